@@ -1,0 +1,65 @@
+# Build conventions shared by every target of the project.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+                    -fno-strict-aliasing)
+if(KODRIN_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(KODRIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kodrin_module(NAME SOURCES src... [LIBS public-libs...] [PRIVATE_LIBS libs...])
+# A platform module: one shared library with its public headers in include/.
+function(kodrin_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${M_SOURCES})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_link_libraries(${name} PUBLIC winsdk ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+endfunction()
+
+# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow ...] [TIMEOUT s])
+# A GoogleTest program; every test in it becomes a CTest test with the given labels. The shared
+# test main gives each program its own registry and configuration folders.
+function(kodrin_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE kodrin_test_main ${T_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# kodrin_resources(TARGET RCFILE [INCLUDES dirs...])
+# Compiles a resource script with tools/rc into a source of the target's.
+function(kodrin_resources target rcfile)
+  cmake_parse_arguments(R "" "" "INCLUDES" ${ARGN})
+  get_filename_component(rc_abs ${rcfile} ABSOLUTE)
+  get_filename_component(rc_name ${rcfile} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}_res.cpp)
+  set(dep ${out}.d)
+  set(inc_args)
+  foreach(dir ${R_INCLUDES})
+    get_filename_component(dir_abs ${dir} ABSOLUTE)
+    list(APPEND inc_args -I ${dir_abs})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND rc ${inc_args} --depfile ${dep} -o ${out} ${rc_abs}
+    DEPENDS rc ${rc_abs}
+    DEPFILE ${dep}
+    COMMENT "Compiling resources ${rcfile}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PRIVATE kernel32)
+endfunction()

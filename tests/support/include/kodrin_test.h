@@ -1,0 +1,43 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+namespace kodrin::test {
+
+// A fresh directory under the test program's own temporary root, removed with its contents when the
+// object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Points KODRIN_REGISTRY_DIR at a fresh directory for the object's lifetime, and back afterwards.
+class ScopedRegistryDir {
+public:
+    ScopedRegistryDir();
+    ~ScopedRegistryDir();
+    const std::string& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+};
+
+// The temporary root of this test program (removed at exit).
+const std::string& TestRoot();
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+void RemoveTree(const std::string& path);
+
+} // namespace kodrin::test

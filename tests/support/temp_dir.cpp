@@ -1,0 +1,81 @@
+#include "kodrin_test.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kodrin::test {
+
+TempDir::TempDir()
+{
+    std::string pattern = TestRoot() + "/tmp-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed in " + TestRoot());
+    m_path = pattern;
+}
+
+TempDir::~TempDir() { RemoveTree(m_path); }
+
+ScopedRegistryDir::ScopedRegistryDir()
+{
+    if (const char* previous = getenv("KODRIN_REGISTRY_DIR"))
+        m_previous = previous;
+    setenv("KODRIN_REGISTRY_DIR", m_dir.path().c_str(), 1);
+}
+
+ScopedRegistryDir::~ScopedRegistryDir()
+{
+    if (m_previous.empty())
+        unsetenv("KODRIN_REGISTRY_DIR");
+    else
+        setenv("KODRIN_REGISTRY_DIR", m_previous.c_str(), 1);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RemoveTree(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        // A test may have taken the write bit away; put it back so the contents can go.
+        chmod(path.c_str(), st.st_mode | S_IRWXU);
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    RemoveTree(path + "/" + name);
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+        return;
+    }
+    unlink(path.c_str());
+}
+
+} // namespace kodrin::test
