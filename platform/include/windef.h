@@ -57,6 +57,8 @@ typedef DWORD LCID;
 typedef WORD LANGID;
 typedef DWORD COLORREF;
 typedef WORD ATOM;
+// OLE Automation's date: days since 1899-12-30, the fraction the time of day.
+typedef double DATE;
 
 typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
