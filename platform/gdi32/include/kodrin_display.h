@@ -65,24 +65,32 @@ public:
     // The next input event; false when none arrives within timeoutMs (-1 waits without limit).
     virtual bool NextEvent(DisplayEvent& event, int timeoutMs) = 0;
     virtual void SetCursor(CursorShape shape) = 0;
+    // The X window's title ("Kodrin Studio" unless $KODRIN_DISPLAY_TITLE says otherwise).
+    virtual void SetTitle(const std::string& title) = 0;
 };
 
-// The headless display also takes input from the program itself.
+// The headless display also takes input from the program itself, from any thread: NextEvent waits
+// for an injection up to its timeout.
 class HeadlessDisplay : public Display {
 public:
     virtual void Inject(const DisplayEvent& event) = 0;
     virtual size_t PendingEvents() const = 0;
+    virtual CursorShape Cursor() const = 0; // the shape last set
+    virtual const std::string& Title() const = 0;
 };
 
 std::unique_ptr<HeadlessDisplay> CreateHeadlessDisplay(int width, int height);
 // Opens an X11 window of the given size that shows the screen; null with a reason when there is no X
-// server to talk to.
+// server to talk to. When the window is resized the screen buffer takes the new size before the
+// Resize event is returned, and its pixels are kept where they fit.
 std::unique_ptr<Display> CreateX11Display(int width, int height, std::string* error);
 
 // The process's display. SetDisplay installs one (tests and --headless do); otherwise the first call
 // opens one from the environment: KODRIN_DISPLAY=headless gives a headless display, else an X11
-// display when $DISPLAY is set. Null when there is none; a program that needs one says so.
-Display* GetDisplay();
+// display when $DISPLAY is set. The screen is $KODRIN_SCREEN_SIZE ("1024x768" unless set). Null when
+// there is none, with the reason in *whyNot; a program that needs one says so. The reason is kept,
+// so that later calls do not try again.
+Display* GetDisplay(std::string* whyNot = nullptr);
 void SetDisplay(std::unique_ptr<Display> display);
 
 } // namespace kodrin
