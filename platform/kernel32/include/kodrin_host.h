@@ -18,4 +18,12 @@ std::string HostPath(std::string_view windowsPath);
 // The Win32 error code that stands for a host errno value.
 DWORD Win32ErrorFromErrno(int err);
 
+// The same, for a call on hostPath: a missing file whose folder is missing too is
+// ERROR_PATH_NOT_FOUND, as on Windows.
+DWORD Win32ErrorFromErrno(int err, std::string_view hostPath);
+
+// Why the last LoadLibraryA of this thread failed, as the host's loader said it (empty when it did
+// not fail in the loader). Also written to stderr when KODRIN_DEBUG_OUTPUT is set.
+std::string LastLoadError();
+
 } // namespace kodrin

@@ -22,6 +22,12 @@ void WINAPI SetLastError(DWORD dwErrCode);
 // the text of a system error code or of an HRESULT this platform knows.
 DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                             LPSTR lpBuffer, DWORD nSize, void* Arguments);
+
+// The local heap. Blocks are fixed: the handle is the block's address.
+#define LMEM_FIXED 0x0000
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
 HLOCAL WINAPI LocalFree(HLOCAL hMem);
 
 // ---- Interlocked operations (full barriers, as on Windows) -------------------------------------
@@ -61,7 +67,9 @@ void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION cs);
 DWORD WINAPI GetCurrentThreadId(void);
 DWORD WINAPI GetCurrentProcessId(void);
 void WINAPI Sleep(DWORD dwMilliseconds);
+// Milliseconds of a monotonic clock; the 32-bit count wraps after 49.7 days.
 DWORD WINAPI GetTickCount(void);
+ULONGLONG WINAPI GetTickCount64(void);
 
 // ---- Files ---------------------------------------------------------------------------------------
 // Paths take "\" and "/" alike. A path that does not exist as spelled is resolved component by
@@ -149,6 +157,11 @@ DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistance
 DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 BOOL WINAPI SetEndOfFile(HANDLE hFile);
 BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+// The host keeps no creation time: it reads as the last status change and is not set.
+BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,
+                        LPFILETIME lpLastWriteTime);
+BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
+                        const FILETIME* lpLastWriteTime);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 
 // ---- Time ------------------------------------------------------------------------------------------
@@ -176,7 +189,14 @@ typedef BOOL(WINAPI* PDLLMAIN)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
 HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+// A name without a folder matches a mapped module's file name without regard to case, with or without
+// the extension; modules linked to the program are found too.
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+#define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+// With FROM_ADDRESS, lpModuleName is any address inside the module: how a module finds its own handle.
+BOOL WINAPI GetModuleHandleExA(DWORD dwFlags, LPCSTR lpModuleName, HMODULE* phModule);
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
 // ---- Resources -------------------------------------------------------------------------------------
@@ -210,9 +230,16 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
 // The ANSI code page is Windows-1252: every byte maps to one UTF-16 unit and back.
 #define CP_ACP 0
 #define CP_OEMCP 1
+#define CP_THREAD_ACP 3
 #define CP_UTF8 65001
 #define MB_PRECOMPOSED 0x00000001
 #define MB_ERR_INVALID_CHARS 0x00000008
+#define WC_COMPOSITECHECK 0x00000200
+#define WC_DISCARDNS 0x00000010
+#define WC_SEPCHARS 0x00000020
+#define WC_DEFAULTCHAR 0x00000040
+#define WC_ERR_INVALID_CHARS 0x00000080
+#define WC_NO_BEST_FIT_CHARS 0x00000400
 UINT WINAPI GetACP(void);
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar);
@@ -226,7 +253,10 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
 LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src);
 LPSTR WINAPI lstrcpynA(LPSTR dst, LPCSTR src, int n);
+LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src);
 DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
+BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue);
+// Written to stderr when KODRIN_DEBUG_OUTPUT is set; otherwise there is no debugger to hear it.
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 
 #ifdef __cplusplus
@@ -247,6 +277,7 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 #define CreateFile CreateFileA
 #define LoadLibrary LoadLibraryA
 #define GetModuleHandle GetModuleHandleA
+#define GetModuleHandleEx GetModuleHandleExA
 #define GetModuleFileName GetModuleFileNameA
 #define FindResource FindResourceA
 #define FindResourceEx FindResourceExA
@@ -257,5 +288,7 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 #define lstrcmpi lstrcmpiA
 #define lstrcpy lstrcpyA
 #define lstrcpyn lstrcpynA
+#define lstrcat lstrcatA
 #define GetEnvironmentVariable GetEnvironmentVariableA
+#define SetEnvironmentVariable SetEnvironmentVariableA
 #define OutputDebugString OutputDebugStringA
