@@ -1,0 +1,285 @@
+// The ANSI code page (Windows-1252) and UTF-8, to and from UTF-16.
+#include "windows.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// 0x80-0x9F of Windows-1252. The five bytes it leaves undefined map to the C1 control of the same
+// value, so that every byte comes back unchanged.
+constexpr char16_t kHighControls[32] = {
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
+};
+
+char16_t WideFrom1252(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0)
+        return kHighControls[byte - 0x80];
+    return byte;
+}
+
+bool ByteFrom1252(char16_t unit, unsigned char& byte)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+        byte = static_cast<unsigned char>(unit);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == unit) {
+            byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsAnsi(UINT codePage)
+{
+    return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == 1252;
+}
+
+bool IsSurrogateHigh(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsSurrogateLow(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Decodes UTF-8; an ill-formed sequence becomes U+FFFD (one per maximal bad prefix), or fails the
+// whole conversion when the caller asked for strictness.
+bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::u16string& out)
+{
+    size_t i = 0;
+    while (i < n) {
+        unsigned char lead = s[i];
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t code = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F; // no encoded surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
+        }
+        size_t used = 1;
+        bool good = length != 0;
+        for (; good && used < length; ++used) {
+            if (i + used >= n) {
+                good = false;
+                break;
+            }
+            unsigned char c = s[i + used];
+            if (c < (used == 1 ? low : 0x80) || c > (used == 1 ? high : 0xBF)) {
+                good = false;
+                break;
+            }
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (!good) {
+            if (strict)
+                return false;
+            out.push_back(0xFFFD);
+            i += used;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+        i += length;
+    }
+    return true;
+}
+
+void AppendUtf8(char32_t code, std::string& out)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// A lone surrogate becomes U+FFFD, or fails the conversion when the caller asked for strictness.
+bool EncodeUtf8(const char16_t* s, size_t n, bool strict, std::string& out)
+{
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = s[i];
+        if (IsSurrogateHigh(c) && i + 1 < n && IsSurrogateLow(s[i + 1])) {
+            AppendUtf8(0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00), out);
+            ++i;
+        } else if (IsSurrogateHigh(c) || IsSurrogateLow(c)) {
+            if (strict)
+                return false;
+            AppendUtf8(0xFFFD, out);
+        } else {
+            AppendUtf8(c, out);
+        }
+    }
+    return true;
+}
+
+int Fail(DWORD error)
+{
+    SetLastError(error);
+    return 0;
+}
+
+// Copies a converted string out by Windows' rules: a zero-sized output asks for the size; an output
+// too small for all of it is filled and the call fails.
+template <typename Char> int CopyOut(const std::basic_string<Char>& converted, Char* out, int outSize)
+{
+    int needed = static_cast<int>(converted.size());
+    if (outSize == 0)
+        return needed;
+    if (outSize < needed) {
+        memcpy(out, converted.data(), static_cast<size_t>(outSize) * sizeof(Char));
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    memcpy(out, converted.data(), converted.size() * sizeof(Char));
+    return needed;
+}
+
+} // namespace
+
+extern "C" {
+
+UINT WINAPI GetACP(void)
+{
+    return 1252;
+}
+
+int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+    LPWSTR lpWideCharStr, int cchWideChar)
+{
+    if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0
+        || (cchWideChar && !lpWideCharStr))
+        return Fail(ERROR_INVALID_PARAMETER);
+    // -1 means a NUL-terminated string, and the NUL is converted with it.
+    size_t length = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
+
+    std::u16string wide;
+    if (IsAnsi(CodePage)) {
+        if (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
+            return Fail(ERROR_INVALID_FLAGS);
+        wide.reserve(length);
+        for (size_t i = 0; i < length; ++i)
+            wide.push_back(WideFrom1252(bytes[i]));
+    } else if (CodePage == CP_UTF8) {
+        if (dwFlags & ~MB_ERR_INVALID_CHARS)
+            return Fail(ERROR_INVALID_FLAGS);
+        if (!DecodeUtf8(bytes, length, dwFlags & MB_ERR_INVALID_CHARS, wide))
+            return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    } else {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    return CopyOut(wide, lpWideCharStr, cchWideChar);
+}
+
+int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+    LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar)
+{
+    if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0
+        || (cbMultiByte && !lpMultiByteStr))
+        return Fail(ERROR_INVALID_PARAMETER);
+    size_t length = cchWideChar == -1 ? static_cast<size_t>(lstrlenW(lpWideCharStr)) + 1
+                                      : static_cast<size_t>(cchWideChar);
+
+    std::string narrow;
+    if (IsAnsi(CodePage)) {
+        if (dwFlags
+            & ~(WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS | WC_DEFAULTCHAR | WC_DISCARDNS | WC_SEPCHARS))
+            return Fail(ERROR_INVALID_FLAGS);
+        char fallback = lpDefaultChar ? *lpDefaultChar : '?';
+        bool usedDefault = false;
+        narrow.reserve(length);
+        for (size_t i = 0; i < length; ++i) {
+            unsigned char byte;
+            if (!ByteFrom1252(lpWideCharStr[i], byte)) {
+                byte = static_cast<unsigned char>(fallback);
+                usedDefault = true;
+            }
+            narrow.push_back(static_cast<char>(byte));
+        }
+        if (lpUsedDefaultChar)
+            *lpUsedDefaultChar = usedDefault;
+    } else if (CodePage == CP_UTF8) {
+        // UTF-8 has a character for everything; Windows refuses a default character for it.
+        if (lpDefaultChar || lpUsedDefaultChar)
+            return Fail(ERROR_INVALID_PARAMETER);
+        if (dwFlags & ~WC_ERR_INVALID_CHARS)
+            return Fail(ERROR_INVALID_FLAGS);
+        if (!EncodeUtf8(lpWideCharStr, length, dwFlags & WC_ERR_INVALID_CHARS, narrow))
+            return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    } else {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    return CopyOut(narrow, lpMultiByteStr, cbMultiByte);
+}
+
+} // extern "C"

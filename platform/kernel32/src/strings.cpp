@@ -1,0 +1,131 @@
+// lstr* functions, the environment and debug output.
+#include "windows.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+unsigned char Fold(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+// Windows compares words as a dictionary would: letters first without regard to case, and only
+// when that ties, lower case before upper case. A null string sorts before every other.
+int Compare(LPCSTR a, LPCSTR b, bool ignoreCase)
+{
+    if (!a || !b)
+        return a == b ? 0 : (a ? 1 : -1);
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    int caseTie = 0;
+    for (;; ++x, ++y) {
+        if (Fold(*x) != Fold(*y))
+            return Sign(Fold(*x) - Fold(*y));
+        if (!*x)
+            return ignoreCase ? 0 : caseTie;
+        if (!caseTie && *x != *y)
+            caseTie = *x > *y ? -1 : 1; // 'a' (0x61) sorts before 'A' (0x41)
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int WINAPI lstrlenA(LPCSTR s)
+{
+    return s ? static_cast<int>(strlen(s)) : 0;
+}
+
+int WINAPI lstrlenW(LPCWSTR s)
+{
+    if (!s)
+        return 0;
+    int n = 0;
+    while (s[n])
+        ++n;
+    return n;
+}
+
+int WINAPI lstrcmpA(LPCSTR a, LPCSTR b)
+{
+    return Compare(a, b, false);
+}
+
+int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b)
+{
+    return Compare(a, b, true);
+}
+
+LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src)
+{
+    if (!dst || !src)
+        return nullptr;
+    return strcpy(dst, src);
+}
+
+LPSTR WINAPI lstrcpynA(LPSTR dst, LPCSTR src, int n)
+{
+    if (!dst || !src || n <= 0)
+        return dst;
+    int i = 0;
+    for (; i < n - 1 && src[i]; ++i)
+        dst[i] = src[i];
+    dst[i] = '\0';
+    return dst;
+}
+
+LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src)
+{
+    if (!dst || !src)
+        return nullptr;
+    return strcat(dst, src);
+}
+
+DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize)
+{
+    const char* value = lpName ? getenv(lpName) : nullptr;
+    if (!value) {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    size_t length = strlen(value);
+    if (!lpBuffer || nSize <= length)
+        return static_cast<DWORD>(length + 1);
+    memcpy(lpBuffer, value, length + 1);
+    return static_cast<DWORD>(length);
+}
+
+BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue)
+{
+    if (!lpName || !*lpName || strchr(lpName, '=')) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int result = lpValue ? setenv(lpName, lpValue, 1) : unsetenv(lpName);
+    if (result != 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
+{
+    // There is no debugger to listen; KODRIN_DEBUG_OUTPUT sends the text to stderr instead.
+    const char* wanted = getenv("KODRIN_DEBUG_OUTPUT");
+    if (!lpOutputString || !wanted || !*wanted)
+        return;
+    fputs(lpOutputString, stderr);
+    fflush(stderr);
+}
+
+} // extern "C"

@@ -1,0 +1,109 @@
+// lstr* functions, the environment and debug output.
+#include "kodrin_test.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Lstr, ComparesAsADictionary)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int cmp;
+        int cmpi;
+    } cases[] = {
+        {"abc", "abc", 0, 0},
+        {"abc", "ABC", -1, 0},
+        {"a", "B", -1, -1},
+        {"B", "a", 1, 1},
+        {"abc", "abd", -1, -1},
+        {"ab", "abc", -1, -1},
+        {"Zebra", "apple", 1, 1},
+        {"", "a", -1, -1},
+        {nullptr, "a", -1, -1},
+        {nullptr, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+        EXPECT_EQ(lstrcmpiA(c.a, c.b), c.cmpi) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+    }
+}
+
+TEST(Lstr, CopiesWithinBounds)
+{
+    char buffer[8];
+    memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(lstrcpynA(buffer, "kodrin-studio", 5), buffer);
+    EXPECT_STREQ(buffer, "kodr");
+    EXPECT_EQ(buffer[5], 'x');
+    EXPECT_EQ(lstrlenA(lstrcpyA(buffer, "abc")), 3);
+    EXPECT_STREQ(lstrcatA(buffer, "de"), "abcde");
+    EXPECT_EQ(lstrlenA(nullptr), 0);
+    EXPECT_EQ(lstrlenW(u"wide"), 4);
+}
+
+TEST(Environment, FollowsWindowsSizeRules)
+{
+    ASSERT_TRUE(SetEnvironmentVariableA("KODRIN_K32_TEST", "value"));
+    char buffer[16];
+    memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetEnvironmentVariableA("KODRIN_K32_TEST", buffer, 5), 6u);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(GetEnvironmentVariableA("KODRIN_K32_TEST", buffer, 6), 5u);
+    EXPECT_STREQ(buffer, "value");
+
+    ASSERT_TRUE(SetEnvironmentVariableA("KODRIN_K32_TEST", nullptr));
+    EXPECT_EQ(GetEnvironmentVariableA("KODRIN_K32_TEST", buffer, sizeof buffer), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
+}
+
+// What OutputDebugStringA writes to stderr while it runs.
+std::string DebugOutput(const char* text)
+{
+    kodrin::test::TempDir dir;
+    std::string path = dir.file("stderr");
+    fflush(stderr);
+    int saved = dup(2);
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    OutputDebugStringA(text);
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    return kodrin::test::ReadFileBytes(path);
+}
+
+TEST(DebugOutput, GoesToStderrOnlyWhenAskedFor)
+{
+    unsetenv("KODRIN_DEBUG_OUTPUT");
+    EXPECT_EQ(DebugOutput("quiet\n"), "");
+    setenv("KODRIN_DEBUG_OUTPUT", "1", 1);
+    EXPECT_EQ(DebugOutput("heard\n"), "heard\n");
+    unsetenv("KODRIN_DEBUG_OUTPUT");
+}
+
+TEST(Process, IdsAreTheHosts)
+{
+    EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    EXPECT_EQ(GetCurrentThreadId(), static_cast<DWORD>(gettid()));
+}
+
+TEST(TickCount, NeverGoesBack)
+{
+    ULONGLONG before = GetTickCount64();
+    Sleep(2);
+    ULONGLONG after = GetTickCount64();
+    EXPECT_GE(after, before + 2);
+}
+
+} // namespace
