@@ -320,9 +320,16 @@ HMODULE Load(const std::string& path)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
+    const void* base = LinkMapBase(handle);
+    // The loader may have matched a mapped file under another name.
+    if (Module* known = FindByBase(table, base)) {
+        dlclose(handle);
+        ++known->loadCount;
+        return AsHandle(known->token);
+    }
     Module module;
     module.handle = handle;
-    module.base = LinkMapBase(handle);
+    module.base = base;
     module.path = path.find('/') != std::string::npos ? path : LinkMapName(handle);
     module.loadCount = 1;
     Module* added = AddModule(table, std::move(module));

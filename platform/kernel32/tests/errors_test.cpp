@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -55,6 +58,26 @@ TEST(SystemMessage, Win32HresultsShareTheirCodesText)
         EXPECT_GT(text.size(), 4u) << code;
         EXPECT_EQ(SystemText(static_cast<DWORD>(HRESULT_FROM_WIN32(code))), text) << code;
     }
+}
+
+// Whoever adds a code to winerror.h gives it a text, so that tools can always say what went wrong.
+TEST(SystemMessage, EveryErrorCodeOfWinerrorHasAText)
+{
+    std::ifstream header(K32TEST_WINERROR_H);
+    ASSERT_TRUE(header) << K32TEST_WINERROR_H;
+    std::stringstream text;
+    text << header.rdbuf();
+    std::string source = text.str();
+    std::regex definition(
+        R"(#define\s+((ERROR_\w+)|(\w+_E_\w+))\s+(_HRESULT_TYPEDEF_\()?(0x[0-9A-Fa-f]+|\d+)L?)");
+    int seen = 0;
+    for (std::sregex_iterator it(source.begin(), source.end(), definition), end; it != end; ++it) {
+        const std::smatch& match = *it;
+        auto id = static_cast<DWORD>(std::stoul(match[5].str(), nullptr, 0));
+        EXPECT_NE(SystemText(id), "") << match[1].str() << " (0x" << std::hex << id << ") has no text";
+        ++seen;
+    }
+    EXPECT_GT(seen, 100) << "the header's definitions were not recognised";
 }
 
 TEST(SystemMessage, AllocatesABufferThatLocalFreeTakes)

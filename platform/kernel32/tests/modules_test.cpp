@@ -143,6 +143,25 @@ TEST_F(ModuleTest, GetModuleHandleMatchesFileNamesWithoutRegardToCase)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST_F(ModuleTest, GetModuleHandleExTakesAReferenceUnlessToldNotTo)
+{
+    HMODULE module = LoadLibraryA(kModulePath);
+    ASSERT_NE(module, nullptr);
+    HMODULE counted = nullptr, uncounted = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(0, "k32test_module", &counted));
+    ASSERT_TRUE(
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, "k32test_module", &uncounted));
+    EXPECT_EQ(counted, module);
+    EXPECT_EQ(uncounted, module);
+
+    FreeLibrary(module);
+    EXPECT_EQ(K32ProbeCount("module", DLL_PROCESS_DETACH), 0);
+    EXPECT_TRUE(IsMapped(kModulePath));
+    FreeLibrary(counted);
+    EXPECT_EQ(K32ProbeCount("module", DLL_PROCESS_DETACH), 1);
+    EXPECT_FALSE(IsMapped(kModulePath));
+}
+
 TEST_F(ModuleTest, LinkedModulesHaveHandlesToo)
 {
     HMODULE kernel32 = GetModuleHandleA("libkernel32");

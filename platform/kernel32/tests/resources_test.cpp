@@ -79,6 +79,8 @@ TEST_F(ResourceTest, ChoosesNeutralThenUsEnglishThenTheFirst)
     EXPECT_EQ(Data(FindResourceA(m_module, MAKEINTRESOURCEA(200), RT_RCDATA)), "de");
     EXPECT_EQ(Data(FindResourceExA(m_module, RT_RCDATA, MAKEINTRESOURCEA(200), 0x040C)), "fr");
     EXPECT_EQ(Data(FindResourceExA(m_module, RT_BITMAP, MAKEINTRESOURCEA(144), 0x0407)), "BMde");
+    // The neutral language asks FindResourceEx for the usual choice.
+    EXPECT_EQ(Data(FindResourceExA(m_module, RT_BITMAP, MAKEINTRESOURCEA(144), 0)), "BMus");
 
     HRSRC neutral = FindResourceA(m_module, MAKEINTRESOURCEA(7), RT_STRING);
     HRSRC german = FindResourceExA(m_module, RT_STRING, MAKEINTRESOURCEA(7), 0x0407);
