@@ -177,7 +177,9 @@ BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME 
 // An HMODULE is a small token naming a loaded module, so that it fits in 32 bits as on Win32.
 // LoadLibraryA dlopens the module and calls its exported DllMain(DLL_PROCESS_ATTACH) once; a FALSE
 // from it unloads the module and fails the load with ERROR_DLL_INIT_FAILED. FreeLibrary calls
-// DllMain(DLL_PROCESS_DETACH) when the last reference goes.
+// DllMain(DLL_PROCESS_DETACH) when the last reference goes; a module still loaded when the process
+// exits is detached then, with a non-null lpvReserved, before its static objects are destroyed.
+// DllMain must be exported with C linkage.
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
 #define DLL_THREAD_ATTACH 2

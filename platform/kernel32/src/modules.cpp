@@ -4,7 +4,8 @@
 // when we first met it (linked to the program, or the program itself) is resident: it stays in the
 // table and its DllMain is never called, as a statically linked DLL's attach has long happened by
 // the time anyone calls LoadLibrary on Windows. A module that LoadLibraryA maps is attached through
-// its DllMain and leaves the table, detached and unmapped, with its last FreeLibrary.
+// its DllMain and leaves the table, detached and unmapped, with its last FreeLibrary; one still
+// attached when the process exits is detached then, before its own static objects go.
 #include "kodrin_host.h"
 #include "modules.h"
 
@@ -38,6 +39,7 @@ struct Module {
     int loadCount = 0; // LoadLibrary references not yet freed
     bool resident = false;
     bool attached = false;
+    unsigned attachOrder = 0;
 };
 
 struct ModuleTable {
@@ -45,6 +47,7 @@ struct ModuleTable {
     std::recursive_mutex mutex;
     std::map<DWORD, Module> modules;
     DWORD nextToken = kFirstLibraryToken;
+    unsigned attachCount = 0;
 };
 
 ModuleTable& Table()
@@ -221,7 +224,7 @@ void* OwnSymbol(const Module& module, const char* name)
     return symbol;
 }
 
-bool CallDllMain(DWORD token, DWORD reason)
+bool CallDllMain(DWORD token, DWORD reason, LPVOID reserved = nullptr)
 {
     ModuleTable& table = Table();
     Module* module = Find(table, token);
@@ -230,7 +233,26 @@ bool CallDllMain(DWORD token, DWORD reason)
     auto dllMain = reinterpret_cast<PDLLMAIN>(OwnSymbol(*module, "DllMain"));
     if (!dllMain)
         return true;
-    return dllMain(AsHandle(token), reason, nullptr) != FALSE;
+    return dllMain(AsHandle(token), reason, reserved) != FALSE;
+}
+
+// Detaches every module still attached, the latest first, telling DllMain (by a non-null
+// lpvReserved, as Windows does) that the process is ending. The modules stay mapped.
+void DetachAtExit()
+{
+    ModuleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    for (;;) {
+        Module* latest = nullptr;
+        for (auto& [token, module] : table.modules) {
+            if (module.attached && (!latest || module.attachOrder > latest->attachOrder))
+                latest = &module;
+        }
+        if (!latest)
+            return;
+        latest->attached = false;
+        CallDllMain(latest->token, DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+    }
 }
 
 void RecordLoadError(const std::string& what)
@@ -346,8 +368,13 @@ HMODULE Load(const std::string& path)
         SetLastError(ERROR_DLL_INIT_FAILED);
         return nullptr;
     }
-    if (Module* loaded = Find(table, token))
+    if (Module* loaded = Find(table, token)) {
         loaded->attached = true;
+        loaded->attachOrder = ++table.attachCount;
+    }
+    // Registered after the module's constructors, so it runs before the module's static
+    // destructors at exit.
+    atexit(DetachAtExit);
     return AsHandle(token);
 }
 
@@ -426,8 +453,10 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule)
     }
     if (module->loadCount == 0 || --module->loadCount > 0 || module->resident)
         return TRUE;
-    if (module->attached)
+    if (module->attached) {
+        module->attached = false;
         CallDllMain(token, DLL_PROCESS_DETACH);
+    }
     // DllMain may have called back into the table; find the module again.
     module = Find(table, token);
     if (!module)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +75,27 @@ TEST_F(ModuleTest, AttachAndDetachAreCalledOnceForCountedLoads)
     EXPECT_FALSE(FreeLibrary(first));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(GetProcAddress(first, "K32TestModuleAnswer"), nullptr);
+}
+
+// Checked from an exit handler registered before the load, so that it runs after kernel32's.
+void ExitWithDetachCount()
+{
+    _exit(K32ProbeCount("module", DLL_PROCESS_DETACH) == 1 && K32ProbeInstance("module") != nullptr ? 0 : 1);
+}
+
+TEST_F(ModuleTest, AModuleStillLoadedAtExitIsDetached)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        atexit(ExitWithDetachCount);
+        if (!LoadLibraryA(kModulePath) || K32ProbeCount("module", DLL_PROCESS_DETACH) != 0)
+            _exit(2);
+        exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ModuleTest, HandlesAreSmallTokens)
