@@ -1,0 +1,28 @@
+// Pieces shared by the statement parsers: names, languages, memory flags, bounded numbers.
+#pragma once
+
+#include "resource_model.h"
+#include "token_cursor.h"
+
+#include <cstdint>
+#include <string>
+
+namespace rc {
+
+// A resource name: a number, or a name (an identifier no #define gave a value, or a string),
+// upper-cased as Windows compares names without regard to case.
+ResourceId ParseResourceName(TokenCursor& cursor, const std::string& what);
+
+// The two arguments of a LANGUAGE statement, as a LANGID.
+uint16_t ParseLanguageArguments(TokenCursor& cursor);
+
+// Skips the 16-bit memory flags (MOVEABLE, DISCARDABLE, PURE ...), which mean nothing in a 32-bit
+// module.
+void SkipMemoryFlags(TokenCursor& cursor);
+
+// A value that must fit a field of the given range; the error names the field.
+int64_t ParseBounded(TokenCursor& cursor, const std::string& what, int64_t min, int64_t max);
+
+std::string UpperCase(std::string s);
+
+} // namespace rc
