@@ -378,6 +378,8 @@ std::vector<uint8_t> ParseDialog(TokenCursor& cursor, bool extended, uint16_t& l
 
     cursor.expectBegin();
     while (!cursor.atBlockEnd()) {
+        if (cursor.atEnd())
+            cursor.failExpected("END");
         const Token& t = cursor.peek();
         if (cursor.acceptKeyword("CONTROL")) {
             dialog.controls.push_back(ParseGenericControl(cursor, extended));

@@ -16,6 +16,7 @@ int64_t Wrap(uint64_t v)
 
 int64_t ExpressionParser::parse(const std::string& what)
 {
+    m_what = what;
     if (!m_cursor.atExpression() && !m_cursor.atPunct("!"))
         m_cursor.failExpected(what);
     return m_mode == ExpressionMode::Conditional ? parseConditional() : parseBinary(0);
@@ -23,6 +24,7 @@ int64_t ExpressionParser::parse(const std::string& what)
 
 int64_t ExpressionParser::parseTerm(const std::string& what)
 {
+    m_what = what;
     if (!m_cursor.atExpression())
         m_cursor.failExpected(what);
     return parseBinary(kOrPrecedence + 1);
@@ -161,6 +163,9 @@ int64_t ExpressionParser::parsePrimary()
             m_cursor.next();
             return 0;
         }
+        // A block keyword means the expression is missing, not misspelt.
+        if (t.isKeyword("BEGIN") || t.isKeyword("END"))
+            m_cursor.failExpected(m_what);
         Fail(t, "undefined symbol '" + t.text + "'");
     }
     m_cursor.failExpected("expression");

@@ -5,6 +5,7 @@
 #include "token_cursor.h"
 
 #include <cstdint>
+#include <string>
 
 namespace rc {
 
@@ -35,6 +36,7 @@ private:
     ExpressionMode m_mode;
     int m_depth = 0;
     bool m_sawLong = false;
+    std::string m_what;
 };
 
 // A style list: each term is OR-ed into `base`, and each "NOT term" clears its bits.

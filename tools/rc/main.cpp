@@ -118,5 +118,7 @@ int main(int argc, char** argv)
     }
     // A failed compilation leaves no output behind, so nothing stale gets built.
     std::remove(output.c_str());
+    if (!depfile.empty())
+        std::remove(depfile.c_str());
     return 1;
 }

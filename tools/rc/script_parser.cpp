@@ -122,6 +122,8 @@ void ScriptParser::stringTable()
     }
     m_cursor.expectBegin();
     while (!m_cursor.atBlockEnd()) {
+        if (m_cursor.atEnd())
+            m_cursor.failExpected("END");
         Token at = m_cursor.peek();
         auto id = static_cast<uint16_t>(ParseBounded(m_cursor, "string id", 0, 0xFFFF));
         m_cursor.acceptPunct(",");
@@ -183,11 +185,12 @@ void ScriptParser::iconResource(ResourceId name, const Token& at)
     if (m_nextIconId + images.size() > 0x10000)
         Fail(fileToken, "too many icon images in one module");
     auto firstId = static_cast<uint16_t>(m_nextIconId);
+    std::vector<uint8_t> group = IconGroupData(images, firstId);
     for (IconImage& image : images)
         add({ResourceId::Number(kTypeIcon), ResourceId::Number(static_cast<uint16_t>(m_nextIconId++)), m_language,
              std::move(image.data)},
             at);
-    add({ResourceId::Number(kTypeGroupIcon), name, m_language, IconGroupData(images, firstId)}, at);
+    add({ResourceId::Number(kTypeGroupIcon), name, m_language, std::move(group)}, at);
 }
 
 void ScriptParser::rawResource(ResourceId type, ResourceId name, const Token& at)
@@ -220,6 +223,8 @@ std::vector<uint8_t> ScriptParser::rawData()
     ByteWriter out;
     m_cursor.expectBegin();
     while (!m_cursor.atBlockEnd()) {
+        if (m_cursor.atEnd())
+            m_cursor.failExpected("END");
         if (m_cursor.peek().kind == TokenKind::String) {
             StringLiteral s = DecodeString(m_cursor.next());
             if (s.wide)

@@ -96,6 +96,8 @@ std::vector<Node> ParseBlockBody(TokenCursor& cursor, int depth)
     std::vector<Node> children;
     cursor.expectBegin();
     while (!cursor.atBlockEnd()) {
+        if (cursor.atEnd())
+            cursor.failExpected("END");
         if (cursor.acceptKeyword("BLOCK")) {
             Node block;
             block.key = cursor.expectString("block name").text;
