@@ -40,10 +40,11 @@ function(kodrin_test name)
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
-# kodrin_resources(TARGET RCFILE [INCLUDES dirs...])
-# Compiles a resource script with tools/rc into a source of the target's.
+# kodrin_resources(TARGET RCFILE [INCLUDES dirs...] [DEPENDS files-or-targets...])
+# Compiles a resource script with tools/rc into a source of the target's. DEPENDS names what must be
+# built first, such as a type library the script takes in; files read are tracked through a depfile.
 function(kodrin_resources target rcfile)
-  cmake_parse_arguments(R "" "" "INCLUDES" ${ARGN})
+  cmake_parse_arguments(R "" "" "INCLUDES;DEPENDS" ${ARGN})
   get_filename_component(rc_abs ${rcfile} ABSOLUTE)
   get_filename_component(rc_name ${rcfile} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${rc_name}_res.cpp)
@@ -56,7 +57,7 @@ function(kodrin_resources target rcfile)
   add_custom_command(
     OUTPUT ${out}
     COMMAND rc ${inc_args} --depfile ${dep} -o ${out} ${rc_abs}
-    DEPENDS rc ${rc_abs}
+    DEPENDS rc ${rc_abs} ${R_DEPENDS}
     DEPFILE ${dep}
     COMMENT "Compiling resources ${rcfile}"
     VERBATIM)

@@ -38,7 +38,7 @@ constexpr BuiltinSymbol kSymbols[] = {
     {"WS_ICONIC", "WS_MINIMIZE"},
     {"WS_SIZEBOX", "WS_THICKFRAME"},
     {"WS_OVERLAPPEDWINDOW",
-     "(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)"},
+        "(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)"},
     {"WS_TILEDWINDOW", "WS_OVERLAPPEDWINDOW"},
     {"WS_POPUPWINDOW", "(WS_POPUP | WS_BORDER | WS_SYSMENU)"},
     {"WS_CHILDWINDOW", "WS_CHILD"},
@@ -320,8 +320,17 @@ constexpr BuiltinSymbol kSymbols[] = {
 };
 
 constexpr std::string_view kSystemHeaders[] = {
-    "windows.h", "winres.h", "winresrc.h", "afxres.h", "commctrl.h", "winver.h",
-    "winuser.h", "winuser.rh", "winnt.h", "winnt.rh", "dlgs.h",
+    "windows.h",
+    "winres.h",
+    "winresrc.h",
+    "afxres.h",
+    "commctrl.h",
+    "winver.h",
+    "winuser.h",
+    "winuser.rh",
+    "winnt.h",
+    "winnt.rh",
+    "dlgs.h",
 };
 
 } // namespace

@@ -15,12 +15,12 @@ CompileResult CompileScript(FileSystem& files, const std::string& scriptPath, co
     if (!script)
         throw CompileError("cannot open resource script '" + scriptPath + "'");
 
-    Preprocessor preprocessor(files, PreprocessorOptions{options.includeDirs, options.defines});
+    Preprocessor preprocessor(files, PreprocessorOptions {options.includeDirs, options.defines});
     std::vector<Token> tokens = preprocessor.run(*script);
 
     CompileResult result;
     result.dependencies = preprocessor.filesRead();
-    ScriptContext context{files, DirectoryOf(script->path), options.includeDirs, result.dependencies};
+    ScriptContext context {files, DirectoryOf(script->path), options.includeDirs, result.dependencies};
     result.resources = ScriptParser(tokens, context).parse();
 
     // A file named twice is one dependency.

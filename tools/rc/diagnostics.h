@@ -17,7 +17,10 @@ public:
         : std::runtime_error(file + ":" + std::to_string(line) + ": error: " + message)
     {
     }
-    explicit CompileError(const std::string& message) : std::runtime_error("error: " + message) {}
+    explicit CompileError(const std::string& message)
+        : std::runtime_error("error: " + message)
+    {
+    }
 };
 
 } // namespace rc

@@ -38,8 +38,12 @@ struct PredefinedClass {
 };
 
 constexpr PredefinedClass kClasses[] = {
-    {"BUTTON", kButton},       {"EDIT", kEdit},           {"STATIC", kStatic},
-    {"LISTBOX", kListBox},     {"SCROLLBAR", kScrollBar}, {"COMBOBOX", kComboBox},
+    {"BUTTON", kButton},
+    {"EDIT", kEdit},
+    {"STATIC", kStatic},
+    {"LISTBOX", kListBox},
+    {"SCROLLBAR", kScrollBar},
+    {"COMBOBOX", kComboBox},
 };
 
 // A control statement with its class and the styles the statement gives when the script adds none.
@@ -267,8 +271,8 @@ bool ParseOptions(TokenCursor& cursor, Dialog& dialog, uint16_t& language, bool&
                 dialog.windowClass = {ParseOrdinal(cursor, "dialog class"), {}};
         } else if (cursor.acceptKeyword("MENU")) {
             ResourceId menu = ParseResourceName(cursor, "menu name");
-            dialog.menu = menu.isNamed() ? NameOrOrdinal{std::nullopt, Widen(menu.name)}
-                                         : NameOrOrdinal{menu.id, {}};
+            dialog.menu = menu.isNamed() ? NameOrOrdinal {std::nullopt, Widen(menu.name)}
+                                         : NameOrOrdinal {menu.id, {}};
         } else if (cursor.acceptKeyword("LANGUAGE")) {
             language = ParseLanguageArguments(cursor);
         } else if (cursor.acceptKeyword("CHARACTERISTICS") || cursor.acceptKeyword("VERSION")) {

@@ -11,12 +11,16 @@ namespace rc {
 
 enum class ExpressionMode {
     Conditional, // #if: names left after macro expansion count as 0
-    Statement,   // resource statements: a name left after expansion is an undefined symbol
+    Statement, // resource statements: a name left after expansion is an undefined symbol
 };
 
 class ExpressionParser {
 public:
-    ExpressionParser(TokenCursor& cursor, ExpressionMode mode) : m_cursor(cursor), m_mode(mode) {}
+    ExpressionParser(TokenCursor& cursor, ExpressionMode mode)
+        : m_cursor(cursor)
+        , m_mode(mode)
+    {
+    }
 
     // Reads one expression; `what` names it in the error when none is there.
     int64_t parse(const std::string& what);

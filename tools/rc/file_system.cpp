@@ -52,7 +52,8 @@ std::string ResolveIgnoringCase(const std::string& path)
     size_t start = resolved.size();
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string component = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string component
+            = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!component.empty()) {
             std::string candidate = resolved.empty() || resolved.back() == '/' ? resolved + component
                                                                                : resolved + "/" + component;
@@ -60,7 +61,8 @@ std::string ResolveIgnoringCase(const std::string& path)
                 auto match = FindIgnoringCase(resolved, component);
                 if (!match)
                     return path;
-                candidate = resolved.empty() || resolved.back() == '/' ? resolved + *match : resolved + "/" + *match;
+                candidate = resolved.empty() || resolved.back() == '/' ? resolved + *match
+                                                                       : resolved + "/" + *match;
             }
             resolved = candidate;
         }
@@ -84,7 +86,7 @@ std::optional<LoadedFile> DiskFileSystem::read(const std::string& path)
         ::close(fd);
         return std::nullopt;
     }
-    LoadedFile file{resolved, {}};
+    LoadedFile file {resolved, {}};
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

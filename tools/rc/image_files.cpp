@@ -45,7 +45,8 @@ std::vector<uint8_t> BitmapResourceData(const LoadedFile& file, const Token& at)
     uint32_t bitsOffset = ReadU32(b, 10);
     uint32_t headerSize = ReadU32(b, 14);
     if (fileSize != 0 && fileSize != b.size())
-        Bad(file, at, "says it is " + std::to_string(fileSize) + " bytes long but has " + std::to_string(b.size()));
+        Bad(file, at,
+            "says it is " + std::to_string(fileSize) + " bytes long but has " + std::to_string(b.size()));
     if (headerSize < kCoreHeaderSize || kFileHeaderSize + headerSize > b.size())
         Bad(file, at, "has a bitmap header that does not fit in the file");
     if (bitsOffset < kFileHeaderSize + headerSize || bitsOffset > b.size())

@@ -76,7 +76,8 @@ int main(int argc, char** argv)
         } else if (arg.rfind("-D", 0) == 0) {
             std::string define = value("-D");
             size_t eq = define.find('=');
-            options.defines.emplace_back(define.substr(0, eq), eq == std::string::npos ? "1" : define.substr(eq + 1));
+            options.defines.emplace_back(
+                define.substr(0, eq), eq == std::string::npos ? "1" : define.substr(eq + 1));
         } else if (arg == "-o") {
             output = value("-o");
         } else if (arg == "--depfile") {
@@ -88,7 +89,8 @@ int main(int argc, char** argv)
         } else if (script.empty()) {
             script = arg;
         } else {
-            std::fprintf(stderr, "rc: error: more than one script given ('%s' and '%s')\n", script.c_str(), arg.c_str());
+            std::fprintf(stderr, "rc: error: more than one script given ('%s' and '%s')\n", script.c_str(),
+                arg.c_str());
             return 1;
         }
     }

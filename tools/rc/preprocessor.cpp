@@ -76,13 +76,15 @@ std::string StripComments(std::string_view line, bool& inComment)
 
 Token NumberToken(bool value, const Token& at)
 {
-    return Token{TokenKind::Number, value ? "1" : "0", at.file, at.line, at.codePage};
+    return Token {TokenKind::Number, value ? "1" : "0", at.file, at.line, at.codePage};
 }
 
 } // namespace
 
 Preprocessor::Preprocessor(FileSystem& files, PreprocessorOptions options)
-    : m_files(files), m_options(std::move(options)), m_codePage(kCodePageWindows1252)
+    : m_files(files)
+    , m_options(std::move(options))
+    , m_codePage(kCodePageWindows1252)
 {
 }
 
@@ -115,14 +117,15 @@ std::vector<Token> Preprocessor::run(const LoadedFile& script)
 void Preprocessor::processFile(const LoadedFile& file, int depth)
 {
     m_filesRead.push_back(file.path);
-    FileState state{std::make_shared<const std::string>(file.path), DirectoryOf(file.path), {}};
+    FileState state {std::make_shared<const std::string>(file.path), DirectoryOf(file.path), {}};
     std::string_view text = file.bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
         m_codePage = kCodePageUtf8;
     }
     if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
-        throw CompileError(file.path, 1, "UTF-16 text is not supported; save the file as Windows-1252 or UTF-8");
+        throw CompileError(
+            file.path, 1, "UTF-16 text is not supported; save the file as Windows-1252 or UTF-8");
 
     size_t pos = 0;
     int lineNumber = 0;
@@ -133,7 +136,8 @@ void Preprocessor::processFile(const LoadedFile& file, int depth)
         std::string logical;
         for (;;) {
             size_t eol = text.find('\n', pos);
-            std::string_view physical = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+            std::string_view physical
+                = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
             pos = eol == std::string_view::npos ? text.size() : eol + 1;
             ++lineNumber;
             if (!physical.empty() && physical.back() == '\r')
@@ -152,11 +156,11 @@ void Preprocessor::processFile(const LoadedFile& file, int depth)
         size_t first = SkipSpaces(clean, 0);
         if (first < clean.size() && clean[first] == '#') {
             std::string rest = clean.substr(first + 1);
-            Token at{TokenKind::Punct, "#", state.name, firstLine, m_codePage};
+            Token at {TokenKind::Punct, "#", state.name, firstLine, m_codePage};
             std::vector<Token> tokens;
             if (state.active())
                 tokens = Tokenize(rest, state.name, firstLine, m_codePage);
-            directive(state, tokens.empty() ? std::vector<Token>{at} : tokens, rest, depth);
+            directive(state, tokens.empty() ? std::vector<Token> {at} : tokens, rest, depth);
             continue;
         }
         if (!state.active())
@@ -170,8 +174,8 @@ void Preprocessor::processFile(const LoadedFile& file, int depth)
         Fail(state.conditionals.back().where, "unterminated conditional (#if without #endif)");
 }
 
-void Preprocessor::directive(FileState& state, const std::vector<Token>& activeTokens, const std::string& text,
-                             int depth)
+void Preprocessor::directive(
+    FileState& state, const std::vector<Token>& activeTokens, const std::string& text, int depth)
 {
     size_t nameStart = SkipSpaces(text, 0);
     size_t nameEnd = ReadIdentifier(text, nameStart);
@@ -231,7 +235,8 @@ void Preprocessor::directive(FileState& state, const std::vector<Token>& activeT
     if (!state.active())
         return;
     if (name.empty()) {
-        if (SkipSpaces(text, 0) < text.size() && !std::isdigit(static_cast<unsigned char>(text[SkipSpaces(text, 0)])))
+        if (SkipSpaces(text, 0) < text.size()
+            && !std::isdigit(static_cast<unsigned char>(text[SkipSpaces(text, 0)])))
             Fail(where, "expected a directive after '#'");
         return; // the null directive, or a line marker
     }
@@ -255,7 +260,9 @@ void Preprocessor::directive(FileState& state, const std::vector<Token>& activeT
 void Preprocessor::include(FileState& state, const Token& at, const std::string& rest, int depth)
 {
     size_t open = SkipSpaces(rest, 0);
-    char close = open < rest.size() && rest[open] == '"' ? '"' : open < rest.size() && rest[open] == '<' ? '>' : 0;
+    char close = open < rest.size() && rest[open] == '"' ? '"'
+        : open < rest.size() && rest[open] == '<'        ? '>'
+                                                         : 0;
     size_t end = close ? rest.find(close, open + 1) : std::string::npos;
     if (end == std::string::npos || end == open + 1)
         Fail(at, "expected \"file\" or <file> after #include");
@@ -365,7 +372,7 @@ bool Preprocessor::evaluate(const std::vector<Token>& tokens, size_t from, const
     std::vector<Token> expanded;
     m_expandedTokens = 0;
     expand(replaced, expanded, 0);
-    Token end{TokenKind::End, "", at.file, at.line, at.codePage};
+    Token end {TokenKind::End, "", at.file, at.line, at.codePage};
     expanded.push_back(end);
     TokenCursor cursor(expanded);
     ExpressionParser parser(cursor, ExpressionMode::Conditional);
@@ -375,8 +382,8 @@ bool Preprocessor::evaluate(const std::vector<Token>& tokens, size_t from, const
     return value != 0;
 }
 
-size_t Preprocessor::collectArguments(const std::vector<Token>& in, size_t open,
-                                      std::vector<std::vector<Token>>& args)
+size_t Preprocessor::collectArguments(
+    const std::vector<Token>& in, size_t open, std::vector<std::vector<Token>>& args)
 {
     int nesting = 0;
     args.assign(1, {});
@@ -400,11 +407,11 @@ size_t Preprocessor::collectArguments(const std::vector<Token>& in, size_t open,
 void Preprocessor::expand(const std::vector<Token>& in, std::vector<Token>& out, int depth)
 {
     if (depth > kMaxExpansionDepth)
-        Fail(in.empty() ? Token{} : in.front(), "macro expansion nested too deeply");
+        Fail(in.empty() ? Token {} : in.front(), "macro expansion nested too deeply");
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
         auto found = t.kind == TokenKind::Identifier && !m_expanding.count(t.text) ? m_macros.find(t.text)
-                                                                                     : m_macros.end();
+                                                                                   : m_macros.end();
         if (found == m_macros.end()) {
             if (++m_expandedTokens > kMaxTokensPerLine)
                 Fail(t, "macro expansion too large");
@@ -425,11 +432,13 @@ void Preprocessor::expand(const std::vector<Token>& in, std::vector<Token>& out,
             if (macro.params.empty() && args.size() == 1 && args[0].empty())
                 args.clear();
             if (args.size() != macro.params.size())
-                Fail(t, "macro '" + t.text + "' takes " + std::to_string(macro.params.size()) +
-                            " arguments, given " + std::to_string(args.size()));
+                Fail(t,
+                    "macro '" + t.text + "' takes " + std::to_string(macro.params.size())
+                        + " arguments, given " + std::to_string(args.size()));
             for (const Token& b : macro.body) {
                 size_t p = 0;
-                while (p < macro.params.size() && !(b.kind == TokenKind::Identifier && b.text == macro.params[p]))
+                while (p < macro.params.size()
+                    && !(b.kind == TokenKind::Identifier && b.text == macro.params[p]))
                     ++p;
                 if (p == macro.params.size()) {
                     replacement.push_back(b);

@@ -12,8 +12,8 @@ struct ResourceId {
     uint16_t id = 0;
     std::string name; // non-empty for a named id
 
-    static ResourceId Number(uint16_t id) { return ResourceId{id, {}}; }
-    static ResourceId Named(std::string name) { return ResourceId{0, std::move(name)}; }
+    static ResourceId Number(uint16_t id) { return ResourceId {id, {}}; }
+    static ResourceId Named(std::string name) { return ResourceId {0, std::move(name)}; }
     bool isNamed() const { return !name.empty(); }
     bool operator==(const ResourceId&) const = default;
     std::string describe() const { return isNamed() ? name : std::to_string(id); }

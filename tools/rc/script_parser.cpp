@@ -13,8 +13,20 @@ namespace {
 
 // Resource kinds a Windows script may hold that nothing here uses.
 constexpr std::string_view kUnsupportedTypes[] = {
-    "MENU", "MENUEX", "ACCELERATORS", "CURSOR", "FONT", "FONTDIR", "DESIGNINFO",
-    "TOOLBAR", "DLGINIT", "ANICURSOR", "ANIICON", "DLGINCLUDE", "PLUGPLAY", "VXD",
+    "MENU",
+    "MENUEX",
+    "ACCELERATORS",
+    "CURSOR",
+    "FONT",
+    "FONTDIR",
+    "DESIGNINFO",
+    "TOOLBAR",
+    "DLGINIT",
+    "ANICURSOR",
+    "ANIICON",
+    "DLGINCLUDE",
+    "PLUGPLAY",
+    "VXD",
 };
 
 struct RawType {
@@ -41,7 +53,8 @@ std::string DescribeLanguage(uint16_t language)
 } // namespace
 
 ScriptParser::ScriptParser(const std::vector<Token>& tokens, ScriptContext& context)
-    : m_cursor(tokens), m_context(context)
+    : m_cursor(tokens)
+    , m_context(context)
 {
 }
 
@@ -130,9 +143,12 @@ void ScriptParser::stringTable()
         std::u16string text = m_cursor.expectString("string text").text;
         if (text.size() > 0xFFFF)
             Fail(at, "string " + std::to_string(id) + " is longer than 65535 characters");
-        std::optional<std::u16string>& slot = m_strings[{static_cast<uint16_t>(id / 16 + 1), language}][id % 16];
+        std::optional<std::u16string>& slot
+            = m_strings[{static_cast<uint16_t>(id / 16 + 1), language}][id % 16];
         if (slot)
-            Fail(at, "string " + std::to_string(id) + " is defined twice for language " + DescribeLanguage(language));
+            Fail(at,
+                "string " + std::to_string(id) + " is defined twice for language "
+                    + DescribeLanguage(language));
         slot = std::move(text);
     }
     m_cursor.expectBlockEnd();
@@ -187,8 +203,8 @@ void ScriptParser::iconResource(ResourceId name, const Token& at)
     auto firstId = static_cast<uint16_t>(m_nextIconId);
     std::vector<uint8_t> group = IconGroupData(images, firstId);
     for (IconImage& image : images)
-        add({ResourceId::Number(kTypeIcon), ResourceId::Number(static_cast<uint16_t>(m_nextIconId++)), m_language,
-             std::move(image.data)},
+        add({ResourceId::Number(kTypeIcon), ResourceId::Number(static_cast<uint16_t>(m_nextIconId++)),
+                m_language, std::move(image.data)},
             at);
     add({ResourceId::Number(kTypeGroupIcon), name, m_language, std::move(group)}, at);
 }
@@ -251,8 +267,9 @@ void ScriptParser::add(Resource resource, const Token& at)
 {
     for (const Resource& r : m_resources) {
         if (r.type == resource.type && r.name == resource.name && r.language == resource.language)
-            Fail(at, "resource " + resource.name.describe() + " of type " + resource.type.describe() +
-                         " is defined twice for language " + DescribeLanguage(resource.language));
+            Fail(at,
+                "resource " + resource.name.describe() + " of type " + resource.type.describe()
+                    + " is defined twice for language " + DescribeLanguage(resource.language));
     }
     if (resource.data.size() > 0xFFFFFFFFu)
         Fail(at, "resource too large");
@@ -271,7 +288,7 @@ void ScriptParser::addStringBlocks()
                 out.text(*s, false);
         }
         m_resources.push_back({ResourceId::Number(kTypeString), ResourceId::Number(key.first), key.second,
-                               std::move(out.data())});
+            std::move(out.data())});
     }
 }
 

@@ -71,13 +71,16 @@ std::string GenerateSource(const std::vector<Resource>& resources, const std::st
             const Resource& r = resources[i];
             char language[16];
             std::snprintf(language, sizeof language, "0x%04x", r.language);
-            std::string data = r.data.empty() ? "nullptr, 0" : "kData" + std::to_string(i) + ", sizeof(kData" + std::to_string(i) + ")";
-            out += "    {" + IdFields(r.type) + ", " + IdFields(r.name) + ", " + language + ", " + data + "},\n";
+            std::string data = r.data.empty()
+                ? "nullptr, 0"
+                : "kData" + std::to_string(i) + ", sizeof(kData" + std::to_string(i) + ")";
+            out += "    {" + IdFields(r.type) + ", " + IdFields(r.name) + ", " + language + ", " + data
+                + "},\n";
         }
         out += "};\n";
     }
-    out += "\nstatic const KodrinResourceTable kTable = {KODRIN_RESOURCE_TABLE_MAGIC, " +
-           std::to_string(resources.size()) + ", " + (resources.empty() ? "nullptr" : "kEntries") + "};\n\n";
+    out += "\nstatic const KodrinResourceTable kTable = {KODRIN_RESOURCE_TABLE_MAGIC, "
+        + std::to_string(resources.size()) + ", " + (resources.empty() ? "nullptr" : "kEntries") + "};\n\n";
     out += "// Registers the table while the module is loaded.\n";
     out += "struct Registration {\n";
     out += "    Registration() { KodrinRegisterResources(&kTable, &kTable); }\n";

@@ -8,8 +8,8 @@ namespace rc {
 
 namespace {
 
-constexpr std::string_view kMemoryFlags[] = {"MOVEABLE", "FIXED",       "PURE",   "IMPURE",   "PRELOAD",
-                                             "LOADONCALL", "DISCARDABLE", "SHARED", "NONSHARED"};
+constexpr std::string_view kMemoryFlags[]
+    = {"MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL", "DISCARDABLE", "SHARED", "NONSHARED"};
 
 } // namespace
 
@@ -76,8 +76,9 @@ int64_t ParseBounded(TokenCursor& cursor, const std::string& what, int64_t min, 
     if (value < min && min >= 0 && value < 0)
         value += int64_t(1) << 32;
     if (value < min || value > max)
-        Fail(at, what + " " + std::to_string(value) + " is out of range (" + std::to_string(min) + " to " +
-                     std::to_string(max) + ")");
+        Fail(at,
+            what + " " + std::to_string(value) + " is out of range (" + std::to_string(min) + " to "
+                + std::to_string(max) + ")");
     return value;
 }
 

@@ -86,7 +86,7 @@ std::vector<Token> Tokenize(std::string_view line, const FileName& file, int lin
 {
     std::vector<Token> tokens;
     auto add = [&](TokenKind kind, std::string_view text) {
-        tokens.push_back(Token{kind, std::string(text), file, lineNumber, codePage});
+        tokens.push_back(Token {kind, std::string(text), file, lineNumber, codePage});
     };
     size_t i = 0;
     while (i < line.size()) {
@@ -100,7 +100,7 @@ std::vector<Token> Tokenize(std::string_view line, const FileName& file, int lin
             size_t open = wide ? i + 1 : i;
             size_t end = StringEnd(line, open);
             if (end == std::string_view::npos) {
-                Token at{TokenKind::String, std::string(line.substr(i)), file, lineNumber, codePage};
+                Token at {TokenKind::String, std::string(line.substr(i)), file, lineNumber, codePage};
                 Fail(at, "unterminated string");
             }
             add(TokenKind::String, line.substr(i, end - i));
@@ -165,7 +165,7 @@ StringLiteral DecodeString(const Token& token)
     result.wide = s[0] != '"';
     size_t i = result.wide ? 2 : 1;
     size_t end = s.size() - 1; // the closing quote
-    std::string run;          // source bytes not yet converted (wide strings)
+    std::string run; // source bytes not yet converted (wide strings)
     auto flushRun = [&] {
         result.text += ToUtf16(run, token.codePage);
         run.clear();
@@ -199,16 +199,36 @@ StringLiteral DecodeString(const Token& token)
         char e = s[i + 1];
         i += 2;
         switch (e) {
-        case 'n': emitUnit('\n'); break;
-        case 't': emitUnit('\t'); break;
-        case 'r': emitUnit('\r'); break;
-        case 'a': emitUnit('\a'); break;
-        case 'b': emitUnit('\b'); break;
-        case 'f': emitUnit('\f'); break;
-        case 'v': emitUnit('\v'); break;
-        case '\\': emitUnit('\\'); break;
-        case '"': emitUnit('"'); break;
-        case '\'': emitUnit('\''); break;
+        case 'n':
+            emitUnit('\n');
+            break;
+        case 't':
+            emitUnit('\t');
+            break;
+        case 'r':
+            emitUnit('\r');
+            break;
+        case 'a':
+            emitUnit('\a');
+            break;
+        case 'b':
+            emitUnit('\b');
+            break;
+        case 'f':
+            emitUnit('\f');
+            break;
+        case 'v':
+            emitUnit('\v');
+            break;
+        case '\\':
+            emitUnit('\\');
+            break;
+        case '"':
+            emitUnit('"');
+            break;
+        case '\'':
+            emitUnit('\'');
+            break;
         case 'x':
         case 'X': {
             uint32_t value = 0;

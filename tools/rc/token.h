@@ -45,7 +45,7 @@ NumberValue ParseNumber(const Token& token);
 
 struct StringLiteral {
     bool wide = false;
-    std::string bytes;  // the bytes after escapes, for narrow strings
+    std::string bytes; // the bytes after escapes, for narrow strings
     std::u16string text; // the text in UTF-16
 };
 

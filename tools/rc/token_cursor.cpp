@@ -62,8 +62,8 @@ StringLiteral TokenCursor::expectString(const std::string& what)
 bool TokenCursor::atExpression() const
 {
     const Token& t = peek();
-    return t.kind == TokenKind::Number || t.kind == TokenKind::Identifier || t.isPunct("(") || t.isPunct("-") ||
-           t.isPunct("~") || t.isPunct("+");
+    return t.kind == TokenKind::Number || t.kind == TokenKind::Identifier || t.isPunct("(") || t.isPunct("-")
+        || t.isPunct("~") || t.isPunct("+");
 }
 
 void TokenCursor::failExpected(const std::string& what) const

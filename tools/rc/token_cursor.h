@@ -11,7 +11,10 @@ namespace rc {
 class TokenCursor {
 public:
     // The list ends with an End token.
-    explicit TokenCursor(const std::vector<Token>& tokens) : m_tokens(tokens) {}
+    explicit TokenCursor(const std::vector<Token>& tokens)
+        : m_tokens(tokens)
+    {
+    }
 
     const Token& peek(size_t ahead = 0) const;
     const Token& next();

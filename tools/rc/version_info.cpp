@@ -168,8 +168,8 @@ std::vector<uint8_t> ParseVersionInfo(TokenCursor& cursor)
     root.valueLength = kFixedInfoSize;
     ByteWriter value;
     for (uint32_t v : {kFixedInfoSignature, kFixedInfoVersion, fixed.fileVersion[0], fixed.fileVersion[1],
-                       fixed.productVersion[0], fixed.productVersion[1], fixed.flagsMask, fixed.flags, fixed.os,
-                       fixed.type, fixed.subtype, 0u, 0u})
+             fixed.productVersion[0], fixed.productVersion[1], fixed.flagsMask, fixed.flags, fixed.os,
+             fixed.type, fixed.subtype, 0u, 0u})
         value.u32(v);
     root.value = std::move(value.data());
     root.children = ParseBlockBody(cursor, 1);

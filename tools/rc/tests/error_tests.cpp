@@ -14,63 +14,70 @@ void PrintTo(const ErrorCase& c, std::ostream* os)
     *os << Summary(c.script);
 }
 
-class SyntaxErrors : public ::testing::TestWithParam<ErrorCase> {};
+class SyntaxErrors : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(SyntaxErrors, NameFileLineAndWhatWasExpected)
 {
     EXPECT_EQ(ErrorOf(GetParam().script), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, SyntaxErrors,
+INSTANTIATE_TEST_SUITE_P(Scripts, SyntaxErrors,
     ::testing::Values(
-        ErrorCase{"1 DIALOG 0, 0, 10 10\nBEGIN\nEND", "test.rc:1: error: expected ',', found '10'"},
-        ErrorCase{"STRINGTABLE\nBEGIN\n    1 2\nEND", "test.rc:3: error: expected string text, found '2'"},
-        ErrorCase{"STRINGTABLE\nBEGIN\n    1 \"a\"\n", "test.rc:3: error: expected END, found end of file"},
-        ErrorCase{"1 DIALOG 0,0,1,1\nBEGIN\n    FOO \"x\",1,0,0,1,1\nEND",
-                  "test.rc:3: error: expected control statement or END, found 'FOO'"},
-        ErrorCase{"1 DIALOG 0,0,1,1\nBEGIN\n    LTEXT \"x\",IDC_NOPE,0,0,1,1\nEND",
-                  "test.rc:3: error: undefined symbol 'IDC_NOPE'"},
-        ErrorCase{"1 DIALOG 0,0,1,1\nSTYLE WS_CHILD |\nBEGIN\nEND", "test.rc:3: error: expected style, found 'BEGIN'"},
-        ErrorCase{"1 DIALOG 0,0,1,1\nBEGIN\n    CONTROL \"\",1,Bogus,0,0,0,1,1\nEND",
-                  "test.rc:3: error: expected control class, found 'Bogus'"},
-        ErrorCase{"1 DIALOG 0,0,1,1\nSTYLE DS_SETFONT\nBEGIN\nEND",
-                  "test.rc:1: error: the dialog's style has DS_SETFONT but it has no FONT statement"},
-        ErrorCase{"1 DIALOG 0,0,40000,1\nBEGIN\nEND", "test.rc:1: error: width 40000 is out of range (-32768 to 32767)"},
-        ErrorCase{"70000 RCDATA BEGIN END", "test.rc:1: error: resource name or statement 70000 is out of range (0 to 65535)"},
-        ErrorCase{"1 RCDATA BEGIN 1/0 END", "test.rc:1: error: division by zero"},
-        ErrorCase{"1 VERSIONINFO\nBEGIN\n    VALUE \"K\", \"t\", 1\nEND",
-                  "test.rc:3: error: a VALUE holds either text or numbers, not both"},
-        ErrorCase{"1 VERSIONINFO\nBEGIN\n    KEY \"K\"\nEND", "test.rc:3: error: expected BLOCK, VALUE or END, found 'KEY'"},
-        ErrorCase{"IDR_MENU MENU\nBEGIN\nEND", "test.rc:1: error: MENU resources are not supported"},
-        ErrorCase{"IDR_ACC ACCELERATORS\nBEGIN\nEND", "test.rc:1: error: ACCELERATORS resources are not supported"},
-        ErrorCase{"1 BITMAP \"missing.bmp\"", "test.rc:1: error: cannot open file 'missing.bmp'"},
-        ErrorCase{"1 TYPELIB 5", "test.rc:1: error: expected file name or BEGIN, found '5'"},
-        ErrorCase{"\nSTRINGTABLE BEGIN 1 \"a\" END\nSTRINGTABLE BEGIN 1 \"b\" END",
-                  "test.rc:3: error: string 1 is defined twice for language 0x0409"},
-        ErrorCase{"1 RCDATA BEGIN END\n1 RCDATA BEGIN END", "test.rc:2: error: resource 1 of type 10 is defined twice for language 0x0409"},
-        ErrorCase{"1 RCDATA BEGIN \"open END", "test.rc:1: error: unterminated string"},
-        ErrorCase{"/* never closed\n\n", "test.rc:1: error: unterminated comment"},
-        ErrorCase{"#include \"nothere.h\"", "test.rc:1: error: cannot open include file 'nothere.h'"},
-        ErrorCase{"#include <nothere.h>", "test.rc:1: error: cannot open include file 'nothere.h'"},
-        ErrorCase{"#include nothere.h", "test.rc:1: error: expected \"file\" or <file> after #include"},
-        ErrorCase{"\n#if 1\n", "test.rc:2: error: unterminated conditional (#if without #endif)"},
-        ErrorCase{"#if 1\n#else\n#else\n#endif", "test.rc:3: error: #else after #else"},
-        ErrorCase{"#endif", "test.rc:1: error: #endif without #if"},
-        ErrorCase{"#if 1 +\n#endif", "test.rc:1: error: expected expression, found end of file"},
-        ErrorCase{"#frobnicate", "test.rc:1: error: unknown directive '#frobnicate'"},
-        ErrorCase{"#error stop here", "test.rc:1: error: #error stop here"},
-        ErrorCase{"#pragma code_page(437)", "test.rc:1: error: unsupported code page 437 (1252 and 65001 are)"},
-        ErrorCase{"#define F(a) a\n1 RCDATA BEGIN F(1, 2) END", "test.rc:2: error: macro 'F' takes 1 arguments, given 2"},
-        ErrorCase{"#define A A + 1\n1 RCDATA BEGIN A END", "test.rc:2: error: undefined symbol 'A'"},
-        ErrorCase{"LANGUAGE 0x400, 1", "test.rc:1: error: language 1024 is out of range (0 to 1023)"}));
+        ErrorCase {"1 DIALOG 0, 0, 10 10\nBEGIN\nEND", "test.rc:1: error: expected ',', found '10'"},
+        ErrorCase {"STRINGTABLE\nBEGIN\n    1 2\nEND", "test.rc:3: error: expected string text, found '2'"},
+        ErrorCase {"STRINGTABLE\nBEGIN\n    1 \"a\"\n", "test.rc:3: error: expected END, found end of file"},
+        ErrorCase {"1 DIALOG 0,0,1,1\nBEGIN\n    FOO \"x\",1,0,0,1,1\nEND",
+            "test.rc:3: error: expected control statement or END, found 'FOO'"},
+        ErrorCase {"1 DIALOG 0,0,1,1\nBEGIN\n    LTEXT \"x\",IDC_NOPE,0,0,1,1\nEND",
+            "test.rc:3: error: undefined symbol 'IDC_NOPE'"},
+        ErrorCase {"1 DIALOG 0,0,1,1\nSTYLE WS_CHILD |\nBEGIN\nEND",
+            "test.rc:3: error: expected style, found 'BEGIN'"},
+        ErrorCase {"1 DIALOG 0,0,1,1\nBEGIN\n    CONTROL \"\",1,Bogus,0,0,0,1,1\nEND",
+            "test.rc:3: error: expected control class, found 'Bogus'"},
+        ErrorCase {"1 DIALOG 0,0,1,1\nSTYLE DS_SETFONT\nBEGIN\nEND",
+            "test.rc:1: error: the dialog's style has DS_SETFONT but it has no FONT statement"},
+        ErrorCase {"1 DIALOG 0,0,40000,1\nBEGIN\nEND",
+            "test.rc:1: error: width 40000 is out of range (-32768 to 32767)"},
+        ErrorCase {"70000 RCDATA BEGIN END",
+            "test.rc:1: error: resource name or statement 70000 is out of range (0 to 65535)"},
+        ErrorCase {"1 RCDATA BEGIN 1/0 END", "test.rc:1: error: division by zero"},
+        ErrorCase {"1 VERSIONINFO\nBEGIN\n    VALUE \"K\", \"t\", 1\nEND",
+            "test.rc:3: error: a VALUE holds either text or numbers, not both"},
+        ErrorCase {"1 VERSIONINFO\nBEGIN\n    KEY \"K\"\nEND",
+            "test.rc:3: error: expected BLOCK, VALUE or END, found 'KEY'"},
+        ErrorCase {"IDR_MENU MENU\nBEGIN\nEND", "test.rc:1: error: MENU resources are not supported"},
+        ErrorCase {
+            "IDR_ACC ACCELERATORS\nBEGIN\nEND", "test.rc:1: error: ACCELERATORS resources are not supported"},
+        ErrorCase {"1 BITMAP \"missing.bmp\"", "test.rc:1: error: cannot open file 'missing.bmp'"},
+        ErrorCase {"1 TYPELIB 5", "test.rc:1: error: expected file name or BEGIN, found '5'"},
+        ErrorCase {"\nSTRINGTABLE BEGIN 1 \"a\" END\nSTRINGTABLE BEGIN 1 \"b\" END",
+            "test.rc:3: error: string 1 is defined twice for language 0x0409"},
+        ErrorCase {"1 RCDATA BEGIN END\n1 RCDATA BEGIN END",
+            "test.rc:2: error: resource 1 of type 10 is defined twice for language 0x0409"},
+        ErrorCase {"1 RCDATA BEGIN \"open END", "test.rc:1: error: unterminated string"},
+        ErrorCase {"/* never closed\n\n", "test.rc:1: error: unterminated comment"},
+        ErrorCase {"#include \"nothere.h\"", "test.rc:1: error: cannot open include file 'nothere.h'"},
+        ErrorCase {"#include <nothere.h>", "test.rc:1: error: cannot open include file 'nothere.h'"},
+        ErrorCase {"#include nothere.h", "test.rc:1: error: expected \"file\" or <file> after #include"},
+        ErrorCase {"\n#if 1\n", "test.rc:2: error: unterminated conditional (#if without #endif)"},
+        ErrorCase {"#if 1\n#else\n#else\n#endif", "test.rc:3: error: #else after #else"},
+        ErrorCase {"#endif", "test.rc:1: error: #endif without #if"},
+        ErrorCase {"#if 1 +\n#endif", "test.rc:1: error: expected expression, found end of file"},
+        ErrorCase {"#frobnicate", "test.rc:1: error: unknown directive '#frobnicate'"},
+        ErrorCase {"#error stop here", "test.rc:1: error: #error stop here"},
+        ErrorCase {
+            "#pragma code_page(437)", "test.rc:1: error: unsupported code page 437 (1252 and 65001 are)"},
+        ErrorCase {"#define F(a) a\n1 RCDATA BEGIN F(1, 2) END",
+            "test.rc:2: error: macro 'F' takes 1 arguments, given 2"},
+        ErrorCase {"#define A A + 1\n1 RCDATA BEGIN A END", "test.rc:2: error: undefined symbol 'A'"},
+        ErrorCase {"LANGUAGE 0x400, 1", "test.rc:1: error: language 1024 is out of range (0 to 1023)"}));
 
 TEST(Errors, ErrorsInAnIncludedFileNameThatFile)
 {
     MemoryFiles files;
     files.add("resource.h", "#define IDD_A 100\n#if IDD_A >\n#endif\n");
     EXPECT_EQ(ErrorOf("#include \"resource.h\"\n", files),
-              "resource.h:2: error: expected expression, found end of file");
+        "resource.h:2: error: expected expression, found end of file");
     files.add("broken.h", "#define X\n\"unterminated\n");
     EXPECT_EQ(ErrorOf("#include \"broken.h\"\n", files), "broken.h:2: error: unterminated string");
 }

@@ -11,7 +11,10 @@ std::string BitmapFile(uint32_t sizeField = 0, const char* magic = "BM")
     info.u32(40).u32(2).u32(2).u16(1).u16(24).u32(0).u32(16).u32(0).u32(0).u32(0).u32(0);
     info.raw(std::string("\x01\x02\x03\x04\x05\x06\0\0\x07\x08\x09\x0a\x0b\x0c\0\0", 16));
     Bytes file;
-    file.raw(magic).u32(sizeField ? sizeField : 14 + static_cast<uint32_t>(info.data.size())).u32(0).u32(14 + 40);
+    file.raw(magic)
+        .u32(sizeField ? sizeField : 14 + static_cast<uint32_t>(info.data.size()))
+        .u32(0)
+        .u32(14 + 40);
     file.data.insert(file.data.end(), info.data.begin(), info.data.end());
     return std::string(file.data.begin(), file.data.end());
 }
@@ -57,12 +60,13 @@ TEST(BitmapResource, HoldsTheFileAfterItsFileHeader)
     std::string file = BitmapFile();
     MemoryFiles files;
     files.add("res/logo.bmp", file);
-    CompileResult result = Compile("144 BITMAP DISCARDABLE \"res\\\\logo.bmp\"\nCPPHU BITMAP \"res/logo.bmp\"\n", files);
+    CompileResult result
+        = Compile("144 BITMAP DISCARDABLE \"res\\\\logo.bmp\"\nCPPHU BITMAP \"res/logo.bmp\"\n", files);
     EXPECT_EQ(DataOf(result, 2, 144), ToBytes(file.substr(14)));
     const Resource* named = Find(result, ResourceId::Number(2), ResourceId::Named("CPPHU"));
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->data, ToBytes(file.substr(14)));
-    EXPECT_EQ(result.dependencies, (std::vector<std::string>{"test.rc", "res/logo.bmp"}));
+    EXPECT_EQ(result.dependencies, (std::vector<std::string> {"test.rc", "res/logo.bmp"}));
 }
 
 TEST(BitmapResource, FilesAreFoundBesideTheScriptThenInIncludeDirectories)
@@ -73,7 +77,8 @@ TEST(BitmapResource, FilesAreFoundBesideTheScriptThenInIncludeDirectories)
     CompileOptions options;
     options.includeDirs = {"shared"};
     CompileResult result = CompileScript(files, "proj/main.rc", options);
-    EXPECT_EQ(result.dependencies, (std::vector<std::string>{"proj/main.rc", "proj/res/a.bmp", "shared/b.bmp"}));
+    EXPECT_EQ(
+        result.dependencies, (std::vector<std::string> {"proj/main.rc", "proj/res/a.bmp", "shared/b.bmp"}));
 }
 
 TEST(BitmapResource, BadFilesAreRefused)
@@ -87,7 +92,8 @@ TEST(BitmapResource, BadFilesAreRefused)
         {BitmapFile(0, "MB"), "is not a bitmap file"},
         {BitmapFile(999), "says it is 999 bytes long but has 70"},
         {good.substr(0, 20), "is not a bitmap file"},
-        {good.substr(0, 14) + std::string("\xff\0\0\0", 4) + good.substr(18), "bitmap header that does not fit"},
+        {good.substr(0, 14) + std::string("\xff\0\0\0", 4) + good.substr(18),
+            "bitmap header that does not fit"},
     };
     for (const Case& c : cases) {
         MemoryFiles files;
@@ -148,7 +154,7 @@ TEST(RawResource, FilesAndInlineData)
 2 RCDATA BEGIN 1, 2L, "ab", L"c", 0x10003 END
 3 MyType { 7 }
 )",
-                                   files);
+        files);
     const Resource* typelib = Find(result, ResourceId::Named("TYPELIB"), ResourceId::Number(1));
     ASSERT_NE(typelib, nullptr);
     EXPECT_EQ(typelib->data, ToBytes(tlb));
@@ -157,7 +163,7 @@ TEST(RawResource, FilesAndInlineData)
     EXPECT_EQ(DataOf(result, 10, 2), inlineData.data);
     const Resource* user = Find(result, ResourceId::Named("MYTYPE"), ResourceId::Number(3));
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(user->data, (std::vector<uint8_t>{7, 0}));
+    EXPECT_EQ(user->data, (std::vector<uint8_t> {7, 0}));
 }
 
 } // namespace

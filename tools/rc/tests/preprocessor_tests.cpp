@@ -57,9 +57,10 @@ TEST(Preprocessor, Conditionals)
         {"#ifdef APSTUDIO_INVOKED", false},
     };
     for (const Case& c : cases) {
-        std::string script = std::string("#define ONE 1\n") + c.condition +
-                             "\n1 RCDATA BEGIN 1 END\n#else\n1 RCDATA BEGIN 2 END\n#endif\n";
-        EXPECT_EQ(ItemsOf(script), std::vector<uint16_t>{static_cast<uint16_t>(c.taken ? 1 : 2)}) << c.condition;
+        std::string script = std::string("#define ONE 1\n") + c.condition
+            + "\n1 RCDATA BEGIN 1 END\n#else\n1 RCDATA BEGIN 2 END\n#endif\n";
+        EXPECT_EQ(ItemsOf(script), std::vector<uint16_t> {static_cast<uint16_t>(c.taken ? 1 : 2)})
+            << c.condition;
     }
 }
 
@@ -81,7 +82,7 @@ TEST(Preprocessor, ElifChainsAndNesting)
 1 RCDATA BEGIN 4 END
 #endif
 )";
-    EXPECT_EQ(ItemsOf(script), std::vector<uint16_t>{2});
+    EXPECT_EQ(ItemsOf(script), std::vector<uint16_t> {2});
 }
 
 TEST(Preprocessor, SkippedRegionsIgnoreWhatTheyHold)
@@ -101,7 +102,7 @@ it's prose with an "unterminated string
 #endif
 1 RCDATA BEGIN 1 END
 )";
-    EXPECT_EQ(ItemsOf(script), std::vector<uint16_t>{1});
+    EXPECT_EQ(ItemsOf(script), std::vector<uint16_t> {1});
 }
 
 TEST(Preprocessor, Comments)
@@ -109,7 +110,7 @@ TEST(Preprocessor, Comments)
     const char* script = "1 RCDATA // one\nBEGIN /* two\n three */ 4, /**/ 5 // six\nEND\n"
                          "2 RCDATA BEGIN \"http://x/*y*/\" END";
     CompileResult result = Compile(script);
-    EXPECT_EQ(Items(result), (std::vector<uint16_t>{4, 5}));
+    EXPECT_EQ(Items(result), (std::vector<uint16_t> {4, 5}));
     std::vector<uint8_t> text = DataOf(result, 10, 2);
     EXPECT_EQ(std::string(text.begin(), text.end()), "http://x/*y*/");
 }
@@ -121,14 +122,15 @@ TEST(Preprocessor, IncludesRelativeToTheIncluderThenIncludeDirectories)
     files.add("res/sub/inner.h", "#define FROM_INNER 2\n#include <shared.h>\n");
     files.add("common/shared.h", "#define FROM_SHARED 3\n");
     files.add("project/shared.h", "#define FROM_SHARED 4\n");
-    files.add("res/main.rc", "#include \"resource.h\"\n#include <windows.h>\n#include \"afxres.h\"\n"
-                             "1 RCDATA BEGIN FROM_RES, FROM_INNER, FROM_SHARED END\n");
+    files.add("res/main.rc",
+        "#include \"resource.h\"\n#include <windows.h>\n#include \"afxres.h\"\n"
+        "1 RCDATA BEGIN FROM_RES, FROM_INNER, FROM_SHARED END\n");
     CompileOptions options;
     options.includeDirs = {"common", "project"};
     CompileResult result = CompileScript(files, "res/main.rc", options);
-    EXPECT_EQ(Items(result), (std::vector<uint16_t>{1, 2, 3}));
+    EXPECT_EQ(Items(result), (std::vector<uint16_t> {1, 2, 3}));
     EXPECT_EQ(result.dependencies,
-              (std::vector<std::string>{"res/main.rc", "res/resource.h", "res/sub/inner.h", "common/shared.h"}));
+        (std::vector<std::string> {"res/main.rc", "res/resource.h", "res/sub/inner.h", "common/shared.h"}));
 }
 
 TEST(Preprocessor, PragmaOnceAndCommandLineDefines)
@@ -139,7 +141,7 @@ TEST(Preprocessor, PragmaOnceAndCommandLineDefines)
     CompileOptions options;
     options.defines = {{"LEVEL", "7"}};
     CompileResult result = CompileScript(files, "test.rc", options);
-    EXPECT_EQ(Items(result), std::vector<uint16_t>{7}) << "a second include would define resource 1 twice";
+    EXPECT_EQ(Items(result), std::vector<uint16_t> {7}) << "a second include would define resource 1 twice";
 }
 
 } // namespace

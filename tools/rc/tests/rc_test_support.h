@@ -25,7 +25,7 @@ public:
         auto found = m_files.find(path);
         if (found == m_files.end())
             return std::nullopt;
-        return LoadedFile{path, found->second};
+        return LoadedFile {path, found->second};
     }
 
 private:
@@ -103,7 +103,7 @@ inline std::string ErrorOf(const std::string& script, MemoryFiles files = {})
 }
 
 inline const Resource* Find(const CompileResult& result, const ResourceId& type, const ResourceId& name,
-                            uint16_t language = kDefaultLanguage)
+    uint16_t language = kDefaultLanguage)
 {
     for (const Resource& r : result.resources) {
         if (r.type == type && r.name == name && r.language == language)
@@ -112,12 +112,12 @@ inline const Resource* Find(const CompileResult& result, const ResourceId& type,
     return nullptr;
 }
 
-inline std::vector<uint8_t> DataOf(const CompileResult& result, uint16_t type, uint16_t name,
-                                   uint16_t language = kDefaultLanguage)
+inline std::vector<uint8_t> DataOf(
+    const CompileResult& result, uint16_t type, uint16_t name, uint16_t language = kDefaultLanguage)
 {
     const Resource* r = Find(result, ResourceId::Number(type), ResourceId::Number(name), language);
     EXPECT_NE(r, nullptr) << "no resource of type " << type << " named " << name;
-    return r ? r->data : std::vector<uint8_t>{};
+    return r ? r->data : std::vector<uint8_t> {};
 }
 
 } // namespace rc::test

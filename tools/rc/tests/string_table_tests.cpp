@@ -71,7 +71,7 @@ TEST(StringTable, EscapesQuotesAndCodePage)
         {R"(L"wide\x20AC")", u"wide\u20ac"},
         {R"("")", u""},
         {"\"\\nKodrinCommand dialog\\nDisplays a dialog box\\nKodrin Command\"",
-         u"\nKodrinCommand dialog\nDisplays a dialog box\nKodrin Command"},
+            u"\nKodrinCommand dialog\nDisplays a dialog box\nKodrin Command"},
     };
     for (const Case& c : cases) {
         CompileResult result = Compile(std::string("STRINGTABLE BEGIN 3 ") + c.literal + " END");
@@ -81,7 +81,8 @@ TEST(StringTable, EscapesQuotesAndCodePage)
 
 TEST(StringTable, Utf8CodePageFromPragma)
 {
-    CompileResult result = Compile("#pragma code_page(65001)\nSTRINGTABLE BEGIN 0 \"\xc3\xa9\xe2\x82\xac\" END");
+    CompileResult result
+        = Compile("#pragma code_page(65001)\nSTRINGTABLE BEGIN 0 \"\xc3\xa9\xe2\x82\xac\" END");
     EXPECT_EQ(DataOf(result, 6, 1), Block({{0, u"\u00e9\u20ac"}}));
 }
 

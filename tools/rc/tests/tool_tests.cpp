@@ -61,16 +61,19 @@ TEST(RcTool, WritesTheSourceAndADepfileOfEveryFileRead)
     WriteFileBytes(dir.file("inc/resource.h"), "#define IDR_DATA 7\n");
     WriteFileBytes(dir.file("blob.bin"), "abc");
     WriteFileBytes(dir.file("app.rc"), "#include \"resource.h\"\nIDR_DATA RCDATA \"blob.bin\"\n");
-    RunResult run = RunRc(dir, "-I " + dir.file("inc") + " --depfile " + dir.file("app.d") + " -o " + dir.file("app.cpp") +
-                             " " + dir.file("app.rc"));
+    RunResult run = RunRc(dir,
+        "-I " + dir.file("inc") + " --depfile " + dir.file("app.d") + " -o " + dir.file("app.cpp") + " "
+            + dir.file("app.rc"));
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     std::string source = ReadFileBytes(dir.file("app.cpp"));
-    EXPECT_NE(source.find("{nullptr, 10, nullptr, 7, 0x0409, kData0, sizeof(kData0)}"), std::string::npos) << source;
+    EXPECT_NE(source.find("{nullptr, 10, nullptr, 7, 0x0409, kData0, sizeof(kData0)}"), std::string::npos)
+        << source;
     EXPECT_NE(source.find("0x61, 0x62, 0x63,"), std::string::npos) << source;
     std::string deps = ReadFileBytes(dir.file("app.d"));
-    EXPECT_EQ(deps, dir.file("app.cpp") + ": \\\n  " + dir.file("app.rc") + " \\\n  " + dir.file("inc/resource.h") +
-                        " \\\n  " + dir.file("blob.bin") + "\n");
+    EXPECT_EQ(deps,
+        dir.file("app.cpp") + ": \\\n  " + dir.file("app.rc") + " \\\n  " + dir.file("inc/resource.h")
+            + " \\\n  " + dir.file("blob.bin") + "\n");
 }
 
 TEST(RcTool, AFailureNamesTheLineAndLeavesNoOutput)
@@ -78,14 +81,15 @@ TEST(RcTool, AFailureNamesTheLineAndLeavesNoOutput)
     TempDir dir;
     WriteFileBytes(dir.file("bad.rc"), "STRINGTABLE\nBEGIN\n    1 2\nEND\n");
     WriteFileBytes(dir.file("bad.cpp"), "// left from an earlier build\n");
-    RunResult run = RunRc(dir, "--depfile " + dir.file("bad.d") + " -o " + dir.file("bad.cpp") + " " + dir.file("bad.rc"));
+    RunResult run = RunRc(
+        dir, "--depfile " + dir.file("bad.d") + " -o " + dir.file("bad.cpp") + " " + dir.file("bad.rc"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, dir.file("bad.rc") + ":3: error: expected string text, found '2'\n");
     EXPECT_FALSE(Exists(dir.file("bad.cpp")));
     EXPECT_FALSE(Exists(dir.file("bad.d")));
     std::vector<std::string> left = Entries(dir.path());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"bad.rc", "stderr.txt"})) << "no temporaries either";
+    EXPECT_EQ(left, (std::vector<std::string> {"bad.rc", "stderr.txt"})) << "no temporaries either";
 }
 
 TEST(RcTool, CommandLineMistakes)

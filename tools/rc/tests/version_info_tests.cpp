@@ -90,8 +90,8 @@ TEST(VersionInfo, FixedInfoAndTreeLayout)
     ASSERT_EQ(root.valueLength, 52);
     ASSERT_EQ(root.valueOffset, 40u); // 6 + 32 for the key, padded to 40
 
-    const uint32_t fixed[13] = {0xFEEF04BD, 0x00010000, 0x00010002, 0x00030004, 0x00010000, 0x00000001,
-                                0x3F,       0,          4,          2,          0,          0,          0};
+    const uint32_t fixed[13]
+        = {0xFEEF04BD, 0x00010000, 0x00010002, 0x00030004, 0x00010000, 0x00000001, 0x3F, 0, 4, 2, 0, 0, 0};
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(ReadU32(d, root.valueOffset + 4 * i), fixed[i]) << "field " << i;
 

@@ -1,0 +1,7 @@
+// The code of the resource test module: nothing but its attach, which accepts.
+#include <windows.h>
+
+extern "C" WINEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
+{
+    return TRUE;
+}
