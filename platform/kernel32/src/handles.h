@@ -6,6 +6,9 @@
 
 #include <memory>
 
+// Only kernel32's own files use these.
+#define KODRIN_KERNEL32_INTERNAL __attribute__((visibility("hidden")))
+
 namespace kodrin {
 
 enum class ObjectKind : DWORD { File = 0x454C4946 /* "FILE" */ };
@@ -27,11 +30,11 @@ private:
 };
 
 // Takes ownership of the object and returns its handle.
-HANDLE RegisterObject(std::unique_ptr<KernelObject> object);
+KODRIN_KERNEL32_INTERNAL HANDLE RegisterObject(std::unique_ptr<KernelObject> object);
 
 // The live object of that kind the handle names, or null (the last error is then
 // ERROR_INVALID_HANDLE). The object stays valid until the handle is closed; closing a handle while
 // another thread uses it is the caller's race, as on Windows.
-KernelObject* LookUpObject(HANDLE handle, ObjectKind kind);
+KODRIN_KERNEL32_INTERNAL KernelObject* LookUpObject(HANDLE handle, ObjectKind kind);
 
 } // namespace kodrin

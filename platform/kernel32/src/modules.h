@@ -7,6 +7,6 @@ namespace kodrin {
 
 // The load base (the address dladdr reports as dli_fbase) of a module; a null module is the
 // executable. False, with the last error set, for a handle that names no module.
-bool ModuleLoadBase(HMODULE module, const void*& base);
+__attribute__((visibility("hidden"))) bool ModuleLoadBase(HMODULE module, const void*& base);
 
 } // namespace kodrin

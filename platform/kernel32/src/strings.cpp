@@ -7,9 +7,21 @@
 
 namespace {
 
+// Upper to lower case in Windows-1252: ASCII, the Latin-1 letters, and the four pairs of 0x80-0x9F.
 unsigned char Fold(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+        return static_cast<unsigned char>(c + 0x10);
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
+    }
 }
 
 int Sign(int v)
@@ -32,7 +44,7 @@ int Compare(LPCSTR a, LPCSTR b, bool ignoreCase)
         if (!*x)
             return ignoreCase ? 0 : caseTie;
         if (!caseTie && *x != *y)
-            caseTie = *x > *y ? -1 : 1; // 'a' (0x61) sorts before 'A' (0x41)
+            caseTie = *x == Fold(*x) ? -1 : 1;
     }
 }
 

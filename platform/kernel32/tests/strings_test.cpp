@@ -31,6 +31,9 @@ TEST(Lstr, ComparesAsADictionary)
         {"", "a", -1, -1},
         {nullptr, "a", -1, -1},
         {nullptr, nullptr, 0, 0},
+        {"\xE9t\xE9", "\xC9T\xC9", -1, 0}, // été, ÉTÉ
+        {"\x9A", "\x8A", -1, 0},             // š, Š
+        {"\xD7", "\xF7", -1, -1},            // × and ÷ are not letters
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
