@@ -18,8 +18,6 @@ typedef SHORT VARIANT_BOOL;
 #define VARIANT_TRUE ((VARIANT_BOOL)-1)
 #define VARIANT_FALSE ((VARIANT_BOOL)0)
 
-// Days since 30 December 1899, with the time of day as the fraction.
-typedef double DATE;
 
 typedef union tagCY {
     struct {

@@ -64,7 +64,7 @@ TEST(Guid, TextRoundTripsInEitherCase)
     for (const GUID& g : samples) {
         std::u16string text = Text(g);
         GUID back{};
-        ASSERT_EQ(CLSIDFromString(text.c_str(), &back), S_OK);
+        ASSERT_EQ(IIDFromString(text.c_str(), &back), S_OK);
         EXPECT_EQ(back, g);
         for (char16_t& c : text) {
             if (c >= u'A' && c <= u'F')

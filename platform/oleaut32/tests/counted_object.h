@@ -1,4 +1,5 @@
-// A dispatch object whose only behaviour is its reference count, for tests that check who holds it.
+// A dispatch object that counts its references, for tests that check who holds it. Its only member is
+// the value property (DISPID_VALUE), a VT_I4 when hasValue is set.
 #pragma once
 
 #include "oaidl.h"
@@ -8,6 +9,8 @@ namespace kodrin::test {
 class CountedDispatch : public IDispatch {
 public:
     LONG refs = 1;
+    bool hasValue = false;
+    LONG value = 0;
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
@@ -30,9 +33,18 @@ public:
     }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                        UINT*) override
     {
-        return E_NOTIMPL;
+        if (id != DISPID_VALUE || !hasValue || !(flags & DISPATCH_PROPERTYGET))
+            return DISP_E_MEMBERNOTFOUND;
+        if (params && params->cArgs)
+            return DISP_E_BADPARAMCOUNT;
+        if (result) {
+            result->vt = VT_I4;
+            result->lVal = value;
+        }
+        return S_OK;
     }
 };
 
