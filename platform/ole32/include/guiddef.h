@@ -42,9 +42,10 @@ inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 #define IID_NULL GUID_NULL
 #define CLSID_NULL GUID_NULL
 
-// __uuidof(T): the id of an interface or class type. Each type that has one says so once, beside its
-// declaration, with KODRIN_DEFINE_UUIDOF(Type, IID_Type) at global scope; asking for the id of a type
-// that has none does not compile. Pointers, references and cv-qualifiers are looked through.
+// __uuidof(x): the id of an interface or class type, given the type or an expression of it (this, *p).
+// Each type that has one says so once, beside its declaration, with KODRIN_DEFINE_UUIDOF(Type, IID_Type)
+// at global scope; asking for the id of a type that has none does not compile. Pointers, references
+// and cv-qualifiers are looked through.
 template <class T>
 struct KodrinUuidOf;
 
@@ -57,4 +58,4 @@ struct KodrinUuidOf;
 template <class T>
 using KodrinUuidSubject = std::remove_cv_t<std::remove_pointer_t<std::remove_reference_t<T>>>;
 
-#define __uuidof(T) (KodrinUuidOf<KodrinUuidSubject<T>>::value)
+#define __uuidof(x) (KodrinUuidOf<KodrinUuidSubject<__typeof__(x)>>::value)
