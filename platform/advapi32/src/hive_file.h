@@ -1,0 +1,96 @@
+// One root key's hive file: reading it when it changed, and writing every change whole.
+//
+// A write takes an exclusive flock on "<hive>.lock", re-reads the hive, applies its one change,
+// writes "<hive>.tmp", fsyncs it, renames it over the hive and fsyncs the directory. Readers take no
+// lock: the rename lets them see the old hive or the new one, never a part. A hive that cannot be
+// parsed or read is moved aside to "<hive>.corrupt-<time>" (with a message on stderr) and the root
+// starts empty; it is never overwritten.
+#pragma once
+
+#include "hive.h"
+
+#include "winerror.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace kodrin::registry {
+
+struct Snapshot {
+    std::shared_ptr<const Key> root;
+    int64_t mtimeNs = 0; // of the hive file; 0 while there is none
+};
+
+class HiveFile {
+public:
+    HiveFile(std::string directory, std::string rootName);
+    HiveFile(const HiveFile&) = delete;
+    HiveFile& operator=(const HiveFile&) = delete;
+
+    // The hive of rootName in the registry directory that the environment names now.
+    static std::shared_ptr<HiveFile> ForRoot(const std::string& rootName);
+
+    const std::string& path() const { return m_path; }
+
+    // The newest tree on disk, parsed again only when the file changed.
+    DWORD Read(Snapshot& out);
+
+    // Whether this hive may be changed: its file and directory are writable by the user (a process
+    // that bypasses permissions still honours the write bits), and it is not a broken hive that
+    // could not be moved aside.
+    bool Writable();
+
+    // Applies one change to the newest tree under the lock. The change sets changed when it altered
+    // the tree; only then is the hive written. Its error, if any, is the result.
+    using Change = std::function<DWORD(Key& root, bool& changed)>;
+    DWORD Update(const Change& change);
+
+private:
+    struct Identity {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        int64_t mtimeNs = 0;
+        int64_t ctimeNs = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    enum class LoadStatus { Loaded, Missing, Corrupt, Unreadable, Failed };
+    struct LoadResult {
+        LoadStatus status = LoadStatus::Failed;
+        Identity identity;
+        std::shared_ptr<Key> root;
+        std::string problem; // what is wrong with a corrupt or unreadable hive
+        DWORD error = ERROR_SUCCESS;
+    };
+
+    static Identity IdentityOf(const struct stat& st);
+    LoadResult Load();
+    DWORD Refresh(bool locked);
+    void MoveAside(const LoadResult& broken);
+    void KeepInPlace(const LoadResult& broken, const std::string& why);
+    void SetEmpty(const Identity& identity, bool brokenInPlace);
+    bool DirectoryWritable() const;
+    bool PermitsWriting() const;
+    DWORD EnsureDirectory() const;
+    DWORD WriteWhole(const std::string& text) const;
+
+    std::string m_directory;
+    std::string m_rootName;
+    std::string m_path;
+    std::string m_lockPath;
+    std::string m_tempPath;
+
+    std::mutex m_mutex;
+    bool m_cached = false;
+    Identity m_identity;
+    std::shared_ptr<const Key> m_root;
+    bool m_brokenInPlace = false; // the cached identity is a broken hive left where it is
+};
+
+} // namespace kodrin::registry
