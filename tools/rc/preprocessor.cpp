@@ -96,10 +96,22 @@ void Preprocessor::defineFromText(const std::string& name, const std::string& va
     m_macros[name] = std::move(macro);
 }
 
+const std::map<std::string, Preprocessor::Macro>& Preprocessor::BuiltinMacros()
+{
+    // The same for every compilation, so tokenized once.
+    static const std::map<std::string, Macro> macros = [] {
+        static const FileName kBuiltin = std::make_shared<const std::string>("<built-in>");
+        std::map<std::string, Macro> table;
+        for (const BuiltinSymbol* s = BuiltinSymbols(); !s->name.empty(); ++s)
+            table[std::string(s->name)].body = Tokenize(s->value, kBuiltin, 1, kCodePageWindows1252);
+        return table;
+    }();
+    return macros;
+}
+
 std::vector<Token> Preprocessor::run(const LoadedFile& script)
 {
-    for (const BuiltinSymbol* s = BuiltinSymbols(); !s->name.empty(); ++s)
-        defineFromText(std::string(s->name), std::string(s->value));
+    m_macros = BuiltinMacros();
     for (const auto& [name, value] : m_options.defines)
         defineFromText(name, value);
     processFile(script, 0);
@@ -372,7 +384,7 @@ bool Preprocessor::evaluate(const std::vector<Token>& tokens, size_t from, const
     std::vector<Token> expanded;
     m_expandedTokens = 0;
     expand(replaced, expanded, 0);
-    Token end {TokenKind::End, "", at.file, at.line, at.codePage};
+    Token end {TokenKind::End, "end of line", at.file, at.line, at.codePage};
     expanded.push_back(end);
     TokenCursor cursor(expanded);
     ExpressionParser parser(cursor, ExpressionMode::Conditional);

@@ -54,6 +54,7 @@ private:
     void pragma(FileState& state, const std::vector<Token>& tokens);
     bool evaluate(const std::vector<Token>& tokens, size_t from, const Token& at);
     void defineFromText(const std::string& name, const std::string& value);
+    static const std::map<std::string, Macro>& BuiltinMacros();
 
     void expand(const std::vector<Token>& in, std::vector<Token>& out, int depth);
     size_t collectArguments(const std::vector<Token>& in, size_t open, std::vector<std::vector<Token>>& args);

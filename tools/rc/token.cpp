@@ -69,7 +69,7 @@ std::string Describe(const Token& token)
 {
     switch (token.kind) {
     case TokenKind::End:
-        return "end of file";
+        return token.text.empty() ? "end of file" : token.text;
     case TokenKind::String:
         return token.text.size() > 40 ? token.text.substr(0, 37) + "...\"" : token.text;
     default:

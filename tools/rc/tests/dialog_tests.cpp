@@ -267,3 +267,177 @@ TEST(DialogTemplate, TextIsConvertedFromWindows1252)
 
 } // namespace
 } // namespace rc::test
+
+namespace rc::test {
+namespace {
+
+// One item of a DLGTEMPLATE, read back the way a dialog manager reads it.
+struct Item {
+    uint32_t style;
+    uint16_t id;
+    uint16_t atom;
+    std::u16string title; // for a title given by ordinal, "#" and the number
+};
+
+std::u16string ReadNameOrOrdinal(const std::vector<uint8_t>& d, size_t& at)
+{
+    if (ReadU16(d, at) == 0xFFFF) {
+        std::string number = "#" + std::to_string(ReadU16(d, at + 2));
+        at += 4;
+        return std::u16string(number.begin(), number.end());
+    }
+    std::u16string s;
+    for (; ReadU16(d, at) != 0; at += 2)
+        s.push_back(ReadU16(d, at));
+    at += 2;
+    return s;
+}
+
+std::vector<Item> ReadItems(const std::vector<uint8_t>& d)
+{
+    uint32_t style = ReadU32(d, 0);
+    uint16_t count = ReadU16(d, 8);
+    size_t at = 18;
+    ReadNameOrOrdinal(d, at); // menu
+    ReadNameOrOrdinal(d, at); // class
+    ReadNameOrOrdinal(d, at); // caption
+    if (style & 0x40) { // DS_SETFONT
+        at += 2;
+        ReadNameOrOrdinal(d, at);
+    }
+    std::vector<Item> items;
+    for (uint16_t i = 0; i < count; ++i) {
+        at = (at + 3) & ~size_t(3);
+        Item item;
+        item.style = ReadU32(d, at);
+        item.id = ReadU16(d, at + 16);
+        at += 18;
+        size_t classAt = at;
+        ReadNameOrOrdinal(d, at);
+        item.atom = ReadU16(d, classAt) == 0xFFFF ? ReadU16(d, classAt + 2) : 0;
+        item.title = ReadNameOrOrdinal(d, at);
+        EXPECT_EQ(ReadU16(d, at), 0) << "creation data of item " << i;
+        at += 2;
+        items.push_back(item);
+    }
+    EXPECT_EQ(at, d.size());
+    return items;
+}
+
+void ExpectItems(const std::vector<Item>& actual, const std::vector<Item>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].style, expected[i].style)
+            << "item " << i << std::hex << " style 0x" << actual[i].style;
+        EXPECT_EQ(actual[i].id, expected[i].id) << "item " << i;
+        EXPECT_EQ(actual[i].atom, expected[i].atom) << "item " << i;
+        EXPECT_TRUE(actual[i].title == expected[i].title) << "item " << i;
+    }
+}
+
+// The kind of script Visual C++ writes: memory flags, continued style lines, ids from a header.
+const char* kHeader = R"(
+#define IDD_ABOUT 100
+#define IDD_PAGE_DISPLAY 103
+#define IDD_PAGE_COMMENT 131
+#define IDI_KODRIN 132
+#define IDI_MAIL 134
+#define IDI_BOOKS 145
+#define IDB_LOGO 144
+#define IDC_CHECK_DEFINE 1008
+#define IDC_CHECK_IMPORT 1009
+#define IDC_WEB 1017
+#define IDC_MAILICON 1018
+#define IDC_WEBICON 1019
+#define IDC_MAIL 1020
+#define IDC_EDIT 1024
+)";
+
+const char* kScript = R"(#include "resource.h"
+#define APSTUDIO_READONLY_SYMBOLS
+#include "afxres.h"
+#undef APSTUDIO_READONLY_SYMBOLS
+
+#if !defined(AFX_RESOURCE_DLL) || defined(AFX_TARG_ENU)
+#ifdef _WIN32
+LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US
+#pragma code_page(1252)
+#endif //_WIN32
+
+IDD_ABOUT DIALOG DISCARDABLE  0, 0, 299, 133
+STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+CAPTION "About Kodrin"
+FONT 8, "MS Sans Serif"
+BEGIN
+    ICON            IDI_KODRIN,IDC_STATIC,7,7,20,20
+    LTEXT           "Developer Studio Kodrin, V 1.0",IDC_STATIC,40,10,134,8,
+                    SS_NOPREFIX
+    CTEXT           "Maker",IDC_STATIC,181,22,106,8
+    CONTROL         IDB_LOGO,IDC_STATIC,"Static",SS_BITMAP | SS_SUNKEN,180,37,
+                    113,89
+    GROUPBOX        "More information on our web page:",IDC_STATIC,7,33,167,31
+    LTEXT           "http://www.example.com",IDC_WEB,15,49,117,8
+    ICON            IDI_BOOKS,IDC_WEBICON,141,42,20,20
+    ICON            IDI_MAIL,IDC_MAILICON,142,73,20,20
+END
+
+IDD_PAGE_DISPLAY DIALOG DISCARDABLE  0, 0, 183, 94
+STYLE WS_CHILD | WS_DISABLED | WS_CAPTION
+CAPTION "To Display"
+FONT 8, "MS Sans Serif"
+BEGIN
+    CONTROL         "#define",IDC_CHECK_DEFINE,"Button",BS_AUTOCHECKBOX |
+                    WS_TABSTOP,7,7,40,10
+    AUTOCHECKBOX    "import",IDC_CHECK_IMPORT,7,24,35,10
+END
+
+IDD_PAGE_COMMENT DIALOG DISCARDABLE  0, 0, 183, 94
+STYLE WS_CHILD | WS_DISABLED | WS_CAPTION
+CAPTION "Comment"
+FONT 8, "MS Sans Serif"
+BEGIN
+    EDITTEXT        IDC_EDIT,7,7,169,79,ES_MULTILINE | ES_AUTOVSCROLL |
+                    ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL
+END
+
+#endif    // English (U.S.) resources
+
+#ifdef APSTUDIO_INVOKED
+1 TEXTINCLUDE DISCARDABLE
+BEGIN
+    "resource.h\0"
+END
+#endif    // APSTUDIO_INVOKED
+)";
+
+TEST(DialogTemplate, ScriptsAsVisualCppWritesThem)
+{
+    MemoryFiles files;
+    files.add("resource.h", kHeader);
+    CompileResult result = Compile(kScript, files);
+    constexpr uint32_t cv = kChildVisible;
+    ExpectItems(ReadItems(DataOf(result, 5, 100)),
+        {
+            {cv | 0x03, 0xFFFF, 0x82, u"#132"},
+            {cv | 0x20080, 0xFFFF, 0x82, u"Developer Studio Kodrin, V 1.0"},
+            {cv | 0x20001, 0xFFFF, 0x82, u"Maker"},
+            {cv | 0x100E, 0xFFFF, 0x82, u"#144"},
+            {cv | 0x07, 0xFFFF, 0x80, u"More information on our web page:"},
+            {cv | 0x20000, 1017, 0x82, u"http://www.example.com"},
+            {cv | 0x03, 1019, 0x82, u"#145"},
+            {cv | 0x03, 1018, 0x82, u"#134"},
+        });
+    ExpectItems(ReadItems(DataOf(result, 5, 103)),
+        {
+            {cv | 0x10003, 1008, 0x80, u"#define"},
+            {cv | 0x10003, 1009, 0x80, u"import"},
+        });
+    ExpectItems(ReadItems(DataOf(result, 5, 131)), {{cv | 0x00B110C4, 1024, 0x81, u""}});
+    EXPECT_EQ(
+        ReadU32(DataOf(result, 5, 131), 0), 0x48C00040u); // WS_CHILD | WS_DISABLED | WS_CAPTION | DS_SETFONT
+    EXPECT_EQ(result.resources.size(), 3u);
+}
+
+} // namespace
+} // namespace rc::test

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SyntaxErrors,
         ErrorCase {"\n#if 1\n", "test.rc:2: error: unterminated conditional (#if without #endif)"},
         ErrorCase {"#if 1\n#else\n#else\n#endif", "test.rc:3: error: #else after #else"},
         ErrorCase {"#endif", "test.rc:1: error: #endif without #if"},
-        ErrorCase {"#if 1 +\n#endif", "test.rc:1: error: expected expression, found end of file"},
+        ErrorCase {"#if 1 +\n#endif", "test.rc:1: error: expected expression, found end of line"},
         ErrorCase {"#frobnicate", "test.rc:1: error: unknown directive '#frobnicate'"},
         ErrorCase {"#error stop here", "test.rc:1: error: #error stop here"},
         ErrorCase {
@@ -77,7 +77,7 @@ TEST(Errors, ErrorsInAnIncludedFileNameThatFile)
     MemoryFiles files;
     files.add("resource.h", "#define IDD_A 100\n#if IDD_A >\n#endif\n");
     EXPECT_EQ(ErrorOf("#include \"resource.h\"\n", files),
-        "resource.h:2: error: expected expression, found end of file");
+        "resource.h:2: error: expected expression, found end of line");
     files.add("broken.h", "#define X\n\"unterminated\n");
     EXPECT_EQ(ErrorOf("#include \"broken.h\"\n", files), "broken.h:2: error: unterminated string");
 }
@@ -93,8 +93,9 @@ TEST(Errors, MissingScript)
     }
 }
 
-// A script cut anywhere compiles or fails with a CompileError; nothing else escapes, nothing crashes.
-TEST(Errors, EveryPrefixOfAScriptFailsCleanly)
+// A script cut or damaged anywhere compiles or fails with a CompileError; nothing else escapes,
+// nothing crashes.
+TEST(Errors, DamagedScriptsFailCleanly)
 {
     const std::string script = R"(#include "resource.h"
 #define IDD_X 129
@@ -117,11 +118,17 @@ BLOCK "VarFileInfo" BEGIN VALUE "Translation", 0x409, 1200 END END
     MemoryFiles files;
     files.add("resource.h", "#define IDC_A 1\n");
     EXPECT_EQ(Compile(script, files).resources.size(), 4u) << "the whole script compiles";
-    for (size_t n = 0; n < script.size(); ++n) {
+    auto attempt = [&](const std::string& text) {
         try {
-            Compile(script.substr(0, n), files);
+            Compile(text, files);
         } catch (const CompileError&) {
         }
+    };
+    for (size_t n = 0; n < script.size(); ++n) {
+        attempt(script.substr(0, n));
+        // Without one character, or with a quote in its place: the usual ways a script goes wrong.
+        attempt(script.substr(0, n) + script.substr(n + 1));
+        attempt(script.substr(0, n) + '"' + script.substr(n + 1));
     }
 }
 
