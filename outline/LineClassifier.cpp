@@ -1,0 +1,127 @@
+#include "LineClassifier.h"
+
+namespace {
+
+bool StartsWithBlankOrTab(const char* line, size_t length)
+{
+    return length > 0 && (line[0] == ' ' || line[0] == '\t');
+}
+
+} // namespace
+
+CLineClassifier::CLineClassifier(const KeywordEntry* table)
+{
+    for (int row = 0; row < KEYWORD_COUNT; ++row) {
+        m_rows[row].color = table[row].color;
+        // Row 1's text is only a label: function definitions are found by the fallback below.
+        bool searched = row != ROW_FUNCTION && table[row].enabled;
+        m_rows[row].pattern = searched ? m_scanner.Add(table[row].keyword, KeywordLength(table[row])) : -1;
+    }
+    m_include = m_scanner.Add("#include");
+    m_quotedInclude = m_scanner.Add("\"#include\"");
+    m_semicolon = m_scanner.Add(";");
+    m_paren = m_scanner.Add("(");
+    m_messageMap = m_scanner.Add("_MESSAGE_MAP(");
+    m_lineComment = m_scanner.Add("//");
+    m_blockOpen = m_scanner.Add("/*");
+    m_blockClose = m_scanner.Add("*/");
+}
+
+COLORREF CLineClassifier::Classify(const char* line, size_t length, bool& isInclude) const
+{
+    LineFacts facts;
+    m_scanner.ScanLine(line, length, facts);
+    return Classify(line, length, facts, isInclude);
+}
+
+COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude) const
+{
+    isInclude = false;
+    const bool indented = StartsWithBlankOrTab(line, length);
+
+    auto found = [&](int row) { return facts.First(m_rows[row].pattern); };
+
+    int p = found(0);
+    if (p >= 0) {
+        if (indented)
+            return NO_MATCH_COLOR;
+        return Accept(line, facts, m_rows[0].color, p, false);
+    }
+
+    p = facts.First(m_include);
+    if (p >= 0) {
+        isInclude = true;
+        if (facts.Has(m_quotedInclude)) {
+            isInclude = false;
+            return NO_MATCH_COLOR;
+        }
+        return Accept(line, facts, INCLUDE_COLOR, p, true);
+    }
+
+    if ((p = found(2)) >= 0)
+        return Accept(line, facts, m_rows[2].color, p, false);
+
+    if ((p = found(3)) >= 0) {
+        if (indented)
+            return NO_MATCH_COLOR;
+        return Accept(line, facts, m_rows[3].color, p, false);
+    }
+
+    for (int row = 4; row <= 6; ++row) {
+        if ((p = found(row)) >= 0)
+            return Accept(line, facts, m_rows[row].color, p, false);
+    }
+
+    const bool hasSemicolon = facts.Has(m_semicolon);
+    if ((p = found(7)) >= 0 && !hasSemicolon)
+        return Accept(line, facts, m_rows[7].color, p, false);
+
+    for (int row = 8; row <= 13; ++row) {
+        if ((p = found(row)) >= 0)
+            return Accept(line, facts, m_rows[row].color, p, false);
+    }
+
+    const int paren = facts.First(m_paren);
+    for (int row = 14; row <= 15; ++row) {
+        if ((p = found(row)) >= 0 && paren >= 0)
+            return Accept(line, facts, m_rows[row].color, p, false);
+    }
+
+    // A function head: a parenthesis in a line that starts in the first column and is no statement.
+    if (paren < 0 || facts.Has(m_messageMap) || hasSemicolon || indented)
+        return NO_MATCH_COLOR;
+    return Accept(line, facts, m_rows[ROW_FUNCTION].color, paren, false);
+}
+
+COLORREF CLineClassifier::Accept(const char* line, const LineFacts& facts, COLORREF color, int anchor,
+                                 bool isIncludeCandidate) const
+{
+    // A row coloured white can never show a line: white means "no match".
+    if (!isIncludeCandidate && color == NO_MATCH_COLOR)
+        return NO_MATCH_COLOR;
+    // The keyword is quoted, or stands in a comment that starts before it.
+    if (anchor > 0 && line[anchor - 1] == '"')
+        return NO_MATCH_COLOR;
+    int comment = facts.First(m_lineComment);
+    if (comment >= 0 && comment < anchor)
+        return NO_MATCH_COLOR;
+    comment = facts.First(m_blockOpen);
+    if (comment >= 0 && comment < anchor)
+        return NO_MATCH_COLOR;
+    return color;
+}
+
+bool CLineClassifier::IsCommentLine(const char* line, size_t length, const LineFacts& facts) const
+{
+    if (ContainsBlockOpen(facts) && ContainsBlockClose(facts))
+        return true;
+    // The trimmed line starts with "//" exactly when the first "//" follows nothing but white space.
+    int comment = facts.First(m_lineComment);
+    if (comment < 0)
+        return false;
+    for (int i = 0; i < comment; ++i) {
+        if (!IsOutlineSpace(line[i]))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+// The outline's rules for one line: whether it is shown, in which colour, whether it is an #include
+// line, and what the line counters need to know about comments. Built from a snapshot of the keyword
+// table, so a whole build classifies against the table as it was when the build began.
+#pragma once
+
+#include "KeywordTable.h"
+#include "LineScanner.h"
+
+class CLineClassifier {
+public:
+    explicit CLineClassifier(const KeywordEntry* table);
+
+    const CLineScanner& Scanner() const { return m_scanner; }
+    CLineScanner& Scanner() { return m_scanner; }
+
+    // The colour of an outline line, INCLUDE_COLOR for an accepted #include line (isInclude true),
+    // or NO_MATCH_COLOR. isInclude is meaningful only when the result is not NO_MATCH_COLOR.
+    COLORREF Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude) const;
+    COLORREF Classify(const char* line, size_t length, bool& isInclude) const;
+
+    // A line comment ("//" first after the leading white space) or a line holding both "/*" and "*/".
+    bool IsCommentLine(const char* line, size_t length, const LineFacts& facts) const;
+    bool OpensBlockAtStart(const LineFacts& facts) const { return facts.First(m_blockOpen) == 0; }
+    bool ContainsBlockOpen(const LineFacts& facts) const { return facts.Has(m_blockOpen); }
+    bool ContainsBlockClose(const LineFacts& facts) const { return facts.Has(m_blockClose); }
+
+private:
+    struct Row {
+        COLORREF color;
+        int pattern;  // scanner index of the keyword; -1 when the row is switched off
+    };
+
+    COLORREF Accept(const char* line, const LineFacts& facts, COLORREF color, int anchor, bool isIncludeCandidate) const;
+
+    CLineScanner m_scanner;
+    Row m_rows[KEYWORD_COUNT];
+    int m_include, m_quotedInclude, m_semicolon, m_paren, m_messageMap, m_lineComment, m_blockOpen, m_blockClose;
+};
+
+// Leading white space as the outline trims it: space, tab, CR, LF, vertical tab, form feed.
+inline bool IsOutlineSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}

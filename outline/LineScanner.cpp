@@ -1,0 +1,335 @@
+#include "LineScanner.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// The fingerprint looks at the first four bytes of a pattern.
+const int FINGERPRINT_BYTES = 4;
+
+uint32_t BitsBelow(size_t n) { return n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1; }
+
+// Byte sets of one fingerprint bucket, position by position; a pattern shorter than the
+// fingerprint leaves the positions after its end open to any byte.
+struct ByteSets {
+    bool any[FINGERPRINT_BYTES] = {};
+    uint16_t lo[FINGERPRINT_BYTES] = {};
+    uint16_t hi[FINGERPRINT_BYTES] = {};
+
+    void Add(const std::string& text)
+    {
+        for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
+            if (static_cast<size_t>(j) >= text.size()) {
+                any[j] = true;
+                continue;
+            }
+            unsigned char c = static_cast<unsigned char>(text[j]);
+            lo[j] |= uint16_t(1) << (c & 15);
+            hi[j] |= uint16_t(1) << (c >> 4);
+        }
+    }
+    void Add(const ByteSets& other)
+    {
+        for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
+            any[j] = any[j] || other.any[j];
+            lo[j] |= other.lo[j];
+            hi[j] |= other.hi[j];
+        }
+    }
+    // The chance that a random position passes the nibble tables.
+    double Acceptance() const
+    {
+        double p = 1.0;
+        for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
+            if (!any[j])
+                p *= __builtin_popcount(lo[j]) * __builtin_popcount(hi[j]) / 256.0;
+        }
+        return p;
+    }
+};
+
+} // namespace
+
+bool CLineScanner::VectorSupported()
+{
+#if defined(__x86_64__)
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+#else
+    return false;
+#endif
+}
+
+int CLineScanner::Add(const char* text, size_t length)
+{
+    std::string pattern(text, length);
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        if (m_patterns[i].text == pattern)
+            return static_cast<int>(i);
+    }
+    if (m_patterns.size() >= MAX_PATTERNS)
+        return NOT_FOUND;
+
+    int index = static_cast<int>(m_patterns.size());
+    Pattern entry;
+    entry.text = pattern;
+    size_t prefix = std::min<size_t>(length, sizeof(entry.prefix));
+    memcpy(entry.prefix, text, prefix);
+    entry.prefixMask = BitsBelow(prefix);
+    m_patterns.push_back(entry);
+
+    uint32_t bit = uint32_t(1) << index;
+    if (pattern.find('\n') != std::string::npos)
+        m_never |= bit;
+    else if (length == 0)
+        m_empty |= bit;
+    else if (length == 1)
+        m_single[static_cast<unsigned char>(text[0])] |= bit;
+    else
+        m_long[static_cast<unsigned char>(text[0])] |= bit;
+    if (pattern.find('\r') != std::string::npos)
+        m_withCR |= bit;
+    Rebuild();
+    return index;
+}
+
+// Puts the longer patterns into the eight fingerprint buckets. Patterns with the same first byte
+// share a bucket; while there are more groups than buckets, the two groups whose union lets the
+// fewest extra positions through are merged.
+void CLineScanner::Rebuild()
+{
+    struct Group {
+        uint32_t patterns = 0;
+        ByteSets sets;
+    };
+    std::vector<Group> groups;
+    for (int c = 0; c < 256; ++c) {
+        uint32_t patterns = m_long[c] & ~m_never;
+        // Short patterns open positions of the fingerprint; keep them apart from the long ones.
+        uint32_t shortOnes = 0;
+        for (uint32_t rest = patterns; rest; rest &= rest - 1) {
+            int i = __builtin_ctz(rest);
+            if (m_patterns[i].text.size() < FINGERPRINT_BYTES)
+                shortOnes |= uint32_t(1) << i;
+        }
+        for (uint32_t part : {patterns & ~shortOnes, shortOnes}) {
+            if (!part)
+                continue;
+            Group group;
+            group.patterns = part;
+            for (uint32_t rest = part; rest; rest &= rest - 1)
+                group.sets.Add(m_patterns[__builtin_ctz(rest)].text);
+            groups.push_back(group);
+        }
+    }
+    while (groups.size() > 8) {
+        size_t bestA = 0, bestB = 1;
+        double bestCost = 1e9;
+        for (size_t a = 0; a < groups.size(); ++a) {
+            for (size_t b = a + 1; b < groups.size(); ++b) {
+                ByteSets merged = groups[a].sets;
+                merged.Add(groups[b].sets);
+                double cost = merged.Acceptance() - groups[a].sets.Acceptance() - groups[b].sets.Acceptance();
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        groups[bestA].patterns |= groups[bestB].patterns;
+        groups[bestA].sets.Add(groups[bestB].sets);
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(bestB));
+    }
+
+    memset(m_nibbles, 0, sizeof(m_nibbles));
+    for (auto& bucket : m_buckets)
+        bucket.patterns = 0;
+    for (size_t b = 0; b < groups.size(); ++b) {
+        m_buckets[b].patterns = groups[b].patterns;
+        const ByteSets& sets = groups[b].sets;
+        unsigned char bit = static_cast<unsigned char>(1u << b);
+        for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
+            for (int n = 0; n < 16; ++n) {
+                if (sets.any[j] || ((sets.lo[j] >> n) & 1))
+                    m_nibbles[2 * j][n] |= bit;
+                if (sets.any[j] || ((sets.hi[j] >> n) & 1))
+                    m_nibbles[2 * j + 1][n] |= bit;
+            }
+        }
+    }
+
+    m_singleCount = 0;
+    for (int c = 0; c < 256; ++c) {
+        for (uint32_t rest = m_single[c]; rest; rest &= rest - 1) {
+            m_singleBytes[m_singleCount] = static_cast<unsigned char>(c);
+            m_singleIndex[m_singleCount] = __builtin_ctz(rest);
+            ++m_singleCount;
+        }
+    }
+}
+
+void CLineScanner::ScanLine(const char* line, size_t length, LineFacts& facts) const
+{
+    const int count = static_cast<int>(m_patterns.size());
+    uint32_t pending = BitsBelow(count) & ~m_empty & ~m_never;
+    facts.found = m_empty;
+    for (uint32_t rest = m_empty; rest; rest &= rest - 1)
+        facts.first[__builtin_ctz(rest)] = 0;
+
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+    for (size_t pos = 0; pending != 0 && pos < length; ++pos) {
+        unsigned char c = s[pos];
+        uint32_t hits = m_single[c] & pending;
+        for (uint32_t candidates = m_long[c] & pending; candidates; candidates &= candidates - 1) {
+            int index = __builtin_ctz(candidates);
+            const std::string& text = m_patterns[index].text;
+            if (text.size() <= length - pos && memcmp(s + pos, text.data(), text.size()) == 0)
+                hits |= uint32_t(1) << index;
+        }
+        for (; hits; hits &= hits - 1) {
+            int index = __builtin_ctz(hits);
+            facts.first[index] = static_cast<int>(pos);
+            facts.found |= uint32_t(1) << index;
+            pending &= ~(uint32_t(1) << index);
+        }
+    }
+}
+
+bool CLineScanner::MatchesAt(const unsigned char* at, int index) const
+{
+    const Pattern& pattern = m_patterns[index];
+#if defined(__x86_64__)
+    __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.prefix));
+    uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, want)));
+    if ((equal & pattern.prefixMask) != pattern.prefixMask)
+        return false;
+#else
+    if (memcmp(at, pattern.prefix, std::min<size_t>(pattern.text.size(), 16)) != 0)
+        return false;
+#endif
+    size_t length = pattern.text.size();
+    return length <= 16 || memcmp(at + 16, pattern.text.data() + 16, length - 16) == 0;
+}
+
+void CLineScanner::Finish(const char* line, size_t& length, bool crStripped, LineFacts& facts) const
+{
+    facts.found |= m_empty;
+    for (uint32_t rest = m_empty; rest; rest &= rest - 1)
+        facts.first[__builtin_ctz(rest)] = 0;
+    if (!crStripped)
+        return;
+    // A pattern may not end in the CR of a CR LF: that CR is no part of the line.
+    for (uint32_t rest = facts.found & m_withCR; rest; rest &= rest - 1) {
+        int index = __builtin_ctz(rest);
+        if (facts.first[index] + m_patterns[index].text.size() > length)
+            facts.found &= ~(uint32_t(1) << index);
+    }
+}
+
+#if defined(__x86_64__)
+
+__attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char* text, size_t size, bool final,
+                                                                      void (*emit)(void*, const char*, size_t, LineFacts&),
+                                                                      void* context) const
+{
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    __m256i tables[8];
+    for (int t = 0; t < 8; ++t)
+        tables[t] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m_nibbles[t])));
+    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    __m256i singles[MAX_PATTERNS];
+    for (int i = 0; i < m_singleCount; ++i)
+        singles[i] = _mm256_set1_epi8(static_cast<char>(m_singleBytes[i]));
+
+    size_t lineStart = 0;
+    LineFacts facts;
+    facts.found = 0;
+    for (size_t offset = 0; offset < size; offset += 32) {
+        __m256i fingerprint = _mm256_set1_epi8(-1);
+        for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + offset + j));
+            __m256i lo = _mm256_shuffle_epi8(tables[2 * j], _mm256_and_si256(v, lowNibble));
+            __m256i hi = _mm256_shuffle_epi8(tables[2 * j + 1], _mm256_and_si256(_mm256_srli_epi16(v, 4), lowNibble));
+            fingerprint = _mm256_and_si256(fingerprint, _mm256_and_si256(lo, hi));
+        }
+        __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + offset));
+        uint32_t valid = size - offset >= 32 ? ~uint32_t(0) : BitsBelow(size - offset);
+        uint32_t candidates = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(fingerprint, zero))) & valid;
+        uint32_t feeds = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed))) & valid;
+        uint32_t singleMasks[MAX_PATTERNS];
+        uint32_t anySingle = 0;
+        for (int i = 0; i < m_singleCount; ++i) {
+            singleMasks[i] = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, singles[i]))) & valid;
+            anySingle |= singleMasks[i];
+        }
+        alignas(32) unsigned char buckets[32];
+        if (candidates)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), fingerprint);
+
+        uint32_t segment = ~uint32_t(0);  // positions of this block that belong to the current line
+        for (;;) {
+            uint32_t part = feeds ? segment & ((feeds & (0u - feeds)) - 1) : segment;
+            if (anySingle & part) {
+                for (int i = 0; i < m_singleCount; ++i) {
+                    int index = m_singleIndex[i];
+                    uint32_t hits = singleMasks[i] & part;
+                    if (hits && !((facts.found >> index) & 1)) {
+                        facts.found |= uint32_t(1) << index;
+                        facts.first[index] = static_cast<int>(offset + __builtin_ctz(hits) - lineStart);
+                    }
+                }
+            }
+            for (uint32_t hits = candidates & part; hits; hits &= hits - 1) {
+                int bit = __builtin_ctz(hits);
+                uint32_t patterns = 0;
+                for (unsigned b = buckets[bit]; b; b &= b - 1)
+                    patterns |= m_buckets[__builtin_ctz(b)].patterns;
+                for (patterns &= ~facts.found; patterns; patterns &= patterns - 1) {
+                    int index = __builtin_ctz(patterns);
+                    // Past the end of the text lie only padding zeros, which no match may use.
+                    if (offset + bit + m_patterns[index].text.size() <= size && MatchesAt(s + offset + bit, index)) {
+                        facts.found |= uint32_t(1) << index;
+                        facts.first[index] = static_cast<int>(offset + bit - lineStart);
+                    }
+                }
+            }
+            if (!feeds)
+                break;
+            int feed = __builtin_ctz(feeds);
+            feeds &= feeds - 1;
+            size_t end = offset + feed;
+            size_t length = end - lineStart;
+            bool cr = length > 0 && s[end - 1] == '\r';
+            length -= cr;
+            Finish(text + lineStart, length, cr, facts);
+            emit(context, text + lineStart, length, facts);
+            lineStart = end + 1;
+            facts.found = 0;
+            segment = feed == 31 ? 0 : ~uint32_t(0) << (feed + 1);
+        }
+    }
+    if (final && lineStart < size) {
+        size_t length = size - lineStart;
+        Finish(text + lineStart, length, false, facts);
+        emit(context, text + lineStart, length, facts);
+        lineStart = size;
+    }
+    return lineStart;
+}
+
+#else
+
+size_t CLineScanner::ScanLinesVector(const char*, size_t, bool, void (*)(void*, const char*, size_t, LineFacts&), void*) const
+{
+    return 0;
+}
+
+#endif

@@ -1,0 +1,121 @@
+// Finds, in one pass over a text, where each of a small set of patterns first occurs on each line.
+//
+// The outline asks about twenty questions of every line ("does it contain 'class '?", "where is the
+// first '('?", "is there a '//' before it?"). One substring search per question reads each line
+// twenty times; this reads the text once. On processors with AVX2 it tests 32 positions at a time
+// against a fingerprint of every pattern's first four bytes (one table lookup per nibble, the
+// technique known as Teddy) and compares text only where the fingerprint fits. Elsewhere a plain
+// loop gives the same answers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// What one line holds: for each pattern found, the position of its first occurrence.
+struct LineFacts {
+    uint32_t found = 0;  // bit i set: pattern i occurs; first[i] is then its position
+    int first[32];
+
+    int First(int pattern) const { return pattern >= 0 && ((found >> pattern) & 1) ? first[pattern] : -1; }
+    bool Has(int pattern) const { return pattern >= 0 && ((found >> pattern) & 1); }
+};
+
+class CLineScanner {
+public:
+    enum { MAX_PATTERNS = 32 };
+    enum { NOT_FOUND = -1 };
+    // Bytes after the text that ScanLines may read; they must be readable and hold zeros.
+    enum { PADDING = 64 };
+
+    // Adds a pattern (any bytes) and returns its index; the same text again gives the same index.
+    // An empty pattern occurs at position 0 of every line; one holding a line feed occurs nowhere.
+    // Returns NOT_FOUND when the set is full.
+    int Add(const char* text, size_t length);
+    int Add(const std::string& text) { return Add(text.data(), text.size()); }
+    int PatternCount() const { return static_cast<int>(m_patterns.size()); }
+
+    // Scans one line (no line feed in it) with the plain loop; needs no padding.
+    void ScanLine(const char* line, size_t length, LineFacts& facts) const;
+
+    // Scans the lines of text[0, size): each line ends at a line feed; a CR before the line feed is
+    // not part of the line. Calls onLine(line, length, facts) for every complete line and, when
+    // `final`, for the bytes after the last line feed as a last line if there are any. Returns the
+    // number of bytes consumed (up to and including the last line feed, or all when final).
+    // text[size, size + PADDING) must be readable zeros.
+    template <class OnLine>
+    size_t ScanLines(const char* text, size_t size, bool final, OnLine&& onLine) const;
+
+    // Chooses the fast path when the processor has it; tests force the plain loop.
+    void SetVectorized(bool enable) { m_vectorized = enable && VectorSupported(); }
+    bool Vectorized() const { return m_vectorized; }
+    static bool VectorSupported();
+
+private:
+    struct Pattern {
+        std::string text;
+        uint32_t prefixMask = 0;  // bits of the first min(16, length) bytes
+        alignas(16) unsigned char prefix[16] = {};
+    };
+    struct Bucket {
+        uint32_t patterns = 0;  // indexes of the patterns fingerprinted in this bucket
+    };
+
+    void Rebuild();
+    template <class OnLine>
+    size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine) const;
+    size_t ScanLinesVector(const char* text, size_t size, bool final, void (*emit)(void*, const char*, size_t, LineFacts&),
+                           void* context) const;
+    bool MatchesAt(const unsigned char* at, int pattern) const;
+    void Finish(const char* line, size_t& length, bool crStripped, LineFacts& facts) const;
+
+    std::vector<Pattern> m_patterns;
+    uint32_t m_empty = 0;          // patterns of length 0
+    uint32_t m_never = 0;          // patterns that hold a line feed
+    uint32_t m_withCR = 0;         // patterns that hold a CR (a stripped CR may not end them)
+    uint32_t m_single[256] = {};   // one-byte patterns, by their byte
+    uint32_t m_long[256] = {};     // longer patterns, by their first byte
+    unsigned char m_singleBytes[MAX_PATTERNS] = {};
+    int m_singleCount = 0;
+    int m_singleIndex[MAX_PATTERNS] = {};
+    Bucket m_buckets[8];
+    alignas(16) unsigned char m_nibbles[8][16] = {};  // lo/hi nibble tables of bytes 0..3
+    bool m_vectorized = VectorSupported();
+};
+
+template <class OnLine>
+size_t CLineScanner::ScanLines(const char* text, size_t size, bool final, OnLine&& onLine) const
+{
+    if (!m_vectorized)
+        return ScanLinesPlain(text, size, final, onLine);
+    auto emit = [](void* context, const char* line, size_t length, LineFacts& facts) {
+        (*static_cast<OnLine*>(context))(line, length, facts);
+    };
+    return ScanLinesVector(text, size, final, emit, &onLine);
+}
+
+template <class OnLine>
+size_t CLineScanner::ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine) const
+{
+    size_t start = 0;
+    LineFacts facts;
+    for (;;) {
+        const void* feed = memchr(text + start, '\n', size - start);
+        if (!feed)
+            break;
+        size_t end = static_cast<const char*>(feed) - text;
+        size_t length = end - start;
+        bool cr = length > 0 && text[end - 1] == '\r';
+        ScanLine(text + start, length - cr, facts);
+        onLine(text + start, length - cr, facts);
+        start = end + 1;
+    }
+    if (final && start < size) {
+        ScanLine(text + start, size - start, facts);
+        onLine(text + start, size - start, facts);
+        start = size;
+    }
+    return start;
+}

@@ -1,0 +1,65 @@
+// Resource ids of the add-in module.
+#pragma once
+
+// Strings
+#define IDS_KODRIN_LONGNAME 1
+#define IDS_KODRIN_DESCRIPTION 2
+#define IDS_CMD_KODRIN 3
+#define IDS_PROPSHT_CAPTION 102
+
+// Dialog templates
+#define IDD_ABOUTBOX 100
+#define IDD_OPTIONS_DISPLAY 103
+#define IDD_OPTIONS_COLORS 104
+#define IDD_KODRIN_OUTLINE 129
+#define IDD_OPTIONS_COMMENT 131
+#define IDD_OPTIONS_REVISION 132
+
+// Toolbar glyph strips
+#define IDR_TOOLBAR_MEDIUM 128
+#define IDR_TOOLBAR_LARGE 129
+
+// About box pictures
+#define IDI_KODRIN 132
+#define IDI_MAIL 134
+#define IDB_MAKER_LOGO 144
+#define IDI_WEB 145
+
+// Outline dialog controls
+#define IDC_OUTLINE_LIST 1000
+#define IDC_INCLUDE_COMBO 1001
+#define IDC_OPTIONS 1003
+#define IDC_CPPH 1007
+#define IDC_STDAFX 1008
+#define IDC_BMKSAVE 1009
+#define IDC_BMKLOAD 1010
+#define IDC_COMMENT 1011
+#define IDC_REVISION 1012
+#define IDC_ABOUT 1021
+#define IDC_TOTAL_LINES 1022
+#define IDC_PROGRAM_LINES 1023
+
+// Options pages
+#define IDC_COLOR_LIST 1000
+#define IDC_SHOW_DEFINE 1008
+#define IDC_SHOW_IMPORT 1009
+#define IDC_SHOW_PRAGMA 1010
+#define IDC_SHOW_MESSAGE_MAP 1011
+#define IDC_SHOW_INTERFACE 1012
+#define IDC_SHOW_ASM 1013
+#define IDC_SHOW_CLASS 1014
+#define IDC_SHOW_STRUCT 1015
+#define IDC_SHOW_TEMPLATE 1016
+#define IDC_SHOW_CASE 1017
+#define IDC_SHOW_EXTERN 1018
+#define IDC_SHOW_USING_NAMESPACE 1019
+#define IDC_SHOW_BEGINPROC 1020
+#define IDC_SHOW_PUBLIC 1021
+#define IDC_SHOW_PRIVATE 1022
+#define IDC_TEMPLATE_EDIT 1024
+
+// About box links
+#define IDC_WEB_LINK 1017
+#define IDC_MAIL_ICON_LINK 1018
+#define IDC_WEB_ICON_LINK 1019
+#define IDC_MAIL_LINK 1020

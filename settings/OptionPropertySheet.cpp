@@ -1,0 +1,226 @@
+#include "stdafx.h"
+
+#include "OptionPropertySheet.h"
+
+#include "Settings.h"
+#include "res/resource.h"
+
+namespace {
+
+// Opens the settings key for a page's OnOK; creates it when missing.
+HKEY OpenSettingsKey()
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+// The template pages' OnOK: the edited text becomes the template in memory and its registry value
+// (the characters and the terminating NUL). Nothing is applied when the key cannot be opened.
+bool ApplyTemplate(CPropertyPage& page, const CString& text, CString& target, const char* valueName)
+{
+    HKEY key = OpenSettingsKey();
+    if (!key)
+        return false;
+    page.UpdateData(TRUE);
+    target = text;
+    RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCTSTR>(target)),
+                  static_cast<DWORD>(target.GetLength() + 1));
+    RegCloseKey(key);
+    return true;
+}
+
+} // namespace
+
+// ---- Page 1: which rules are in force ----------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(COptionPropertyPage1, CPropertyPage)
+
+const int COptionPropertyPage1::s_rows[CHECK_COUNT] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14};
+
+COptionPropertyPage1::COptionPropertyPage1()
+    : CPropertyPage(IDD_OPTIONS_DISPLAY)
+{
+    for (BOOL& show : m_bShow)
+        show = FALSE;
+}
+
+COptionPropertyPage1::~COptionPropertyPage1() = default;
+
+BEGIN_MESSAGE_MAP(COptionPropertyPage1, CPropertyPage)
+END_MESSAGE_MAP()
+
+void COptionPropertyPage1::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    for (int i = 0; i < CHECK_COUNT; ++i)
+        DDX_Check(pDX, IDC_SHOW_DEFINE + i, m_bShow[i]);
+}
+
+BOOL COptionPropertyPage1::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    for (int i = 0; i < CHECK_COUNT; ++i)
+        m_bShow[i] = g_keywordTable[s_rows[i]].enabled ? TRUE : FALSE;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void COptionPropertyPage1::OnOK()
+{
+    HKEY key = OpenSettingsKey();
+    if (!key)
+        return;
+    UpdateData(TRUE);
+    for (int i = 0; i < CHECK_COUNT; ++i)
+        g_keywordTable[s_rows[i]].enabled = m_bShow[i] ? 1 : 0;
+    RegSetValueEx(key, KODRIN_VALUE_COLORS, 0, REG_BINARY, reinterpret_cast<const BYTE*>(g_keywordTable),
+                  sizeof(g_keywordTable));
+    RegCloseKey(key);
+    CPropertyPage::OnOK();
+}
+
+// ---- Page 2: the rules' colours ------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(COptionPropertyPage2, CPropertyPage)
+
+COptionPropertyPage2::COptionPropertyPage2()
+    : CPropertyPage(IDD_OPTIONS_COLORS)
+{
+}
+
+COptionPropertyPage2::~COptionPropertyPage2() = default;
+
+BEGIN_MESSAGE_MAP(COptionPropertyPage2, CPropertyPage)
+    ON_LBN_SELCHANGE(IDC_COLOR_LIST, OnSelectColor)
+END_MESSAGE_MAP()
+
+void COptionPropertyPage2::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+}
+
+BOOL COptionPropertyPage2::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    m_listColors.SubclassDlgItem(IDC_COLOR_LIST, this);
+    UpdateData(FALSE);
+    FillList();
+    return TRUE;
+}
+
+void COptionPropertyPage2::FillList()
+{
+    m_listColors.ResetContent();
+    for (int row = 0; row < KEYWORD_COUNT; ++row) {
+        CString keyword(g_keywordTable[row].keyword, static_cast<int>(KeywordLength(g_keywordTable[row])));
+        m_listColors.AddColorString(keyword, g_keywordTable[row].color);
+    }
+}
+
+void COptionPropertyPage2::OnSelectColor()
+{
+    int row = m_listColors.GetCurSel();
+    if (row < 0 || row >= KEYWORD_COUNT)
+        return;
+    CColorDialog dialog(g_keywordTable[row].color, CC_RGBINIT | CC_FULLOPEN);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // White is the classifier's "no match": a rule coloured white could never show a line.
+    COLORREF color = dialog.GetColor();
+    if (color == NO_MATCH_COLOR)
+        color = RGB(254, 254, 254);
+    g_keywordTable[row].color = color;
+    FillList();
+}
+
+// ---- Pages 3 and 4: the templates ----------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(COptionPropertyPage3, CPropertyPage)
+
+COptionPropertyPage3::COptionPropertyPage3()
+    : CPropertyPage(IDD_OPTIONS_COMMENT)
+    , m_strText(DefaultCommentTemplate())
+{
+}
+
+COptionPropertyPage3::~COptionPropertyPage3() = default;
+
+BEGIN_MESSAGE_MAP(COptionPropertyPage3, CPropertyPage)
+END_MESSAGE_MAP()
+
+void COptionPropertyPage3::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TEMPLATE_EDIT, m_strText);
+}
+
+BOOL COptionPropertyPage3::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (!CommentTemplate.IsEmpty())
+        m_strText = CommentTemplate;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void COptionPropertyPage3::OnOK()
+{
+    if (ApplyTemplate(*this, m_strText, CommentTemplate, KODRIN_VALUE_COMMENT))
+        CPropertyPage::OnOK();
+}
+
+IMPLEMENT_DYNCREATE(COptionPropertyPage4, CPropertyPage)
+
+COptionPropertyPage4::COptionPropertyPage4()
+    : CPropertyPage(IDD_OPTIONS_REVISION)
+{
+}
+
+COptionPropertyPage4::~COptionPropertyPage4() = default;
+
+BEGIN_MESSAGE_MAP(COptionPropertyPage4, CPropertyPage)
+END_MESSAGE_MAP()
+
+void COptionPropertyPage4::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TEMPLATE_EDIT, m_strText);
+}
+
+BOOL COptionPropertyPage4::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (!RevisionTemplate.IsEmpty())
+        m_strText = RevisionTemplate;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void COptionPropertyPage4::OnOK()
+{
+    if (ApplyTemplate(*this, m_strText, RevisionTemplate, KODRIN_VALUE_REVISION))
+        CPropertyPage::OnOK();
+}
+
+// ---- The sheet -------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(COptionPropertySheet, CPropertySheet)
+
+COptionPropertySheet::COptionPropertySheet(CWnd* parent)
+    : CPropertySheet(IDS_PROPSHT_CAPTION, parent, 0)
+{
+    LoadSettings();
+    AddPage(&m_page1);
+    AddPage(&m_page2);
+    AddPage(&m_page3);
+    AddPage(&m_page4);
+}
+
+COptionPropertySheet::~COptionPropertySheet() = default;
+
+BEGIN_MESSAGE_MAP(COptionPropertySheet, CPropertySheet)
+END_MESSAGE_MAP()

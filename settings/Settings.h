@@ -1,0 +1,29 @@
+// The add-in's persistent settings: the keyword table, the two text templates and the outline
+// dialog's last window rectangle, all under one registry key of the current user. Every access
+// opens the key, reads or writes, and closes it again; failures fall back silently.
+#pragma once
+
+#include <afx.h>
+
+// HKEY_CURRENT_USER
+#define KODRIN_SETTINGS_KEY "Software\\Velmora\\Kodrin"
+#define KODRIN_VALUE_COLORS "Colors"
+#define KODRIN_VALUE_COMMENT "Comment"
+#define KODRIN_VALUE_REVISION "Revision"
+#define KODRIN_VALUE_WINDOWPOS "WindowPos"
+
+// The function header comment and the revision log entry that the editor actions insert.
+extern CString CommentTemplate;
+extern CString RevisionTemplate;
+
+// The default texts (99 and 188 bytes, CR LF line ends).
+CString DefaultCommentTemplate();
+CString DefaultRevisionTemplate();
+
+// Resets both templates to their defaults, then overlays the keyword table and the templates with
+// what the key holds. Creates the key when it does not exist.
+void LoadSettings();
+
+// The outline dialog's saved window rectangle; all zero when none is saved.
+RECT LoadWindowPos();
+void SaveWindowPos(RECT rect);
