@@ -1,0 +1,128 @@
+// The scanner's line splitting and first positions, where blocks, line ends and patterns meet.
+#include "outline/LineScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    std::string line;
+    int first[4];
+};
+
+std::vector<Seen> ScanAll(CLineScanner& scanner, const std::string& text, bool vectorized, bool final = true,
+                          size_t* used = nullptr)
+{
+    scanner.SetVectorized(vectorized);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + CLineScanner::PADDING, 0);
+    std::vector<Seen> seen;
+    size_t consumed = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
+        Seen s;
+        s.line.assign(line, length);
+        for (int i = 0; i < 4; ++i)
+            s.first[i] = facts.First(i);
+        seen.push_back(s);
+    });
+    if (used)
+        *used = consumed;
+    return seen;
+}
+
+class LineScannerBothPaths : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !CLineScanner::VectorSupported())
+            GTEST_SKIP() << "this processor has no AVX2";
+        m_class = m_scanner.Add("class ");
+        m_paren = m_scanner.Add("(");
+        m_crPattern = m_scanner.Add("x\r");
+        m_longPattern = m_scanner.Add("a_keyword_longer_than_16");
+    }
+    CLineScanner m_scanner;
+    int m_class = 0, m_paren = 0, m_crPattern = 0, m_longPattern = 0;
+};
+
+TEST_P(LineScannerBothPaths, FindsFirstOccurrencesAcrossBlocks)
+{
+    // Put the pattern across the 32-byte block boundary, then again later on the same line.
+    std::string line = std::string(30, ' ') + "class A(  class B(";
+    std::vector<Seen> seen = ScanAll(m_scanner, line + "\n", GetParam());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first[m_class], 30);
+    EXPECT_EQ(seen[0].first[m_paren], 37);
+    EXPECT_EQ(seen[0].first[m_crPattern], -1);
+}
+
+TEST_P(LineScannerBothPaths, SplitsLinesAsTextModeReadsThem)
+{
+    std::vector<Seen> seen = ScanAll(m_scanner, "one\r\ntwo\n\nthree\rfour\r\r\nlast", GetParam());
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].line, "one");
+    EXPECT_EQ(seen[1].line, "two");
+    EXPECT_EQ(seen[2].line, "");
+    EXPECT_EQ(seen[3].line, "three\rfour\r");
+    EXPECT_EQ(seen[4].line, "last");
+}
+
+TEST_P(LineScannerBothPaths, PatternMayNotUseTheDroppedCarriageReturn)
+{
+    std::vector<Seen> seen = ScanAll(m_scanner, "ax\r\nax\rb\n", GetParam());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first[m_crPattern], -1);
+    EXPECT_EQ(seen[1].first[m_crPattern], 1);
+}
+
+TEST_P(LineScannerBothPaths, LeavesAnUnfinishedLineForTheNextRead)
+{
+    size_t used = 0;
+    std::vector<Seen> seen = ScanAll(m_scanner, "done\npartial cla", GetParam(), false, &used);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(used, 5u);
+}
+
+TEST_P(LineScannerBothPaths, MatchesLongPatternsAndNothingInThePadding)
+{
+    std::vector<Seen> seen = ScanAll(m_scanner, "zz a_keyword_longer_than_16\na_keyword_longer_than", GetParam());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first[m_longPattern], 3);
+    EXPECT_EQ(seen[1].first[m_longPattern], -1);
+}
+
+TEST_P(LineScannerBothPaths, HandlesAVeryLongLine)
+{
+    std::string line(200000, 'y');
+    line += "class Z";
+    std::vector<Seen> seen = ScanAll(m_scanner, line, GetParam());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first[m_class], 200000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LineScannerBothPaths, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
+
+TEST(LineScanner, EmptyPatternIsEverywhereAndLineFeedPatternNowhere)
+{
+    CLineScanner scanner;
+    int empty = scanner.Add("", 0);
+    int feed = scanner.Add("a\nb");
+    LineFacts facts;
+    scanner.ScanLine("a\nb", 3, facts);
+    EXPECT_EQ(facts.First(empty), 0);
+    EXPECT_EQ(facts.First(feed), -1);
+    EXPECT_EQ(scanner.Add("", 0), empty);
+}
+
+TEST(LineScanner, RefusesMoreThanThirtyTwoPatterns)
+{
+    CLineScanner scanner;
+    for (int i = 0; i < CLineScanner::MAX_PATTERNS; ++i)
+        ASSERT_EQ(scanner.Add(std::string("p") + std::to_string(i)), i);
+    EXPECT_EQ(scanner.Add("one more"), CLineScanner::NOT_FOUND);
+}
+
+} // namespace
