@@ -91,7 +91,7 @@ const Key* Key::FindSubkey(std::string_view name) const
 {
     std::string folded = FoldName(name);
     auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded,
-                               [](const Key& key, const std::string& f) { return key.m_folded < f; });
+        [](const Key& key, const std::string& f) { return key.m_folded < f; });
     if (it == m_subkeys.end() || it->m_folded != folded)
         return nullptr;
     return &*it;
@@ -106,7 +106,7 @@ Key& Key::SubkeyForWrite(std::string_view name, bool& created)
 {
     std::string folded = FoldName(name);
     auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded,
-                               [](const Key& key, const std::string& f) { return key.m_folded < f; });
+        [](const Key& key, const std::string& f) { return key.m_folded < f; });
     created = it == m_subkeys.end() || it->m_folded != folded;
     if (created)
         it = m_subkeys.insert(it, Key(std::string(name)));

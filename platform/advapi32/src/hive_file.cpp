@@ -22,7 +22,10 @@ namespace {
 // Nothing larger is read, and nothing that would grow the hive past it is written.
 constexpr off_t kMaxHiveBytes = 64 << 20;
 
-int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+int64_t Nanoseconds(const timespec& t)
+{
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // The kernel's answer, and for a process that bypasses permissions the mode bits too, so that a
 // hive made read-only stays read-only for everybody.
@@ -160,6 +163,15 @@ HiveFile::HiveFile(std::string directory, std::string rootName)
 {
 }
 
+HiveFile::~HiveFile() { Pin(-1); }
+
+void HiveFile::Pin(int fd)
+{
+    if (m_pinned >= 0)
+        close(m_pinned);
+    m_pinned = fd;
+}
+
 std::shared_ptr<HiveFile> HiveFile::ForRoot(const std::string& rootName)
 {
     static std::mutex mutex;
@@ -281,6 +293,8 @@ HiveFile::LoadResult HiveFile::Load()
             } else {
                 result.status = LoadStatus::Loaded;
                 result.root = std::move(root);
+                result.fd = fd;
+                return result;
             }
         }
     }
@@ -294,6 +308,7 @@ void HiveFile::SetEmpty(const Identity& identity, bool brokenInPlace)
     m_identity = identity;
     m_root = std::make_shared<Key>(m_rootName);
     m_brokenInPlace = brokenInPlace;
+    Pin(-1);
 }
 
 // Brings the cache up to the file on disk. With locked, the caller holds the hive's lock file.
@@ -321,6 +336,7 @@ DWORD HiveFile::Refresh(bool locked)
         m_identity = result.identity;
         m_root = std::move(result.root);
         m_brokenInPlace = false;
+        Pin(result.fd);
         return ERROR_SUCCESS;
     case LoadStatus::Missing:
         SetEmpty(Identity {}, false);
@@ -367,14 +383,15 @@ void HiveFile::MoveAside(const LoadResult& broken)
     }
     SyncDirectory(m_directory);
     fprintf(stderr, "kodrin registry: %s: %s; moved it to %s; %s starts empty\n", m_path.c_str(),
-            broken.problem.c_str(), target.c_str(), m_rootName.c_str());
+        broken.problem.c_str(), target.c_str(), m_rootName.c_str());
     SetEmpty(Identity {}, false);
 }
 
 void HiveFile::KeepInPlace(const LoadResult& broken, const std::string& why)
 {
-    fprintf(stderr, "kodrin registry: %s: %s; left in place because %s; %s reads as empty and refuses changes\n",
-            m_path.c_str(), broken.problem.c_str(), why.c_str(), m_rootName.c_str());
+    fprintf(stderr,
+        "kodrin registry: %s: %s; left in place because %s; %s reads as empty and refuses changes\n",
+        m_path.c_str(), broken.problem.c_str(), why.c_str(), m_rootName.c_str());
     SetEmpty(broken.identity, true);
 }
 
@@ -452,14 +469,20 @@ DWORD HiveFile::Update(const Change& change)
     if (DWORD error = WriteWhole(text))
         return error;
 
+    // Still under the lock, so the file at the path is the one just written.
+    int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (stat(m_path.c_str(), &st) == 0) {
+    if (fd >= 0 && fstat(fd, &st) == 0) {
         m_cached = true;
         m_identity = IdentityOf(st);
         m_root = std::make_shared<Key>(std::move(root));
         m_brokenInPlace = false;
+        Pin(fd);
     } else {
+        if (fd >= 0)
+            close(fd);
         m_cached = false;
+        Pin(-1);
     }
     return ERROR_SUCCESS;
 }

@@ -31,6 +31,7 @@ public:
     HiveFile(std::string directory, std::string rootName);
     HiveFile(const HiveFile&) = delete;
     HiveFile& operator=(const HiveFile&) = delete;
+    ~HiveFile();
 
     // The hive of rootName in the registry directory that the environment names now.
     static std::shared_ptr<HiveFile> ForRoot(const std::string& rootName);
@@ -67,6 +68,7 @@ private:
         std::shared_ptr<Key> root;
         std::string problem; // what is wrong with a corrupt or unreadable hive
         DWORD error = ERROR_SUCCESS;
+        int fd = -1; // of a loaded hive, for Pin
     };
 
     static Identity IdentityOf(const struct stat& st);
@@ -75,6 +77,7 @@ private:
     void MoveAside(const LoadResult& broken);
     void KeepInPlace(const LoadResult& broken, const std::string& why);
     void SetEmpty(const Identity& identity, bool brokenInPlace);
+    void Pin(int fd);
     bool DirectoryWritable() const;
     bool PermitsWriting() const;
     DWORD EnsureDirectory() const;
@@ -91,6 +94,9 @@ private:
     Identity m_identity;
     std::shared_ptr<const Key> m_root;
     bool m_brokenInPlace = false; // the cached identity is a broken hive left where it is
+    // The cached hive's file, held open so that its inode cannot be freed and handed to a newer
+    // hive of the same size within the same timestamp tick, which would pass for the cached one.
+    int m_pinned = -1;
 };
 
 } // namespace kodrin::registry

@@ -166,9 +166,9 @@ private:
         while (NextLine(line)) {
             if (line.empty())
                 continue;
-            bool ok = line.front() == '[' ? ParseSection(line)
+            bool ok = line.front() == '['                      ? ParseSection(line)
                 : (line.front() == '"' || line.front() == '@') ? ParseValue(line)
-                                                              : Fail("expected a [key] line or a value");
+                                                               : Fail("expected a [key] line or a value");
             if (!ok)
                 return false;
         }
@@ -225,7 +225,7 @@ private:
                 out += next;
                 pos += 2;
             } else if (next == 'x' && pos + 3 < line.size() && HexDigit(line[pos + 2]) >= 0
-                       && HexDigit(line[pos + 3]) >= 0) {
+                && HexDigit(line[pos + 3]) >= 0) {
                 out += static_cast<char>(HexDigit(line[pos + 2]) * 16 + HexDigit(line[pos + 3]));
                 pos += 4;
             } else {

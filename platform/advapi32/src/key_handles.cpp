@@ -83,7 +83,10 @@ HandleTable& Handles()
 
 } // namespace
 
-bool IsPredefinedHandle(HKEY handle) { return PredefinedRootName(handle) != nullptr; }
+bool IsPredefinedHandle(HKEY handle)
+{
+    return PredefinedRootName(handle) != nullptr;
+}
 
 std::shared_ptr<const OpenKey> ResolveHandle(HKEY handle)
 {
@@ -92,8 +95,14 @@ std::shared_ptr<const OpenKey> ResolveHandle(HKEY handle)
     return Handles().Find(handle);
 }
 
-HKEY AddHandle(OpenKey key) { return Handles().Add(std::move(key)); }
+HKEY AddHandle(OpenKey key)
+{
+    return Handles().Add(std::move(key));
+}
 
-bool RemoveHandle(HKEY handle) { return Handles().Remove(handle); }
+bool RemoveHandle(HKEY handle)
+{
+    return Handles().Remove(handle);
+}
 
 } // namespace kodrin::registry

@@ -42,7 +42,10 @@ KeyPath Join(const KeyPath& base, const KeyPath& sub)
     return path;
 }
 
-const char* NameOrDefault(LPCSTR name) { return name ? name : ""; }
+const char* NameOrDefault(LPCSTR name)
+{
+    return name ? name : "";
+}
 
 // The key a handle names in the newest tree; ERROR_KEY_DELETED when it went.
 DWORD ReadKey(const OpenKey& open, Snapshot& snapshot, const Key*& key)
@@ -80,8 +83,8 @@ FILETIME FileTimeFromNanoseconds(int64_t ns)
     return FILETIME {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, bool create, PHKEY phkResult,
-                  LPDWORD lpdwDisposition)
+LONG OpenOrCreate(
+    HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, bool create, PHKEY phkResult, LPDWORD lpdwDisposition)
 {
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
@@ -137,9 +140,9 @@ LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, bool create, PH
 
 extern "C" {
 
-WINEXPORT LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
-                                      REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes,
-                                      PHKEY phkResult, LPDWORD lpdwDisposition)
+WINEXPORT LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
+    DWORD dwOptions, REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+    LPDWORD lpdwDisposition)
 {
     if (!lpSubKey || dwOptions != REG_OPTION_NON_VOLATILE) {
         if (phkResult)
@@ -160,8 +163,8 @@ WINEXPORT LONG WINAPI RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
     return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr);
 }
 
-WINEXPORT LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
-                                    PHKEY phkResult)
+WINEXPORT LONG WINAPI RegOpenKeyExA(
+    HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult)
 {
     return OpenOrCreate(hKey, lpSubKey, samDesired, false, phkResult, nullptr);
 }
@@ -184,7 +187,10 @@ WINEXPORT LONG WINAPI RegCloseKey(HKEY hKey)
     return RemoveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-WINEXPORT LONG WINAPI RegFlushKey(HKEY hKey) { return ResolveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+WINEXPORT LONG WINAPI RegFlushKey(HKEY hKey)
+{
+    return ResolveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
 
 WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
 {
@@ -222,8 +228,8 @@ WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
     });
 }
 
-WINEXPORT LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
-                                       LPBYTE lpData, LPDWORD lpcbData)
+WINEXPORT LONG WINAPI RegQueryValueExA(
+    HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     auto open = ResolveHandle(hKey);
     if (!open)
@@ -242,8 +248,8 @@ WINEXPORT LONG WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lp
     return CopyValueOut(*value, lpType, lpData, lpcbData);
 }
 
-WINEXPORT LONG WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
-                                     const BYTE* lpData, DWORD cbData)
+WINEXPORT LONG WINAPI RegSetValueExA(
+    HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData)
 {
     auto open = ResolveHandle(hKey);
     if (!open)
@@ -350,8 +356,8 @@ WINEXPORT LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, P
     return error;
 }
 
-WINEXPORT LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                                    LPSTR lpClass, LPDWORD lpcchClass, LPFILETIME lpftLastWriteTime)
+WINEXPORT LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
+    LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass, LPFILETIME lpftLastWriteTime)
 {
     auto open = ResolveHandle(hKey);
     if (!open)
@@ -387,7 +393,7 @@ WINEXPORT LONG WINAPI RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD 
 }
 
 WINEXPORT LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
-                                    LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+    LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
     auto open = ResolveHandle(hKey);
     if (!open)
@@ -411,9 +417,9 @@ WINEXPORT LONG WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName,
 }
 
 WINEXPORT LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
-                                       LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
-                                       LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
-                                       LPDWORD lpcbSecurityDescriptor, LPFILETIME lpftLastWriteTime)
+    LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+    LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+    LPFILETIME lpftLastWriteTime)
 {
     auto open = ResolveHandle(hKey);
     if (!open)

@@ -42,7 +42,8 @@ Attempts TryEverything(HKEY key)
     const BYTE data[] = {1, 2, 3, 4};
     a.setValue = RegSetValueExA(key, "New", 0, REG_BINARY, data, 4);
     HKEY sub = nullptr;
-    a.createSubkey = RegCreateKeyExA(key, "Sub", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &sub, nullptr);
+    a.createSubkey
+        = RegCreateKeyExA(key, "Sub", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &sub, nullptr);
     if (sub)
         RegCloseKey(sub);
     a.deleteValue = RegDeleteValueA(key, "Comment");
@@ -96,16 +97,16 @@ TEST_F(RegistryAccess, ExistingKeysOpenThroughCreateWithTheRightsAsked)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &key,
-                              &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                  &key, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     const BYTE data[] = {1};
     EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_BINARY, data, 1), ERROR_ACCESS_DENIED);
     RegCloseKey(key);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_READ, nullptr, &key,
-                              nullptr),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyExA(
+                  HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_READ, nullptr, &key, nullptr),
+        ERROR_INVALID_PARAMETER);
     EXPECT_EQ(key, nullptr);
 }
 
@@ -115,13 +116,13 @@ void MakeReadOnly(const std::string& registry, const std::string& hive, bool dir
     ASSERT_EQ(chmod(directory ? registry.c_str() : hive.c_str(), directory ? 0500 : 0400), 0);
 }
 
-class ReadOnlyHive : public RegistryAccess, public testing::WithParamInterface<bool> {
-};
+class ReadOnlyHive : public RegistryAccess, public testing::WithParamInterface<bool> { };
 
 TEST_P(ReadOnlyHive, RefusesEveryWritingRightAtOpenAndStillOpensForReading)
 {
     const bool directory = GetParam();
-    ASSERT_EQ(SetValue(HKEY_CURRENT_USER, kKey, "Colors", REG_BINARY, std::string(640, '\x11')), ERROR_SUCCESS);
+    ASSERT_EQ(
+        SetValue(HKEY_CURRENT_USER, kKey, "Colors", REG_BINARY, std::string(640, '\x11')), ERROR_SUCCESS);
     MakeReadOnly(m_registry.path(), HivePath(), directory);
     const std::string before = ReadFileBytes(HivePath());
 
@@ -149,7 +150,7 @@ TEST_P(ReadOnlyHive, RefusesEveryWritingRightAtOpenAndStillOpensForReading)
             EXPECT_EQ(key, nullptr);
             // An existing key through create is refused the same way.
             EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, c.sam, nullptr, &key, nullptr),
-                      ERROR_ACCESS_DENIED);
+                ERROR_ACCESS_DENIED);
             continue;
         }
         BYTE colors[640];
@@ -184,8 +185,8 @@ TEST_P(ReadOnlyHive, RefusesEveryWritingRightAtOpenAndStillOpensForReading)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileOrDirectory, ReadOnlyHive, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ReadOnlyDirectory" : "ReadOnlyFile";
-                         });
+    [](const testing::TestParamInfo<bool>& info) {
+        return info.param ? "ReadOnlyDirectory" : "ReadOnlyFile";
+    });
 
 } // namespace

@@ -18,7 +18,10 @@ namespace {
 constexpr int kProcesses = 8;
 constexpr int kValuesEach = 50;
 
-std::string NameOf(int process, int value) { return "p" + std::to_string(process) + "_v" + std::to_string(value); }
+std::string NameOf(int process, int value)
+{
+    return "p" + std::to_string(process) + "_v" + std::to_string(value);
+}
 
 std::string DataOf(int process, int value)
 {
@@ -66,9 +69,9 @@ TEST(ConcurrentWriters, DistinctValuesFromEveryProcessAllSurvive)
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD values = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                               nullptr, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                  nullptr, nullptr, nullptr),
+        ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(values, DWORD(kProcesses * kValuesEach));
     for (int p = 0; p < kProcesses; ++p) {
@@ -91,8 +94,8 @@ TEST(ConcurrentWriters, KeysCreatedAndDeletedByOthersDoNotUndoEachOther)
             std::string path = "Classes\\P" + std::to_string(p) + "\\K" + std::to_string(v);
             HKEY key = nullptr;
             DWORD disposition = 0;
-            if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                &disposition)
+            if (RegCreateKeyExA(
+                    HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition)
                 || disposition != REG_CREATED_NEW_KEY)
                 return 1;
             RegCloseKey(key);

@@ -39,7 +39,7 @@ DWORD SubkeyCount(HKEY root)
 {
     DWORD count = 99;
     if (RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr)
+            nullptr, nullptr)
         != ERROR_SUCCESS)
         return 99;
     return count;
@@ -60,7 +60,8 @@ TEST(RegistryDirectory, IsMadeWithItsParentsAndKeptPrivate)
     EXPECT_EQ(ModeOf(dir), 0700u);
     EXPECT_EQ(ModeOf(dir + "/HKEY_CURRENT_USER.reg"), 0600u);
     EXPECT_EQ(ModeOf(dir + "/HKEY_CURRENT_USER.reg.lock"), 0600u);
-    EXPECT_EQ(ListDirectory(dir), (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+    EXPECT_EQ(ListDirectory(dir),
+        (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 
 TEST(RegistryDirectory, DefaultsToTheUsersConfigurationFolder)
@@ -98,7 +99,10 @@ TEST(RegistryDirectory, DefaultsToTheUsersConfigurationFolder)
 
 class HiveFiles : public testing::Test {
 protected:
-    std::string Hive(const char* root = "HKEY_CURRENT_USER") const { return m_registry.path() + "/" + root + ".reg"; }
+    std::string Hive(const char* root = "HKEY_CURRENT_USER") const
+    {
+        return m_registry.path() + "/" + root + ".reg";
+    }
     std::vector<std::string> CorruptCopies() const
     {
         return FilesStartingWith(m_registry.path(), "HKEY_CURRENT_USER.reg.corrupt-");
@@ -113,39 +117,41 @@ TEST_F(HiveFiles, EveryKeyHasItsSectionEvenWhenEmpty)
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin\\Empty", &key), ERROR_SUCCESS);
     RegCloseKey(key);
     ASSERT_EQ(SetValue(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", "Count", REG_DWORD, Bytes("\5\0\0\0")),
-              ERROR_SUCCESS);
-    EXPECT_EQ(ReadFileBytes(Hive()), "REGEDIT4\n"
-                                     "\n"
-                                     "[HKEY_CURRENT_USER]\n"
-                                     "\n"
-                                     "[HKEY_CURRENT_USER\\Software]\n"
-                                     "\n"
-                                     "[HKEY_CURRENT_USER\\Software\\Velmora]\n"
-                                     "\n"
-                                     "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin]\n"
-                                     "\"Count\"=dword:00000005\n"
-                                     "\n"
-                                     "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin\\Empty]\n"
-                                     "\n");
+        ERROR_SUCCESS);
+    EXPECT_EQ(ReadFileBytes(Hive()),
+        "REGEDIT4\n"
+        "\n"
+        "[HKEY_CURRENT_USER]\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software]\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Velmora]\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin]\n"
+        "\"Count\"=dword:00000005\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin\\Empty]\n"
+        "\n");
 }
 
 TEST_F(HiveFiles, HandWrittenRegeditTextIsRead)
 {
-    WriteFileBytes(Hive(), "REGEDIT4\r\n"
-                           "\r\n"
-                           "[hkey_current_user\\Software\\Velmora\\Kodrin]\r\n"
-                           "\"Colors\"=hex:01,02,\\\r\n"
-                           "  03,FF\r\n"
-                           "\"Comment\"=\"caf\xE9 \\\"quoted\\\"\"\r\n"
-                           "\"Count\"=dword:DEADbeef\r\n"
-                           "\"Multi\"=hex(7):61,00,\\\n"
-                           "\t62,00,00\n"
-                           "@=\"default\"\n"
-                           "\n"
-                           "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin]\n"
-                           "\"Added\"=hex:\n"
-                           "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin]\n"
-                           "\"Added\"=hex(b):01,00,00,00,00,00,00,00\n");
+    WriteFileBytes(Hive(),
+        "REGEDIT4\r\n"
+        "\r\n"
+        "[hkey_current_user\\Software\\Velmora\\Kodrin]\r\n"
+        "\"Colors\"=hex:01,02,\\\r\n"
+        "  03,FF\r\n"
+        "\"Comment\"=\"caf\xE9 \\\"quoted\\\"\"\r\n"
+        "\"Count\"=dword:DEADbeef\r\n"
+        "\"Multi\"=hex(7):61,00,\\\n"
+        "\t62,00,00\n"
+        "@=\"default\"\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin]\n"
+        "\"Added\"=hex:\n"
+        "[HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin]\n"
+        "\"Added\"=hex(b):01,00,00,00,00,00,00,00\n");
     struct Case {
         const char* name;
         DWORD type;
@@ -178,10 +184,12 @@ struct BrokenHive {
     const char* reason;
 };
 
-void PrintTo(const BrokenHive& hive, std::ostream* out) { *out << hive.what; }
+void PrintTo(const BrokenHive& hive, std::ostream* out)
+{
+    *out << hive.what;
+}
 
-class BrokenHives : public HiveFiles, public testing::WithParamInterface<BrokenHive> {
-};
+class BrokenHives : public HiveFiles, public testing::WithParamInterface<BrokenHive> { };
 
 TEST_P(BrokenHives, AreMovedAsideWithAMessageAndTheRootOpensEmpty)
 {
@@ -215,30 +223,40 @@ TEST_P(BrokenHives, AreMovedAsideWithAMessageAndTheRootOpensEmpty)
 
 const std::string kGood = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"a\"=hex:01,02,\\\n  03\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenHives,
-    testing::Values(
-        BrokenHive {"garbage", "\x7f" "ELF\x02\x01\x01 not a hive at all\n", "does not begin with \"REGEDIT4\""},
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenHives,
+    testing::Values(BrokenHive {"garbage",
+                        "\x7f"
+                        "ELF\x02\x01\x01 not a hive at all\n",
+                        "does not begin with \"REGEDIT4\""},
         BrokenHive {"empty file", "", "does not begin"},
         BrokenHive {"other header", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n",
-                    "does not begin"},
+            "does not begin"},
         BrokenHive {"cut inside the header", "REGED", "does not begin"},
-        BrokenHive {"cut inside a line", kGood.substr(0, kGood.size() - 3), "line 5: the file ends inside a line"},
+        BrokenHive {
+            "cut inside a line", kGood.substr(0, kGood.size() - 3), "line 5: the file ends inside a line"},
         BrokenHive {"cut after a continued line", kGood.substr(0, kGood.find("  03")),
-                    "line 4: the file ends inside a value"},
+            "line 4: the file ends inside a value"},
         BrokenHive {"value before any key", "REGEDIT4\n\n\"a\"=dword:00000001\n", "line 3: a value before"},
-        BrokenHive {"key of another root", "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\CLSID]\n", "not under HKEY_CURRENT_USER"},
-        BrokenHive {"empty key name", "REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software]\n", "key name is not valid"},
+        BrokenHive {
+            "key of another root", "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\CLSID]\n", "not under HKEY_CURRENT_USER"},
+        BrokenHive {
+            "empty key name", "REGEDIT4\n\n[HKEY_CURRENT_USER\\\\Software]\n", "key name is not valid"},
         BrokenHive {"unclosed key line", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\n", "must end with"},
         BrokenHive {"unclosed string", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"text\n", "not closed"},
-        BrokenHive {"unknown escape", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"te\\nxt\"\n", "unknown escape"},
-        BrokenHive {"short dword", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=dword:1234567\n", "eight hexadecimal"},
+        BrokenHive {
+            "unknown escape", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"te\\nxt\"\n", "unknown escape"},
+        BrokenHive {
+            "short dword", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=dword:1234567\n", "eight hexadecimal"},
         BrokenHive {"odd hex digit", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=hex:01,2\n", "two hexadecimal"},
         BrokenHive {"trailing comma", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=hex:01,\n", "ends with"},
-        BrokenHive {"deletion line", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=-\n", "expected a quoted string"},
-        BrokenHive {"comment line", "REGEDIT4\n\n; a comment\n[HKEY_CURRENT_USER]\n", "expected a [key] line"},
-        BrokenHive {"text after a string", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"x\" y\n", "after the closing"},
-        BrokenHive {"raw control character", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"x\ty\"\n", "control character"},
+        BrokenHive {
+            "deletion line", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=-\n", "expected a quoted string"},
+        BrokenHive {
+            "comment line", "REGEDIT4\n\n; a comment\n[HKEY_CURRENT_USER]\n", "expected a [key] line"},
+        BrokenHive {
+            "text after a string", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"x\" y\n", "after the closing"},
+        BrokenHive {"raw control character", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=\"x\ty\"\n",
+            "control character"},
         BrokenHive {"missing equals", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\" hex:01\n", "expected \"=\""},
         BrokenHive {"bad type", "REGEDIT4\n\n[HKEY_CURRENT_USER]\n\"a\"=hex(zz):01\n", "not hexadecimal"}),
     [](const testing::TestParamInfo<BrokenHive>& info) {
@@ -271,11 +289,11 @@ TEST_F(HiveFiles, UnreadableHivesAreSetAsideToo)
     };
     const Case cases[] = {
         {"no read permission",
-         [](const std::string& hive) {
-             WriteFileBytes(hive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n");
-             chmod(hive.c_str(), 0200);
-         },
-         "Permission denied"},
+            [](const std::string& hive) {
+                WriteFileBytes(hive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n");
+                chmod(hive.c_str(), 0200);
+            },
+            "Permission denied"},
         {"a directory", [](const std::string& hive) { mkdir(hive.c_str(), 0700); }, "not a regular file"},
     };
     for (const Case& c : cases) {
@@ -319,7 +337,8 @@ TEST_F(HiveFiles, ABrokenHiveThatCannotBeMovedIsLeftAloneAndRefusesChanges)
             if (RegOpenKeyExA(HKEY_CURRENT_USER, nullptr, 0, KEY_WRITE, &key) != ERROR_ACCESS_DENIED)
                 return 2;
             const BYTE data[] = {1};
-            return RegSetValueExA(HKEY_CURRENT_USER, "x", 0, REG_BINARY, data, 1) == ERROR_ACCESS_DENIED ? 0 : 3;
+            return RegSetValueExA(HKEY_CURRENT_USER, "x", 0, REG_BINARY, data, 1) == ERROR_ACCESS_DENIED ? 0
+                                                                                                         : 3;
         },
         &message);
     ASSERT_EQ(chmod(m_registry.path().c_str(), 0700), 0);

@@ -20,7 +20,8 @@ protected:
     ScopedRegistryDir m_registry;
 };
 
-LONG Create(HKEY parent, const char* path, HKEY* key, DWORD* disposition = nullptr, REGSAM sam = KEY_ALL_ACCESS)
+LONG Create(
+    HKEY parent, const char* path, HKEY* key, DWORD* disposition = nullptr, REGSAM sam = KEY_ALL_ACCESS)
 {
     return RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, key, disposition);
 }
@@ -88,7 +89,8 @@ TEST_F(RegistryKeys, CreateMakesEveryMissingKeyAndReportsWhetherTheLastWasNew)
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
     EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software"));
-    EXPECT_EQ(SubkeyNames(HKEY_CURRENT_USER, "Software\\Velmora"), (std::vector<std::string> {"Kodrin", "Other"}));
+    EXPECT_EQ(
+        SubkeyNames(HKEY_CURRENT_USER, "Software\\Velmora"), (std::vector<std::string> {"Kodrin", "Other"}));
 }
 
 TEST_F(RegistryKeys, CreateBelowAnOpenKeyAndWithAnEmptyPath)
@@ -98,7 +100,7 @@ TEST_F(RegistryKeys, CreateBelowAnOpenKeyAndWithAnEmptyPath)
     HKEY child = nullptr;
     DWORD disposition = 0;
     ASSERT_EQ(Create(parent, "{00000000-0000-0000-C000-000000000046}\\InprocServer32", &child, &disposition),
-              ERROR_SUCCESS);
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, "clsid\\{00000000-0000-0000-c000-000000000046}\\inprocserver32"));
 
@@ -155,7 +157,7 @@ TEST_F(RegistryKeys, SubkeysEnumerateInNameOrderWithoutRegardToCase)
         RegCloseKey(key);
     }
     EXPECT_EQ(SubkeyNames(HKEY_CURRENT_USER, "List"),
-              (std::vector<std::string> {"Alpha", "ALPHA2", "beta", "gamma", "_under"}));
+        (std::vector<std::string> {"Alpha", "ALPHA2", "beta", "gamma", "_under"}));
 
     HKEY list = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "List", 0, KEY_READ, &list), ERROR_SUCCESS);
@@ -173,9 +175,9 @@ TEST_F(RegistryKeys, SubkeysEnumerateInNameOrderWithoutRegardToCase)
     EXPECT_EQ(RegEnumKeyA(list, 5, name, sizeof name), ERROR_NO_MORE_ITEMS);
 
     DWORD subkeys = 0, maxSubkey = 0, values = 7;
-    ASSERT_EQ(RegQueryInfoKeyA(list, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values, nullptr,
-                               nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryInfoKeyA(list, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values,
+                  nullptr, nullptr, nullptr, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(subkeys, 5u);
     EXPECT_EQ(maxSubkey, 6u);
     EXPECT_EQ(values, 0u);
@@ -198,6 +200,7 @@ TEST_F(RegistryKeys, BadPathsAreRefused)
         {longest + "k", ERROR_INVALID_PARAMETER},
         {"Software\\" + longest, ERROR_SUCCESS},
         {"Name with ]brackets[ and \"quotes\"=", ERROR_SUCCESS},
+        {"caf\xE9\\\x9Cuvre \xFF", ERROR_SUCCESS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -248,10 +251,12 @@ TEST_F(RegistryKeys, AHandleToADeletedKeySaysSo)
     HKEY key = nullptr;
     ASSERT_EQ(Create(HKEY_CURRENT_USER, "Doomed", &key), ERROR_SUCCESS);
     // Deleted by another process while the handle is open.
-    ASSERT_EQ(RunInChild([] { return RegDeleteKeyA(HKEY_CURRENT_USER, "Doomed") == ERROR_SUCCESS ? 0 : 1; }), 0);
+    ASSERT_EQ(
+        RunInChild([] { return RegDeleteKeyA(HKEY_CURRENT_USER, "Doomed") == ERROR_SUCCESS ? 0 : 1; }), 0);
     DWORD size = 0;
     EXPECT_EQ(RegQueryValueExA(key, "x", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size), 4), ERROR_KEY_DELETED);
+    EXPECT_EQ(
+        RegSetValueExA(key, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size), 4), ERROR_KEY_DELETED);
     HKEY sub = nullptr;
     EXPECT_EQ(Create(key, "Child", &sub), ERROR_KEY_DELETED);
     EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Doomed"));
@@ -264,8 +269,8 @@ TEST_F(RegistryKeys, ClosedAndUnknownHandlesAreInvalidEverywhere)
     ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software", &closed), ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(closed), ERROR_SUCCESS);
     int onStack = 0;
-    const HKEY handles[] = {closed, nullptr, reinterpret_cast<HKEY>(&onStack), reinterpret_cast<HKEY>(0x80000004),
-                            reinterpret_cast<HKEY>(~uintptr_t(0))};
+    const HKEY handles[] = {closed, nullptr, reinterpret_cast<HKEY>(&onStack),
+        reinterpret_cast<HKEY>(0x80000004), reinterpret_cast<HKEY>(~uintptr_t(0))};
     for (HKEY bad : handles) {
         SCOPED_TRACE(reinterpret_cast<uintptr_t>(bad));
         HKEY out = nullptr;
@@ -280,16 +285,18 @@ TEST_F(RegistryKeys, ClosedAndUnknownHandlesAreInvalidEverywhere)
         EXPECT_EQ(RegOpenKeyA(bad, nullptr, &out), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegDeleteKeyA(bad, "X"), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegQueryValueExA(bad, "x", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegSetValueExA(bad, "x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&data), 4), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(
+            RegSetValueExA(bad, "x", 0, REG_DWORD, reinterpret_cast<BYTE*>(&data), 4), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegDeleteValueA(bad, "x"), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegSetValueA(bad, "x", REG_SZ, "v", 0), ERROR_INVALID_HANDLE);
         LONG length = sizeof name;
         EXPECT_EQ(RegQueryValueA(bad, nullptr, name, &length), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegEnumKeyA(bad, 0, name, sizeof name), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegEnumValueA(bad, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(
+            RegEnumValueA(bad, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegQueryInfoKeyA(bad, nullptr, nullptr, nullptr, &size, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr),
-                  ERROR_INVALID_HANDLE);
+                      nullptr, nullptr, nullptr),
+            ERROR_INVALID_HANDLE);
     }
 }
 
@@ -309,7 +316,7 @@ TEST_F(RegistryKeys, PredefinedRootsNeedNoOpeningOrClosing)
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
     EXPECT_EQ(ListDirectory(m_registry.path()),
-              (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+        (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 
 TEST_F(RegistryKeys, TheSixteenBitFormsHandBackTheSameHandleForAnEmptyPath)
@@ -331,7 +338,8 @@ TEST_F(RegistryKeys, TheSixteenBitFormsHandBackTheSameHandleForAnEmptyPath)
 
 TEST_F(RegistryKeys, DefaultValuesOfSubkeysThroughTheSixteenBitForms)
 {
-    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Kodrin.DSAddIn.1\\CLSID", REG_SZ, "{7DB297F4}", 0), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueA(HKEY_CLASSES_ROOT, "Kodrin.DSAddIn.1\\CLSID", REG_SZ, "{7DB297F4}", 0), ERROR_SUCCESS);
     char text[64];
     LONG size = sizeof text;
     ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "kodrin.dsaddin.1\\clsid", text, &size), ERROR_SUCCESS);
@@ -377,7 +385,8 @@ TEST_F(RegistryKeys, HandlesAreSafeToShareBetweenThreads)
                     continue;
                 }
                 DWORD back = 0, size = 4;
-                if (RegQueryValueExA(own, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&back), &size)
+                if (RegQueryValueExA(
+                        own, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&back), &size)
                     || back != data)
                     ++unexpected;
                 RegCloseKey(own);
@@ -391,13 +400,13 @@ TEST_F(RegistryKeys, HandlesAreSafeToShareBetweenThreads)
     std::thread user([&] {
         DWORD size = 0;
         while (!closed) {
-            LONG status = RegQueryInfoKeyA(victim, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &size,
-                                           nullptr, nullptr, nullptr, nullptr);
+            LONG status = RegQueryInfoKeyA(victim, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                &size, nullptr, nullptr, nullptr, nullptr);
             if (status != ERROR_SUCCESS && status != ERROR_INVALID_HANDLE)
                 ++unexpected;
         }
-        if (RegQueryInfoKeyA(victim, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &size, nullptr, nullptr,
-                             nullptr, nullptr)
+        if (RegQueryInfoKeyA(victim, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &size, nullptr,
+                nullptr, nullptr, nullptr)
             != ERROR_INVALID_HANDLE)
             ++unexpected;
     });
@@ -409,8 +418,8 @@ TEST_F(RegistryKeys, HandlesAreSafeToShareBetweenThreads)
     EXPECT_EQ(unexpected.load(), 0);
     DWORD values = 0;
     ASSERT_EQ(RegQueryInfoKeyA(shared, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
-                               nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+                  nullptr, nullptr, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(values, 100u);
     RegCloseKey(shared);
 }

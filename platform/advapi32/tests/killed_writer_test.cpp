@@ -51,14 +51,16 @@ TEST(KilledWriter, LeavesTheOldOrTheNewHiveWhereverItDies)
     for (int k = 0; k < 20; ++k) {
         std::string path = std::string(kKey) + "\\Sub" + std::to_string(k);
         ASSERT_EQ(SetValue(HKEY_CURRENT_USER, path.c_str(), "Text", REG_SZ, std::string(200, 'a' + k) + '\0'),
-                  ERROR_SUCCESS);
+            ERROR_SUCCESS);
     }
 
     // How long one whole write takes here, so that the kills can be spread from before a write
     // starts to after it is done. Only the spread depends on it; no result does.
     auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunInChild([] { return SetValue(HKEY_CURRENT_USER, kKey, "Payload", REG_BINARY, Payload(1)); }), 0);
-    auto writeTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_EQ(
+        RunInChild([] { return SetValue(HKEY_CURRENT_USER, kKey, "Payload", REG_BINARY, Payload(1)); }), 0);
+    auto writeTime
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_EQ(GenerationInHive(), 1);
 
     std::random_device seeder;
@@ -87,15 +89,16 @@ TEST(KilledWriter, LeavesTheOldOrTheNewHiveWhereverItDies)
         }
 
         long long found = GenerationInHive();
-        ASSERT_TRUE(found == current || found == next) << "iteration " << i << " found generation " << found
-                                                       << " after " << current;
+        ASSERT_TRUE(found == current || found == next)
+            << "iteration " << i << " found generation " << found << " after " << current;
         // A writer that finished has its value on disk.
         if (WIFEXITED(status)) {
             ASSERT_EQ(found, next) << "iteration " << i;
         }
         changed += found == next;
         current = static_cast<uint32_t>(found);
-        ASSERT_TRUE(FilesStartingWith(registry.path(), "HKEY_CURRENT_USER.reg.corrupt").empty()) << "iteration " << i;
+        ASSERT_TRUE(FilesStartingWith(registry.path(), "HKEY_CURRENT_USER.reg.corrupt").empty())
+            << "iteration " << i;
     }
     // The rest of the hive came through every kill too, as a fresh process reads it.
     EXPECT_EQ(RunInChild([&] {
@@ -106,7 +109,7 @@ TEST(KilledWriter, LeavesTheOldOrTheNewHiveWhereverItDies)
         }
         return GenerationInHive() == current ? 0 : 2;
     }),
-              0);
+        0);
     RecordProperty("write_time_us", static_cast<int>(writeTime.count()));
     RecordProperty("writers_that_finished", finished);
     RecordProperty("writes_that_reached_the_disk", changed);

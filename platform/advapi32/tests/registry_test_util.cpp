@@ -35,8 +35,7 @@ int RunInChild(const std::function<int()>& body, std::string* stderrText)
         _exit(code);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (stderrText) {
         *stderrText = ReadFileBytes(capture);
         unlink(capture.c_str());
@@ -57,8 +56,8 @@ StoredValue QueryValue(HKEY root, const char* path, const char* name)
     result.status = RegQueryValueExA(key, name, nullptr, &result.type, nullptr, &size);
     if (result.status == ERROR_SUCCESS) {
         result.bytes.resize(size);
-        result.status = RegQueryValueExA(key, name, nullptr, &result.type,
-                                         reinterpret_cast<BYTE*>(result.bytes.data()), &size);
+        result.status = RegQueryValueExA(
+            key, name, nullptr, &result.type, reinterpret_cast<BYTE*>(result.bytes.data()), &size);
         result.bytes.resize(size);
     }
     RegCloseKey(key);
@@ -68,12 +67,12 @@ StoredValue QueryValue(HKEY root, const char* path, const char* name)
 LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const std::string& bytes)
 {
     HKEY key = nullptr;
-    LONG status = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                                  nullptr);
+    LONG status
+        = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS)
         return status;
-    status = RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                            static_cast<DWORD>(bytes.size()));
+    status = RegSetValueExA(
+        key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
     return status;
 }

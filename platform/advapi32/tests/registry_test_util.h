@@ -10,8 +10,7 @@
 namespace kodrin::test {
 
 // A literal's bytes, embedded NULs and all, without the NUL the compiler adds.
-template <size_t N>
-std::string Bytes(const char (&literal)[N])
+template <size_t N> std::string Bytes(const char (&literal)[N])
 {
     return std::string(literal, N - 1);
 }

@@ -19,9 +19,9 @@ class RegistryValues : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &m_key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
+            ERROR_SUCCESS);
     }
     void TearDown() override { RegCloseKey(m_key); }
 
@@ -72,7 +72,7 @@ TEST_F(RegistryValues, QueryFollowsWindowsSizeRules)
 {
     const std::string text("Kodrin\0", 7);
     ASSERT_EQ(RegSetValueExA(m_key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), 7),
-              ERROR_SUCCESS);
+        ERROR_SUCCESS);
     struct Case {
         const char* what;
         bool withData;
@@ -98,8 +98,8 @@ TEST_F(RegistryValues, QueryFollowsWindowsSizeRules)
         memset(buffer, '#', sizeof buffer);
         DWORD type = 99;
         DWORD size = c.size;
-        LONG status = RegQueryValueExA(m_key, "name", nullptr, &type, c.withData ? reinterpret_cast<BYTE*>(buffer) : nullptr,
-                                       c.withSize ? &size : nullptr);
+        LONG status = RegQueryValueExA(m_key, "name", nullptr, &type,
+            c.withData ? reinterpret_cast<BYTE*>(buffer) : nullptr, c.withSize ? &size : nullptr);
         EXPECT_EQ(status, c.status);
         if (c.withSize) {
             EXPECT_EQ(size, c.sizeAfter);
@@ -123,20 +123,22 @@ TEST_F(RegistryValues, ALargerValueDoesNotFitAFixedBuffer)
 {
     // A 641-byte value does not go into 640 bytes: the buffer is left alone.
     const std::string bytes = AllByteValues(641);
-    ASSERT_EQ(RegSetValueExA(m_key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()), 641),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(m_key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()), 641),
+        ERROR_SUCCESS);
     std::vector<BYTE> table(640, 0xAA);
     DWORD size = 640;
     EXPECT_EQ(RegQueryValueExA(m_key, "Colors", nullptr, nullptr, table.data(), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 641u);
     EXPECT_EQ(table[0], 0xAA);
     // A shorter one fills only its own bytes.
-    ASSERT_EQ(RegSetValueExA(m_key, "WindowPos", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\1\0\0\0\2\0\0\0"), 8),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(
+                  m_key, "WindowPos", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\1\0\0\0\2\0\0\0"), 8),
+        ERROR_SUCCESS);
     LONG rect[4] = {0, 0, 0, 0};
     size = sizeof rect;
     ASSERT_EQ(RegQueryValueExA(m_key, "WindowPos", nullptr, nullptr, reinterpret_cast<BYTE*>(rect), &size),
-              ERROR_SUCCESS);
+        ERROR_SUCCESS);
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(rect[0], 1);
     EXPECT_EQ(rect[1], 2);
@@ -212,11 +214,13 @@ TEST_F(RegistryValues, AReaderSeesWhatAnotherProcessChangedSinceItLastLooked)
     ASSERT_EQ(SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, Bytes("old\0")), ERROR_SUCCESS);
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, kKey, "Revision").bytes, Bytes("old\0"));
     // Same length, so only the file's identity tells the two apart.
-    ASSERT_EQ(RunInChild([] { return SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, Bytes("new\0")); }),
-              0);
+    ASSERT_EQ(
+        RunInChild([] { return SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, Bytes("new\0")); }), 0);
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, kKey, "Revision").bytes, Bytes("new\0"));
-    ASSERT_EQ(RunInChild([] { return RegDeleteValueA(HKEY_CURRENT_USER, "Revision") == ERROR_FILE_NOT_FOUND ? 0 : 1; }),
-              0);
+    ASSERT_EQ(RunInChild([] {
+        return RegDeleteValueA(HKEY_CURRENT_USER, "Revision") == ERROR_FILE_NOT_FOUND ? 0 : 1;
+    }),
+        0);
     ASSERT_EQ(RunInChild([] {
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
@@ -225,7 +229,7 @@ TEST_F(RegistryValues, AReaderSeesWhatAnotherProcessChangedSinceItLastLooked)
         RegCloseKey(key);
         return status == ERROR_SUCCESS ? 0 : 2;
     }),
-              0);
+        0);
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, kKey, "Revision").status, ERROR_FILE_NOT_FOUND);
 }
 
@@ -240,7 +244,8 @@ TEST_F(RegistryValues, ValueNamesMatchWithoutRegardToCase)
     ASSERT_EQ(RegEnumValueA(m_key, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_STREQ(name, "WindowPos");
     length = sizeof name;
-    EXPECT_EQ(RegEnumValueA(m_key, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(
+        RegEnumValueA(m_key, 1, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
 }
 
 TEST_F(RegistryValues, ValuesEnumerateInTheOrderTheyWereMade)
@@ -276,8 +281,8 @@ TEST_F(RegistryValues, ValuesEnumerateInTheOrderTheyWereMade)
 
     DWORD values = 0, maxName = 0, maxData = 0;
     ASSERT_EQ(RegQueryInfoKeyA(m_key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, &maxName,
-                               &maxData, nullptr, nullptr),
-              ERROR_SUCCESS);
+                  &maxData, nullptr, nullptr),
+        ERROR_SUCCESS);
     EXPECT_EQ(values, 4u);
     EXPECT_EQ(maxName, 9u);
     EXPECT_EQ(maxData, 9u);
@@ -292,9 +297,10 @@ TEST_F(RegistryValues, BadArgumentsToSetAndDelete)
     EXPECT_EQ(empty.bytes, "");
     const std::string tooLong(16384, 'n');
     EXPECT_EQ(RegSetValueExA(m_key, tooLong.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>("a"), 1),
-              ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegSetValueExA(m_key, tooLong.c_str() + 1, 0, REG_BINARY, reinterpret_cast<const BYTE*>("a"), 1),
-              ERROR_SUCCESS);
+        ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        RegSetValueExA(m_key, tooLong.c_str() + 1, 0, REG_BINARY, reinterpret_cast<const BYTE*>("a"), 1),
+        ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(m_key, "x"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(m_key, "x"), ERROR_FILE_NOT_FOUND);
 }
