@@ -347,8 +347,9 @@ DWORD HiveFile::Refresh(bool locked)
     case LoadStatus::Unreadable:
         break;
     }
-    if (m_cached && m_brokenInPlace && result.identity == m_identity)
-        return ERROR_SUCCESS; // reported already
+    // Reported already; a writer, which holds the lock, still tries to move it.
+    if (m_cached && m_brokenInPlace && result.identity == m_identity && !locked)
+        return ERROR_SUCCESS;
     if (!DirectoryWritable()) {
         KeepInPlace(result, "its directory is not writable");
         return ERROR_SUCCESS;
