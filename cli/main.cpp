@@ -1,0 +1,118 @@
+// kodrin-outline: the outline of source files on the command line, built by the same code and with
+// the same settings as the add-in's dialog.
+#include "stdafx.h"
+
+#include "OutlinePrinter.h"
+
+#include "outline/OutlineDialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char USAGE[] = "usage: kodrin-outline [--format text|tsv|json] FILE...\n";
+
+const char HELP[] =
+    "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
+    "\n"
+    "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
+    "name, and its outline entries (function definitions, #define, class, message maps ...), as\n"
+    "Kodrin's outline dialog shows them, with the keyword rules and colours of your settings\n"
+    "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder).\n"
+    "\n"
+    "Formats:\n"
+    "  text  (default) the counts, the include names, then each entry with its line number; in its\n"
+    "        rule's colour when standard output is a terminal and NO_COLOR is not set.\n"
+    "  tsv   one record per line, fields separated by tabs:\n"
+    "          lines<TAB>TOTAL<TAB>PROGRAM\n"
+    "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order; tabs in TEXT are blanks)\n"
+    "          include<TAB>LINE<TAB>NAME                  (in file order)\n"
+    "        TEXT and NAME are the file's bytes. With several files, each file's records follow a\n"
+    "        record file<TAB>PATH.\n"
+    "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
+    "        entries (line, color as \"#RRGGBB\", text) and includes (line, name); bytes of 0x80 and\n"
+    "        above are the characters U+0080 to U+00FF, so no byte is lost.\n"
+    "\n"
+    "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
+    "are the lines that are neither blank nor comment.\n"
+    "\n"
+    "Exit status: 0 when every file was read, 1 when one could not be (its error goes to standard\n"
+    "error and the other files are still printed), 2 for a usage error.\n";
+
+bool ParseFormat(const char* name, OutlineFormat& format)
+{
+    if (strcmp(name, "text") == 0)
+        format = OutlineFormat::Text;
+    else if (strcmp(name, "tsv") == 0)
+        format = OutlineFormat::Tsv;
+    else if (strcmp(name, "json") == 0)
+        format = OutlineFormat::Json;
+    else
+        return false;
+    return true;
+}
+
+int UsageError(const char* message)
+{
+    fprintf(stderr, "kodrin-outline: %s\n%s", message, USAGE);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    OutlineFormat format = OutlineFormat::Text;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            files.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            fputs(HELP, stdout);
+            return 0;
+        } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
+            const char* value = nullptr;
+            if (argument == "--format") {
+                if (i + 1 >= argc)
+                    return UsageError("--format needs a value");
+                value = argv[++i];
+            } else {
+                value = argv[i] + strlen("--format=");
+            }
+            if (!ParseFormat(value, format))
+                return UsageError((std::string("unknown format '") + value + "'").c_str());
+        } else {
+            return UsageError((std::string("unknown option '") + argument + "'").c_str());
+        }
+    }
+    if (files.empty())
+        return UsageError("no file given");
+
+    static char buffer[1 << 16];
+    setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
+    bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
+    COutlinePrinter printer(stdout, format, colour, files.size() > 1);
+
+    int status = 0;
+    for (const std::string& path : files) {
+        COutlineDialog outline(nullptr);
+        // A file that cannot be read is reported on standard error by the build itself.
+        if (!outline.BuildOutline(path.c_str())) {
+            status = 1;
+            continue;
+        }
+        printer.Print(path, outline);
+    }
+    fflush(stdout);
+    return status;
+}
