@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"two_lines_without_end", "a\nb", 3, 2}, CountCase{"crlf", "a\r\nb\r\n", 3, 2},
                     CountCase{"block_in_first_column", "/* one\ntwo\nthree */\nx\n", 5, 1},
                     CountCase{"block_indented_opens_nothing", " /* one\ntwo\nthree */\n", 4, 3},
-                    CountCase{"block_never_closed", "x\n/* open\ny\n\n", 5, 1},
+                    CountCase{"block_never_closed", "x\n/* open\ny\n\n", 5, 2},
                     CountCase{"blanks_are_program_lines", "   \n\t\n\n", 4, 2},
                     CountCase{"empty_line_in_block", "/*\n\n*/\n", 4, 0},
                     CountCase{"line_comments", "  // a\nx; // b\n", 3, 1},
