@@ -41,8 +41,16 @@ bool SavePng(const PixelBuffer& buffer, const std::string& path, std::string* er
 
 enum class CursorShape { Arrow, Wait, IBeam, SizeNS, SizeWE, SizeNWSE, SizeNESW, Hand };
 
-// Modifier bits of an event (the MK_* values of user32 where they exist).
-enum : UINT { MOD_SHIFT_DOWN = 0x0004, MOD_CONTROL_DOWN = 0x0008, MOD_ALT_DOWN = 0x0020 };
+// Modifier bits of an event (the MK_* values of user32 where they exist): the keys and mouse buttons
+// held down when the event happened.
+enum : UINT {
+    MOD_LBUTTON_DOWN = 0x0001,
+    MOD_RBUTTON_DOWN = 0x0002,
+    MOD_SHIFT_DOWN = 0x0004,
+    MOD_CONTROL_DOWN = 0x0008,
+    MOD_MBUTTON_DOWN = 0x0010,
+    MOD_ALT_DOWN = 0x0020,
+};
 
 struct DisplayEvent {
     enum class Type { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char, Expose, Resize, Close };
@@ -51,9 +59,9 @@ struct DisplayEvent {
     int button = 0;          // 1 left, 2 right, 3 middle
     int wheelDelta = 0;      // multiples of 120, positive away from the user
     UINT vk = 0;             // virtual-key code for KeyDown/KeyUp
-    char32_t ch = 0;         // character for Char
+    char32_t ch = 0;         // character for Char, in Windows-1252 (the byte of WM_CHAR)
     UINT modifiers = 0;      // MOD_* bits
-    DWORD time = 0;          // milliseconds, monotonic
+    DWORD time = 0;          // milliseconds, monotonic; Inject stamps an event that has none
 };
 
 class Display {
@@ -62,7 +70,9 @@ public:
     virtual const char* Name() const = 0;        // "headless" or "x11"
     virtual PixelBuffer& Screen() = 0;           // the one surface every window is composed onto
     virtual void Present(const RECT& dirty) = 0; // shows the screen pixels of `dirty`
-    // The next input event; false when none arrives within timeoutMs (-1 waits without limit).
+    // The next input event; false when none arrives within timeoutMs (-1 waits without limit). A
+    // display repaints exposed parts of itself from the screen; Expose is reported after that, for
+    // a caller that wants to know. Resize comes after the screen buffer has taken the new size.
     virtual bool NextEvent(DisplayEvent& event, int timeoutMs) = 0;
     virtual void SetCursor(CursorShape shape) = 0;
     // The X window's title ("Kodrin Studio" unless $KODRIN_DISPLAY_TITLE says otherwise).
@@ -85,11 +95,12 @@ std::unique_ptr<HeadlessDisplay> CreateHeadlessDisplay(int width, int height);
 // Resize event is returned, and its pixels are kept where they fit.
 std::unique_ptr<Display> CreateX11Display(int width, int height, std::string* error);
 
-// The process's display. SetDisplay installs one (tests and --headless do); otherwise the first call
-// opens one from the environment: KODRIN_DISPLAY=headless gives a headless display, else an X11
-// display when $DISPLAY is set. The screen is $KODRIN_SCREEN_SIZE ("1024x768" unless set). Null when
-// there is none, with the reason in *whyNot; a program that needs one says so. The reason is kept,
-// so that later calls do not try again.
+// The process's display. SetDisplay installs one (tests and --headless do); SetDisplay(nullptr) leaves
+// the process without one, so GetDisplay returns null from then on. Otherwise the first call
+// opens one from the environment: KODRIN_DISPLAY=headless gives a headless display, =x11 an X11 one,
+// =none none; unset, an X11 display when $DISPLAY is set. The screen is $KODRIN_SCREEN_SIZE
+// ("1024x768" unless set). Null when there is none, with the reason in *whyNot; a program that needs
+// one says so. The outcome is kept, so that later calls do not try again.
 Display* GetDisplay(std::string* whyNot = nullptr);
 void SetDisplay(std::unique_ptr<Display> display);
 

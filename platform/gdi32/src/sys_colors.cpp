@@ -1,7 +1,8 @@
 // The system colours: the classic Windows 95 scheme.
-#include "wingdi.h"
+#include "objects.h"
 
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -47,4 +48,20 @@ bool HasColor(int index)
 WINEXPORT DWORD WINAPI GetSysColor(int nIndex)
 {
     return HasColor(nIndex) ? kScheme[nIndex] : 0;
+}
+
+WINEXPORT HBRUSH WINAPI GetSysColorBrush(int nIndex)
+{
+    constexpr int kCount = static_cast<int>(std::size(kScheme));
+    static std::once_flag once;
+    static HBRUSH brushes[kCount];
+    std::call_once(once, [] {
+        for (int i = 0; i < kCount; ++i) {
+            if (!HasColor(i))
+                continue;
+            brushes[i] = CreateSolidBrush(kScheme[i]);
+            kodrin::gdi::Lookup(brushes[i])->stock = true;
+        }
+    });
+    return nIndex >= 0 && nIndex < kCount ? brushes[nIndex] : nullptr;
 }

@@ -1,0 +1,427 @@
+// Realising fonts: face names through fontconfig, outlines through FreeType.
+#include "font.h"
+
+#include "cp1252.h"
+#include "dc.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <tuple>
+
+namespace kodrin::gdi {
+
+namespace {
+
+// FreeType faces are not thread-safe; fonts are rarely used from two threads, so one lock serves.
+std::mutex& FontMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0)
+            return static_cast<FT_Library>(nullptr);
+        return lib;
+    }();
+    return library;
+}
+
+enum class Generic { Sans, Serif, Mono };
+
+const char* GenericName(Generic g)
+{
+    switch (g) {
+    case Generic::Serif:
+        return "serif";
+    case Generic::Mono:
+        return "monospace";
+    default:
+        return "sans-serif";
+    }
+}
+
+// The Windows faces our programs name, and what stands in for them.
+bool KnownFace(const char* face, Generic& generic)
+{
+    static const struct {
+        const char* name;
+        Generic generic;
+    } kFaces[] = {
+        {"", Generic::Sans},
+        {"MS Sans Serif", Generic::Sans},
+        {"MS Shell Dlg", Generic::Sans},
+        {"MS Shell Dlg 2", Generic::Sans},
+        {"Microsoft Sans Serif", Generic::Sans},
+        {"Arial", Generic::Sans},
+        {"Helv", Generic::Sans},
+        {"Helvetica", Generic::Sans},
+        {"System", Generic::Sans},
+        {"Tahoma", Generic::Sans},
+        {"Segoe UI", Generic::Sans},
+        {"Small Fonts", Generic::Sans},
+        {"Courier New", Generic::Mono},
+        {"Courier", Generic::Mono},
+        {"Fixedsys", Generic::Mono},
+        {"Terminal", Generic::Mono},
+        {"Lucida Console", Generic::Mono},
+        {"Consolas", Generic::Mono},
+        {"Times New Roman", Generic::Serif},
+        {"Times", Generic::Serif},
+        {"Tms Rmn", Generic::Serif},
+        {"MS Serif", Generic::Serif},
+    };
+    for (const auto& f : kFaces)
+        if (strcasecmp(face, f.name) == 0) {
+            generic = f.generic;
+            return true;
+        }
+    return false;
+}
+
+Generic GenericOfPitch(BYTE pitchAndFamily)
+{
+    if ((pitchAndFamily & 0x3) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN)
+        return Generic::Mono;
+    if ((pitchAndFamily & 0xF0) == FF_ROMAN)
+        return Generic::Serif;
+    return Generic::Sans;
+}
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool synthBold = false;
+    bool synthItalic = false;
+    Generic generic = Generic::Sans;
+};
+
+bool MatchFace(const LOGFONTA& lf, FaceFile& out)
+{
+    static bool ready = FcInit();
+    if (!ready)
+        return false;
+    char face[LF_FACESIZE + 1] = {};
+    memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    Generic generic = GenericOfPitch(lf.lfPitchAndFamily);
+    bool known = KnownFace(face, generic);
+    out.generic = generic;
+
+    FcPattern* pattern = FcPatternCreate();
+    if (!known)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+    // An unknown face falls back to the generic one; fontconfig tries the families in order.
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(GenericName(generic)));
+    int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return false;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0, matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    if (ok) {
+        out.path = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out.index = index;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            out.family = reinterpret_cast<const char*>(family);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
+        out.synthBold = weight >= FW_SEMIBOLD && matchedWeight < FC_WEIGHT_DEMIBOLD;
+        out.synthItalic = lf.lfItalic && matchedSlant == FC_SLANT_ROMAN;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+int Round(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+// The character height (em) in 1/64 pixels that a LOGFONT height asks for.
+long EmOf(LONG lfHeight, double cellPerEm)
+{
+    double em;
+    if (lfHeight < 0)
+        em = -static_cast<double>(lfHeight);
+    else if (lfHeight > 0)
+        em = lfHeight / cellPerEm;
+    else
+        em = 11; // 8 points at 96 pixels per inch
+    return std::clamp<long>(std::lround(em * 64), 64, 1000 * 64);
+}
+
+class FreeTypeFace : public FontFace {
+public:
+    FreeTypeFace(FT_Face face, const FaceFile& file, const LOGFONTA& lf, bool mono)
+        : m_face(face), m_file(file), m_mono(mono)
+    {
+        m_family = file.family;
+        Setup(lf);
+    }
+    ~FreeTypeFace() override { FT_Done_Face(m_face); }
+
+    const Glyph& GlyphOf(unsigned char c) override
+    {
+        std::lock_guard lock(FontMutex());
+        if (!m_glyphs[c])
+            m_glyphs[c] = Render(c);
+        return *m_glyphs[c];
+    }
+
+private:
+    void Setup(const LOGFONTA& lf)
+    {
+        const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        double upem = m_face->units_per_EM ? m_face->units_per_EM : 2048;
+        double winAscent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinAscent : m_face->ascender;
+        double winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -m_face->descender;
+        if (winAscent + winDescent <= 0) {
+            winAscent = upem * 0.8;
+            winDescent = upem * 0.2;
+        }
+        long em64 = EmOf(lf.lfHeight, (winAscent + winDescent) / upem);
+        double em = em64 / 64.0;
+        double scale = em / upem;
+
+        double avgUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
+        long x64 = em64;
+        if (lf.lfWidth > 0)
+            x64 = std::clamp<long>(std::lround(lf.lfWidth * upem / avgUnits * 64), 64, 1000 * 64);
+        FT_Set_Char_Size(m_face, x64, em64, 72, 72);
+        double xscale = x64 / 64.0 / upem;
+        if (m_file.synthItalic) {
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+            FT_Set_Transform(m_face, &shear, nullptr);
+        }
+
+        TEXTMETRICA& tm = m_metrics;
+        if (lf.lfHeight > 0) {
+            tm.tmAscent = Round(winAscent * lf.lfHeight / (winAscent + winDescent));
+            tm.tmDescent = lf.lfHeight - tm.tmAscent;
+        } else {
+            tm.tmAscent = Round(winAscent * scale);
+            tm.tmDescent = Round(winDescent * scale);
+        }
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+        tm.tmInternalLeading = std::max(0, static_cast<int>(tm.tmHeight) - Round(em));
+        double hheaLine = m_face->ascender - m_face->descender;
+        double lineGap = m_face->height - hheaLine;
+        tm.tmExternalLeading = std::max(0, Round((lineGap - ((winAscent + winDescent) - hheaLine)) * scale));
+        tm.tmAveCharWidth = std::max(1, Round(avgUnits * xscale));
+        tm.tmWeight = m_file.synthBold ? FW_BOLD : (lf.lfWeight ? lf.lfWeight : FW_NORMAL);
+        tm.tmDigitizedAspectX = 96;
+        tm.tmDigitizedAspectY = 96;
+        tm.tmFirstChar = 0x20;
+        tm.tmLastChar = 0xFF;
+        tm.tmDefaultChar = 0x1F;
+        tm.tmBreakChar = 0x20;
+        tm.tmCharSet = ANSI_CHARSET;
+        BYTE family = m_file.generic == Generic::Mono ? FF_MODERN : m_file.generic == Generic::Serif ? FF_ROMAN : FF_SWISS;
+        tm.tmPitchAndFamily = family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(m_face) ? 0 : TMPF_FIXED_PITCH);
+
+        int thickness = std::max(1, Round(m_face->underline_thickness * scale));
+        int below = std::max(1, Round(-m_face->underline_position * scale - thickness / 2.0));
+        if (below + thickness > tm.tmDescent)
+            below = std::max(0, static_cast<int>(tm.tmDescent) - thickness);
+        m_underlineOffset = below;
+        m_underlineThickness = thickness;
+        if (os2 && os2->yStrikeoutSize > 0) {
+            m_strikeThickness = std::max(1, Round(os2->yStrikeoutSize * scale));
+            m_strikeOffset = std::max(1, Round(os2->yStrikeoutPosition * scale + m_strikeThickness / 2.0));
+        } else {
+            m_strikeThickness = thickness;
+            m_strikeOffset = std::max(1, static_cast<int>(tm.tmAscent) / 3);
+        }
+
+        int widest = 0;
+        for (int c = 0x20; c <= 0xFF; ++c) {
+            m_glyphs[c] = Render(static_cast<unsigned char>(c));
+            widest = std::max(widest, m_glyphs[c]->advance);
+        }
+        tm.tmMaxCharWidth = widest;
+    }
+
+    std::optional<Glyph> Render(unsigned char c)
+    {
+        Glyph glyph;
+        FT_UInt index = FT_Get_Char_Index(m_face, UnicodeOf1252(c));
+        FT_Int32 flags = m_mono ? (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_TARGET_NORMAL;
+        if (FT_Load_Glyph(m_face, index, flags) != 0)
+            return glyph;
+        FT_GlyphSlot slot = m_face->glyph;
+        if (m_file.synthBold)
+            FT_GlyphSlot_Embolden(slot);
+        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (FT_Render_Glyph(slot, m_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+            return glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        glyph.width = static_cast<int>(bm.width);
+        glyph.height = static_cast<int>(bm.rows);
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+        for (int y = 0; y < glyph.height; ++y) {
+            const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+            for (int x = 0; x < glyph.width; ++x) {
+                unsigned v;
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                    v = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+                else
+                    v = bm.num_grays > 1 ? row[x] * 255u / (bm.num_grays - 1) : row[x];
+                glyph.coverage[static_cast<size_t>(y) * glyph.width + x] = static_cast<uint8_t>(v);
+            }
+        }
+        return glyph;
+    }
+
+    FT_Face m_face;
+    FaceFile m_file;
+    bool m_mono;
+    std::array<std::optional<Glyph>, 256> m_glyphs;
+};
+
+// Stands in when no face at all can be opened: the text takes its room but shows nothing.
+class EmptyFace : public FontFace {
+public:
+    explicit EmptyFace(const LOGFONTA& lf)
+    {
+        int height = lf.lfHeight > 0 ? static_cast<int>(lf.lfHeight) : static_cast<int>(EmOf(lf.lfHeight, 1.2) * 1.2 / 64);
+        height = std::max(height, 1);
+        m_metrics.tmHeight = height;
+        m_metrics.tmAscent = height * 4 / 5;
+        m_metrics.tmDescent = height - m_metrics.tmAscent;
+        m_metrics.tmAveCharWidth = std::max(1, height / 2);
+        m_metrics.tmMaxCharWidth = height;
+        m_metrics.tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+        m_metrics.tmFirstChar = 0x20;
+        m_metrics.tmLastChar = 0xFF;
+        m_metrics.tmDefaultChar = 0x1F;
+        m_metrics.tmBreakChar = 0x20;
+        m_metrics.tmDigitizedAspectX = m_metrics.tmDigitizedAspectY = 96;
+        m_glyph.advance = static_cast<int>(m_metrics.tmAveCharWidth);
+    }
+    const Glyph& GlyphOf(unsigned char) override { return m_glyph; }
+
+private:
+    Glyph m_glyph;
+};
+
+} // namespace
+
+std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf)
+{
+    bool mono = lf.lfQuality != ANTIALIASED_QUALITY && lf.lfQuality != CLEARTYPE_QUALITY;
+    FaceFile file;
+    bool found;
+    {
+        std::lock_guard lock(FontMutex());
+        found = MatchFace(lf, file) && Library();
+    }
+    if (!found)
+        return std::make_shared<EmptyFace>(lf);
+
+    using Key = std::tuple<std::string, int, LONG, LONG, bool, bool, bool>;
+    Key key{file.path, file.index, lf.lfHeight, lf.lfWidth, file.synthBold, file.synthItalic, mono};
+    static auto* cache = new std::map<Key, std::weak_ptr<FontFace>>;
+    std::unique_lock lock(FontMutex());
+    if (auto it = cache->find(key); it != cache->end())
+        if (auto face = it->second.lock())
+            return face;
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), file.path.c_str(), file.index, &face) != 0 || !FT_IS_SCALABLE(face)) {
+        if (face)
+            FT_Done_Face(face);
+        return std::make_shared<EmptyFace>(lf);
+    }
+    std::shared_ptr<FontFace> realised = std::make_shared<FreeTypeFace>(face, file, lf, mono);
+    (*cache)[key] = realised;
+    return realised;
+}
+
+FontFace& FontObject::Face()
+{
+    if (!m_face)
+        m_face = RealizeFont(log);
+    return *m_face;
+}
+
+TEXTMETRICA FontObject::Metrics()
+{
+    TEXTMETRICA tm = Face().metrics();
+    tm.tmItalic = log.lfItalic ? 1 : 0;
+    tm.tmUnderlined = log.lfUnderline ? 1 : 0;
+    tm.tmStruckOut = log.lfStrikeOut ? 1 : 0;
+    return tm;
+}
+
+HFONT NewFont(const LOGFONTA& lf)
+{
+    auto font = std::make_unique<FontObject>();
+    font->log = lf;
+    font->log.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return static_cast<HFONT>(Register(std::move(font)));
+}
+
+FontObject& FontOfDc(const DeviceContext& dc)
+{
+    if (FontObject* font = As<FontObject>(dc.state.font))
+        return *font;
+    return *As<FontObject>(StockObject(SYSTEM_FONT));
+}
+
+} // namespace kodrin::gdi
+
+using namespace kodrin::gdi;
+
+WINEXPORT HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf)
+{
+    return lplf ? NewFont(*lplf) : nullptr;
+}
+
+WINEXPORT HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                                   DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                                   LPCSTR pszFaceName)
+{
+    LOGFONTA lf{};
+    lf.lfHeight = cHeight;
+    lf.lfWidth = cWidth;
+    lf.lfEscapement = cEscapement;
+    lf.lfOrientation = cOrientation;
+    lf.lfWeight = cWeight;
+    lf.lfItalic = static_cast<BYTE>(bItalic != 0);
+    lf.lfUnderline = static_cast<BYTE>(bUnderline != 0);
+    lf.lfStrikeOut = static_cast<BYTE>(bStrikeOut != 0);
+    lf.lfCharSet = static_cast<BYTE>(iCharSet);
+    lf.lfOutPrecision = static_cast<BYTE>(iOutPrecision);
+    lf.lfClipPrecision = static_cast<BYTE>(iClipPrecision);
+    lf.lfQuality = static_cast<BYTE>(iQuality);
+    lf.lfPitchAndFamily = static_cast<BYTE>(iPitchAndFamily);
+    if (pszFaceName)
+        strncpy(lf.lfFaceName, pszFaceName, LF_FACESIZE - 1);
+    return NewFont(lf);
+}

@@ -1,0 +1,26 @@
+// Text drawing shared by TextOut, ExtTextOut, TabbedTextOut and DrawText.
+#pragma once
+
+#include "dc.h"
+#include "font.h"
+
+namespace kodrin::gdi {
+
+struct TextLine {
+    const char* text = nullptr;
+    int count = 0;
+    const INT* dx = nullptr;          // advances, when given
+    const std::vector<int>* marks = nullptr; // characters to underline (the "&" prefix)
+    bool marksOnly = false;          // draw only those underlines
+};
+
+int TextWidth(FontFace& face, const char* text, int count, const INT* dx = nullptr);
+
+// Draws one line with its cell's top left at logical (x, y), clipped also to `clip` (logical) when
+// given. In OPAQUE mode the cell behind the text is filled with the background colour first.
+void RenderText(DeviceContext& dc, int x, int y, const TextLine& line, const RECT* clip);
+
+// The position of the tab stop after `x` (relative to the tab origin).
+int NextTabStop(int x, int count, const INT* stops, int defaultWidth);
+
+} // namespace kodrin::gdi

@@ -1,0 +1,506 @@
+// The X11 display: one window on the X server that shows the screen buffer.
+#include "cp1252.h"
+#include "display_private.h"
+
+#include "wingdi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include <poll.h>
+
+namespace {
+// Xlib defines Expose and CursorShape as macros; name ours before it does.
+constexpr auto kExposeEvent = kodrin::DisplayEvent::Type::Expose;
+using Shape = kodrin::CursorShape;
+} // namespace
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+namespace kodrin {
+
+namespace {
+
+using Type = DisplayEvent::Type;
+
+// Virtual-key codes of the keys that reach a window.
+UINT VirtualKey(KeySym sym)
+{
+    if (sym >= XK_a && sym <= XK_z)
+        return static_cast<UINT>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z)
+        return static_cast<UINT>('A' + (sym - XK_A));
+    if (sym >= XK_0 && sym <= XK_9)
+        return static_cast<UINT>('0' + (sym - XK_0));
+    if (sym >= XK_F1 && sym <= XK_F12)
+        return static_cast<UINT>(0x70 + (sym - XK_F1));
+    if (sym >= XK_KP_0 && sym <= XK_KP_9)
+        return static_cast<UINT>(0x60 + (sym - XK_KP_0));
+    switch (sym) {
+    case XK_BackSpace:
+        return 0x08;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        return 0x09;
+    case XK_Return:
+    case XK_KP_Enter:
+        return 0x0D;
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return 0x10;
+    case XK_Control_L:
+    case XK_Control_R:
+        return 0x11;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return 0x12;
+    case XK_Pause:
+        return 0x13;
+    case XK_Caps_Lock:
+        return 0x14;
+    case XK_Escape:
+        return 0x1B;
+    case XK_space:
+        return 0x20;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return 0x21;
+    case XK_Next:
+    case XK_KP_Next:
+        return 0x22;
+    case XK_End:
+    case XK_KP_End:
+        return 0x23;
+    case XK_Home:
+    case XK_KP_Home:
+        return 0x24;
+    case XK_Left:
+    case XK_KP_Left:
+        return 0x25;
+    case XK_Up:
+    case XK_KP_Up:
+        return 0x26;
+    case XK_Right:
+    case XK_KP_Right:
+        return 0x27;
+    case XK_Down:
+    case XK_KP_Down:
+        return 0x28;
+    case XK_Insert:
+    case XK_KP_Insert:
+        return 0x2D;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return 0x2E;
+    case XK_KP_Multiply:
+        return 0x6A;
+    case XK_KP_Add:
+        return 0x6B;
+    case XK_KP_Subtract:
+        return 0x6D;
+    case XK_KP_Decimal:
+        return 0x6E;
+    case XK_KP_Divide:
+        return 0x6F;
+    case XK_Num_Lock:
+        return 0x90;
+    case XK_Scroll_Lock:
+        return 0x91;
+    case XK_semicolon:
+        return 0xBA;
+    case XK_equal:
+        return 0xBB;
+    case XK_comma:
+        return 0xBC;
+    case XK_minus:
+        return 0xBD;
+    case XK_period:
+        return 0xBE;
+    case XK_slash:
+        return 0xBF;
+    case XK_grave:
+        return 0xC0;
+    case XK_bracketleft:
+        return 0xDB;
+    case XK_backslash:
+        return 0xDC;
+    case XK_bracketright:
+        return 0xDD;
+    case XK_apostrophe:
+        return 0xDE;
+    default:
+        return 0;
+    }
+}
+
+UINT Modifiers(unsigned state)
+{
+    UINT m = 0;
+    if (state & ShiftMask)
+        m |= MOD_SHIFT_DOWN;
+    if (state & ControlMask)
+        m |= MOD_CONTROL_DOWN;
+    if (state & Mod1Mask)
+        m |= MOD_ALT_DOWN;
+    if (state & Button1Mask)
+        m |= MOD_LBUTTON_DOWN;
+    if (state & Button2Mask)
+        m |= MOD_MBUTTON_DOWN;
+    if (state & Button3Mask)
+        m |= MOD_RBUTTON_DOWN;
+    return m;
+}
+
+unsigned ShapeOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::Wait:
+        return XC_watch;
+    case Shape::IBeam:
+        return XC_xterm;
+    case Shape::SizeNS:
+        return XC_sb_v_double_arrow;
+    case Shape::SizeWE:
+        return XC_sb_h_double_arrow;
+    case Shape::SizeNWSE:
+        return XC_bottom_right_corner;
+    case Shape::SizeNESW:
+        return XC_bottom_left_corner;
+    case Shape::Hand:
+        return XC_hand2;
+    default:
+        return XC_left_ptr;
+    }
+}
+
+// A failed request (a window gone, a cursor the server lacks) must not end the program.
+int ReportXError(::Display* dpy, XErrorEvent* error)
+{
+    char text[256];
+    XGetErrorText(dpy, error->error_code, text, sizeof text);
+    fprintf(stderr, "kodrin: X error: %s (request %d)\n", text, error->request_code);
+    return 0;
+}
+
+int Shift(unsigned long mask)
+{
+    return mask ? __builtin_ctzl(mask) : 0;
+}
+
+class X11 : public Display {
+public:
+    static std::unique_ptr<Display> Open(int width, int height, std::string* error)
+    {
+        XSetErrorHandler(ReportXError);
+        ::Display* dpy = XOpenDisplay(nullptr);
+        if (!dpy) {
+            const char* name = getenv("DISPLAY");
+            if (error)
+                *error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+            return nullptr;
+        }
+        int screen = DefaultScreen(dpy);
+        Visual* visual = DefaultVisual(dpy, screen);
+        if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
+            XCloseDisplay(dpy);
+            if (error)
+                *error = "the X display has no true-colour visual";
+            return nullptr;
+        }
+        width = std::min(width, DisplayWidth(dpy, screen));
+        height = std::min(height, DisplayHeight(dpy, screen));
+        return std::unique_ptr<Display>(new X11(dpy, screen, visual, width, height));
+    }
+
+    ~X11() override
+    {
+        for (Cursor c : m_cursors)
+            if (c)
+                XFreeCursor(m_dpy, c);
+        XFreeGC(m_dpy, m_gc);
+        XDestroyWindow(m_dpy, m_window);
+        XCloseDisplay(m_dpy);
+    }
+
+    const char* Name() const override { return "x11"; }
+    PixelBuffer& Screen() override { return m_screen; }
+
+    void Present(const RECT& dirty) override
+    {
+        RECT r{std::max<LONG>(dirty.left, 0), std::max<LONG>(dirty.top, 0), std::min<LONG>(dirty.right, m_screen.width),
+               std::min<LONG>(dirty.bottom, m_screen.height)};
+        if (r.right <= r.left || r.bottom <= r.top)
+            return;
+        // The image is made for each call: the caller may resize the screen buffer at any time.
+        char* data = reinterpret_cast<char*>(m_screen.pixels.data());
+        if (!m_direct) {
+            m_converted.resize(m_screen.pixels.size());
+            Convert(r);
+            data = reinterpret_cast<char*>(m_converted.data());
+        }
+        XImage* image = XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, data,
+                                     static_cast<unsigned>(m_screen.width), static_cast<unsigned>(m_screen.height), 32,
+                                     m_screen.width * 4);
+        if (!image)
+            return;
+        // Our pixels are host-order 32-bit words; Xlib swaps them for the server when it must.
+        image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+        XPutImage(m_dpy, m_window, m_gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                  static_cast<unsigned>(r.bottom - r.top));
+        image->data = nullptr; // the pixels are ours
+        XDestroyImage(image);
+        XFlush(m_dpy);
+    }
+
+    bool NextEvent(DisplayEvent& event, int timeoutMs) override
+    {
+        DWORD start = gdi::EventClock();
+        for (;;) {
+            while (m_pending.empty() && XPending(m_dpy)) {
+                XEvent xe;
+                XNextEvent(m_dpy, &xe);
+                Translate(xe);
+            }
+            if (!m_pending.empty()) {
+                event = m_pending.front();
+                m_pending.pop_front();
+                return true;
+            }
+            int wait = -1;
+            if (timeoutMs >= 0) {
+                int spent = static_cast<int>(gdi::EventClock() - start);
+                if (spent >= timeoutMs)
+                    return false;
+                wait = timeoutMs - spent;
+            }
+            pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
+            if (poll(&fd, 1, wait) == 0 && timeoutMs >= 0)
+                return false;
+        }
+    }
+
+    void SetCursor(Shape shape) override
+    {
+        auto i = static_cast<size_t>(shape);
+        if (i >= std::size(m_cursors))
+            return;
+        if (!m_cursors[i])
+            m_cursors[i] = XCreateFontCursor(m_dpy, ShapeOf(shape));
+        XDefineCursor(m_dpy, m_window, m_cursors[i]);
+        XFlush(m_dpy);
+    }
+
+    void SetTitle(const std::string& title) override
+    {
+        XStoreName(m_dpy, m_window, title.c_str());
+        XFlush(m_dpy);
+    }
+
+private:
+    X11(::Display* dpy, int screen, Visual* visual, int width, int height)
+        : m_dpy(dpy), m_visual(visual), m_depth(DefaultDepth(dpy, screen))
+    {
+        m_screen.Resize(width, height, PixelFromColorref(GetSysColor(COLOR_DESKTOP)));
+        m_window = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), 0, BlackPixel(dpy, screen),
+                                       BlackPixel(dpy, screen));
+        XSelectInput(dpy, m_window,
+                     ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                         PointerMotionMask | StructureNotifyMask);
+        m_deleteWindow = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(dpy, m_window, &m_deleteWindow, 1);
+        XClassHint hint{const_cast<char*>("kodrin"), const_cast<char*>("Kodrin")};
+        XSetClassHint(dpy, m_window, &hint);
+        const char* title = getenv("KODRIN_DISPLAY_TITLE");
+        XStoreName(dpy, m_window, title && *title ? title : "Kodrin Studio");
+        // Held keys repeat as presses only, as Windows reports them.
+        XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+        m_gc = XCreateGC(dpy, m_window, 0, nullptr);
+        m_direct = m_depth >= 24 && m_visual->red_mask == 0xFF0000 && m_visual->green_mask == 0xFF00 &&
+                   m_visual->blue_mask == 0xFF;
+        XMapWindow(dpy, m_window);
+        XFlush(dpy);
+    }
+
+    void Convert(const RECT& r)
+    {
+        auto channel = [](uint32_t v, unsigned long mask) {
+            unsigned long max = mask >> Shift(mask);
+            return (static_cast<unsigned long>(v) * max / 255) << Shift(mask);
+        };
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* src = m_screen.Row(y);
+            uint32_t* dst = m_converted.data() + static_cast<size_t>(y) * m_screen.width;
+            for (int x = r.left; x < r.right; ++x) {
+                uint32_t p = src[x];
+                dst[x] = static_cast<uint32_t>(channel((p >> 16) & 0xFF, m_visual->red_mask) |
+                                               channel((p >> 8) & 0xFF, m_visual->green_mask) |
+                                               channel(p & 0xFF, m_visual->blue_mask));
+            }
+        }
+    }
+
+    void ResizeScreen(int width, int height)
+    {
+        if (width <= 0 || height <= 0 || (width == m_screen.width && height == m_screen.height))
+            return;
+        PixelBuffer resized;
+        resized.Resize(width, height, PixelFromColorref(GetSysColor(COLOR_DESKTOP)));
+        for (int y = 0; y < std::min(height, m_screen.height); ++y)
+            memcpy(resized.Row(y), m_screen.Row(y), sizeof(uint32_t) * std::min(width, m_screen.width));
+        m_screen = std::move(resized);
+    }
+
+    void Push(DisplayEvent e)
+    {
+        e.time = gdi::EventClock();
+        m_pending.push_back(e);
+    }
+
+    void Translate(XEvent& xe)
+    {
+        DisplayEvent e;
+        switch (xe.type) {
+        case Expose:
+            Present({xe.xexpose.x, xe.xexpose.y, xe.xexpose.x + xe.xexpose.width, xe.xexpose.y + xe.xexpose.height});
+            e.type = kExposeEvent;
+            e.x = xe.xexpose.x;
+            e.y = xe.xexpose.y;
+            Push(e);
+            break;
+        case ConfigureNotify:
+            if (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height) {
+                ResizeScreen(xe.xconfigure.width, xe.xconfigure.height);
+                e.type = Type::Resize;
+                e.x = m_screen.width;
+                e.y = m_screen.height;
+                Push(e);
+            }
+            break;
+        case ClientMessage:
+            if (static_cast<Atom>(xe.xclient.data.l[0]) == m_deleteWindow) {
+                e.type = Type::Close;
+                Push(e);
+            }
+            break;
+        case MotionNotify:
+            // Only the latest position of a run of moves matters.
+            while (XCheckTypedWindowEvent(m_dpy, m_window, MotionNotify, &xe)) {
+            }
+            e.type = Type::MouseMove;
+            e.x = xe.xmotion.x;
+            e.y = xe.xmotion.y;
+            e.modifiers = Modifiers(xe.xmotion.state);
+            Push(e);
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            TranslateButton(xe.xbutton, xe.type == ButtonPress);
+            break;
+        case KeyPress:
+        case KeyRelease:
+            TranslateKey(xe.xkey, xe.type == KeyPress);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void TranslateButton(XButtonEvent& b, bool down)
+    {
+        DisplayEvent e;
+        e.x = b.x;
+        e.y = b.y;
+        e.modifiers = Modifiers(b.state);
+        if (b.button == Button4 || b.button == Button5) {
+            if (!down)
+                return;
+            e.type = Type::Wheel;
+            e.wheelDelta = b.button == Button4 ? 120 : -120;
+            Push(e);
+            return;
+        }
+        static constexpr int kButtons[] = {0, 1, 3, 2}; // X: left, middle, right
+        if (b.button < 1 || b.button > 3)
+            return;
+        e.type = down ? Type::ButtonDown : Type::ButtonUp;
+        e.button = kButtons[b.button];
+        Push(e);
+    }
+
+    void TranslateKey(XKeyEvent& k, bool down)
+    {
+        DisplayEvent e;
+        e.modifiers = Modifiers(k.state);
+        e.x = k.x;
+        e.y = k.y;
+        KeySym plain = XLookupKeysym(&k, 0);
+        e.vk = VirtualKey(plain);
+        e.type = down ? Type::KeyDown : Type::KeyUp;
+        if (e.vk)
+            Push(e);
+        if (!down)
+            return;
+        char text[16];
+        KeySym sym = 0;
+        int n = XLookupString(&k, text, sizeof text, &sym, nullptr);
+        DisplayEvent c;
+        c.type = Type::Char;
+        c.modifiers = e.modifiers;
+        if (n > 0) {
+            // Xlib's text is Latin-1, which Windows-1252 agrees with from 0xA0 up.
+            for (int i = 0; i < n; ++i) {
+                auto byte = static_cast<unsigned char>(text[i]);
+                if (byte == 0x7F || (byte >= 0x80 && byte < 0xA0))
+                    continue;
+                c.ch = byte;
+                Push(c);
+            }
+            return;
+        }
+        char32_t u = 0;
+        if (sym == XK_EuroSign)
+            u = 0x20AC;
+        else if ((sym & 0xFF000000) == 0x01000000)
+            u = static_cast<char32_t>(sym & 0x00FFFFFF);
+        int byte = u ? gdi::ByteOf1252(u) : -1;
+        if (byte > 0) {
+            c.ch = static_cast<char32_t>(byte);
+            Push(c);
+        }
+    }
+
+    ::Display* m_dpy;
+    Visual* m_visual;
+    int m_depth;
+    Window m_window = 0;
+    GC m_gc = nullptr;
+    Atom m_deleteWindow = 0;
+    bool m_direct = false;
+    PixelBuffer m_screen;
+    std::vector<uint32_t> m_converted;
+    std::deque<DisplayEvent> m_pending;
+    Cursor m_cursors[8] = {};
+};
+
+} // namespace
+
+std::unique_ptr<Display> CreateX11Display(int width, int height, std::string* error)
+{
+    if (width <= 0 || height <= 0) {
+        if (error)
+            *error = "the screen has no size";
+        return nullptr;
+    }
+    return X11::Open(width, height, error);
+}
+
+} // namespace kodrin
