@@ -212,7 +212,6 @@ private:
         if (lf.lfWidth > 0)
             x64 = std::clamp<long>(std::lround(lf.lfWidth * upem / avgUnits * 64), 64, 1000 * 64);
         FT_Set_Char_Size(m_face, x64, em64, 72, 72);
-        double xscale = x64 / 64.0 / upem;
         if (m_file.synthItalic) {
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
             FT_Set_Transform(m_face, &shear, nullptr);
@@ -231,7 +230,6 @@ private:
         double hheaLine = m_face->ascender - m_face->descender;
         double lineGap = m_face->height - hheaLine;
         tm.tmExternalLeading = std::max(0, Round((lineGap - ((winAscent + winDescent) - hheaLine)) * scale));
-        tm.tmAveCharWidth = std::max(1, Round(avgUnits * xscale));
         tm.tmWeight = m_file.synthBold ? FW_BOLD : (lf.lfWeight ? lf.lfWeight : FW_NORMAL);
         tm.tmDigitizedAspectX = 96;
         tm.tmDigitizedAspectY = 96;
@@ -263,6 +261,12 @@ private:
             widest = std::max(widest, m_glyphs[c]->advance);
         }
         tm.tmMaxCharWidth = widest;
+        // The average of the letters, as dialog units measure it, so that a dialog laid out from
+        // tmAveCharWidth fits its text.
+        int letters = 0;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            letters += m_glyphs[c]->advance + m_glyphs[c + 'a' - 'A']->advance;
+        tm.tmAveCharWidth = std::max(1, Round(letters / 52.0));
     }
 
     std::optional<Glyph> Render(unsigned char c)
