@@ -2,6 +2,10 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
                     -fno-strict-aliasing)
+# Inline variables (every interface id of a COM header is one) would otherwise be GNU unique symbols,
+# which pin a module in memory: FreeLibrary could detach it but never unmap it, and loading it again
+# would find it resident and skip its DllMain.
+add_compile_options(-fno-gnu-unique)
 if(KODRIN_WERROR)
   add_compile_options(-Werror)
 endif()

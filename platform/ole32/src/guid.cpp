@@ -148,14 +148,3 @@ HRESULT WINAPI IIDFromString(LPCOLESTR lpsz, LPIID lpiid)
         return CO_E_IIDSTRING;
     return S_OK;
 }
-
-HRESULT WINAPI CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid)
-{
-    if (!pclsid)
-        return E_INVALIDARG;
-    if (!lpsz) {
-        *pclsid = GUID_NULL;
-        return S_OK;
-    }
-    return kodrin::com::ParseGuid(lpsz, *pclsid) ? S_OK : CO_E_CLASSSTRING;
-}

@@ -1,0 +1,1 @@
+#define IDS_WIDGET_DESCRIPTION 1

@@ -1,0 +1,145 @@
+// Class objects of in-process servers: HKEY_CLASSES_ROOT\CLSID\{…}\InprocServer32 names the module,
+// which is loaded once and asked through its DllGetClassObject.
+#include "apartment.h"
+#include "class_registry.h"
+#include "guid_text.h"
+
+#include "objbase.h"
+
+#include <mutex>
+#include <vector>
+
+using namespace kodrin::com;
+
+namespace {
+
+struct Server {
+    std::string path; // as registered
+    HMODULE module = nullptr;
+    LPFNGETCLASSOBJECT getClassObject = nullptr;
+    LPFNCANUNLOADNOW canUnloadNow = nullptr;
+    // Calls into the module that are under way; a server in use is never freed.
+    int callsInFlight = 0;
+};
+
+// Servers are never moved: their addresses are held across calls.
+std::recursive_mutex g_serversLock;
+std::vector<Server*> g_servers;
+
+Server* FindLoaded(const std::string& path, HMODULE module)
+{
+    for (Server* server : g_servers) {
+        if ((module && server->module == module) || (!module && server->path == path))
+            return server;
+    }
+    return nullptr;
+}
+
+// FARPROC stands for any export; going through void(*)() says so to the compiler.
+template <class Function>
+Function Export(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+HRESULT LoadError()
+{
+    DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : CO_E_DLLNOTFOUND;
+}
+
+// Finds or loads the server at path and marks a call in flight on it.
+HRESULT EnterServer(const std::string& path, Server** out)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_serversLock);
+    Server* server = FindLoaded(path, nullptr);
+    if (!server) {
+        HMODULE module = LoadLibraryA(path.c_str());
+        if (!module)
+            return LoadError();
+        server = FindLoaded(path, module);
+        if (server) {
+            // The same module under another spelling: keep one reference.
+            FreeLibrary(module);
+        } else {
+            auto getClassObject = Export<LPFNGETCLASSOBJECT>(module, "DllGetClassObject");
+            if (!getClassObject) {
+                FreeLibrary(module);
+                return CO_E_ERRORINDLL;
+            }
+            server = new Server;
+            server->path = path;
+            server->module = module;
+            server->getClassObject = getClassObject;
+            server->canUnloadNow = Export<LPFNCANUNLOADNOW>(module, "DllCanUnloadNow");
+            g_servers.push_back(server);
+        }
+    }
+    ++server->callsInFlight;
+    *out = server;
+    return S_OK;
+}
+
+void LeaveServer(Server* server)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_serversLock);
+    --server->callsInFlight;
+}
+
+} // namespace
+
+HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv)
+{
+    if (!ppv)
+        return E_INVALIDARG;
+    *ppv = nullptr;
+    if (!ThreadHasApartment())
+        return CO_E_NOTINITIALIZED;
+    if (!(dwClsContext & CLSCTX_INPROC_SERVER))
+        return REGDB_E_CLASSNOTREG;
+    std::optional<std::string> path = ReadClassesRootDefault("CLSID\\" + GuidToAnsi(rclsid) + "\\InprocServer32");
+    if (!path || path->empty())
+        return REGDB_E_CLASSNOTREG;
+    Server* server = nullptr;
+    HRESULT hr = EnterServer(*path, &server);
+    if (FAILED(hr))
+        return hr;
+    // Outside the lock: the server may well call COM itself.
+    hr = server->getClassObject(rclsid, riid, ppv);
+    LeaveServer(server);
+    if (FAILED(hr))
+        *ppv = nullptr;
+    return hr;
+}
+
+HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    IClassFactory* factory = nullptr;
+    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr))
+        return hr;
+    hr = factory->CreateInstance(pUnkOuter, riid, ppv);
+    factory->Release();
+    if (FAILED(hr))
+        *ppv = nullptr;
+    return hr;
+}
+
+void WINAPI CoFreeUnusedLibraries(void)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_serversLock);
+    for (auto it = g_servers.begin(); it != g_servers.end();) {
+        Server* server = *it;
+        // A server without DllCanUnloadNow cannot say it is unused, so it stays.
+        if (server->callsInFlight > 0 || !server->canUnloadNow || server->canUnloadNow() != S_OK) {
+            ++it;
+            continue;
+        }
+        FreeLibrary(server->module);
+        delete server;
+        it = g_servers.erase(it);
+    }
+}
