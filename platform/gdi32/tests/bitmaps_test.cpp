@@ -82,7 +82,9 @@ BITMAPINFO* Info(std::vector<uint8_t>& storage, int width, int height, int bits,
     info->bmiHeader.biPlanes = 1;
     info->bmiHeader.biBitCount = static_cast<WORD>(bits);
     info->bmiHeader.biCompression = BI_RGB;
-    memcpy(info->bmiColors, palette.data(), palette.size() * sizeof(RGBQUAD));
+    info->bmiHeader.biClrUsed = static_cast<DWORD>(palette.size());
+    if (!palette.empty())
+        memcpy(info->bmiColors, palette.data(), palette.size() * sizeof(RGBQUAD));
     return info;
 }
 
