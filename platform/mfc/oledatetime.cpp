@@ -74,9 +74,15 @@ struct Parts {
     int year, month, day, hour, minute, second, dayOfWeek, dayOfYear;
 };
 
+bool InRange(DATE dt)
+{
+    double linear = LinearFromDate(dt);
+    return linear >= kMinDate && linear < kMaxDate; // false for NaN too
+}
+
 bool PartsFromDate(DATE dt, Parts& parts)
 {
-    if (!(dt >= kMinDate && dt < kMaxDate))
+    if (!InRange(dt))
         return false;
     auto seconds = static_cast<LONGLONG>(std::llround(LinearFromDate(dt) * kSecondsPerDay));
     LONGLONG days = FloorDiv(seconds, kSecondsPerDay);
@@ -174,7 +180,7 @@ COleDateTime::COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin,
 COleDateTime& COleDateTime::operator=(DATE dtSrc)
 {
     m_dt = dtSrc;
-    m_status = (dtSrc >= kMinDate && dtSrc < kMaxDate) ? valid : invalid;
+    m_status = InRange(dtSrc) ? valid : invalid;
     return *this;
 }
 
