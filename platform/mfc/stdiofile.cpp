@@ -149,12 +149,34 @@ void CStdioFile::WriteBytes(const BYTE* p, UINT n)
 
 BOOL CStdioFile::ReadString(CString& rString)
 {
-    FlushWrites();
+    if (m_nWritten)
+        FlushWrites();
+    if (m_nReadPos == m_nReadEnd && !FillBuffer()) {
+        rString.PrepareOverwrite(0);
+        return FALSE;
+    }
+    const BYTE* start = m_pBuffer + m_nReadPos;
+    UINT available = m_nReadEnd - m_nReadPos;
+    const BYTE* lineEnd = static_cast<const BYTE*>(memchr(start, '\n', available));
+    if (lineEnd) {
+        // The usual case: the whole line is in the block.
+        UINT take = static_cast<UINT>(lineEnd - start);
+        m_nReadPos += take + 1;
+        if (m_bText && take && start[take - 1] == '\r')
+            take--;
+        memcpy(rString.PrepareOverwrite(static_cast<int>(take)), start, take);
+        return TRUE;
+    }
+    return ReadLongLine(rString);
+}
+
+BOOL CStdioFile::ReadLongLine(CString& rString)
+{
+    // The line runs past the block: gather it block by block.
     rString.PrepareOverwrite(0);
-    BOOL gotLine = FALSE;
     for (;;) {
         if (m_nReadPos == m_nReadEnd && !FillBuffer())
-            return gotLine;
+            return TRUE;
         const BYTE* start = m_pBuffer + m_nReadPos;
         UINT available = m_nReadEnd - m_nReadPos;
         const BYTE* lineEnd = static_cast<const BYTE*>(memchr(start, '\n', available));
@@ -163,12 +185,10 @@ BOOL CStdioFile::ReadString(CString& rString)
             AfxThrowMemoryException();
         if (take)
             memcpy(rString.PrepareAppend(static_cast<int>(take)), start, take);
-        gotLine = TRUE;
-        if (!lineEnd) {
-            m_nReadPos = m_nReadEnd;
+        m_nReadPos += take;
+        if (!lineEnd)
             continue;
-        }
-        m_nReadPos += take + 1;
+        m_nReadPos++;
         // The CR of a CR LF may have come in the block before.
         int length = rString.GetLength();
         if (m_bText && length > 0 && rString.m_pchData[length - 1] == '\r')

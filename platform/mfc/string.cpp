@@ -277,7 +277,7 @@ void CString::AssignWide(LPCWSTR lpsz, int nLength)
     SetLengthUnchecked(written > 0 ? written : 0);
 }
 
-LPTSTR CString::PrepareOverwrite(int nLength)
+LPTSTR CString::PrepareOverwriteSlow(int nLength)
 {
     if (nLength <= 0) {
         // An owned buffer stays for the next fill.
@@ -299,21 +299,26 @@ LPTSTR CString::PrepareAppend(int nExtra)
         return m_pchData + oldLength;
     int newLength = CheckedSum(oldLength, nExtra);
     CStringData* data = GetData();
-    if (data == NilData() || data->nRefs > 1 || newLength > data->nAllocLength) {
-        int capacity = newLength;
-        if (data != NilData() && data->nRefs <= 1) {
-            // Grow by half again so that a string built piece by piece is copied O(log n) times.
-            int grown = data->nAllocLength + data->nAllocLength / 2;
-            if (grown > capacity && grown < INT_MAX - 64)
-                capacity = grown;
+    if (data != NilData() && data->nRefs <= 1) {
+        if (newLength > data->nAllocLength) {
+            // Grow by half again, so that a string built piece by piece is copied O(log n) times;
+            // realloc can often move a large block without copying it at all.
+            int capacity = data->nAllocLength + data->nAllocLength / 2;
+            if (capacity < newLength || capacity > INT_MAX - 64)
+                capacity = newLength;
+            auto* grown = static_cast<CStringData*>(
+                realloc(data, sizeof(CStringData) + static_cast<size_t>(capacity) + 1));
+            if (!grown)
+                AfxThrowMemoryException();
+            grown->nAllocLength = capacity;
+            m_pchData = grown->data();
         }
-        bool locked = data->nRefs < 0 && data != NilData();
+    } else {
+        // Shared or empty: a buffer of our own, of just the size needed.
         Init();
-        AllocBuffer(capacity);
+        AllocBuffer(newLength);
         memcpy(m_pchData, data->data(), static_cast<size_t>(oldLength));
         Release(data);
-        if (locked)
-            GetData()->nRefs = -1;
     }
     SetLengthUnchecked(newLength);
     return m_pchData + oldLength;

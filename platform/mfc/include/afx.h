@@ -552,6 +552,7 @@ private:
     enum : UINT { bufferSize = 64 * 1024 };
 
     BOOL FillBuffer();
+    BOOL ReadLongLine(CString& rString);
     BOOL PeekByte(BYTE& b);
     void FlushWrites();
     void DropReadAhead();

@@ -139,8 +139,17 @@ private:
     void AssignWide(LPCWSTR lpsz, int nLength);
     void SetLengthUnchecked(int nLength);
     // An owned buffer of exactly nLength bytes to be filled by the caller; the old text is lost but
-    // the buffer is kept when it is large enough.
-    LPTSTR PrepareOverwrite(int nLength);
+    // the buffer is kept when it is large enough. Inline for the line readers, which call it per line.
+    LPTSTR PrepareOverwrite(int nLength)
+    {
+        CStringData* data = GetData();
+        if (nLength < 0 || data->nRefs != 1 || nLength > data->nAllocLength)
+            return PrepareOverwriteSlow(nLength);
+        data->nDataLength = nLength;
+        m_pchData[nLength] = '\0';
+        return m_pchData;
+    }
+    LPTSTR PrepareOverwriteSlow(int nLength);
     // Grows the string by nExtra bytes, keeping its text, and returns where the new bytes go.
     // Capacity grows geometrically, so repeated appends are linear.
     LPTSTR PrepareAppend(int nExtra);
