@@ -4,8 +4,10 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
                     -fno-strict-aliasing)
 # Inline variables (every interface id of a COM header is one) would otherwise be GNU unique symbols,
 # which pin a module in memory: FreeLibrary could detach it but never unmap it, and loading it again
-# would find it resident and skip its DllMain.
-add_compile_options(-fno-gnu-unique)
+# would find it resident and skip its DllMain. Only GCC makes them (clang builds the fuzz targets).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-gnu-unique)
+endif()
 if(KODRIN_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -320,7 +320,7 @@ LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax)
     if (!lpsz || nMax == 0)
         return nullptr;
     CString line;
-    if (!ReadString(line) && line.IsEmpty())
+    if (!ReadString(line))
         return nullptr;
     UINT n = static_cast<UINT>(line.GetLength());
     if (n > nMax - 1)
