@@ -289,6 +289,22 @@ TEST(CArchiveTest, LoadsAWideString)
         });
 }
 
+TEST(CArchiveTest, TextLinesEndAtLfOrCrAndTheByteAfter)
+{
+    std::string bytes = Store([](CArchive& ar) { ar.WriteString("one\r\ntwo\nthree"); });
+    EXPECT_EQ(bytes, "one\r\ntwo\nthree");
+    Load(bytes, [](CArchive& ar) {
+        CString line;
+        std::vector<std::string> lines;
+        while (ar.ReadString(line))
+            lines.push_back(static_cast<LPCTSTR>(line));
+        EXPECT_EQ(lines, (std::vector<std::string> {"one", "two", "three"}));
+        EXPECT_TRUE(line.IsEmpty());
+        char buffer[8];
+        EXPECT_EQ(ar.ReadString(buffer, sizeof buffer), nullptr);
+    });
+}
+
 TEST(CArchiveTest, WrongDirectionThrows)
 {
     Store([](CArchive& ar) {
