@@ -75,7 +75,10 @@ void CCommandRun::SaveBookmarks(const CString& documentName)
         CFile::Remove(temporary);
         throw;
     }
-    CFile::Rename(temporary, fileName);
+    if (!MoveFileEx(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        CFile::Remove(temporary);
+        CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), fileName);
+    }
 }
 
 void CCommandRun::LoadBookmarks(const CString& documentName)

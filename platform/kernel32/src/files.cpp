@@ -185,9 +185,30 @@ BOOL WINAPI DeleteFileA(LPCSTR lpFileName)
     return TRUE;
 }
 
+namespace {
+
+// Makes a rename in the directory of `path` durable.
+void SyncDirectoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+} // namespace
+
 BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
 {
-    if (!lpExistingFileName || !lpNewFileName)
+    return MoveFileExA(lpExistingFileName, lpNewFileName, 0);
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
+{
+    if (!lpExistingFileName || !lpNewFileName || (dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
         return FailWith(ERROR_INVALID_PARAMETER);
     std::string from = HostPath(lpExistingFileName);
     std::string to = HostPath(lpNewFileName);
@@ -197,15 +218,23 @@ BOOL WINAPI MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
     // The new name found the file itself (it differs only in case): nothing to move.
     if (to == from)
         return TRUE;
-    // MoveFile never replaces an existing file.
-    if (lstat(to.c_str(), &st) == 0)
-        return FailWith(ERROR_ALREADY_EXISTS);
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    struct stat target;
+    if (lstat(to.c_str(), &target) == 0) {
+        if (!(dwFlags & MOVEFILE_REPLACE_EXISTING))
+            return FailWith(ERROR_ALREADY_EXISTS);
+        // Windows replaces neither a directory nor a read-only file.
+        if (S_ISDIR(target.st_mode) || !(target.st_mode & S_IWUSR))
+            return FailWith(ERROR_ACCESS_DENIED);
+        if (rename(from.c_str(), to.c_str()) != 0)
+            return FailWithErrno(to);
+    } else if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             return errno == EEXIST ? FailWith(ERROR_ALREADY_EXISTS) : FailWithErrno(to);
         if (rename(from.c_str(), to.c_str()) != 0)
             return FailWithErrno(to);
     }
+    if (dwFlags & MOVEFILE_WRITE_THROUGH)
+        SyncDirectoryOf(to);
     return TRUE;
 }
 

@@ -153,6 +153,27 @@ TEST(Files, MoveNeverReplaces)
     EXPECT_EQ(GetFileAttributesA(dir.file("from").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST(Files, MoveExReplacesAWritableFileOnly)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("new"), "fresh");
+    WriteFileBytes(dir.file("old"), "stale");
+    EXPECT_TRUE(MoveFileExA(dir.file("new").c_str(), dir.file("OLD").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(kodrin::test::ReadFileBytes(dir.file("old")), "fresh");
+    EXPECT_EQ(GetFileAttributesA(dir.file("new").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // As on Windows, neither a read-only file nor a directory is replaced.
+    WriteFileBytes(dir.file("again"), "again");
+    ASSERT_TRUE(SetFileAttributesA(dir.file("old").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(MoveFileExA(dir.file("again").c_str(), dir.file("old").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(kodrin::test::ReadFileBytes(dir.file("old")), "fresh");
+    ASSERT_TRUE(CreateDirectoryA(dir.file("folder").c_str(), nullptr));
+    EXPECT_FALSE(MoveFileExA(dir.file("again").c_str(), dir.file("folder").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(MoveFileExA(dir.file("again").c_str(), dir.file("x").c_str(), 0x100));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 class ScopedCurrentDirectory {
 public:
     ScopedCurrentDirectory()
