@@ -10,9 +10,7 @@
 #pragma once
 
 #include "windef.h"
-#if __has_include("wingdi.h")
 #include "wingdi.h"
-#endif
 
 #include <stdarg.h>
 
@@ -667,6 +665,10 @@ BOOL WINAPI IsZoomed(HWND hWnd);
 BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 HWND WINAPI GetParent(HWND hWnd);
+#define GA_PARENT 1
+#define GA_ROOT 2
+#define GA_ROOTOWNER 3
+HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags);
 HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
 HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
 #define GetNextWindow(hWnd, cmd) GetWindow(hWnd, cmd)
@@ -737,6 +739,11 @@ BOOL WINAPI ReleaseCapture(void);
 #define HCBT_SYSCOMMAND 8
 #define HCBT_SETFOCUS 9
 
+typedef struct tagCBTACTIVATESTRUCT {
+    BOOL fMouse;
+    HWND hWndActive;
+} CBTACTIVATESTRUCT, *LPCBTACTIVATESTRUCT;
+
 typedef struct tagCBT_CREATEWNDA {
     LPCREATESTRUCTA lpcs;
     HWND hwndInsertAfter;
@@ -745,6 +752,9 @@ typedef struct tagCBT_CREATEWNDA {
 HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
 LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
+#define ICON_SMALL 0
+#define ICON_BIG 1
 
 // ---- Painting -------------------------------------------------------------------------------------------
 typedef struct tagPAINTSTRUCT {
@@ -1506,6 +1516,8 @@ int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list arglist);
 #define ESB_DISABLE_RIGHT 0x0002
 #define ESB_DISABLE_UP 0x0001
 #define ESB_DISABLE_DOWN 0x0002
+#define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
+#define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
 
 typedef struct tagSCROLLINFO {
     UINT cbSize;
@@ -1590,43 +1602,6 @@ typedef struct tagDELETEITEMSTRUCT {
     ULONG_PTR itemData;
 } DELETEITEMSTRUCT, *PDELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
 
-// The system colours that GetSysColor (gdi32) serves; a class brush may name one as COLOR_x + 1.
-#ifndef COLOR_WINDOW
-#define COLOR_SCROLLBAR 0
-#define COLOR_BACKGROUND 1
-#define COLOR_ACTIVECAPTION 2
-#define COLOR_INACTIVECAPTION 3
-#define COLOR_MENU 4
-#define COLOR_WINDOW 5
-#define COLOR_WINDOWFRAME 6
-#define COLOR_MENUTEXT 7
-#define COLOR_WINDOWTEXT 8
-#define COLOR_CAPTIONTEXT 9
-#define COLOR_ACTIVEBORDER 10
-#define COLOR_INACTIVEBORDER 11
-#define COLOR_APPWORKSPACE 12
-#define COLOR_HIGHLIGHT 13
-#define COLOR_HIGHLIGHTTEXT 14
-#define COLOR_BTNFACE 15
-#define COLOR_BTNSHADOW 16
-#define COLOR_GRAYTEXT 17
-#define COLOR_BTNTEXT 18
-#define COLOR_INACTIVECAPTIONTEXT 19
-#define COLOR_BTNHIGHLIGHT 20
-#define COLOR_3DDKSHADOW 21
-#define COLOR_3DLIGHT 22
-#define COLOR_INFOTEXT 23
-#define COLOR_INFOBK 24
-#define COLOR_HOTLIGHT 26
-#define COLOR_GRADIENTACTIVECAPTION 27
-#define COLOR_GRADIENTINACTIVECAPTION 28
-#define COLOR_DESKTOP COLOR_BACKGROUND
-#define COLOR_3DFACE COLOR_BTNFACE
-#define COLOR_3DSHADOW COLOR_BTNSHADOW
-#define COLOR_3DHIGHLIGHT COLOR_BTNHIGHLIGHT
-#define COLOR_3DHILIGHT COLOR_BTNHIGHLIGHT
-#define COLOR_BTNHILIGHT COLOR_BTNHIGHLIGHT
-#endif
 
 #ifdef __cplusplus
 }
