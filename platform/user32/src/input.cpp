@@ -309,7 +309,8 @@ void Character(const kodrin::DisplayEvent& e)
         return;
     char ch = e.ch < 256 ? static_cast<char>(e.ch) : '?';
     bool alt = (e.modifiers & kodrin::MOD_ALT_DOWN) && !(e.modifiers & kodrin::MOD_CONTROL_DOWN);
-    MSG m = {target->hwnd, alt ? WM_SYSCHAR : WM_CHAR, static_cast<BYTE>(ch), 1, e.time, g_cursor};
+    UINT msg = alt ? WM_SYSCHAR : WM_CHAR;
+    MSG m = {target->hwnd, msg, static_cast<BYTE>(ch), 1, e.time, g_cursor};
     PostInputMessage(m);
 }
 
