@@ -1,0 +1,222 @@
+// LoadTypeLib and LoadTypeLibEx: a compiled library from a .tlb file, or from the "TYPELIB"
+// resource of a module; and the process's table of live libraries.
+#include "ansi_text.h"
+#include "kodrin_host.h"
+#include "msft_format.h"
+#include "typelib.h"
+#include "typelib_cache.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace kodrin::typelib {
+
+namespace {
+
+struct LiveLibraries {
+    std::mutex mutex;
+    std::vector<TypeLib*> libs;
+};
+
+LiveLibraries& Live()
+{
+    static auto* live = new LiveLibraries; // outlives every library released during exit
+    return *live;
+}
+
+} // namespace
+
+ComRef<ITypeLib> FindLoadedByKey(const std::string& key)
+{
+    LiveLibraries& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (TypeLib* lib : live.libs)
+        if (lib->CacheKey() == key && lib->TryAddRef())
+            return ComRef<ITypeLib>::Adopt(lib);
+    return {};
+}
+
+ComRef<ITypeLib> FindLoadedById(const GUID& libid, WORD major, WORD minor)
+{
+    LiveLibraries& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (TypeLib* lib : live.libs) {
+        const TypeLibData& d = lib->Data();
+        if (d.libid == libid && d.majorVersion == major && d.minorVersion >= minor && lib->TryAddRef())
+            return ComRef<ITypeLib>::Adopt(lib);
+    }
+    return {};
+}
+
+ComRef<ITypeLib> AddLoaded(TypeLib* lib)
+{
+    LiveLibraries& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (TypeLib* other : live.libs)
+        if (other->CacheKey() == lib->CacheKey() && other->TryAddRef())
+            return ComRef<ITypeLib>::Adopt(other);
+    live.libs.push_back(lib);
+    lib->AddRef();
+    return ComRef<ITypeLib>::Adopt(lib);
+}
+
+void RemoveLoaded(TypeLib* lib)
+{
+    LiveLibraries& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (size_t i = 0; i < live.libs.size(); ++i) {
+        if (live.libs[i] == lib) {
+            live.libs.erase(live.libs.begin() + static_cast<ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+namespace {
+
+bool IsFile(const std::string& hostPath)
+{
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes)
+{
+    FILE* f = fopen(hostPath.c_str(), "rb");
+    if (!f)
+        return false;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
+}
+
+// "module.so\2" names the module's TYPELIB resource 2.
+bool SplitResourceIndex(const std::string& path, std::string& file, int& index)
+{
+    size_t cut = path.find_last_of("\\/");
+    if (cut == std::string::npos || cut + 1 >= path.size())
+        return false;
+    int value = 0;
+    for (size_t i = cut + 1; i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9' || value > 0xFFFF)
+            return false;
+        value = value * 10 + (path[i] - '0');
+    }
+    file = path.substr(0, cut);
+    index = value;
+    return value > 0 && value <= 0xFFFF;
+}
+
+HRESULT ReadModuleResource(const std::string& path, int index, std::vector<uint8_t>& bytes)
+{
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module)
+        return TYPE_E_CANTLOADLIBRARY;
+    HRESULT hr = TYPE_E_CANTLOADLIBRARY;
+    if (HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(index), "TYPELIB")) {
+        HGLOBAL data = LoadResource(module, res);
+        const uint8_t* p = static_cast<const uint8_t*>(LockResource(data));
+        DWORD size = SizeofResource(module, res);
+        if (p) {
+            bytes.assign(p, p + size);
+            hr = S_OK;
+        }
+    }
+    FreeLibrary(module);
+    return hr;
+}
+
+bool LooksLikeModule(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+}
+
+HRESULT Load(const std::string& path, REGKIND regkind, ITypeLib** out)
+{
+    std::string file = path;
+    std::string host = HostPath(file);
+    int index = 1;
+    bool explicitIndex = false;
+    if (!IsFile(host)) {
+        std::string shorter;
+        if (!SplitResourceIndex(path, shorter, index) || !IsFile(HostPath(shorter)))
+            return TYPE_E_CANTLOADLIBRARY;
+        file = shorter;
+        host = HostPath(file);
+        explicitIndex = true;
+    }
+    char resolved[PATH_MAX];
+    std::string key = (realpath(host.c_str(), resolved) ? std::string(resolved) : host) + "\\" + std::to_string(index);
+    if (ComRef<ITypeLib> cached = FindLoadedByKey(key)) {
+        *out = cached.detach();
+        return S_OK;
+    }
+
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(host, bytes))
+        return TYPE_E_CANTLOADLIBRARY;
+    bool isLibrary = bytes.size() >= 4 && memcmp(bytes.data(), "MSFT", 4) == 0;
+    if (!isLibrary || explicitIndex) {
+        if (!LooksLikeModule(bytes)) {
+            // A file that stops inside the magic is a truncated library.
+            bool prefix = bytes.size() < 4 && memcmp(bytes.data(), "MSFT", bytes.size()) == 0;
+            return prefix ? TYPE_E_INVDATAREAD : TYPE_E_UNSUPFORMAT;
+        }
+        bytes.clear();
+        HRESULT hr = ReadModuleResource(file, index, bytes);
+        if (FAILED(hr))
+            return hr;
+    }
+    TypeLibData data;
+    HRESULT hr = ParseTypeLib(bytes.data(), bytes.size(), data);
+    if (FAILED(hr))
+        return hr;
+    TypeLib* created = nullptr;
+    try {
+        created = new TypeLib(std::move(data), key);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    ComRef<ITypeLib> lib = AddLoaded(created);
+    created->Release();
+    if (regkind == REGKIND_REGISTER) {
+        std::u16string wide = WideFromAnsi(path);
+        std::string dir = path.substr(0, path.find_last_of("\\/:") + 1);
+        std::u16string wideDir = WideFromAnsi(dir);
+        hr = RegisterTypeLib(lib.get(), reinterpret_cast<LPCOLESTR>(wide.c_str()),
+                             dir.empty() ? nullptr : reinterpret_cast<LPCOLESTR>(wideDir.c_str()));
+        if (FAILED(hr))
+            return hr;
+    }
+    *out = lib.detach();
+    return S_OK;
+}
+
+} // namespace
+
+} // namespace kodrin::typelib
+
+// REGKIND_DEFAULT does not register here: a library is registered only when asked to.
+HRESULT WINAPI LoadTypeLibEx(LPCOLESTR szFile, REGKIND regkind, ITypeLib** pptlib)
+{
+    if (!pptlib)
+        return E_INVALIDARG;
+    *pptlib = nullptr;
+    if (!szFile || !*szFile)
+        return E_INVALIDARG;
+    return kodrin::typelib::Load(kodrin::AnsiFromWide(szFile), regkind, pptlib);
+}
+
+HRESULT WINAPI LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib)
+{
+    return LoadTypeLibEx(szFile, REGKIND_DEFAULT, pptlib);
+}
