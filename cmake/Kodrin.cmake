@@ -74,3 +74,38 @@ function(kodrin_resources target rcfile)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE kernel32)
 endfunction()
+
+# kodrin_typelib(TARGET ODL OUT_TLB [HEADER OUT_H] [IMPORTS typelib-targets...] [INCLUDES dirs...])
+# Compiles an .odl/.idl with tools/midl into a type library, and a C++ header when asked. IMPORTS
+# are the kodrin_typelib targets of the libraries it imports; their folders are searched first.
+# midl runs against a registry of the build tree's own, never the user's.
+function(kodrin_typelib target odl out_tlb)
+  cmake_parse_arguments(T "" "HEADER" "IMPORTS;INCLUDES" ${ARGN})
+  get_filename_component(odl_abs ${odl} ABSOLUTE)
+  set(args)
+  set(deps midl ${odl_abs})
+  foreach(imported ${T_IMPORTS})
+    list(APPEND args -I $<TARGET_PROPERTY:${imported},KODRIN_TYPELIB_DIR>)
+    list(APPEND deps ${imported} $<TARGET_PROPERTY:${imported},KODRIN_TYPELIB_FILE>)
+  endforeach()
+  foreach(dir ${T_INCLUDES})
+    get_filename_component(dir_abs ${dir} ABSOLUTE)
+    list(APPEND args -I ${dir_abs})
+  endforeach()
+  set(outputs ${out_tlb})
+  if(T_HEADER)
+    list(APPEND args --header ${T_HEADER})
+    list(APPEND outputs ${T_HEADER})
+  endif()
+  get_filename_component(tlb_dir ${out_tlb} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${tlb_dir}
+    COMMAND ${CMAKE_COMMAND} -E env KODRIN_REGISTRY_DIR=${CMAKE_BINARY_DIR}/build-registry
+            $<TARGET_FILE:midl> ${args} -o ${out_tlb} ${odl_abs}
+    DEPENDS ${deps}
+    COMMENT "Compiling type library ${odl}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  set_target_properties(${target} PROPERTIES KODRIN_TYPELIB_FILE ${out_tlb} KODRIN_TYPELIB_DIR ${tlb_dir})
+endfunction()

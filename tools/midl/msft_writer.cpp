@@ -161,8 +161,8 @@ private:
         msft::ImportInfo info;
         info.flags = msft::kImportOffsetIsGuid | (static_cast<int32_t>(ref.kind) << msft::kImportTypeKindShift);
         info.importFile = m_importFileOffsets.at(ref.importIndex);
-        info.guidOrIndex = AddGuid(ref.guid, -1);
         int32_t offset = m_importInfos.Size();
+        info.guidOrIndex = AddGuid(ref.guid, offset | msft::kHrefImportedBit);
         m_importInfos.Put(info);
         ++m_importInfoCount;
         m_importInfoOffsets.emplace(key, offset);

@@ -117,7 +117,7 @@ constexpr int32_t kHrefImportedBit = 0x1;
 
 struct GuidEntry {
     uint8_t guid[16];
-    int32_t hrefType;        // -2 for the library; a type's href; -1 otherwise
+    int32_t hrefType;        // -2 for the library; a type's href, an imported one's too; -1 otherwise
     int32_t nextHash;        // next entry in the same bucket, -1 at the end
 };
 static_assert(sizeof(GuidEntry) == 24);

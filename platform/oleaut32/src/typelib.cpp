@@ -143,6 +143,10 @@ STDMETHODIMP TypeLib::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** ppTinfo)
     for (size_t i = 0; i < m_data.types.size(); ++i)
         if (m_data.types[i].guid == guid && guid != GUID_NULL)
             return TypeInfoAt(i, false, ppTinfo);
+    // A type the library imports is found through the library that defines it.
+    for (const auto& [offset, info] : m_data.importInfos)
+        if (info.byGuid && info.guid == guid)
+            return RefTypeInfo(static_cast<HREFTYPE>(offset) | 1, ppTinfo);
     return TYPE_E_ELEMENTNOTFOUND;
 }
 
