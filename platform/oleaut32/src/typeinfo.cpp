@@ -74,6 +74,7 @@ void ToDispatchForm(FUNCDESC& d)
 
 constexpr int kMaxBaseDepth = 64;
 
+
 } // namespace
 
 FUNCDESC* NewFuncDesc(const FuncData& f, bool dispatchForm)
@@ -359,10 +360,13 @@ STDMETHODIMP TypeInfo::GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxName
         }
         return S_OK;
     }
+    // A member the bases would hold is not found when they cannot be read either.
     ComRef<ITypeInfo> base;
-    HRESULT hr = VtableBase(base);
-    if (hr != S_OK)
-        return FAILED(hr) ? hr : TYPE_E_ELEMENTNOTFOUND;
+    if (VtableBase(base) != S_OK)
+        return TYPE_E_ELEMENTNOTFOUND;
+    ResolveDepth depth;
+    if (depth.TooDeep())
+        return TYPE_E_CIRCULARTYPE;
     return base->GetNames(memid, rgBstrNames, cMaxNames, pcNames);
 }
 
@@ -419,9 +423,11 @@ STDMETHODIMP TypeInfo::GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID*
             }
         }
         ComRef<ITypeInfo> base;
-        HRESULT hr = VtableBase(base);
-        if (hr != S_OK)
-            return FAILED(hr) ? hr : DISP_E_UNKNOWNNAME;
+        if (VtableBase(base) != S_OK)
+            return DISP_E_UNKNOWNNAME;
+        ResolveDepth depth;
+        if (depth.TooDeep())
+            return TYPE_E_CIRCULARTYPE;
         return base->GetIDsOfNames(rgszNames, cNames, pMemId);
     }
     pMemId[0] = f->memid;
@@ -480,9 +486,11 @@ STDMETHODIMP TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DIS
         return hr;
     }
     ComRef<ITypeInfo> base;
-    HRESULT hr = VtableBase(base);
-    if (hr != S_OK)
-        return FAILED(hr) ? hr : DISP_E_MEMBERNOTFOUND;
+    if (VtableBase(base) != S_OK)
+        return DISP_E_MEMBERNOTFOUND;
+    ResolveDepth depth;
+    if (depth.TooDeep())
+        return TYPE_E_CIRCULARTYPE;
     return base->Invoke(pvInstance, memid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
 }
 
@@ -511,9 +519,11 @@ HRESULT TypeInfo::Documentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* co
     }
     if (!n) {
         ComRef<ITypeInfo> base;
-        HRESULT hr = VtableBase(base);
-        if (hr != S_OK)
-            return FAILED(hr) ? hr : TYPE_E_ELEMENTNOTFOUND;
+        if (VtableBase(base) != S_OK)
+            return TYPE_E_ELEMENTNOTFOUND;
+        ResolveDepth depth;
+        if (depth.TooDeep())
+            return TYPE_E_CIRCULARTYPE;
         return base->GetDocumentation(memid, name, doc, context, nullptr);
     }
     if (context)

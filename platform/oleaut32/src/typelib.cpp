@@ -145,8 +145,12 @@ STDMETHODIMP TypeLib::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** ppTinfo)
             return TypeInfoAt(i, false, ppTinfo);
     // A type the library imports is found through the library that defines it.
     for (const auto& [offset, info] : m_data.importInfos)
-        if (info.byGuid && info.guid == guid)
+        if (info.byGuid && info.guid == guid) {
+            ResolveDepth depth;
+            if (depth.TooDeep())
+                return TYPE_E_CIRCULARTYPE;
             return RefTypeInfo(static_cast<HREFTYPE>(offset) | 1, ppTinfo);
+        }
     return TYPE_E_ELEMENTNOTFOUND;
 }
 

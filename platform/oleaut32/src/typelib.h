@@ -74,6 +74,24 @@ private:
     std::vector<ComRef<ITypeLib>> m_imports;         // per import file, once resolved
 };
 
+// Calls that pass a request on to a base interface or to an imported library count how deep they
+// are, so that references leading round through other libraries end with an error, not the stack.
+class ResolveDepth {
+public:
+    ResolveDepth() { ++Depth(); }
+    ~ResolveDepth() { --Depth(); }
+    ResolveDepth(const ResolveDepth&) = delete;
+    ResolveDepth& operator=(const ResolveDepth&) = delete;
+    bool TooDeep() const { return Depth() > 64; }
+
+private:
+    static int& Depth()
+    {
+        static thread_local int depth = 0;
+        return depth;
+    }
+};
+
 // Case-blind name comparison as type information does it.
 bool SameName(const std::string& stored, const OLECHAR* name);
 

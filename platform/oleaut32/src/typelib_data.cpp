@@ -89,6 +89,7 @@ public:
                 Unsupported();
             ParseType(i, m_out.types[i]);
         }
+        CheckBasesEnd();
     }
 
 private:
@@ -214,6 +215,22 @@ private:
         int32_t size = sizeof(msft::TypeInfoBase);
         if (href < 0 || href % size != 0 || href / size >= m_typeCount)
             Unsupported();
+    }
+
+    // An interface whose bases lead back to itself would send every walk up the chain round forever.
+    void CheckBasesEnd() const
+    {
+        for (size_t i = 0; i < m_out.types.size(); ++i) {
+            size_t at = i;
+            for (size_t steps = 0;; ++steps) {
+                const TypeData& t = m_out.types[at];
+                if (t.kind == TKIND_COCLASS || t.impls.empty() || (t.impls[0].href & msft::kHrefImportedBit))
+                    break;
+                if (steps >= m_out.types.size())
+                    Unsupported();
+                at = t.impls[0].href / sizeof(msft::TypeInfoBase);
+            }
+        }
     }
 
     void ParseTypeDescs()

@@ -1,0 +1,224 @@
+// Damaged type libraries fail to load with TYPE_E_INVDATAREAD or TYPE_E_UNSUPFORMAT; whatever does
+// load can be walked through every call without reading outside what was parsed.
+#include "kodrin_test.h"
+#include "msft_format.h"
+#include "typelib_testing.h"
+
+#include <cstring>
+#include <functional>
+#include <random>
+
+namespace kodrin::test {
+namespace {
+
+std::string Fixture() { return ReadFileBytes(KODRIN_COUNTER_TLB); }
+
+HRESULT LoadBytes(const TempDir& dir, const std::string& bytes, ComRef<ITypeLib>& lib)
+{
+    std::string path = dir.file("damaged.tlb");
+    WriteFileBytes(path, bytes);
+    HRESULT hr = E_FAIL;
+    lib = LoadLibraryFile(path, &hr);
+    return hr;
+}
+
+bool IsCleanFailure(HRESULT hr) { return hr == TYPE_E_INVDATAREAD || hr == TYPE_E_UNSUPFORMAT; }
+
+template <typename T>
+T At(const std::string& bytes, size_t offset)
+{
+    T value;
+    memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Put(std::string& bytes, size_t offset, T value)
+{
+    memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+size_t DirectoryOffset(const std::string& bytes)
+{
+    return sizeof(msft::Header) + 4 * At<msft::Header>(bytes, 0).typeInfoCount;
+}
+
+msft::SegmentEntry Segment(const std::string& bytes, int s)
+{
+    return At<msft::SegmentEntry>(bytes, DirectoryOffset(bytes) + s * sizeof(msft::SegmentEntry));
+}
+
+size_t TypeInfoOffset(const std::string& bytes, int index)
+{
+    return Segment(bytes, msft::kSegTypeInfo).offset + index * sizeof(msft::TypeInfoBase);
+}
+
+// Calls everything a client might on a library that loaded.
+void Walk(ITypeLib* lib)
+{
+    TLIBATTR* la = nullptr;
+    if (SUCCEEDED(lib->GetLibAttr(&la)))
+        lib->ReleaseTLibAttr(la);
+    Bstr name, doc, file;
+    lib->GetDocumentation(-1, name.put(), doc.put(), nullptr, file.put());
+    for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
+        ComRef<ITypeInfo> info;
+        if (FAILED(lib->GetTypeInfo(i, info.put())))
+            continue;
+        TYPEATTR* a = nullptr;
+        if (FAILED(info->GetTypeAttr(&a)))
+            continue;
+        TYPEATTR attr = *a;
+        info->ReleaseTypeAttr(a);
+        for (UINT f = 0; f < attr.cFuncs; ++f) {
+            FUNCDESC* fd = nullptr;
+            if (FAILED(info->GetFuncDesc(f, &fd)))
+                continue;
+            BSTR names[32] = {};
+            UINT count = 0;
+            info->GetNames(fd->memid, names, 32, &count);
+            if (count) {
+                MEMBERID id = 0;
+                info->GetIDsOfNames(&names[0], 1, &id);
+            }
+            for (UINT n = 0; n < count; ++n)
+                SysFreeString(names[n]);
+            for (SHORT p = 0; p < fd->cParams; ++p) {
+                const TYPEDESC* t = &fd->lprgelemdescParam[p].tdesc;
+                while (t->vt == VT_PTR)
+                    t = t->lptdesc;
+                ComRef<ITypeInfo> ref;
+                if (t->vt == VT_USERDEFINED)
+                    info->GetRefTypeInfo(t->hreftype, ref.put());
+            }
+            info->ReleaseFuncDesc(fd);
+        }
+        for (UINT v = 0; v < attr.cVars; ++v) {
+            VARDESC* vd = nullptr;
+            if (SUCCEEDED(info->GetVarDesc(v, &vd)))
+                info->ReleaseVarDesc(vd);
+        }
+        for (UINT k = 0; k < attr.cImplTypes; ++k) {
+            HREFTYPE href = 0;
+            ComRef<ITypeInfo> ref;
+            if (SUCCEEDED(info->GetRefTypeOfImplType(k, &href)))
+                info->GetRefTypeInfo(href, ref.put());
+        }
+        HREFTYPE vtable = 0;
+        ComRef<ITypeInfo> view;
+        if (SUCCEEDED(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable)))
+            info->GetRefTypeInfo(vtable, view.put());
+    }
+}
+
+TEST(DamagedTypeLib, EveryTruncationFailsCleanly)
+{
+    TempDir dir;
+    std::string whole = Fixture();
+    ASSERT_GT(whole.size(), 1000u);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        ComRef<ITypeLib> lib;
+        HRESULT hr = LoadBytes(dir, whole.substr(0, length), lib);
+        ASSERT_TRUE(IsCleanFailure(hr)) << "length " << length << ": " << std::hex << hr;
+    }
+    ComRef<ITypeLib> lib;
+    EXPECT_EQ(LoadBytes(dir, whole, lib), S_OK);
+}
+
+TEST(DamagedTypeLib, EachBrokenFieldIsRefused)
+{
+    std::string whole = Fixture();
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"magic", [](std::string& b) { b[0] = 'X'; }, TYPE_E_UNSUPFORMAT},
+        {"type count beyond the file",
+         [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, typeInfoCount), 0x10000000); }, TYPE_E_INVDATAREAD},
+        {"negative type count", [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, typeInfoCount), -1); },
+         TYPE_E_INVDATAREAD},
+        {"library name outside the name table",
+         [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, nameOffset), 0x7FFFFF00); }, TYPE_E_INVDATAREAD},
+        {"segment past the end",
+         [](std::string& b) {
+             Put<int32_t>(b, DirectoryOffset(b) + msft::kSegNameTable * sizeof(msft::SegmentEntry) + 4, 0x7FFFFFF0);
+         },
+         TYPE_E_INVDATAREAD},
+        {"type information offset out of order",
+         [](std::string& b) { Put<int32_t>(b, sizeof(msft::Header), 0x64); }, TYPE_E_UNSUPFORMAT},
+        {"member block outside the file",
+         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, memOffset), -1); },
+         TYPE_E_INVDATAREAD},
+        {"unknown type kind",
+         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, typeKind), 0x0F); },
+         TYPE_E_UNSUPFORMAT},
+        {"base href naming no type",
+         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 1) + offsetof(msft::TypeInfoBase, dataType1), 0x6400); },
+         TYPE_E_UNSUPFORMAT},
+        {"a pointer descriptor that points at itself",
+         [](std::string& b) {
+             msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
+             for (int32_t at = descs.offset; at < descs.offset + descs.length; at += 8) {
+                 if ((At<int32_t>(b, at) & 0xFFFF) == VT_PTR)
+                     Put<int32_t>(b, at + 4, at - descs.offset);
+             }
+         },
+         TYPE_E_UNSUPFORMAT},
+        {"huge parameter count",
+         [](std::string& b) {
+             int32_t block = At<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, memOffset));
+             Put<int16_t>(b, block + 4 + offsetof(msft::FuncRecordHead, paramCount), 0x7FFF);
+         },
+         TYPE_E_INVDATAREAD},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string damaged = whole;
+        c.damage(damaged);
+        ComRef<ITypeLib> lib;
+        EXPECT_EQ(LoadBytes(dir, damaged, lib), c.expected) << c.what;
+        EXPECT_FALSE(lib) << c.what;
+    }
+}
+
+TEST(DamagedTypeLib, FlippedBytesInOffsetsNeverCrash)
+{
+    std::string whole = Fixture();
+    // The parts made of offsets and counts: the header, the type offsets and the segment directory,
+    // the type records, and the member blocks after the segments.
+    size_t directoryEnd = DirectoryOffset(whole) + msft::kSegmentCount * sizeof(msft::SegmentEntry);
+    msft::SegmentEntry types = Segment(whole, msft::kSegTypeInfo);
+    int32_t blocks = At<int32_t>(whole, TypeInfoOffset(whole, 0) + offsetof(msft::TypeInfoBase, memOffset));
+    std::vector<std::pair<size_t, size_t>> regions = {
+        {0, directoryEnd},
+        {static_cast<size_t>(types.offset), static_cast<size_t>(types.offset + types.length)},
+        {static_cast<size_t>(blocks), whole.size()},
+    };
+    std::mt19937 random(20261222);
+    TempDir dir;
+    int loaded = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string damaged = whole;
+        int flips = 1 + static_cast<int>(random() % 3);
+        for (int f = 0; f < flips; ++f) {
+            const auto& [from, to] = regions[random() % regions.size()];
+            size_t at = from + random() % (to - from);
+            damaged[at] = static_cast<char>(damaged[at] ^ (1u << (random() % 8)));
+        }
+        ComRef<ITypeLib> lib;
+        HRESULT hr = LoadBytes(dir, damaged, lib);
+        if (FAILED(hr)) {
+            ASSERT_TRUE(IsCleanFailure(hr)) << "round " << round << ": " << std::hex << hr;
+            continue;
+        }
+        ++loaded;
+        Walk(lib.get());
+    }
+    // Some flips land on fields no check can judge (a version, a flag); those libraries load.
+    EXPECT_GT(loaded, 0);
+}
+
+} // namespace
+} // namespace kodrin::test
