@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -168,7 +169,8 @@ HRESULT Load(const std::string& path, REGKIND regkind, ITypeLib** out)
     if (!isLibrary || explicitIndex) {
         if (!LooksLikeModule(bytes)) {
             // A file that stops inside the magic is a truncated library.
-            bool prefix = bytes.size() < 4 && memcmp(bytes.data(), "MSFT", bytes.size()) == 0;
+            bool prefix = bytes.size() < 4 && std::string_view("MSFT").substr(0, bytes.size())
+                == std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             return prefix ? TYPE_E_INVDATAREAD : TYPE_E_UNSUPFORMAT;
         }
         bytes.clear();

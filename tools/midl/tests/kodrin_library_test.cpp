@@ -3,6 +3,7 @@
 #include "Kodrin_tlb.h"
 #include "devdbg.h"
 #include "devshl.h"
+#include "kodrin_test.h"
 #include "kodrin_typelib.h"
 #include "tool.h"
 #include "typelib_testing.h"
@@ -50,6 +51,7 @@ protected:
         return copy;
     }
 
+    ScopedRegistryDir m_registry;  // each test registers from nothing
     ComRef<ITypeLib> m_lib;
 };
 

@@ -59,6 +59,11 @@ std::string CounterVariant(const TempDir& dir, const std::string& name, const st
     return path;
 }
 
+// Each test starts from an empty registry of its own.
+class TypeLibRegistration : public testing::Test {
+    ScopedRegistryDir m_registry;
+};
+
 HRESULT RegisterFile(const std::string& path, const char* helpDir = nullptr)
 {
     HRESULT hr = E_FAIL;
@@ -66,7 +71,7 @@ HRESULT RegisterFile(const std::string& path, const char* helpDir = nullptr)
     return lib ? Register(lib.get(), path, helpDir) : hr;
 }
 
-TEST(TypeLibRegistration, WritesTheKeysWindowsWrites)
+TEST_F(TypeLibRegistration, WritesTheKeysWindowsWrites)
 {
     TempDir dir;
     std::string path = CounterVariant(dir, "counter.tlb", "version(1.0),");
@@ -101,7 +106,7 @@ TEST(TypeLibRegistration, WritesTheKeysWindowsWrites)
     EXPECT_EQ(Hive(), hive);
 }
 
-TEST(TypeLibRegistration, LoadsTheBestRegisteredVersionAndLocale)
+TEST_F(TypeLibRegistration, LoadsTheBestRegisteredVersionAndLocale)
 {
     TempDir dir;
     std::string v10 = CounterVariant(dir, "v10.tlb", "version(1.0),");
@@ -145,7 +150,7 @@ TEST(TypeLibRegistration, LoadsTheBestRegisteredVersionAndLocale)
     }
 }
 
-TEST(TypeLibRegistration, UnregisteringTakesAwayWhatWasWritten)
+TEST_F(TypeLibRegistration, UnregisteringTakesAwayWhatWasWritten)
 {
     TempDir dir;
     std::string v10 = CounterVariant(dir, "v10.tlb", "version(1.0),");
@@ -169,7 +174,7 @@ TEST(TypeLibRegistration, UnregisteringTakesAwayWhatWasWritten)
     EXPECT_EQ(LoadRegTypeLib(LIBID_CounterLib, 1, 0, 0, gone.put()), TYPE_E_LIBNOTREGISTERED);
 }
 
-TEST(TypeLibRegistration, LoadingWithRegisterKindRegisters)
+TEST_F(TypeLibRegistration, LoadingWithRegisterKindRegisters)
 {
     TempDir dir;
     std::string path = CounterVariant(dir, "counter.tlb", "version(1.0),");

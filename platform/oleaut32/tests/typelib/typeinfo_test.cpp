@@ -1,5 +1,6 @@
 // ITypeLib and ITypeInfo2 over a compiled library: what a dispatch implementation reads.
 #include "counter.h"
+#include "kodrin_test.h"
 #include "typelib_testing.h"
 
 #include <vector>
@@ -35,6 +36,7 @@ protected:
         return copy;
     }
 
+    ScopedRegistryDir m_registry;  // stdole2 is registered nowhere
     ComRef<ITypeLib> m_lib;
     ComRef<ITypeLib> m_stdole;
 };
