@@ -101,6 +101,14 @@ TEST_F(Registration, UnregisteringRemovesTheClassWithEverythingUnderItAndNothing
     EXPECT_EQ(CWidget::UpdateRegistry(FALSE), S_OK) << "nothing left to remove";
 }
 
+TEST_F(Registration, TheModuleRegistersEveryClassOfTheMap)
+{
+    ASSERT_EQ(_Module.RegisterServer(FALSE), S_OK);
+    EXPECT_EQ(WithoutRoot(ReadHive("HKEY_CLASSES_ROOT")), Expected());
+    ASSERT_EQ(_Module.UnregisterServer(), S_OK);
+    EXPECT_EQ(WithoutRoot(ReadHive("HKEY_CLASSES_ROOT")), (HiveKeys{{"HKEY_CLASSES_ROOT\\CLSID", {}}}));
+}
+
 TEST_F(Registration, AKeyThatCannotBeWrittenFailsWithTheSystemError)
 {
     // A registry folder that is a file: no hive can be written there, whoever runs the test.
