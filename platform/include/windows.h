@@ -13,3 +13,9 @@
 #if __has_include("winuser.h")
 #include "winuser.h"
 #endif
+#if __has_include("commdlg.h")
+#include "commdlg.h"
+#endif
+#if __has_include("shellapi.h")
+#include "shellapi.h"
+#endif
