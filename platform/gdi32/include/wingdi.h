@@ -570,6 +570,8 @@ DWORD WINAPI GetTabbedTextExtentA(HDC hdc, LPCSTR lpString, int chCount, int nTa
 // "&" underlines the next character, "&&" shows one "&" (unless DT_NOPREFIX). c = -1 means up to the
 // NUL. Returns the height of the text drawn; with DT_CALCRECT it draws nothing and sets the
 // rectangle's right and bottom to fit the text. DT_VCENTER and DT_BOTTOM need DT_SINGLELINE.
+// DT_PATH_ELLIPSIS and DT_WORD_ELLIPSIS cut the end as DT_END_ELLIPSIS does; DT_MODIFYSTRING is not
+// served.
 int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 
 // ---- Rectangles and edges -------------------------------------------------------------------------

@@ -65,19 +65,32 @@ public:
     void Wrap(const Line& line, int max, std::vector<Line>& out) const
     {
         const std::string& s = line.text;
+        // Without tabs a part's width is a difference of running sums; tabs depend on where the
+        // part starts, so they are measured part by part.
+        bool tabs = m_expandTabs && s.find('\t') != std::string::npos;
+        std::vector<int> sums(s.size() + 1, 0);
+        if (!tabs) {
+            std::vector<int> dx = Advances(s);
+            for (size_t i = 0; i < dx.size(); ++i)
+                sums[i + 1] = sums[i] + dx[i];
+        }
+        auto width = [&](size_t from, size_t to) {
+            return tabs ? Width(s.substr(from, to - from)) : sums[to] - sums[from];
+        };
         size_t pos = 0;
         do {
-            size_t end = pos, lastBreak = std::string::npos;
+            size_t end = pos;
+            bool first = true;
             while (end < s.size()) {
                 size_t wordEnd = end;
                 while (wordEnd < s.size() && s[wordEnd] == ' ')
                     ++wordEnd;
                 while (wordEnd < s.size() && s[wordEnd] != ' ')
                     ++wordEnd;
-                if (Width(s.substr(pos, wordEnd - pos)) > max && lastBreak != std::string::npos)
+                if (!first && width(pos, wordEnd) > max)
                     break;
                 end = wordEnd;
-                lastBreak = end;
+                first = false;
             }
             out.push_back(Slice(line, pos, end));
             pos = end;

@@ -11,8 +11,10 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -110,7 +112,7 @@ struct FaceFile {
     Generic generic = Generic::Sans;
 };
 
-bool MatchFace(const LOGFONTA& lf, FaceFile& out)
+bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
 {
     static bool ready = FcInit();
     if (!ready)
@@ -154,6 +156,25 @@ bool MatchFace(const LOGFONTA& lf, FaceFile& out)
     }
     FcPatternDestroy(match);
     return ok;
+}
+
+// Asking fontconfig takes a while; the same request always gets the same answer.
+bool MatchFace(const LOGFONTA& lf, FaceFile& out)
+{
+    std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    for (char& c : face)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    using Key = std::tuple<std::string, LONG, bool, BYTE>;
+    static auto* cache = new std::map<Key, FaceFile>;
+    Key key{face, lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily};
+    if (auto it = cache->find(key); it != cache->end()) {
+        out = it->second;
+        return true;
+    }
+    if (!MatchFaceUncached(lf, out))
+        return false;
+    (*cache)[key] = out;
+    return true;
 }
 
 int Round(double v)
@@ -363,6 +384,11 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf)
     }
     std::shared_ptr<FontFace> realised = std::make_shared<FreeTypeFace>(face, file, lf, mono);
     (*cache)[key] = realised;
+    // Dialogs make and delete the same fonts again and again: keep the last few faces alive.
+    static auto* recent = new std::deque<std::shared_ptr<FontFace>>;
+    recent->push_back(realised);
+    if (recent->size() > 16)
+        recent->pop_front();
     return realised;
 }
 

@@ -371,6 +371,9 @@ private:
         switch (xe.type) {
         case Expose:
             Present({xe.xexpose.x, xe.xexpose.y, xe.xexpose.x + xe.xexpose.width, xe.xexpose.y + xe.xexpose.height});
+            // One report for a run of exposures: the caller has nothing to do for each part.
+            if (xe.xexpose.count > 0)
+                break;
             e.type = kExposeEvent;
             e.x = xe.xexpose.x;
             e.y = xe.xexpose.y;
