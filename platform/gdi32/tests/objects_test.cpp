@@ -110,6 +110,15 @@ TEST(Objects, GetObjectOfAFontIsItsLogfont)
     EXPECT_EQ(memcmp(&lf, &back, sizeof lf), 0);
     EXPECT_EQ(GetObjectA(font, 0, nullptr), static_cast<int>(sizeof(LOGFONTA))) << "size asked with no buffer";
     DeleteObject(font);
+
+    HFONT made = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, TRUE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    LOGFONTA fromArgs{};
+    ASSERT_EQ(GetObjectA(made, sizeof fromArgs, &fromArgs), static_cast<int>(sizeof(LOGFONTA)));
+    EXPECT_EQ(memcmp(&lf, &fromArgs, offsetof(LOGFONTA, lfPitchAndFamily)), 0) << "the same font as the LOGFONT above";
+    EXPECT_EQ(fromArgs.lfPitchAndFamily, DEFAULT_PITCH | FF_SWISS);
+    EXPECT_STREQ(fromArgs.lfFaceName, "MS Sans Serif");
+    DeleteObject(made);
 }
 
 TEST(Objects, GetObjectOfBitmapsGivesSizeAndDepth)

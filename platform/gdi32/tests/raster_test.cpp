@@ -262,6 +262,50 @@ TEST(Shapes, RectangleOutlineAndFill)
     DeleteObject(yellow);
 }
 
+TEST(Shapes, EllipseAndPolygon)
+{
+    BufferCanvas canvas(12, 12);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(canvas.dc, red);
+    Ellipse(canvas.dc, 1, 1, 11, 11);
+    EXPECT_EQ(canvas.At(6, 6), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(1, 6), kBlack) << "outlined with the pen";
+    EXPECT_EQ(canvas.At(1, 1), kWhite) << "the corners stay";
+    EXPECT_EQ(canvas.At(10, 10), kWhite);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(canvas.At(x, y), canvas.At(11 - x, y)) << "symmetric about the centre at " << x << "," << y;
+
+    BufferCanvas triangle(12, 12);
+    SelectObject(triangle.dc, red);
+    SelectObject(triangle.dc, GetStockObject(NULL_PEN));
+    const POINT points[] = {{0, 0}, {12, 0}, {0, 12}};
+    Polygon(triangle.dc, points, 3);
+    EXPECT_EQ(triangle.At(2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(triangle.At(10, 10), kWhite);
+    EXPECT_EQ(triangle.Count(RGB(255, 0, 0), triangle.All()), 11 * 12 / 2) << "the pixels whose centres are inside";
+    SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    SelectObject(triangle.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(red);
+}
+
+TEST(Lines, DottedPenFillsItsGapsOnlyWhenOpaque)
+{
+    for (int mode : {TRANSPARENT, OPAQUE}) {
+        BufferCanvas canvas(10, 1);
+        HPEN dots = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+        SelectObject(canvas.dc, dots);
+        SetBkMode(canvas.dc, mode);
+        SetBkColor(canvas.dc, RGB(0, 255, 0));
+        MoveToEx(canvas.dc, 0, 0, nullptr);
+        LineTo(canvas.dc, 10, 0);
+        EXPECT_EQ(canvas.Count(kBlack, canvas.All()), 5) << mode;
+        EXPECT_EQ(canvas.Count(RGB(0, 255, 0), canvas.All()), mode == OPAQUE ? 5 : 0) << mode;
+        SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+        DeleteObject(dots);
+    }
+}
+
 TEST(Pixels, SetAndGet)
 {
     BufferCanvas canvas(3, 3);
