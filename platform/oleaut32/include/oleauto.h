@@ -60,6 +60,15 @@ HRESULT WINAPI QueryPathOfRegTypeLib(REFGUID guid, USHORT wMaj, USHORT wMin, LCI
 HRESULT WINAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
 HRESULT WINAPI UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid, SYSKIND syskind);
 
+// ---- IDispatch from type information ------------------------------------------------------------------
+// The type information's GetIDsOfNames and Invoke, on the object _this.
+HRESULT WINAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, DISPID* rgdispid);
+HRESULT WINAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
+                          VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);
+// An IDispatch for pvThis, an object with the vtable ptinfo describes. Its IUnknown is its own; its
+// IDispatch passes QueryInterface, AddRef and Release to punkOuter.
+HRESULT WINAPI CreateStdDispatch(IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp);
+
 #ifdef __cplusplus
 }
 #endif

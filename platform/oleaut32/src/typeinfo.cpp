@@ -382,7 +382,7 @@ STDMETHODIMP TypeInfo::GetRefTypeOfImplType(UINT index, HREFTYPE* pRefType)
         // A dual interface's dispatch view derives from IDispatch, whatever its vtable base.
         if (index == 0) {
             if (!m_lib.DispatchHref(*pRefType))
-                *pRefType = m_type.impls.at(0).href;
+                *pRefType = m_type.impls[0].href;  // a dual interface always has its base
             return S_OK;
         }
         return TYPE_E_ELEMENTNOTFOUND;

@@ -342,6 +342,10 @@ private:
             t.impls.push_back({static_cast<HREFTYPE>(base.dataType1), 0});
         }
 
+        // A dual interface's vtable view needs its base.
+        if (t.kind == TKIND_DISPATCH && (t.flags & TYPEFLAG_FDUAL) && t.impls.empty())
+            Unsupported();
+
         int32_t funcCount = base.cElement & 0xFFFF;
         int32_t varCount = (base.cElement >> 16) & 0xFFFF;
         if (funcCount + varCount > 0)

@@ -1,7 +1,10 @@
 // The .odl language as midl reads it: what it accepts, the ids and slots it gives, and the
 // message each mistake gets.
 #include "compiler.h"
+#include "devshl.h"
 #include "diagnostics.h"
+#include "kodrin_test.h"
+#include "typelib_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,34 @@ TEST(MidlCompiler, TakesInterfacesDefinedOutsideTheLibraryThatItUses)
     EXPECT_EQ(lib.types[1].name, "Thing");
     EXPECT_EQ(lib.types[1].flags, 0);
     EXPECT_EQ(lib.types[1].implTypes.at(0).flags, IMPLTYPEFLAG_FDEFAULT);
+}
+
+TEST(MidlCompiler, FindsAnImportAmongTheRegisteredLibraries)
+{
+    test::ScopedRegistryDir registry;
+    const std::string source = R"(
+        [uuid(11111111-0000-0000-0000-000000000000)]
+        library Test
+        {
+            importlib("DEVSHL.DLL");
+            [uuid(77777777-0000-0000-0000-000000000000)]
+            coclass Studio { [default] interface IApplication; };
+        };
+    )";
+    // devshl.dll lies in no folder midl searches.
+    EXPECT_THROW(Compile("test.odl", source, CompileOptions()), CompileError);
+    std::string path = std::string(KODRIN_TYPELIB_DIR) + "/devshl.dll";
+    ComRef<ITypeLib> devshl = test::LoadLibraryFile(path);
+    ASSERT_TRUE(devshl);
+    ASSERT_EQ(test::Register(devshl.get(), path), S_OK);
+    LibraryModel lib = Compile("test.odl", source, CompileOptions());
+    ASSERT_EQ(lib.imports.size(), 1u);
+    EXPECT_EQ(lib.imports[0].fileName, "DEVSHL.DLL");
+    EXPECT_EQ(lib.imports[0].libid, LIBID_DevShl);
+    const TypeRef& ref = lib.types.at(0).implTypes.at(0).ref;
+    EXPECT_EQ(ref.importIndex, 0);
+    EXPECT_EQ(ref.guid, IID_IApplication);
+    EXPECT_EQ(ref.kind, TKIND_DISPATCH);
 }
 
 struct ErrorCase {

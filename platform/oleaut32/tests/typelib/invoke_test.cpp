@@ -355,3 +355,53 @@ TEST_F(Dispatching, TheVtableViewInvokesToo)
 
 } // namespace
 } // namespace kodrin::test
+
+namespace kodrin::test {
+namespace {
+
+// The outer object of a standard dispatch: counts the references its IDispatch takes.
+struct Outer : public IUnknown {
+    LONG refs = 1;
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+};
+
+TEST_F(Dispatching, StandardDispatchCallsTheObjectThroughItsTypeInformation)
+{
+    Outer outer;
+    IUnknown* inner = nullptr;
+    ASSERT_EQ(CreateStdDispatch(&outer, static_cast<IResettableCounter*>(m_object.get()), m_info.get(), &inner), S_OK);
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(inner->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    EXPECT_EQ(outer.refs, 2);  // the IDispatch's references are the outer object's
+
+    std::u16string name = Wide("add");
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, 3);
+    VARIANT amount = Long(5);
+    DISPPARAMS params{&amount, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(result.lVal, 5);
+    EXPECT_EQ(m_object->value, 5);
+    UINT count = 0;
+    EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+
+    dispatch->Release();
+    EXPECT_EQ(outer.refs, 1);
+    EXPECT_EQ(inner->Release(), 0u);
+    EXPECT_EQ(CreateStdDispatch(&outer, nullptr, m_info.get(), &inner), E_INVALIDARG);
+    EXPECT_EQ(inner, nullptr);
+}
+
+} // namespace
+} // namespace kodrin::test
