@@ -62,6 +62,14 @@ public:
     // The href of IDispatch, when the library refers to it.
     bool DispatchHref(HREFTYPE& href) const;
 
+    // The library's place in the process's list of live libraries, guarded by that list's lock.
+    struct LiveLink {
+        TypeLib* next = nullptr;
+        TypeLib* prev = nullptr;
+        bool linked = false;
+    };
+    LiveLink& Link() { return m_link; }
+
 private:
     ~TypeLib();
     HRESULT ResolveImport(size_t fileIndex, ITypeLib** out);
@@ -72,6 +80,7 @@ private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<TypeInfo>> m_infos;  // two per type: the listed view, the vtable view
     std::vector<ComRef<ITypeLib>> m_imports;         // per import file, once resolved
+    LiveLink m_link;
 };
 
 // Calls that pass a request on to a base interface or to an imported library count how deep they

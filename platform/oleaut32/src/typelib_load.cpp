@@ -19,63 +19,67 @@ namespace kodrin::typelib {
 
 namespace {
 
-struct LiveLibraries {
-    std::mutex mutex;
-    std::vector<TypeLib*> libs;
-};
+// The live libraries: an intrusive list under a lock, neither of which needs the heap, so that
+// nothing is left over when the module is unloaded and nothing is gone while libraries are still
+// released during exit.
+constinit std::mutex g_liveLock;
+TypeLib* g_liveHead = nullptr;
 
-LiveLibraries& Live()
+template <typename Match>
+ComRef<ITypeLib> FindLive(Match match)
 {
-    static auto* live = new LiveLibraries; // outlives every library released during exit
-    return *live;
+    std::lock_guard<std::mutex> lock(g_liveLock);
+    for (TypeLib* lib = g_liveHead; lib; lib = lib->Link().next)
+        if (match(*lib) && lib->TryAddRef())
+            return ComRef<ITypeLib>::Adopt(lib);
+    return {};
 }
 
 } // namespace
 
 ComRef<ITypeLib> FindLoadedByKey(const std::string& key)
 {
-    LiveLibraries& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    for (TypeLib* lib : live.libs)
-        if (lib->CacheKey() == key && lib->TryAddRef())
-            return ComRef<ITypeLib>::Adopt(lib);
-    return {};
+    return FindLive([&](const TypeLib& lib) { return lib.CacheKey() == key; });
 }
 
 ComRef<ITypeLib> FindLoadedById(const GUID& libid, WORD major, WORD minor)
 {
-    LiveLibraries& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    for (TypeLib* lib : live.libs) {
-        const TypeLibData& d = lib->Data();
-        if (d.libid == libid && d.majorVersion == major && d.minorVersion >= minor && lib->TryAddRef())
-            return ComRef<ITypeLib>::Adopt(lib);
-    }
-    return {};
+    return FindLive([&](const TypeLib& lib) {
+        const TypeLibData& d = lib.Data();
+        return d.libid == libid && d.majorVersion == major && d.minorVersion >= minor;
+    });
 }
 
 ComRef<ITypeLib> AddLoaded(TypeLib* lib)
 {
-    LiveLibraries& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    for (TypeLib* other : live.libs)
+    std::lock_guard<std::mutex> lock(g_liveLock);
+    for (TypeLib* other = g_liveHead; other; other = other->Link().next)
         if (other->CacheKey() == lib->CacheKey() && other->TryAddRef())
             return ComRef<ITypeLib>::Adopt(other);
-    live.libs.push_back(lib);
+    TypeLib::LiveLink& link = lib->Link();
+    link.next = g_liveHead;
+    link.prev = nullptr;
+    link.linked = true;
+    if (g_liveHead)
+        g_liveHead->Link().prev = lib;
+    g_liveHead = lib;
     lib->AddRef();
     return ComRef<ITypeLib>::Adopt(lib);
 }
 
 void RemoveLoaded(TypeLib* lib)
 {
-    LiveLibraries& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    for (size_t i = 0; i < live.libs.size(); ++i) {
-        if (live.libs[i] == lib) {
-            live.libs.erase(live.libs.begin() + static_cast<ptrdiff_t>(i));
-            return;
-        }
-    }
+    std::lock_guard<std::mutex> lock(g_liveLock);
+    TypeLib::LiveLink& link = lib->Link();
+    if (!link.linked)
+        return;
+    if (link.prev)
+        link.prev->Link().next = link.next;
+    else
+        g_liveHead = link.next;
+    if (link.next)
+        link.next->Link().prev = link.prev;
+    link = TypeLib::LiveLink{};
 }
 
 namespace {

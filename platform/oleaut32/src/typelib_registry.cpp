@@ -194,10 +194,23 @@ HRESULT ForEachRegisteredInterface(ITypeLib* lib, Visit visit)
     return S_OK;
 }
 
+// The user's and the system's locale of this platform: English (United States), as the C locale's
+// forms are. Callers often ask for LOCALE_USER_DEFAULT.
+constexpr LCID kDefaultLocale = 0x0409;
+
+LCID ResolveDefaultLocale(LCID lcid)
+{
+    WORD language = static_cast<WORD>(lcid & 0xFFFF);
+    if (language == LANG_USER_DEFAULT || language == LANG_SYSTEM_DEFAULT)
+        return kDefaultLocale;
+    return lcid;
+}
+
 // The registered file of a library: the best minor version at or above the one asked for, in the
 // locale asked for, its primary language, or the neutral locale.
 std::optional<std::string> RegisteredPath(const GUID& libid, WORD major, WORD minor, LCID lcid)
 {
+    lcid = ResolveDefaultLocale(lcid);
     Key lib;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ("TypeLib\\" + GuidText(libid)).c_str(), 0, KEY_READ, lib.put())
         != ERROR_SUCCESS)

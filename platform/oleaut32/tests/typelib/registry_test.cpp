@@ -129,6 +129,9 @@ TEST_F(TypeLibRegistration, LoadsTheBestRegisteredVersionAndLocale)
         {2, 0, 0, TYPE_E_LIBNOTREGISTERED, ""},
         {3, 0, 0x0409, S_OK, v30},
         {3, 0, 0x0809, TYPE_E_LIBNOTREGISTERED, ""},
+        {3, 0, LOCALE_USER_DEFAULT, S_OK, v30},  // the user's locale is 0x0409
+        {3, 0, LOCALE_SYSTEM_DEFAULT, S_OK, v30},
+        {1, 0, LOCALE_USER_DEFAULT, S_OK, v12},
         {4, 0, 0x0C09, S_OK, v40},  // the primary language, 9
         {4, 0, 0x0407, TYPE_E_LIBNOTREGISTERED, ""},
     };

@@ -166,6 +166,23 @@ TEST_F(CounterLibrary, DispatchViewListsTheInheritedFunctionsFirst)
     EXPECT_EQ(Func(derived.get(), 16).memid, 20);
 }
 
+TEST_F(CounterLibrary, AnUnknownNameStaysUnknownWhenTheBasesCannotBeRead)
+{
+    // stdole2 is neither loaded nor registered: IDispatch cannot be read, which changes nothing
+    // for a name or member the interface does not have.
+    ComRef<ITypeInfo> counter = Type("ICounter");
+    std::u16string name = Wide("Nothing");
+    LPOLESTR names[] = {name.data()};
+    MEMBERID id = 0;
+    EXPECT_EQ(counter->GetIDsOfNames(names, 1, &id), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(id, MEMBERID_NIL);
+    EXPECT_EQ(VtableView(counter.get())->GetIDsOfNames(names, 1, &id), DISP_E_UNKNOWNNAME);
+    int object = 0;
+    EXPECT_EQ(counter->Invoke(&object, 99, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+    Bstr text;
+    EXPECT_EQ(counter->GetDocumentation(99, text.put(), nullptr, nullptr, nullptr), TYPE_E_ELEMENTNOTFOUND);
+}
+
 TEST_F(CounterLibrary, MapsNamesToIdsWithoutRegardToCase)
 {
     LoadStdOle();
