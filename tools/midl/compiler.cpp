@@ -6,9 +6,7 @@
 #include "parser.h"
 #include "text.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -567,7 +565,7 @@ private:
                        {{"uuid", 1}, {"object", 0}, {"odl", 0}, {"dual", 0}, {"oleautomation", 0}, {"helpstring", 1},
                         {"helpcontext", 1}, {"hidden", 0}, {"nonextensible", 0}, {"restricted", 0}, {"version", 1},
                         {"local", 0}, {"pointer_default", 1}});
-        TypeInfoModel t = Common(itf.attrs, itf.name, itf.where, "interface");
+        TypeInfoModel t = Common(itf.attrs, itf.name);
         if (!t.hasGuid)
             throw CompileError(itf.where, "interface '" + itf.name + "' has no uuid: expected [uuid(...)] before it");
         bool dual = itf.attrs.Has("dual");
@@ -610,7 +608,7 @@ private:
         AttributeCheck(itf.attrs, "dispinterface", itf.name,
                        {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"nonextensible", 0},
                         {"restricted", 0}, {"version", 1}});
-        TypeInfoModel t = Common(itf.attrs, itf.name, itf.where, "dispinterface");
+        TypeInfoModel t = Common(itf.attrs, itf.name);
         if (!t.hasGuid)
             throw CompileError(itf.where, "dispinterface '" + itf.name + "' has no uuid: expected [uuid(...)] before it");
         t.kind = TKIND_DISPATCH;
@@ -665,7 +663,7 @@ private:
     }
 
     // Attributes every type shares.
-    TypeInfoModel Common(const AttributeList& attrs, const std::string& name, const Location& where, const char* what)
+    TypeInfoModel Common(const AttributeList& attrs, const std::string& name)
     {
         TypeInfoModel t;
         t.name = name;
@@ -684,8 +682,6 @@ private:
             t.flags |= TYPEFLAG_FHIDDEN;
         if (attrs.Has("restricted"))
             t.flags |= TYPEFLAG_FRESTRICTED;
-        (void)where;
-        (void)what;
         return t;
     }
 
@@ -833,7 +829,7 @@ private:
                        {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"noncreatable", 0},
                         {"appobject", 0}, {"control", 0}, {"licensed", 0}, {"aggregatable", 0}, {"restricted", 0},
                         {"version", 1}});
-        TypeInfoModel t = Common(cls.attrs, cls.name, cls.where, "coclass");
+        TypeInfoModel t = Common(cls.attrs, cls.name);
         if (!t.hasGuid)
             throw CompileError(cls.where, "coclass '" + cls.name + "' has no uuid: expected [uuid(...)] before it");
         t.kind = TKIND_COCLASS;

@@ -36,10 +36,9 @@ public:
                     Fail("a second library block: expected one library per file");
                 source.library = ParseLibrary(std::move(attrs), source);
             } else if (AtIdentifier("interface") || AtIdentifier("dispinterface")) {
+                // Outside the library a forward declaration says nothing the definitions do not.
                 bool forward = false;
                 ParseInterfaceOrForward(std::move(attrs), source, forward);
-                if (forward)
-                    continue;
             } else {
                 Fail("expected 'library', 'interface' or 'dispinterface', found " + Describe(Current()));
             }

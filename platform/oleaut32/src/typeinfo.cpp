@@ -25,11 +25,9 @@ HRESULT SetBstr(BSTR* out, const std::string& text)
 {
     if (!out)
         return S_OK;
-    *out = nullptr;
-    if (text.empty() && out)
-        return S_OK;
-    *out = BstrFromAnsi(text);
-    return *out ? S_OK : E_OUTOFMEMORY;
+    // No text is a null BSTR, as Windows gives for a missing help string.
+    *out = text.empty() ? nullptr : BstrFromAnsi(text);
+    return text.empty() || *out ? S_OK : E_OUTOFMEMORY;
 }
 
 bool IsDualDispatchAttr(ITypeInfo* info)
