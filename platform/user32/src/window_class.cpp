@@ -183,6 +183,7 @@ void EnsureSystemClasses()
     RegisterDialogClass();
     RegisterButtonClass();
     RegisterStaticClass();
+    RegisterListBoxClass();
     RegisterScrollBarClass();
 }
 

@@ -15,3 +15,7 @@
 #define IDC_COMBO 1008
 #define IDC_NOTES 1009
 #define IDC_STATUS 1010
+#define IDD_LISTS 105
+#define IDD_COMBO 106
+#define IDD_EDITS 107
+#define IDD_LINK 108
