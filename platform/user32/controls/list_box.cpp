@@ -63,7 +63,7 @@ private:
     int Find(int start, LPCSTR text, bool exact) const;
     int ItemAt(POINT pt, bool* outside) const;
     void ButtonDown(POINT pt);
-    void ButtonUp();
+    void ButtonUp(POINT pt);
     void MouseMove(POINT pt, WPARAM keys);
     void KeyDown(UINT vk);
     void Character(char ch);
@@ -91,6 +91,7 @@ private:
     bool m_wantsHorizontal = false;
     bool m_inUpdate = false;
     bool m_changedWhileHidden = false;
+    bool m_trackFromCombo = false; // a drop-down list: the button that dropped it is still down
 };
 
 ListBox* Get(HWND hwnd)
@@ -550,6 +551,17 @@ int ListBox::ItemAt(POINT pt, bool* outside) const
 
 void ListBox::ButtonDown(POINT pt)
 {
+    if (InCombo()) {
+        bool outside = pt.x < 0 || pt.y < 0 || pt.x >= ClientWidth() || pt.y >= ClientHeight();
+        if (outside) {
+            // A press anywhere else closes the list; the combo box then sees it no more.
+            SendMessageA(m_combo, kComboListCanceled, 0, 0);
+            return;
+        }
+        m_captured = true;
+        MouseMove(pt, MK_LBUTTON);
+        return;
+    }
     bool outside = false;
     int index = ItemAt(pt, &outside);
     if (!m_inFocus && !InCombo())
@@ -561,28 +573,39 @@ void ListBox::ButtonDown(POINT pt)
     MoveCaret(index, false);
 }
 
-void ListBox::ButtonUp()
+void ListBox::ButtonUp(POINT pt)
 {
+    if (InCombo()) {
+        bool inside = pt.x >= 0 && pt.y >= 0 && pt.x < ClientWidth() && pt.y < ClientHeight();
+        bool pressed = m_captured || m_trackFromCombo;
+        m_captured = false;
+        m_trackFromCombo = false;
+        if (inside && pressed && m_selected >= 0)
+            SendMessageA(m_combo, kComboListPicked, static_cast<WPARAM>(m_selected), 0);
+        return;
+    }
     if (!m_captured)
         return;
     m_captured = false;
     if (GetCapture() == m_hwnd)
         ReleaseCapture();
-    if (InCombo()) {
-        SendMessageA(m_combo, m_selected >= 0 ? kComboListPicked : kComboListCanceled,
-                     static_cast<WPARAM>(m_selected), 0);
-        return;
-    }
     if (Notifies() && Count())
         Notify(LBN_SELCHANGE);
 }
 
 void ListBox::MouseMove(POINT pt, WPARAM keys)
 {
-    // A drop-down list follows the mouse even before a button goes down.
-    if (!m_captured && !InCombo())
+    if (InCombo()) {
+        // A drop-down list follows the mouse over its items, pressed or not.
+        if (pt.x < 0 || pt.y < 0 || pt.x >= ClientWidth() || pt.y >= ClientHeight())
+            return;
+        bool outside = false;
+        int index = ItemAt(pt, &outside);
+        if (index >= 0 && index != m_selected)
+            MoveCaret(index, true);
         return;
-    if (!m_captured && InCombo() && (pt.x < 0 || pt.y < 0 || pt.x >= ClientWidth() || pt.y >= ClientHeight()))
+    }
+    if (!m_captured)
         return;
     bool outside = false;
     int index = ItemAt(pt, &outside);
@@ -816,7 +839,15 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             Notify(LBN_DBLCLK);
         return 0;
     case WM_LBUTTONUP:
-        ButtonUp();
+        ButtonUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (InCombo())
+            return MA_NOACTIVATE;
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case kComboListTrack:
+        m_trackFromCombo = wParam != 0;
+        m_captured = false;
         return 0;
     case WM_MOUSEMOVE:
         MouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);

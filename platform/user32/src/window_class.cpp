@@ -184,6 +184,7 @@ void EnsureSystemClasses()
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterListBoxClass();
+    RegisterComboBoxClass();
     RegisterScrollBarClass();
 }
 
