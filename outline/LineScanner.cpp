@@ -80,6 +80,7 @@ int CLineScanner::Add(const char* text, size_t length)
     size_t prefix = std::min<size_t>(length, sizeof(entry.prefix));
     memcpy(entry.prefix, text, prefix);
     entry.prefixMask = BitsBelow(prefix);
+    entry.length = length;
     m_patterns.push_back(entry);
 
     uint32_t bit = uint32_t(1) << index;
@@ -167,6 +168,7 @@ void CLineScanner::Rebuild()
     for (int c = 0; c < 256; ++c) {
         for (uint32_t rest = m_single[c]; rest; rest &= rest - 1) {
             m_singleBytes[m_singleCount] = static_cast<unsigned char>(c);
+            m_singleSlot[c] = static_cast<unsigned char>(m_singleCount);
             m_singleIndex[m_singleCount] = __builtin_ctz(rest);
             ++m_singleCount;
         }
@@ -200,7 +202,7 @@ void CLineScanner::ScanLine(const char* line, size_t length, LineFacts& facts) c
     }
 }
 
-bool CLineScanner::MatchesAt(const unsigned char* at, int index) const
+inline bool CLineScanner::MatchesAt(const unsigned char* at, int index) const
 {
     const Pattern& pattern = m_patterns[index];
 #if defined(__x86_64__)
@@ -213,18 +215,12 @@ bool CLineScanner::MatchesAt(const unsigned char* at, int index) const
     if (memcmp(at, pattern.prefix, std::min<size_t>(pattern.text.size(), 16)) != 0)
         return false;
 #endif
-    size_t length = pattern.text.size();
-    return length <= 16 || memcmp(at + 16, pattern.text.data() + 16, length - 16) == 0;
+    return pattern.length <= 16 || memcmp(at + 16, pattern.text.data() + 16, pattern.length - 16) == 0;
 }
 
-void CLineScanner::Finish(const char* line, size_t& length, bool crStripped, LineFacts& facts) const
+// A pattern may not end in the CR of a CR LF: that CR is no part of the line.
+void CLineScanner::DropCarriageReturnMatches(size_t length, LineFacts& facts) const
 {
-    facts.found |= m_empty;
-    for (uint32_t rest = m_empty; rest; rest &= rest - 1)
-        facts.first[__builtin_ctz(rest)] = 0;
-    if (!crStripped)
-        return;
-    // A pattern may not end in the CR of a CR LF: that CR is no part of the line.
     for (uint32_t rest = facts.found & m_withCR; rest; rest &= rest - 1) {
         int index = __builtin_ctz(rest);
         if (facts.first[index] + m_patterns[index].text.size() > length)
@@ -234,92 +230,137 @@ void CLineScanner::Finish(const char* line, size_t& length, bool crStripped, Lin
 
 #if defined(__x86_64__)
 
+namespace {
+
+// The fingerprint of 32 positions: bit b of byte i is set when position i may start a pattern of
+// bucket b.
+__attribute__((target("avx2"))) inline __m256i Fingerprint(const unsigned char* at, const __m256i* tables)
+{
+    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+    __m256i fingerprint = _mm256_set1_epi8(-1);
+    for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + j));
+        __m256i lo = _mm256_shuffle_epi8(tables[2 * j], _mm256_and_si256(v, lowNibble));
+        __m256i hi = _mm256_shuffle_epi8(tables[2 * j + 1], _mm256_and_si256(_mm256_srli_epi16(v, 4), lowNibble));
+        fingerprint = _mm256_and_si256(fingerprint, _mm256_and_si256(lo, hi));
+    }
+    return fingerprint;
+}
+
+__attribute__((target("avx2"))) inline uint64_t Equal64(const unsigned char* at, __m256i byte)
+{
+    uint32_t low = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), byte)));
+    uint32_t high = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)), byte)));
+    return low | uint64_t(high) << 32;
+}
+
+} // namespace
+
+// Works through 64 bytes at a time: first the masks of line feeds, single-byte patterns and
+// fingerprint candidates, then the lines that end in those bytes. Most lines hold no candidate at
+// all, so a line costs one mask test unless something may start in it.
 __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char* text, size_t size, bool final,
                                                                       void (*emit)(void*, const char*, size_t, LineFacts&),
                                                                       void* context) const
 {
+    enum { CHUNK = 64 };
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     __m256i tables[8];
     for (int t = 0; t < 8; ++t)
         tables[t] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m_nibbles[t])));
-    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lineFeed = _mm256_set1_epi8('\n');
     __m256i singles[MAX_PATTERNS];
     for (int i = 0; i < m_singleCount; ++i)
         singles[i] = _mm256_set1_epi8(static_cast<char>(m_singleBytes[i]));
 
-    size_t lineStart = 0;
+    // Empty patterns are found at the start of every line, before anything else.
     LineFacts facts;
-    facts.found = 0;
-    for (size_t offset = 0; offset < size; offset += 32) {
-        __m256i fingerprint = _mm256_set1_epi8(-1);
-        for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
-            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + offset + j));
-            __m256i lo = _mm256_shuffle_epi8(tables[2 * j], _mm256_and_si256(v, lowNibble));
-            __m256i hi = _mm256_shuffle_epi8(tables[2 * j + 1], _mm256_and_si256(_mm256_srli_epi16(v, 4), lowNibble));
-            fingerprint = _mm256_and_si256(fingerprint, _mm256_and_si256(lo, hi));
+    for (uint32_t rest = m_empty; rest; rest &= rest - 1)
+        facts.first[__builtin_ctz(rest)] = 0;
+    facts.found = m_empty;
+
+    // The last chunk's fingerprint would read past the padding: it is taken from a copy.
+    alignas(32) unsigned char tail[2 * CHUNK + FINGERPRINT_BYTES] = {};
+    size_t lineStart = 0;
+    for (size_t offset = 0; offset < size; offset += CHUNK) {
+        const unsigned char* chunk = s + offset;
+        uint64_t valid = ~uint64_t(0);
+        if (size - offset < CHUNK) {
+            memcpy(tail, chunk, size - offset);
+            chunk = tail;
+            valid = (uint64_t(1) << (size - offset)) - 1;
         }
-        __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + offset));
-        uint32_t valid = size - offset >= 32 ? ~uint32_t(0) : BitsBelow(size - offset);
-        uint32_t candidates = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(fingerprint, zero))) & valid;
-        uint32_t feeds = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, lineFeed))) & valid;
-        uint32_t singleMasks[MAX_PATTERNS];
-        uint32_t anySingle = 0;
+        alignas(32) unsigned char buckets[CHUNK];
+        __m256i low = Fingerprint(chunk, tables);
+        __m256i high = Fingerprint(chunk + 32, tables);
+        uint64_t candidates = (static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero))) |
+                               uint64_t(static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))) << 32) &
+                              valid;
+        if (candidates) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), low);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), high);
+        }
+        uint64_t feeds = Equal64(chunk, lineFeed) & valid;
+        uint64_t singleMasks[MAX_PATTERNS];
+        uint64_t anySingle = 0;
         for (int i = 0; i < m_singleCount; ++i) {
-            singleMasks[i] = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, singles[i]))) & valid;
+            singleMasks[i] = Equal64(chunk, singles[i]) & valid;
             anySingle |= singleMasks[i];
         }
-        alignas(32) unsigned char buckets[32];
-        if (candidates)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), fingerprint);
+        const uint64_t interesting = candidates | anySingle;
 
-        uint32_t segment = ~uint32_t(0);  // positions of this block that belong to the current line
+        uint64_t segment = ~uint64_t(0);  // positions of this chunk that belong to the current line
         for (;;) {
-            uint32_t part = feeds ? segment & ((feeds & (0u - feeds)) - 1) : segment;
-            if (anySingle & part) {
-                for (int i = 0; i < m_singleCount; ++i) {
-                    int index = m_singleIndex[i];
-                    uint32_t hits = singleMasks[i] & part;
-                    if (hits && !((facts.found >> index) & 1)) {
-                        facts.found |= uint32_t(1) << index;
-                        facts.first[index] = static_cast<int>(offset + __builtin_ctz(hits) - lineStart);
-                    }
-                }
-            }
-            for (uint32_t hits = candidates & part; hits; hits &= hits - 1) {
-                int bit = __builtin_ctz(hits);
-                uint32_t patterns = 0;
-                for (unsigned b = buckets[bit]; b; b &= b - 1)
-                    patterns |= m_buckets[__builtin_ctz(b)].patterns;
-                for (patterns &= ~facts.found; patterns; patterns &= patterns - 1) {
-                    int index = __builtin_ctz(patterns);
-                    // Past the end of the text lie only padding zeros, which no match may use.
-                    if (offset + bit + m_patterns[index].text.size() <= size && MatchesAt(s + offset + bit, index)) {
+            uint64_t part = feeds ? segment & ((feeds & (0 - feeds)) - 1) : segment;
+            if (interesting & part) {
+                // One step for each distinct single byte in the line, at its first occurrence.
+                for (uint64_t pending = anySingle & part; pending;) {
+                    int bit = __builtin_ctzll(pending);
+                    int slot = m_singleSlot[chunk[bit]];
+                    pending &= ~singleMasks[slot];
+                    int index = m_singleIndex[slot];
+                    if (!((facts.found >> index) & 1)) {
                         facts.found |= uint32_t(1) << index;
                         facts.first[index] = static_cast<int>(offset + bit - lineStart);
+                    }
+                }
+                for (uint64_t hits = candidates & part; hits; hits &= hits - 1) {
+                    int bit = __builtin_ctzll(hits);
+                    uint32_t patterns = 0;
+                    for (unsigned b = buckets[bit]; b; b &= b - 1)
+                        patterns |= m_buckets[__builtin_ctz(b)].patterns;
+                    for (patterns &= ~facts.found; patterns; patterns &= patterns - 1) {
+                        int index = __builtin_ctz(patterns);
+                        // Past the end of the text lie only padding zeros, which no match may use.
+                        if (offset + bit + m_patterns[index].length <= size && MatchesAt(s + offset + bit, index)) {
+                            facts.found |= uint32_t(1) << index;
+                            facts.first[index] = static_cast<int>(offset + bit - lineStart);
+                        }
                     }
                 }
             }
             if (!feeds)
                 break;
-            int feed = __builtin_ctz(feeds);
+            int feed = __builtin_ctzll(feeds);
             feeds &= feeds - 1;
             size_t end = offset + feed;
             size_t length = end - lineStart;
-            bool cr = length > 0 && s[end - 1] == '\r';
-            length -= cr;
-            Finish(text + lineStart, length, cr, facts);
+            if (length > 0 && s[end - 1] == '\r') {
+                --length;
+                if (facts.found & m_withCR)
+                    DropCarriageReturnMatches(length, facts);
+            }
             emit(context, text + lineStart, length, facts);
             lineStart = end + 1;
-            facts.found = 0;
-            segment = feed == 31 ? 0 : ~uint32_t(0) << (feed + 1);
+            facts.found = m_empty;
+            segment = ~uint64_t(0) << feed << 1;
         }
     }
     if (final && lineStart < size) {
-        size_t length = size - lineStart;
-        Finish(text + lineStart, length, false, facts);
-        emit(context, text + lineStart, length, facts);
+        emit(context, text + lineStart, size - lineStart, facts);
         lineStart = size;
     }
     return lineStart;

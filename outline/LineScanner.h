@@ -2,7 +2,7 @@
 //
 // The outline asks about twenty questions of every line ("does it contain 'class '?", "where is the
 // first '('?", "is there a '//' before it?"). One substring search per question reads each line
-// twenty times; this reads the text once. On processors with AVX2 it tests 32 positions at a time
+// twenty times; this reads the text once. On processors with AVX2 it tests 64 positions a step
 // against a fingerprint of every pattern's first four bytes (one table lookup per nibble, the
 // technique known as Teddy) and compares text only where the fingerprint fits. Elsewhere a plain
 // loop gives the same answers.
@@ -56,6 +56,7 @@ public:
 private:
     struct Pattern {
         std::string text;
+        size_t length = 0;
         uint32_t prefixMask = 0;  // bits of the first min(16, length) bytes
         alignas(16) unsigned char prefix[16] = {};
     };
@@ -69,7 +70,7 @@ private:
     size_t ScanLinesVector(const char* text, size_t size, bool final, void (*emit)(void*, const char*, size_t, LineFacts&),
                            void* context) const;
     bool MatchesAt(const unsigned char* at, int pattern) const;
-    void Finish(const char* line, size_t& length, bool crStripped, LineFacts& facts) const;
+    void DropCarriageReturnMatches(size_t length, LineFacts& facts) const;
 
     std::vector<Pattern> m_patterns;
     uint32_t m_empty = 0;          // patterns of length 0
@@ -80,6 +81,7 @@ private:
     unsigned char m_singleBytes[MAX_PATTERNS] = {};
     int m_singleCount = 0;
     int m_singleIndex[MAX_PATTERNS] = {};
+    unsigned char m_singleSlot[256] = {};  // byte -> its place in m_singleBytes
     Bucket m_buckets[8];
     alignas(16) unsigned char m_nibbles[8][16] = {};  // lo/hi nibble tables of bytes 0..3
     bool m_vectorized = VectorSupported();

@@ -105,6 +105,51 @@ TEST_P(LineScannerBothPaths, HandlesAVeryLongLine)
 INSTANTIATE_TEST_SUITE_P(Paths, LineScannerBothPaths, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
 
+// Every line with the first position of every pattern, as one string to compare.
+std::string Describe(const CLineScanner& scanner, const std::string& text, bool final)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + CLineScanner::PADDING, 0);
+    std::string out;
+    size_t used = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
+        out += "[" + std::string(line, length) + "]";
+        for (int i = 0; i < scanner.PatternCount(); ++i)
+            out += " " + std::to_string(facts.First(i));
+        out += "\n";
+    });
+    return out + "used " + std::to_string(used);
+}
+
+TEST(LineScanner, VectorPathAgreesWithThePlainLoopAtEveryChunkEdge)
+{
+    if (!CLineScanner::VectorSupported())
+        GTEST_SKIP() << "this processor has no AVX2";
+    CLineScanner scanner;
+    // "q\0" cut off at the text's end would be completed by the padding's zeros.
+    const std::vector<std::string> patterns = {"class ", "(", ";", "//", "x\r", "a_keyword_longer_than_16", std::string("q\0", 2), ""};
+    for (const std::string& pattern : patterns)
+        scanner.Add(pattern);
+    // One pattern and one line end placed at every position of texts that end on either side of the
+    // 32- and 64-byte steps, so that a match or a line end straddles each edge and the text's end.
+    for (size_t size = 1; size <= 140; size += 1) {
+        for (size_t where = 0; where < size; ++where) {
+            const std::string& pattern = patterns[(size + where) % (patterns.size() - 1)];
+            std::string text(size, 'y');
+            text.replace(where, std::min(pattern.size(), size - where), pattern.substr(0, size - where));
+            size_t feed = (where * 7 + 3) % size;
+            text[feed] = '\n';
+            if (feed > 0 && size % 3 == 0)
+                text[feed - 1] = '\r';
+            for (bool final : {false, true}) {
+                scanner.SetVectorized(false);
+                std::string plain = Describe(scanner, text, final);
+                scanner.SetVectorized(true);
+                ASSERT_EQ(Describe(scanner, text, final), plain) << "size " << size << ", pattern at " << where;
+            }
+        }
+    }
+}
+
 TEST(LineScanner, EmptyPatternIsEverywhereAndLineFeedPatternNowhere)
 {
     CLineScanner scanner;
