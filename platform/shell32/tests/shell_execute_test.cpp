@@ -53,11 +53,12 @@ protected:
     static void WriteOpener(const std::string& dir, const std::string& body, mode_t mode = 0700)
     {
         std::string path = dir + "/xdg-open";
-        WriteFileBytes(path, "#!/bin/sh\n"
-                             "printf '%s' \"$#\" > \"$RECORD_DIR/count\"\n"
-                             "printf '%s' \"$1\" > \"$RECORD_DIR/arg\"\n"
-                             "pwd > \"$RECORD_DIR/cwd\"\n" +
-                                 body);
+        WriteFileBytes(path,
+            "#!/bin/sh\n"
+            "printf '%s' \"$#\" > \"$RECORD_DIR/count\"\n"
+            "printf '%s' \"$1\" > \"$RECORD_DIR/arg\"\n"
+            "pwd > \"$RECORD_DIR/cwd\"\n"
+                + body);
         chmod(path.c_str(), mode);
     }
 
@@ -89,7 +90,8 @@ TEST_F(ShellExecuteTest, TheTargetReachesTheOpenerAsOneArgumentUninterpreted)
     };
     for (const char* target : targets) {
         SCOPED_TRACE(target);
-        EXPECT_GT(Code(ShellExecuteA(nullptr, "open", target, nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
+        EXPECT_GT(
+            Code(ShellExecuteA(nullptr, "open", target, nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
         EXPECT_EQ(Recorded("count"), "1");
         EXPECT_EQ(Recorded("arg"), target);
     }
@@ -103,14 +105,16 @@ TEST_F(ShellExecuteTest, RunsInTheGivenDirectoryOrRefusesOneThatIsNot)
 {
     WriteOpener(m_bin.path(), "exit 0\n");
     TempDir work;
-    ASSERT_GT(Code(ShellExecuteA(nullptr, "open", "notes.txt", nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
+    ASSERT_GT(
+        Code(ShellExecuteA(nullptr, "open", "notes.txt", nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
     char real[4096];
     ASSERT_TRUE(realpath(work.path().c_str(), real));
     EXPECT_EQ(Recorded("cwd"), std::string(real) + "\n");
 
     unlink(m_record.file("count").c_str());
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "notes.txt", nullptr, work.file("missing").c_str(), SW_SHOWNORMAL)),
-              SE_ERR_PNF);
+    EXPECT_EQ(Code(ShellExecuteA(
+                  nullptr, "open", "notes.txt", nullptr, work.file("missing").c_str(), SW_SHOWNORMAL)),
+        SE_ERR_PNF);
     EXPECT_FALSE(OpenerRan());
 }
 
@@ -120,12 +124,13 @@ TEST_F(ShellExecuteTest, OpenIsTheOnlyVerb)
     struct Case {
         const char* verb;
         bool opens;
-    } cases[] = {{nullptr, true}, {"", true}, {"open", true}, {"OPEN", true},
-                 {"edit", false}, {"print", false}, {"explore", false}, {"opener", false}};
+    } cases[] = {{nullptr, true}, {"", true}, {"open", true}, {"OPEN", true}, {"edit", false},
+        {"print", false}, {"explore", false}, {"opener", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verb ? c.verb : "(null)");
         unlink(m_record.file("count").c_str());
-        INT_PTR result = Code(ShellExecuteA(nullptr, c.verb, "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL));
+        INT_PTR result
+            = Code(ShellExecuteA(nullptr, c.verb, "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL));
         if (c.opens) {
             EXPECT_GT(result, 32);
         } else {
@@ -148,7 +153,7 @@ TEST_F(ShellExecuteTest, AMissingOpenerIsFileNotFound)
     TempDir empty;
     UsePath(empty.path());
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)),
-              SE_ERR_FNF);
+        SE_ERR_FNF);
 }
 
 TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAnError)
@@ -156,14 +161,14 @@ TEST_F(ShellExecuteTest, AnOpenerThatCannotRunIsAnError)
     // Not executable at all; executable but no program (no #! line, not a binary).
     WriteOpener(m_bin.path(), "exit 0\n", 0600);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)),
-              SE_ERR_ACCESSDENIED);
+        SE_ERR_ACCESSDENIED);
     EXPECT_FALSE(OpenerRan());
 
     std::string path = m_bin.file("xdg-open");
     WriteFileBytes(path, "printf '%s' ran > \"$RECORD_DIR/count\"\n");
     chmod(path.c_str(), 0700);
     EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)),
-              ERROR_BAD_FORMAT);
+        ERROR_BAD_FORMAT);
     EXPECT_FALSE(OpenerRan());
 }
 
@@ -173,7 +178,8 @@ TEST_F(ShellExecuteTest, AnOpenerThatMayNotRunIsPassedOverForALaterOne)
     WriteOpener(m_bin.path(), "exit 7\n", 0600);
     WriteOpener(later.path(), "exit 0\n");
     UsePath(m_bin.path() + ":" + later.path());
-    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)), 32);
+    EXPECT_GT(
+        Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)), 32);
     EXPECT_EQ(Recorded("arg"), "https://example.com/");
 }
 
@@ -184,7 +190,7 @@ TEST_F(ShellExecuteTest, AFailingOpenerIsAnError)
         INT_PTR result;
     } cases[] = {
         {"exit 1\n", SE_ERR_NOASSOC}, // xdg-open: bad arguments
-        {"exit 2\n", SE_ERR_FNF},     // the file does not exist
+        {"exit 2\n", SE_ERR_FNF}, // the file does not exist
         {"exit 3\n", SE_ERR_NOASSOC}, // no program for it
         {"exit 4\n", SE_ERR_NOASSOC}, // the program failed
         {"kill -9 $$\n", SE_ERR_NOASSOC},
@@ -192,7 +198,8 @@ TEST_F(ShellExecuteTest, AFailingOpenerIsAnError)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         WriteOpener(m_bin.path(), c.body);
-        EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "/no/such/file", nullptr, nullptr, SW_SHOWNORMAL)), c.result);
+        EXPECT_EQ(
+            Code(ShellExecuteA(nullptr, "open", "/no/such/file", nullptr, nullptr, SW_SHOWNORMAL)), c.result);
         EXPECT_EQ(Recorded("arg"), "/no/such/file");
     }
 }
@@ -201,7 +208,8 @@ TEST_F(ShellExecuteTest, AnOpenerStillRunningHasStartedAndIsReapedWhenItEnds)
 {
     // Some openers stay until the program they start ends; the caller must not wait for that.
     WriteOpener(m_bin.path(), "printf '%s' $$ > \"$RECORD_DIR/pid\"\nexec /bin/sleep 600\n");
-    ASSERT_GT(Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)), 32);
+    ASSERT_GT(
+        Code(ShellExecuteA(nullptr, "open", "https://example.com/", nullptr, nullptr, SW_SHOWNORMAL)), 32);
 
     // The pid is written before the opener sleeps; wait until it is there.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
