@@ -1035,6 +1035,21 @@ SHORT WINAPI GetAsyncKeyState(int vKey);
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
+// ---- Clipboard ---------------------------------------------------------------------------------------------------
+// Within the process. A handle given to SetClipboardData is a LocalAlloc block holding the data (a
+// NUL-terminated string for CF_TEXT); the clipboard owns it from then on and frees it when emptied.
+#define CF_TEXT 1
+#define CF_OEMTEXT 7
+#define CF_UNICODETEXT 13
+
+BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
+BOOL WINAPI CloseClipboard(void);
+BOOL WINAPI EmptyClipboard(void);
+HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
+HANDLE WINAPI GetClipboardData(UINT uFormat);
+BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+HWND WINAPI GetClipboardOwner(void);
+
 // ---- Accelerators ------------------------------------------------------------------------------------------------
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02

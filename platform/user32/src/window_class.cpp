@@ -185,6 +185,7 @@ void EnsureSystemClasses()
     RegisterStaticClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterEditClass();
     RegisterScrollBarClass();
 }
 
