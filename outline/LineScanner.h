@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // What one line holds: for each pattern found, the position of its first occurrence.
@@ -92,10 +93,11 @@ size_t CLineScanner::ScanLines(const char* text, size_t size, bool final, OnLine
 {
     if (!m_vectorized)
         return ScanLinesPlain(text, size, final, onLine);
+    using Callback = std::remove_reference_t<OnLine>;
     auto emit = [](void* context, const char* line, size_t length, LineFacts& facts) {
-        (*static_cast<OnLine*>(context))(line, length, facts);
+        (*static_cast<Callback*>(context))(line, length, facts);
     };
-    return ScanLinesVector(text, size, final, emit, &onLine);
+    return ScanLinesVector(text, size, final, emit, const_cast<void*>(static_cast<const void*>(&onLine)));
 }
 
 template <class OnLine>

@@ -111,12 +111,14 @@ std::string Describe(const CLineScanner& scanner, const std::string& text, bool 
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + CLineScanner::PADDING, 0);
     std::string out;
-    size_t used = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
+    // A named callback, as the outline builder passes it.
+    auto onLine = [&](const char* line, size_t length, const LineFacts& facts) {
         out += "[" + std::string(line, length) + "]";
         for (int i = 0; i < scanner.PatternCount(); ++i)
             out += " " + std::to_string(facts.First(i));
         out += "\n";
-    });
+    };
+    size_t used = scanner.ScanLines(buffer.data(), text.size(), final, onLine);
     return out + "used " + std::to_string(used);
 }
 
