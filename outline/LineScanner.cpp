@@ -94,18 +94,45 @@ int CLineScanner::Add(const char* text, size_t length)
         m_long[static_cast<unsigned char>(text[0])] |= bit;
     if (pattern.find('\r') != std::string::npos)
         m_withCR |= bit;
-    Rebuild();
+    m_tablesStale = true;
     return index;
+}
+
+const CLineScanner::VectorTables& CLineScanner::Tables() const
+{
+    if (!m_tablesStale)
+        return m_tables;
+    // Every outline of a run asks the same patterns, and choosing the buckets costs more than
+    // scanning a small file: the last choice is kept for the next scanner.
+    struct Remembered {
+        std::vector<std::string> patterns;
+        VectorTables tables;
+    };
+    static thread_local Remembered last;
+    bool same = last.patterns.size() == m_patterns.size();
+    for (size_t i = 0; same && i < m_patterns.size(); ++i)
+        same = last.patterns[i] == m_patterns[i].text;
+    if (!same) {
+        last.patterns.clear();
+        for (const Pattern& pattern : m_patterns)
+            last.patterns.push_back(pattern.text);
+        last.tables = VectorTables();
+        BuildTables(last.tables);
+    }
+    m_tables = last.tables;
+    m_tablesStale = false;
+    return m_tables;
 }
 
 // Puts the longer patterns into the eight fingerprint buckets. Patterns with the same first byte
 // share a bucket; while there are more groups than buckets, the two groups whose union lets the
 // fewest extra positions through are merged.
-void CLineScanner::Rebuild()
+void CLineScanner::BuildTables(VectorTables& tables) const
 {
     struct Group {
         uint32_t patterns = 0;
         ByteSets sets;
+        double acceptance = 0;
     };
     std::vector<Group> groups;
     for (int c = 0; c < 256; ++c) {
@@ -124,6 +151,7 @@ void CLineScanner::Rebuild()
             group.patterns = part;
             for (uint32_t rest = part; rest; rest &= rest - 1)
                 group.sets.Add(m_patterns[__builtin_ctz(rest)].text);
+            group.acceptance = group.sets.Acceptance();
             groups.push_back(group);
         }
     }
@@ -134,7 +162,7 @@ void CLineScanner::Rebuild()
             for (size_t b = a + 1; b < groups.size(); ++b) {
                 ByteSets merged = groups[a].sets;
                 merged.Add(groups[b].sets);
-                double cost = merged.Acceptance() - groups[a].sets.Acceptance() - groups[b].sets.Acceptance();
+                double cost = merged.Acceptance() - groups[a].acceptance - groups[b].acceptance;
                 if (cost < bestCost) {
                     bestCost = cost;
                     bestA = a;
@@ -144,33 +172,30 @@ void CLineScanner::Rebuild()
         }
         groups[bestA].patterns |= groups[bestB].patterns;
         groups[bestA].sets.Add(groups[bestB].sets);
+        groups[bestA].acceptance = groups[bestA].sets.Acceptance();
         groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(bestB));
     }
 
-    memset(m_nibbles, 0, sizeof(m_nibbles));
-    for (auto& bucket : m_buckets)
-        bucket.patterns = 0;
     for (size_t b = 0; b < groups.size(); ++b) {
-        m_buckets[b].patterns = groups[b].patterns;
+        tables.buckets[b].patterns = groups[b].patterns;
         const ByteSets& sets = groups[b].sets;
         unsigned char bit = static_cast<unsigned char>(1u << b);
         for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
             for (int n = 0; n < 16; ++n) {
                 if (sets.any[j] || ((sets.lo[j] >> n) & 1))
-                    m_nibbles[2 * j][n] |= bit;
+                    tables.nibbles[2 * j][n] |= bit;
                 if (sets.any[j] || ((sets.hi[j] >> n) & 1))
-                    m_nibbles[2 * j + 1][n] |= bit;
+                    tables.nibbles[2 * j + 1][n] |= bit;
             }
         }
     }
 
-    m_singleCount = 0;
     for (int c = 0; c < 256; ++c) {
         for (uint32_t rest = m_single[c]; rest; rest &= rest - 1) {
-            m_singleBytes[m_singleCount] = static_cast<unsigned char>(c);
-            m_singleSlot[c] = static_cast<unsigned char>(m_singleCount);
-            m_singleIndex[m_singleCount] = __builtin_ctz(rest);
-            ++m_singleCount;
+            tables.singleBytes[tables.singleCount] = static_cast<unsigned char>(c);
+            tables.singleSlot[c] = static_cast<unsigned char>(tables.singleCount);
+            tables.singleIndex[tables.singleCount] = __builtin_ctz(rest);
+            ++tables.singleCount;
         }
     }
 }
@@ -267,14 +292,16 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
 {
     enum { CHUNK = 64 };
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    const VectorTables& built = Tables();
     __m256i tables[8];
     for (int t = 0; t < 8; ++t)
-        tables[t] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m_nibbles[t])));
+        tables[t] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(built.nibbles[t])));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lineFeed = _mm256_set1_epi8('\n');
     __m256i singles[MAX_PATTERNS];
-    for (int i = 0; i < m_singleCount; ++i)
-        singles[i] = _mm256_set1_epi8(static_cast<char>(m_singleBytes[i]));
+    const int singleCount = built.singleCount;
+    for (int i = 0; i < singleCount; ++i)
+        singles[i] = _mm256_set1_epi8(static_cast<char>(built.singleBytes[i]));
 
     // Empty patterns are found at the start of every line, before anything else.
     LineFacts facts;
@@ -306,7 +333,7 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
         uint64_t feeds = Equal64(chunk, lineFeed) & valid;
         uint64_t singleMasks[MAX_PATTERNS];
         uint64_t anySingle = 0;
-        for (int i = 0; i < m_singleCount; ++i) {
+        for (int i = 0; i < singleCount; ++i) {
             singleMasks[i] = Equal64(chunk, singles[i]) & valid;
             anySingle |= singleMasks[i];
         }
@@ -319,9 +346,9 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
                 // One step for each distinct single byte in the line, at its first occurrence.
                 for (uint64_t pending = anySingle & part; pending;) {
                     int bit = __builtin_ctzll(pending);
-                    int slot = m_singleSlot[chunk[bit]];
+                    int slot = built.singleSlot[chunk[bit]];
                     pending &= ~singleMasks[slot];
-                    int index = m_singleIndex[slot];
+                    int index = built.singleIndex[slot];
                     if (!((facts.found >> index) & 1)) {
                         facts.found |= uint32_t(1) << index;
                         facts.first[index] = static_cast<int>(offset + bit - lineStart);
@@ -331,7 +358,7 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
                     int bit = __builtin_ctzll(hits);
                     uint32_t patterns = 0;
                     for (unsigned b = buckets[bit]; b; b &= b - 1)
-                        patterns |= m_buckets[__builtin_ctz(b)].patterns;
+                        patterns |= built.buckets[__builtin_ctz(b)].patterns;
                     for (patterns &= ~facts.found; patterns; patterns &= patterns - 1) {
                         int index = __builtin_ctz(patterns);
                         // Past the end of the text lie only padding zeros, which no match may use.

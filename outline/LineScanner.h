@@ -65,7 +65,20 @@ private:
         uint32_t patterns = 0;  // indexes of the patterns fingerprinted in this bucket
     };
 
-    void Rebuild();
+    // The vector path's tables, derived from the patterns. A classifier adds its patterns one by
+    // one and is built once per file, so they are made at the first vector scan after a change
+    // (a scanner shared between threads scans once before it is shared).
+    struct VectorTables {
+        Bucket buckets[8];
+        alignas(16) unsigned char nibbles[8][16] = {};  // lo/hi nibble tables of bytes 0..3
+        unsigned char singleBytes[MAX_PATTERNS] = {};
+        int singleCount = 0;
+        int singleIndex[MAX_PATTERNS] = {};
+        unsigned char singleSlot[256] = {};  // byte -> its place in singleBytes
+    };
+
+    const VectorTables& Tables() const;
+    void BuildTables(VectorTables& tables) const;
     template <class OnLine>
     size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine) const;
     size_t ScanLinesVector(const char* text, size_t size, bool final, void (*emit)(void*, const char*, size_t, LineFacts&),
@@ -79,12 +92,8 @@ private:
     uint32_t m_withCR = 0;         // patterns that hold a CR (a stripped CR may not end them)
     uint32_t m_single[256] = {};   // one-byte patterns, by their byte
     uint32_t m_long[256] = {};     // longer patterns, by their first byte
-    unsigned char m_singleBytes[MAX_PATTERNS] = {};
-    int m_singleCount = 0;
-    int m_singleIndex[MAX_PATTERNS] = {};
-    unsigned char m_singleSlot[256] = {};  // byte -> its place in m_singleBytes
-    Bucket m_buckets[8];
-    alignas(16) unsigned char m_nibbles[8][16] = {};  // lo/hi nibble tables of bytes 0..3
+    mutable VectorTables m_tables;
+    mutable bool m_tablesStale = true;
     bool m_vectorized = VectorSupported();
 };
 
