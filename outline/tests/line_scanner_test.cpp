@@ -102,6 +102,31 @@ TEST_P(LineScannerBothPaths, HandlesAVeryLongLine)
     EXPECT_EQ(seen[0].first[m_class], 200000);
 }
 
+TEST_P(LineScannerBothPaths, FindsAPatternAddedAfterAScan)
+{
+    CLineScanner other;  // a second scanner with other patterns must not disturb this one
+    other.Add("zzzz");
+    const std::string text = "int f(void); // class x\n";
+    std::vector<Seen> before = ScanAll(m_scanner, text, GetParam());
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].first[m_paren], 5);
+    ScanAll(other, text, GetParam());
+    int comment = m_scanner.Add("//");
+    ASSERT_EQ(comment, 4);
+    m_scanner.SetVectorized(GetParam());
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + CLineScanner::PADDING, 0);
+    int found = -2, paren = -2, klass = -2;
+    m_scanner.ScanLines(buffer.data(), text.size(), true, [&](const char*, size_t, const LineFacts& facts) {
+        found = facts.First(comment);
+        paren = facts.First(m_paren);
+        klass = facts.First(m_class);
+    });
+    EXPECT_EQ(found, 13);
+    EXPECT_EQ(paren, 5);
+    EXPECT_EQ(klass, 16);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, LineScannerBothPaths, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
 
