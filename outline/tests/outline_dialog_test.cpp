@@ -1,0 +1,291 @@
+// The outline dialog on a headless screen: what each choice ends it with, the window rectangle kept
+// between runs, the list following a resize, and the entries drawn in their rows' colours.
+#include "stdafx.h"
+
+#include "outline/OutlineDialog.h"
+#include "res/resource.h"
+#include "settings/Settings.h"
+
+#include "kodrin_test.h"
+
+#include <kodrin_display.h>
+#include <kodrin_ui.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kodrin::ui;
+
+const char SOURCE[] = "#include \"first.h\"\n"
+                      "#include < spaced.h>\n"
+                      "\n"
+                      "class CThing\n"
+                      "{\n"
+                      "};\n"
+                      "\tvoid Indented(); // no entry: indented\n"
+                      "void   CThing::Run()\n"
+                      "#define  LIMIT 10\n";
+
+// What a finished run of the dialog gave.
+struct Outcome {
+    INT_PTR result = 0;
+    int action = -1;
+    int line = -2;
+    std::string selected;
+    std::string fileName;
+};
+
+std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
+
+class OutlineDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
+        m_path = m_dir.file("thing.cpp");
+        kodrin::test::WriteFileBytes(m_path, SOURCE);
+    }
+    void TearDown() override { kodrin::SetDisplay(nullptr); }
+
+    // Runs the dialog; `act` runs once, when the dialog first waits for input. A dialog that is
+    // still open after that is closed with Esc and the test fails.
+    Outcome Run(const std::string& documentName, std::function<void(HWND dialog, COutlineDialog& outline)> act)
+    {
+        COutlineDialog outline;
+        outline.BuildOutline(m_path.c_str());
+        outline.SetDocumentName(documentName.c_str());
+        int idle = 0;
+        ScopedIdleHook hook([&] {
+            HWND dialog = outline.GetSafeHwnd();
+            if (!dialog)
+                return;
+            if (idle++ == 0) {
+                act(dialog, outline);
+                return;
+            }
+            ADD_FAILURE() << "the dialog is still open";
+            PressKeys("esc");
+        });
+        Outcome outcome;
+        outcome.result = outline.DoModal();
+        outcome.action = outline.m_nAction;
+        outcome.line = outline.m_nLine;
+        outcome.selected = Bytes(outline.GetSelectedText());
+        outcome.fileName = Bytes(outline.GetFileName());
+        return outcome;
+    }
+
+    static void ClickListItem(HWND dialog, int index)
+    {
+        HWND list = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+        RECT item;
+        ASSERT_NE(SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+        POINT center = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+        ClientToScreen(list, &center);
+        ClickAt(center);
+    }
+
+    kodrin::test::TempDir m_dir;
+    std::string m_path;
+};
+
+TEST_F(OutlineDialogTest, AClickOnAnEntryGoesToItsLineWithItsStoredText)
+{
+    Outcome outcome = Run("thing.cpp", [](HWND dialog, COutlineDialog&) { ClickListItem(dialog, 1); });
+    EXPECT_EQ(outcome.result, IDOK);
+    EXPECT_EQ(outcome.action, OA_GOTO_LINE);
+    EXPECT_EQ(outcome.line, 8);
+    // The stored text keeps its blanks; the list shows it trimmed.
+    EXPECT_EQ(outcome.selected, "void   CThing::Run()");
+}
+
+TEST_F(OutlineDialogTest, AKeyboardMoveInTheListChoosesAtOnce)
+{
+    Outcome outcome = Run("thing.cpp", [](HWND dialog, COutlineDialog&) {
+        SetFocus(GetDlgItem(dialog, IDC_OUTLINE_LIST));
+        PressKeys("down");
+    });
+    EXPECT_EQ(outcome.action, OA_GOTO_LINE);
+    EXPECT_EQ(outcome.line, 4);
+    EXPECT_EQ(outcome.selected, "class CThing");
+}
+
+TEST_F(OutlineDialogTest, ListAndComboShowWhatTheBuildFound)
+{
+    Run("thing.cpp", [](HWND dialog, COutlineDialog&) {
+        HWND list = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+        ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+        char text[64] = "";
+        SendMessage(list, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "#define  LIMIT 10");
+        HWND combo = GetDlgItem(dialog, IDC_INCLUDE_COMBO);
+        ASSERT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
+        SendMessage(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "*** Include Files ***");
+        SendMessage(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "spaced.h");
+        char count[16] = "";
+        GetDlgItemText(dialog, IDC_TOTAL_LINES, count, sizeof(count));
+        EXPECT_STREQ(count, "10");
+        GetDlgItemText(dialog, IDC_PROGRAM_LINES, count, sizeof(count));
+        EXPECT_STREQ(count, "8");
+        char caption[64] = "";
+        GetWindowText(dialog, caption, sizeof(caption));
+        EXPECT_STREQ(caption, "thing.cpp");
+        PressKeys("esc");
+    });
+}
+
+TEST_F(OutlineDialogTest, PickingAnIncludeOpensItWithItsNameAsWritten)
+{
+    Outcome outcome = Run("thing.cpp", [](HWND dialog, COutlineDialog&) {
+        HWND combo = GetDlgItem(dialog, IDC_INCLUDE_COMBO);
+        SetFocus(combo);
+        PressKeys("down");
+    });
+    EXPECT_EQ(outcome.action, OA_OPEN_FILE);
+    EXPECT_EQ(outcome.fileName, "first.h");
+    EXPECT_EQ(outcome.line, 1);
+}
+
+TEST_F(OutlineDialogTest, ButtonsEndWithTheirActions)
+{
+    struct Button {
+        int id;
+        int action;
+        const char* fileName;
+    };
+    const Button buttons[] = {{IDC_CPPH, OA_OPEN_FILE, "thing.H"},      {IDC_STDAFX, OA_OPEN_FILE, "stdafx.h"},
+                              {IDC_BMKSAVE, OA_SAVE_BOOKMARKS, ""},      {IDC_BMKLOAD, OA_LOAD_BOOKMARKS, ""},
+                              {IDC_COMMENT, OA_INSERT_COMMENT, ""},      {IDC_REVISION, OA_INSERT_REVISION, ""}};
+    for (const Button& button : buttons) {
+        Outcome outcome = Run("thing.cpp", [&](HWND dialog, COutlineDialog&) { Click(GetDlgItem(dialog, button.id)); });
+        EXPECT_EQ(outcome.result, IDOK) << button.id;
+        EXPECT_EQ(outcome.action, button.action) << button.id;
+        EXPECT_EQ(outcome.fileName, button.fileName) << button.id;
+        EXPECT_EQ(outcome.selected, "") << button.id;
+    }
+}
+
+TEST_F(OutlineDialogTest, CompanionNamesFollowTheFirstExtensionFound)
+{
+    struct Name {
+        const char* document;
+        const char* companion;  // empty: the dialog stays open
+    };
+    const Name names[] = {{"Main.Cpp", "Main.H"},  {"view.h", "view.CPP"},   {"view.hpp", "view.CPP"},
+                          {"x.h.cpp", "x.h.H"},     {"plain.c", ""},          {"noext", ""}};
+    for (const Name& name : names) {
+        Outcome outcome = Run(name.document, [&](HWND dialog, COutlineDialog&) {
+            Click(GetDlgItem(dialog, IDC_CPPH));
+            if (!*name.companion && IsWindow(dialog))
+                PressKeys("esc");
+        });
+        EXPECT_EQ(outcome.fileName, name.companion) << name.document;
+        EXPECT_EQ(outcome.result, *name.companion ? IDOK : IDCANCEL) << name.document;
+    }
+}
+
+TEST_F(OutlineDialogTest, EnterEndsWithNoActionAndEscCancels)
+{
+    // The list has the focus, so Enter is the dialog's default command.
+    Outcome enter = Run("thing.cpp", [](HWND, COutlineDialog&) { PressKeys("enter"); });
+    EXPECT_EQ(enter.result, IDOK);
+    EXPECT_EQ(enter.action, OA_NONE);
+    EXPECT_EQ(enter.selected, "");
+    EXPECT_EQ(enter.fileName, "");
+
+    Outcome esc = Run("thing.cpp", [](HWND, COutlineDialog&) { PressKeys("esc"); });
+    EXPECT_EQ(esc.result, IDCANCEL);
+    EXPECT_EQ(esc.action, OA_NONE);
+}
+
+TEST_F(OutlineDialogTest, ClosingSavesTheWindowRectangleAndTheNextRunRestoresIt)
+{
+    RECT shown = {};
+    Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+        MoveWindow(dialog, 40, 50, 600, 400, TRUE);
+        GetWindowRect(dialog, &shown);
+        PressKeys("esc");
+    });
+    RECT saved = LoadWindowPos();
+    EXPECT_EQ(saved.left, shown.left);
+    EXPECT_EQ(saved.top, shown.top);
+    EXPECT_EQ(saved.right, shown.right);
+    EXPECT_EQ(saved.bottom, shown.bottom);
+
+    Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+        RECT window, list;
+        GetWindowRect(dialog, &window);
+        EXPECT_EQ(window.left, 40);
+        EXPECT_EQ(window.top, 50);
+        EXPECT_EQ(window.right, 640);
+        EXPECT_EQ(window.bottom, 450);
+        HWND listWindow = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+        GetWindowRect(listWindow, &list);
+        POINT origin = {list.left, list.top};
+        ScreenToClient(dialog, &origin);
+        EXPECT_EQ(list.right - list.left, 600 - origin.x - 20);
+        EXPECT_EQ(list.bottom - list.top, 400 - origin.y - 30);
+        PressKeys("esc");
+    });
+}
+
+TEST_F(OutlineDialogTest, ASavedRectangleOffTheScreenIsIgnored)
+{
+    RECT templatePlace = {};
+    Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+        GetWindowRect(dialog, &templatePlace);
+        PressKeys("esc");
+    });
+    // Right edge on the screen's width: refused. So are a negative left and an empty rectangle.
+    for (RECT bad : {RECT{10, 10, 1024, 300}, RECT{-1, 10, 300, 300}, RECT{50, 50, 50, 300}}) {
+        SaveWindowPos(bad);
+        Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+            RECT window;
+            GetWindowRect(dialog, &window);
+            EXPECT_EQ(window.right - window.left, templatePlace.right - templatePlace.left);
+            EXPECT_EQ(window.bottom - window.top, templatePlace.bottom - templatePlace.top);
+            PressKeys("esc");
+        });
+    }
+}
+
+TEST_F(OutlineDialogTest, TheListFollowsAResizeByItsMargins)
+{
+    Run("thing.cpp", [&](HWND dialog, COutlineDialog& outline) {
+        MoveWindow(dialog, 20, 20, 700, 500, TRUE);
+        ProcessPending();
+        RECT client, list;
+        GetClientRect(dialog, &client);
+        HWND listWindow = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+        GetWindowRect(listWindow, &list);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&list), 2);
+        EXPECT_EQ(list.right, client.right - outline.m_nRightMargin);
+        EXPECT_EQ(list.bottom, client.bottom - outline.m_nBottomMargin);
+        PressKeys("esc");
+    });
+}
+
+TEST_F(OutlineDialogTest, EntriesAreDrawnInTheirRowsColours)
+{
+    Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+        ProcessPending();
+        HWND list = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+        const COLORREF colors[] = {0x007F0000, 0x00FF0000, 0x0000007F};
+        for (int i = 0; i < 3; ++i) {
+            RECT item;
+            SendMessage(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&item));
+            EXPECT_GT(CountClientPixels(list, colors[i], &item), 5) << "item " << i;
+        }
+        PressKeys("esc");
+    });
+}
+
+} // namespace
