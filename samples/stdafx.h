@@ -1,0 +1,5 @@
+// The precompiled header of the sample program.
+#pragma once
+
+#include <windows.h>
+#include <afxwin.h>
