@@ -408,8 +408,7 @@ TEST_F(CommandRunTest, CompanionAndIncludesOpenFromTheCurrentDirectoryThenTheInc
     RunCommand([](int) {
         if (HWND dialog = OutlineDialog()) {
             SetFocus(GetDlgItem(dialog, COMBO));
-            PressKeys("down");
-            PressKeys("down");
+            PressKeys("end");
         }
         return false;
     });
