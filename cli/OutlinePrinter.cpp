@@ -8,11 +8,28 @@ namespace {
 
 std::string Number(long value) { return std::to_string(value); }
 
-std::string Hex8(COLORREF color)
+void AppendNumber(std::string& out, long value)
 {
-    char text[16];
-    snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(color));
-    return text;
+    char digits[24];
+    char* end = digits + sizeof(digits);
+    char* p = end;
+    unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
+}
+
+void AppendHex8(std::string& out, COLORREF color)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    char text[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i)
+        text[2 + i] = HEX[(color >> (28 - 4 * i)) & 0xF];
+    out.append(text, sizeof(text));
 }
 
 std::string HtmlColour(COLORREF color)
@@ -25,14 +42,14 @@ std::string HtmlColour(COLORREF color)
 std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
 
 // Tabs inside a record would split it; an entry's tabs are already blanks, a name's are not.
-std::string TsvField(const CString& text)
+void AppendTsvField(std::string& out, const CString& text)
 {
-    std::string bytes = Bytes(text);
-    for (char& c : bytes) {
-        if (c == '\t')
-            c = ' ';
+    size_t start = out.size();
+    out.append(static_cast<LPCTSTR>(text), static_cast<size_t>(text.GetLength()));
+    for (size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\t')
+            out[i] = ' ';
     }
-    return bytes;
 }
 
 // Walks the three parallel lists of the outline together.
@@ -133,13 +150,30 @@ void COutlinePrinter::PrintText(const COutlineDialog& outline)
 void COutlinePrinter::PrintTsv(const std::string& path, const COutlineDialog& outline)
 {
     std::string out;
+    out.reserve(static_cast<size_t>(outline.m_outlineTexts.GetCount()) * 64 + 64);
     if (m_several)
         out += "file\t" + path + "\n";
-    out += "lines\t" + Number(outline.m_nTotalLines) + "\t" + Number(outline.m_nProgramLines) + "\n";
+    out += "lines\t";
+    AppendNumber(out, outline.m_nTotalLines);
+    out += '\t';
+    AppendNumber(out, outline.m_nProgramLines);
+    out += '\n';
     ForEachEntry(outline, [&](const CString& text, int line, COLORREF color) {
-        out += "entry\t" + Number(line) + "\t" + Hex8(color) + "\t" + TsvField(text) + "\n";
+        out += "entry\t";
+        AppendNumber(out, line);
+        out += '\t';
+        AppendHex8(out, color);
+        out += '\t';
+        AppendTsvField(out, text);
+        out += '\n';
     });
-    ForEachInclude(outline, [&](const CString& name, int line) { out += "include\t" + Number(line) + "\t" + TsvField(name) + "\n"; });
+    ForEachInclude(outline, [&](const CString& name, int line) {
+        out += "include\t";
+        AppendNumber(out, line);
+        out += '\t';
+        AppendTsvField(out, name);
+        out += '\n';
+    });
     Write(out);
 }
 

@@ -25,6 +25,11 @@ CLineClassifier::CLineClassifier(const KeywordEntry* table)
     m_lineComment = m_scanner.Add("//");
     m_blockOpen = m_scanner.Add("/*");
     m_blockClose = m_scanner.Add("*/");
+    for (const Row& row : m_rows) {
+        if (row.pattern >= 0)
+            m_keywordPatterns |= uint32_t(1) << row.pattern;
+    }
+    m_keywordPatterns |= uint32_t(1) << m_include;
 }
 
 COLORREF CLineClassifier::Classify(const char* line, size_t length, bool& isInclude) const
@@ -38,6 +43,8 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
 {
     isInclude = false;
     const bool indented = StartsWithBlankOrTab(line, length);
+    if (!(facts.found & m_keywordPatterns))
+        return FunctionHead(line, facts, indented);
 
     auto found = [&](int row) { return facts.First(m_rows[row].pattern); };
 
@@ -87,8 +94,14 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
             return Accept(line, facts, m_rows[row].color, p, false);
     }
 
-    // A function head: a parenthesis in a line that starts in the first column and is no statement.
-    if (paren < 0 || facts.Has(m_messageMap) || hasSemicolon || indented)
+    return FunctionHead(line, facts, indented);
+}
+
+// A function head: a parenthesis in a line that starts in the first column and is no statement.
+COLORREF CLineClassifier::FunctionHead(const char* line, const LineFacts& facts, bool indented) const
+{
+    const int paren = facts.First(m_paren);
+    if (paren < 0 || facts.Has(m_messageMap) || facts.Has(m_semicolon) || indented)
         return NO_MATCH_COLOR;
     return Accept(line, facts, m_rows[ROW_FUNCTION].color, paren, false);
 }

@@ -31,9 +31,11 @@ private:
     };
 
     COLORREF Accept(const char* line, const LineFacts& facts, COLORREF color, int anchor, bool isIncludeCandidate) const;
+    COLORREF FunctionHead(const char* line, const LineFacts& facts, bool indented) const;
 
     CLineScanner m_scanner;
     Row m_rows[KEYWORD_COUNT];
+    uint32_t m_keywordPatterns = 0;  // the rows' keywords and "#include": lines without any go straight to the last rule
     int m_include, m_quotedInclude, m_semicolon, m_paren, m_messageMap, m_lineComment, m_blockOpen, m_blockClose;
 };
 
