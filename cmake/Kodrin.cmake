@@ -109,3 +109,22 @@ function(kodrin_typelib target odl out_tlb)
   add_custom_target(${target} ALL DEPENDS ${outputs})
   set_target_properties(${target} PROPERTIES KODRIN_TYPELIB_FILE ${out_tlb} KODRIN_TYPELIB_DIR ${tlb_dir})
 endfunction()
+
+# kodrin_mfc_module(TARGET [EXPORTS symbols...])
+# Makes a shared library an MFC module: it links the framework's static part (its own module state
+# and DllMain) and is named without "lib", as a Windows module is. With EXPORTS it exports exactly
+# those symbols and DllMain, as a .def file would.
+function(kodrin_mfc_module target)
+  cmake_parse_arguments(M "" "" "EXPORTS" ${ARGN})
+  target_link_libraries(${target} PRIVATE mfc_module mfc)
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  if(M_EXPORTS)
+    list(APPEND M_EXPORTS DllMain)
+    list(REMOVE_DUPLICATES M_EXPORTS)
+    list(JOIN M_EXPORTS "; " symbols)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+    file(CONFIGURE OUTPUT ${script} CONTENT "{\n  global: ${symbols};\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  endif()
+endfunction()
