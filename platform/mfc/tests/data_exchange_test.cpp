@@ -1,0 +1,185 @@
+// Dialog data exchange: UpdateData(FALSE) in OnInitDialog fills the controls, OK reads them back;
+// check states and numbers, and a number the user mistyped fails the exchange.
+#include "mfcwin_fixture.h"
+
+using namespace mfctest;
+
+namespace {
+
+class CChecksDialog : public CDialog {
+public:
+    CChecksDialog() : CDialog(IDD_CHECKS) { }
+    BOOL m_check = TRUE;
+    int m_three = 2;
+    UINT m_shownCheck = 99;
+    UINT m_shownThree = 99;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Check(pDX, IDC_CHECK, m_check);
+        DDX_Check(pDX, IDC_THREE, m_three);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_shownCheck = IsDlgButtonChecked(IDC_CHECK);
+        m_shownThree = IsDlgButtonChecked(IDC_THREE);
+        return TRUE;
+    }
+};
+
+using DataExchangeTest = MfcUiTest;
+
+TEST_F(DataExchangeTest, CheckStatesGoToTheBoxesAndComeBackOnOk)
+{
+    CChecksDialog dialog;
+    IdleSteps steps({[&] {
+        kodrin::ui::Click(::GetDlgItem(dialog.m_hWnd, IDC_CHECK)); // checked to unchecked
+        dialog.CheckDlgButton(IDC_THREE, BST_CHECKED);
+        kodrin::ui::PressKeys("enter");
+    }});
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_shownCheck, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(dialog.m_shownThree, static_cast<UINT>(BST_INDETERMINATE));
+    EXPECT_EQ(dialog.m_check, FALSE);
+    EXPECT_EQ(dialog.m_three, 1);
+}
+
+TEST_F(DataExchangeTest, CancelLeavesTheMembersAndAStateOutOfRangeShowsUnchecked)
+{
+    CChecksDialog dialog;
+    dialog.m_three = 5;
+    IdleSteps steps({[&] {
+        kodrin::ui::Click(::GetDlgItem(dialog.m_hWnd, IDC_CHECK));
+        kodrin::ui::PressKeys("esc");
+    }});
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_shownThree, static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(dialog.m_three, 0);
+    EXPECT_EQ(dialog.m_check, TRUE);
+}
+
+// Numbers travel as the control's text: a modeless dialog shows how they are read and written.
+class CNumbersDialog : public CDialog {
+public:
+    CNumbersDialog() : CDialog(IDD_NUMBERS) { }
+    bool m_unsigned = false;
+    int m_signed = 0;
+    UINT m_positive = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (m_unsigned)
+            DDX_Text(pDX, IDC_NUMBER, m_positive);
+        else
+            DDX_Text(pDX, IDC_NUMBER, m_signed);
+    }
+};
+
+struct NumberCase {
+    const char* text;
+    bool isUnsigned;
+    bool valid;
+    long long value;
+};
+
+TEST_F(DataExchangeTest, NumbersAreReadWithBlanksAroundAndRefusedWhenMistyped)
+{
+    const NumberCase cases[] = {
+        {"42", false, true, 42},
+        {"  -7 ", false, true, -7},
+        {"2147483647", false, true, 2147483647},
+        {"2147483648", false, false, 0},
+        {"4x", false, false, 0},
+        {"", false, false, 0},
+        {"4294967295", true, true, 4294967295LL},
+        {"4294967296", true, false, 0},
+        {"-1", true, false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        CNumbersDialog dialog;
+        dialog.m_unsigned = c.isUnsigned;
+        ASSERT_TRUE(dialog.Create(IDD_NUMBERS));
+        dialog.SetDlgItemText(IDC_NUMBER, c.text);
+        int boxes = 0;
+        // A mistyped number is reported in a message box, which the user dismisses.
+        kodrin::ui::ScopedIdleHook dismiss([&] {
+            ++boxes;
+            kodrin::ui::PressKeys("enter");
+        });
+        BOOL ok = dialog.UpdateData(TRUE);
+        EXPECT_EQ(ok, c.valid);
+        EXPECT_EQ(boxes, c.valid ? 0 : 1);
+        if (c.valid) {
+            EXPECT_EQ(c.isUnsigned ? static_cast<long long>(dialog.m_positive) : dialog.m_signed, c.value);
+        }
+        dialog.DestroyWindow();
+    }
+}
+
+TEST_F(DataExchangeTest, NumbersAreWrittenInDecimal)
+{
+    CNumbersDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_NUMBERS));
+    dialog.m_signed = -12;
+    ASSERT_TRUE(dialog.UpdateData(FALSE));
+    CString text;
+    dialog.GetDlgItemText(IDC_NUMBER, text);
+    EXPECT_EQ(text, "-12");
+    dialog.m_unsigned = true;
+    dialog.m_positive = 4000000000u;
+    ASSERT_TRUE(dialog.UpdateData(FALSE));
+    dialog.GetDlgItemText(IDC_NUMBER, text);
+    EXPECT_EQ(text, "4000000000");
+}
+
+class CTextDialog : public CDialog {
+public:
+    CTextDialog() : CDialog(IDD_TEXT) { }
+    CString m_text;
+    int m_changes = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_text); }
+    afx_msg void OnChange() { ++m_changes; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTextDialog, CDialog)
+    ON_EN_CHANGE(IDC_TEXT, OnChange)
+END_MESSAGE_MAP()
+
+TEST_F(DataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)
+{
+    CTextDialog dialog;
+    dialog.m_text = "first line\r\n\tsecond line\r\n";
+    IdleSteps steps({[&] {
+        // The exchange filled the control without the dialog hearing of it.
+        EXPECT_EQ(dialog.m_changes, 0);
+        CString shown;
+        dialog.GetDlgItemText(IDC_TEXT, shown);
+        EXPECT_EQ(shown, "first line\r\n\tsecond line\r\n");
+        dialog.SendDlgItemMessage(IDC_TEXT, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+        dialog.SendDlgItemMessage(IDC_TEXT, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("third"));
+        kodrin::ui::PressKeys("esc");
+    }});
+    // Esc ends without reading the controls back; OK reads them.
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_text, "first line\r\n\tsecond line\r\n");
+
+    CTextDialog again;
+    again.m_text = "one\r\ntwo";
+    IdleSteps more({[&] {
+        again.SetDlgItemText(IDC_TEXT, "one\r\ntwo\r\nthree");
+        again.PostMessage(WM_COMMAND, IDOK);
+    }});
+    ASSERT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(again.m_text, "one\r\ntwo\r\nthree");
+    EXPECT_GE(again.m_changes, 1);
+}
+
+} // namespace
