@@ -1,0 +1,188 @@
+// dlgview: a module's dialog template drawn into a PNG of the dialog's own size, as the dialog
+// manager creates it, and a clear error with status 1 for every way it can fail.
+#include <windows.h>
+
+#include <kodrin_display.h>
+#include <kodrin_test.h>
+#include <kodrin_ui.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string errors;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+RunResult RunDlgview(const std::vector<std::string>& args, const kodrin::test::TempDir& dir)
+{
+    std::string command = Quoted(DLGVIEW_PATH);
+    for (const std::string& arg : args)
+        command += " " + Quoted(arg);
+    std::string errors = dir.file("stderr.txt");
+    command += " 2>" + Quoted(errors);
+    RunResult result;
+    int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errors = kodrin::test::ReadFileBytes(errors);
+    return result;
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<png_uint_32> pixels; // 0xAABBGGRR as libpng's RGBA bytes read on this host
+
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+bool ReadPng(const std::string& path, Picture& picture)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    bool ok = png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// The size the dialog manager gives the template here, in this process.
+SIZE DialogSize(LPCSTR name)
+{
+    kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
+    HMODULE module = LoadLibraryA(DLGVIEWTEST_MODULE_PATH);
+    EXPECT_TRUE(module);
+    HWND dialog = CreateDialogParamA(module, name, nullptr, PlainProc, 0);
+    EXPECT_TRUE(dialog);
+    RECT r {};
+    GetWindowRect(dialog, &r);
+    DestroyWindow(dialog);
+    FreeLibrary(module);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+int CountPixels(const Picture& picture, RECT area, COLORREF color)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            count += picture.At(x, y) == color;
+    }
+    return count;
+}
+
+TEST(DlgviewTest, WritesAPngOfTheDialogAsTheDialogManagerLaysItOut)
+{
+    kodrin::test::TempDir dir;
+    std::string out = dir.file("sample.png");
+    RunResult run = RunDlgview({DLGVIEWTEST_MODULE_PATH, "100", out}, dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+
+    Picture picture;
+    ASSERT_TRUE(ReadPng(out, picture));
+    SIZE size = DialogSize(MAKEINTRESOURCEA(100));
+    EXPECT_EQ(picture.width, size.cx);
+    EXPECT_EQ(picture.height, size.cy);
+
+    // The caption bar of an active window, the face colour inside, and text on it.
+    int caption = CountPixels(picture, {0, 0, picture.width, 20}, GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_GT(caption, picture.width * 5);
+    RECT body = {8, 30, picture.width - 8, picture.height - 8};
+    int face = CountPixels(picture, body, GetSysColor(COLOR_BTNFACE));
+    int text = CountPixels(picture, body, GetSysColor(COLOR_BTNTEXT));
+    EXPECT_GT(face, (body.right - body.left) * (body.bottom - body.top) / 2);
+    EXPECT_GT(text, 50);
+}
+
+TEST(DlgviewTest, ATemplateIsFoundByNameAsWellAsByNumber)
+{
+    kodrin::test::TempDir dir;
+    std::string out = dir.file("named.png");
+    RunResult run = RunDlgview({DLGVIEWTEST_MODULE_PATH, "NAMED", out}, dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Picture picture;
+    ASSERT_TRUE(ReadPng(out, picture));
+    SIZE size = DialogSize("NAMED");
+    EXPECT_EQ(picture.width, size.cx);
+    EXPECT_EQ(picture.height, size.cy);
+}
+
+struct ErrorCase {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+TEST(DlgviewTest, EveryFailureIsAClearErrorWithStatusOne)
+{
+    kodrin::test::TempDir dir;
+    std::string out = dir.file("never.png");
+    const ErrorCase cases[] = {
+        {{}, "usage"},
+        {{DLGVIEWTEST_MODULE_PATH, "100"}, "usage"},
+        {{"--frobnicate", DLGVIEWTEST_MODULE_PATH, "100", out}, "unknown option"},
+        {{"--display", "wayland", DLGVIEWTEST_MODULE_PATH, "100", out}, "unknown display"},
+        {{dir.file("missing.so"), "100", out}, "cannot load"},
+        {{DLGVIEWTEST_MODULE_PATH, "999", out}, "has no dialog template 999"},
+        {{DLGVIEWTEST_MODULE_PATH, "0", out}, "is not a dialog id"},
+        {{DLGVIEWTEST_MODULE_PATH, "12x", out}, "is not a dialog id"},
+        {{DLGVIEWTEST_MODULE_PATH, "101", out}, "cannot be created"},
+        {{DLGVIEWTEST_MODULE_PATH, "100", dir.file("no/such/folder/out.png")}, "cannot write"},
+    };
+    for (const ErrorCase& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args)
+            joined += arg + " ";
+        SCOPED_TRACE(joined);
+        RunResult run = RunDlgview(c.args, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    }
+    Picture picture;
+    EXPECT_FALSE(ReadPng(out, picture));
+}
+
+TEST(DlgviewTest, OnAnXServerTheDialogLooksTheSameAsHeadless)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X server ($DISPLAY is not set)";
+    kodrin::test::TempDir dir;
+    RunResult headless = RunDlgview({DLGVIEWTEST_MODULE_PATH, "100", dir.file("headless.png")}, dir);
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    RunResult x11 = RunDlgview({"--display", "x11", DLGVIEWTEST_MODULE_PATH, "100", dir.file("x11.png")}, dir);
+    ASSERT_EQ(x11.status, 0) << x11.errors;
+    Picture a, b;
+    ASSERT_TRUE(ReadPng(dir.file("headless.png"), a));
+    ASSERT_TRUE(ReadPng(dir.file("x11.png"), b));
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+} // namespace
