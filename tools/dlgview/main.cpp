@@ -168,11 +168,10 @@ int Run(const Options& options)
     kodrin::ui::ProcessPending();
 
     std::string error;
-    if (!kodrin::ui::SaveWindowPng(dialog, options.output, &error)) {
+    bool written = kodrin::ui::SaveWindowPng(dialog, options.output, &error);
+    if (!written)
         std::fprintf(stderr, "dlgview: cannot write %s: %s\n", options.output.c_str(), error.c_str());
-        return 1;
-    }
-    if (options.show) {
+    if (written && options.show) {
         MSG msg;
         while (IsWindow(dialog) && GetMessageA(&msg, nullptr, 0, 0)) {
             if (!IsDialogMessageA(dialog, &msg)) {
@@ -181,7 +180,10 @@ int Run(const Options& options)
             }
         }
     }
-    return 0;
+    if (IsWindow(dialog))
+        DestroyWindow(dialog);
+    FreeLibrary(module);
+    return written ? 0 : 1;
 }
 
 } // namespace

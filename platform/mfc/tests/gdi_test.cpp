@@ -10,17 +10,18 @@ namespace {
 
 using GdiTest = MfcUiTest;
 
-// A memory DC with a colour bitmap of its own to draw into.
+// A memory DC with a colour bitmap of its own to draw into. It keeps the handle it replaced, not
+// the temporary object that stood for it, which goes at the next DeleteTempMap.
 struct Canvas {
     CDC dc;
     CBitmap bitmap;
-    CBitmap* previous = nullptr;
+    HGDIOBJ previous = nullptr;
     Canvas(int width, int height)
     {
         CClientDC screen(nullptr);
         EXPECT_TRUE(dc.CreateCompatibleDC(&screen));
         EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, width, height));
-        previous = dc.SelectObject(&bitmap);
+        previous = dc.SelectObject(bitmap.GetSafeHandle());
     }
     ~Canvas() { dc.SelectObject(previous); }
 };
