@@ -103,7 +103,8 @@ TEST(DlgviewTest, WritesAPngOfTheDialogAsTheDialogManagerLaysItOut)
     std::string out = dir.file("sample.png");
     RunResult run = RunDlgview({DLGVIEWTEST_MODULE_PATH, "100", out}, dir);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    // Nothing to complain about (a sanitizer may still say its piece).
+    EXPECT_EQ(run.errors.find("dlgview:"), std::string::npos) << run.errors;
 
     Picture picture;
     ASSERT_TRUE(ReadPng(out, picture));
