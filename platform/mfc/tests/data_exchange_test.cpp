@@ -155,6 +155,7 @@ END_MESSAGE_MAP()
 
 TEST_F(DataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)
 {
+    SKIP_WITHOUT_CLASS("Edit");
     CTextDialog dialog;
     dialog.m_text = "first line\r\n\tsecond line\r\n";
     IdleSteps steps({[&] {

@@ -21,6 +21,14 @@ protected:
     void TearDown() override;
 };
 
+// Skips the test when user32 has no window class of that name yet.
+#define SKIP_WITHOUT_CLASS(name)                                                  \
+    do {                                                                          \
+        WNDCLASSA wc {};                                                          \
+        if (!GetClassInfoA(nullptr, name, &wc))                                   \
+            GTEST_SKIP() << "user32 has no \"" << name << "\" control yet";    \
+    } while (false)
+
 // A point on the window's caption where a click lands on the close box.
 POINT CloseBoxPoint(HWND hwnd);
 // The screen point at the centre of a window.

@@ -159,6 +159,7 @@ public:
 
 TEST_F(ReflectionTest, AListBoxSubclassDrawsItsItemsWithActionAndState)
 {
+    SKIP_WITHOUT_CLASS("ListBox");
     CDialog dialog(IDD_LIST);
     ASSERT_TRUE(dialog.Create(IDD_LIST));
     CRecordingListBox list;
