@@ -6,7 +6,7 @@ using namespace mfctest;
 
 namespace {
 
-using AppTest = MfcUiTest;
+using MfcAppTest = MfcUiTest;
 
 CString ActiveCaption()
 {
@@ -15,7 +15,7 @@ CString ActiveCaption()
     return caption;
 }
 
-TEST_F(AppTest, AModulesMessageBoxesBearItsTitle)
+TEST_F(MfcAppTest, AModulesMessageBoxesBearItsTitle)
 {
     HMODULE module = LoadLibraryA(MFCTEST_APP_PATH);
     ASSERT_TRUE(module);
@@ -30,7 +30,7 @@ TEST_F(AppTest, AModulesMessageBoxesBearItsTitle)
     FreeLibrary(module);
 }
 
-TEST_F(AppTest, AProgramWithoutApplicationCaptionsWithItsFileName)
+TEST_F(MfcAppTest, AProgramWithoutApplicationCaptionsWithItsFileName)
 {
     CString caption;
     kodrin::ui::ScopedIdleHook answer([&] {
@@ -41,7 +41,7 @@ TEST_F(AppTest, AProgramWithoutApplicationCaptionsWithItsFileName)
     EXPECT_EQ(caption, "mfc_window_tests");
 }
 
-TEST_F(AppTest, TheWaitCursorShowsForItsScopeAndTheCursorComesBack)
+TEST_F(MfcAppTest, TheWaitCursorShowsForItsScopeAndTheCursorComesBack)
 {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     SetCursor(arrow);

@@ -13,7 +13,7 @@ const COLORREF kDown = RGB(0, 160, 0);
 const COLORREF kFocus = RGB(0, 0, 200);
 const COLORREF kDisabled = RGB(128, 128, 0);
 
-using BitmapButtonTest = MfcUiTest;
+using MfcBitmapButtonTest = MfcUiTest;
 
 // A pixel inside the bitmap, whatever the button's size.
 COLORREF Shown(CWnd& button)
@@ -29,7 +29,7 @@ struct StateCase {
     COLORREF withAllFour;
 };
 
-TEST_F(BitmapButtonTest, EachStateShowsItsImageAndMissingImagesFallBackToUp)
+TEST_F(MfcBitmapButtonTest, EachStateShowsItsImageAndMissingImagesFallBackToUp)
 {
     const StateCase cases[] = {
         {"up", [](CBitmapButton&) {}, [](CBitmapButton&) {}, kUp},
@@ -66,7 +66,7 @@ TEST_F(BitmapButtonTest, EachStateShowsItsImageAndMissingImagesFallBackToUp)
     }
 }
 
-TEST_F(BitmapButtonTest, AutoLoadSizesTheButtonToItsBitmap)
+TEST_F(MfcBitmapButtonTest, AutoLoadSizesTheButtonToItsBitmap)
 {
     CDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_BASIC));
@@ -84,7 +84,7 @@ TEST_F(BitmapButtonTest, AutoLoadSizesTheButtonToItsBitmap)
     EXPECT_TRUE(button.m_bitmapDisabled.GetSafeHandle());
 }
 
-TEST_F(BitmapButtonTest, AButtonWithoutBitmapsFailsToLoadButStaysAttached)
+TEST_F(MfcBitmapButtonTest, AButtonWithoutBitmapsFailsToLoadButStaysAttached)
 {
     CDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_BASIC));

@@ -30,9 +30,9 @@ protected:
     }
 };
 
-using DataExchangeTest = MfcUiTest;
+using MfcDataExchangeTest = MfcUiTest;
 
-TEST_F(DataExchangeTest, CheckStatesGoToTheBoxesAndComeBackOnOk)
+TEST_F(MfcDataExchangeTest, CheckStatesGoToTheBoxesAndComeBackOnOk)
 {
     CChecksDialog dialog;
     IdleSteps steps({[&] {
@@ -47,7 +47,7 @@ TEST_F(DataExchangeTest, CheckStatesGoToTheBoxesAndComeBackOnOk)
     EXPECT_EQ(dialog.m_three, 1);
 }
 
-TEST_F(DataExchangeTest, CancelLeavesTheMembersAndAStateOutOfRangeShowsUnchecked)
+TEST_F(MfcDataExchangeTest, CancelLeavesTheMembersAndAStateOutOfRangeShowsUnchecked)
 {
     CChecksDialog dialog;
     dialog.m_three = 5;
@@ -86,7 +86,7 @@ struct NumberCase {
     long long value;
 };
 
-TEST_F(DataExchangeTest, NumbersAreReadWithBlanksAroundAndRefusedWhenMistyped)
+TEST_F(MfcDataExchangeTest, NumbersAreReadWithBlanksAroundAndRefusedWhenMistyped)
 {
     const NumberCase cases[] = {
         {"42", false, true, 42},
@@ -121,7 +121,7 @@ TEST_F(DataExchangeTest, NumbersAreReadWithBlanksAroundAndRefusedWhenMistyped)
     }
 }
 
-TEST_F(DataExchangeTest, NumbersAreWrittenInDecimal)
+TEST_F(MfcDataExchangeTest, NumbersAreWrittenInDecimal)
 {
     CNumbersDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_NUMBERS));
@@ -153,7 +153,7 @@ BEGIN_MESSAGE_MAP(CTextDialog, CDialog)
     ON_EN_CHANGE(IDC_TEXT, OnChange)
 END_MESSAGE_MAP()
 
-TEST_F(DataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)
+TEST_F(MfcDataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)
 {
     SKIP_WITHOUT_CLASS("Edit");
     CTextDialog dialog;

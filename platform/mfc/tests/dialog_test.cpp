@@ -3,6 +3,8 @@
 // the framework's centring.
 #include "mfcwin_fixture.h"
 
+#include "mfctest_probe.h"
+
 using namespace mfctest;
 
 namespace {
@@ -63,7 +65,7 @@ HWND ActiveDialog()
     return GetActiveWindow();
 }
 
-using DialogTest = MfcUiTest;
+using MfcDialogTest = MfcUiTest;
 
 struct EndingCase {
     const char* name;
@@ -73,7 +75,7 @@ struct EndingCase {
     int cancel;
 };
 
-TEST_F(DialogTest, EnterEscAndTheCloseBoxEndTheLoopAndDestroyWindowRunsEachTime)
+TEST_F(MfcDialogTest, EnterEscAndTheCloseBoxEndTheLoopAndDestroyWindowRunsEachTime)
 {
     const EndingCase cases[] = {
         {"enter", [] { kodrin::ui::PressKeys("enter"); }, IDOK, 1, 0},
@@ -101,7 +103,7 @@ TEST_F(DialogTest, EnterEscAndTheCloseBoxEndTheLoopAndDestroyWindowRunsEachTime)
     }
 }
 
-TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
+TEST_F(MfcDialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
 {
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 400, 300,
@@ -116,7 +118,7 @@ TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
-TEST_F(DialogTest, ANestedDialogReturnsToItsParentsLoop)
+TEST_F(MfcDialogTest, ANestedDialogReturnsToItsParentsLoop)
 {
     CCountingDialog inner;
     CCountingDialog outer;
@@ -144,7 +146,7 @@ TEST_F(DialogTest, ANestedDialogReturnsToItsParentsLoop)
     EXPECT_EQ(outer.m_destroyCalls, 1);
 }
 
-TEST_F(DialogTest, EndDialogInOnInitDialogSkipsTheLoop)
+TEST_F(MfcDialogTest, EndDialogInOnInitDialogSkipsTheLoop)
 {
     CCountingDialog dialog;
     dialog.m_endInInit = 7;
@@ -157,7 +159,7 @@ TEST_F(DialogTest, EndDialogInOnInitDialogSkipsTheLoop)
     EXPECT_TRUE(dialog.m_aliveAtDestroy);
 }
 
-TEST_F(DialogTest, AMissingTemplateGivesMinusOneAndNoWindow)
+TEST_F(MfcDialogTest, AMissingTemplateGivesMinusOneAndNoWindow)
 {
     CCountingDialog dialog(nullptr, 999);
     EXPECT_EQ(dialog.DoModal(), -1);
@@ -165,7 +167,27 @@ TEST_F(DialogTest, AMissingTemplateGivesMinusOneAndNoWindow)
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
-TEST_F(DialogTest, ADialogThatDidNotPlaceItselfIsCentredOnTheScreen)
+TEST_F(MfcDialogTest, TheTemplateComesFromTheCurrentModulesResources)
+{
+    HMODULE module = LoadLibraryA(MFCTEST_APP_PATH);
+    ASSERT_TRUE(module);
+    auto runDialog = reinterpret_cast<INT_PTR (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestRunDialog")));
+    CString caption;
+    IdleSteps steps({[&] {
+        char text[64] = {};
+        GetWindowTextA(GetActiveWindow(), text, sizeof text);
+        caption = text;
+        kodrin::ui::PressKeys("esc");
+    }});
+    EXPECT_EQ(runDialog(), IDCANCEL);
+    EXPECT_EQ(caption, "Module Dialog");
+    // The program's own resources have no such template.
+    CDialog notHere(200);
+    EXPECT_EQ(notHere.DoModal(), -1);
+    FreeLibrary(module);
+}
+
+TEST_F(MfcDialogTest, ADialogThatDidNotPlaceItselfIsCentredOnTheScreen)
 {
     CCountingDialog dialog;
     CRect placed;
@@ -179,7 +201,7 @@ TEST_F(DialogTest, ADialogThatDidNotPlaceItselfIsCentredOnTheScreen)
     EXPECT_NEAR(center.y, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
 }
 
-TEST_F(DialogTest, AModelessDialogLivesUntilItIsDestroyed)
+TEST_F(MfcDialogTest, AModelessDialogLivesUntilItIsDestroyed)
 {
     CCountingDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_BASIC));

@@ -8,7 +8,7 @@ using namespace mfctest;
 
 namespace {
 
-using GdiTest = MfcUiTest;
+using MfcGdiTest = MfcUiTest;
 
 // A memory DC with a colour bitmap of its own to draw into. It keeps the handle it replaced, not
 // the temporary object that stood for it, which goes at the next DeleteTempMap.
@@ -26,7 +26,7 @@ struct Canvas {
     ~Canvas() { dc.SelectObject(previous); }
 };
 
-TEST_F(GdiTest, AFontReadsBackTheLogFontThatMadeIt)
+TEST_F(MfcGdiTest, AFontReadsBackTheLogFontThatMadeIt)
 {
     LOGFONT wanted {};
     wanted.lfHeight = -13;
@@ -49,7 +49,7 @@ TEST_F(GdiTest, AFontReadsBackTheLogFontThatMadeIt)
     EXPECT_EQ(GetObjectType(handle), 0u);
 }
 
-TEST_F(GdiTest, SelectObjectGivesBackTheOwnerOrATemporaryOfTheRightKind)
+TEST_F(MfcGdiTest, SelectObjectGivesBackTheOwnerOrATemporaryOfTheRightKind)
 {
     Canvas canvas(8, 8);
     CFont first;
@@ -71,7 +71,7 @@ TEST_F(GdiTest, SelectObjectGivesBackTheOwnerOrATemporaryOfTheRightKind)
     EXPECT_EQ(GetObjectType(GetStockObject(NULL_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
 }
 
-TEST_F(GdiTest, FillSolidRectAndFrameRectPaintWhatTheySay)
+TEST_F(MfcGdiTest, FillSolidRectAndFrameRectPaintWhatTheySay)
 {
     Canvas canvas(10, 10);
     canvas.dc.FillSolidRect(0, 0, 10, 10, RGB(255, 255, 255));
@@ -89,7 +89,7 @@ TEST_F(GdiTest, FillSolidRectAndFrameRectPaintWhatTheySay)
     EXPECT_EQ(canvas.dc.GetPixel(1, 5), RGB(255, 255, 255));
 }
 
-TEST_F(GdiTest, DrawTextTakesAStringAndMeasuresLikeGetTextExtent)
+TEST_F(MfcGdiTest, DrawTextTakesAStringAndMeasuresLikeGetTextExtent)
 {
     Canvas canvas(200, 40);
     CString text = "Wide text";
@@ -121,7 +121,7 @@ BEGIN_MESSAGE_MAP(CPaintingWnd, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-TEST_F(GdiTest, APaintHandlerDrawsThroughCPaintDC)
+TEST_F(MfcGdiTest, APaintHandlerDrawsThroughCPaintDC)
 {
     CPaintingWnd window;
     ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "paint", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40, nullptr,

@@ -16,7 +16,7 @@ struct RectPairCase {
     BOOL differenceLeft;
 };
 
-TEST(GeometryTest, IntersectUnionAndSubtractFollowWindows)
+TEST(MfcGeometryTest, IntersectUnionAndSubtractFollowWindows)
 {
     const RectPairCase cases[] = {
         // Overlapping corners: the difference keeps the first, as no side is wholly cut.
@@ -46,7 +46,7 @@ TEST(GeometryTest, IntersectUnionAndSubtractFollowWindows)
     }
 }
 
-TEST(GeometryTest, PointsAreInsideUpToButExcludingTheRightAndBottomEdges)
+TEST(MfcGeometryTest, PointsAreInsideUpToButExcludingTheRightAndBottomEdges)
 {
     CRect r(10, 20, 30, 40);
     EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
@@ -60,7 +60,7 @@ TEST(GeometryTest, PointsAreInsideUpToButExcludingTheRightAndBottomEdges)
     EXPECT_FALSE(CRect(5, 5, 5, 9).IsRectNull());
 }
 
-TEST(GeometryTest, MovingAndResizingKeepWhatTheySay)
+TEST(MfcGeometryTest, MovingAndResizingKeepWhatTheySay)
 {
     CRect r(10, 20, 30, 40);
     r.OffsetRect(5, -5);
@@ -83,7 +83,7 @@ TEST(GeometryTest, MovingAndResizingKeepWhatTheySay)
     EXPECT_EQ(CRect(CPoint(1, 2), CSize(3, 4)), CRect(1, 2, 4, 6));
 }
 
-TEST(GeometryTest, PointsAndSizesAddAndSubtract)
+TEST(MfcGeometryTest, PointsAndSizesAddAndSubtract)
 {
     EXPECT_EQ(CPoint(5, 7) - CPoint(2, 3), CSize(3, 4));
     EXPECT_EQ(CPoint(5, 7) + CSize(1, 1), CPoint(6, 8));

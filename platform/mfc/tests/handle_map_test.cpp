@@ -19,9 +19,9 @@ HWND MakeWindow(const char* text = "plain")
     return CreateWindowExA(0, "Static", text, WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr, nullptr, nullptr, nullptr);
 }
 
-using HandleMapTest = MfcUiTest;
+using MfcHandleMapTest = MfcUiTest;
 
-TEST_F(HandleMapTest, FromHandleGivesTheAttachedObjectOrOneTemporary)
+TEST_F(MfcHandleMapTest, FromHandleGivesTheAttachedObjectOrOneTemporary)
 {
     HWND hwnd = MakeWindow();
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
@@ -44,7 +44,7 @@ TEST_F(HandleMapTest, FromHandleGivesTheAttachedObjectOrOneTemporary)
     DestroyWindow(hwnd);
 }
 
-TEST_F(HandleMapTest, ASubclassedWindowDestroyedFromOutsideLetsGoOfItsObject)
+TEST_F(MfcHandleMapTest, ASubclassedWindowDestroyedFromOutsideLetsGoOfItsObject)
 {
     HWND hwnd = MakeWindow();
     CCountingWnd window;
@@ -56,7 +56,7 @@ TEST_F(HandleMapTest, ASubclassedWindowDestroyedFromOutsideLetsGoOfItsObject)
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
-TEST_F(HandleMapTest, UnsubclassingGivesTheWindowItsProcedureBack)
+TEST_F(MfcHandleMapTest, UnsubclassingGivesTheWindowItsProcedureBack)
 {
     HWND hwnd = MakeWindow("kept");
     LONG_PTR own = GetWindowLongPtrA(hwnd, GWLP_WNDPROC);
@@ -74,7 +74,7 @@ TEST_F(HandleMapTest, UnsubclassingGivesTheWindowItsProcedureBack)
     DestroyWindow(hwnd);
 }
 
-TEST_F(HandleMapTest, TheObjectsEndDestroysItsWindowAndTheObjectsDestroyWindowDetaches)
+TEST_F(MfcHandleMapTest, TheObjectsEndDestroysItsWindowAndTheObjectsDestroyWindowDetaches)
 {
     HWND subclassed = MakeWindow();
     {
@@ -93,7 +93,7 @@ TEST_F(HandleMapTest, TheObjectsEndDestroysItsWindowAndTheObjectsDestroyWindowDe
     EXPECT_EQ(CWnd::FromHandlePermanent(attached), nullptr);
 }
 
-TEST_F(HandleMapTest, AModuleWithALiveWindowCannotBeUnloaded)
+TEST_F(MfcHandleMapTest, AModuleWithALiveWindowCannotBeUnloaded)
 {
     HMODULE module = LoadLibraryA(MFCTEST_APP_PATH);
     ASSERT_TRUE(module);

@@ -87,9 +87,9 @@ bool CreateProbe(CWnd& window, LPCTSTR name = "probe")
                            nullptr, nullptr);
 }
 
-using MessageMapTest = MfcUiTest;
+using MfcMessageMapTest = MfcUiTest;
 
-TEST_F(MessageMapTest, WindowMessagesReachTheirHandlersUnpacked)
+TEST_F(MfcMessageMapTest, WindowMessagesReachTheirHandlersUnpacked)
 {
     CProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe, "first words"));
@@ -117,7 +117,7 @@ TEST_F(MessageMapTest, WindowMessagesReachTheirHandlersUnpacked)
     EXPECT_EQ(probe.SendMessage(WM_APP + 7, 0, 21), 0);
 }
 
-TEST_F(MessageMapTest, AClassesMapIsSearchedBeforeItsBases)
+TEST_F(MfcMessageMapTest, AClassesMapIsSearchedBeforeItsBases)
 {
     CDerivedProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe));
@@ -134,7 +134,7 @@ struct CommandCase {
     std::vector<UINT> handled;
 };
 
-TEST_F(MessageMapTest, CommandsRouteByIdCodeAndRange)
+TEST_F(MfcMessageMapTest, CommandsRouteByIdCodeAndRange)
 {
     CProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe));
@@ -160,7 +160,7 @@ TEST_F(MessageMapTest, CommandsRouteByIdCodeAndRange)
     }
 }
 
-TEST_F(MessageMapTest, AClickOnAButtonReachesItsParentsHandler)
+TEST_F(MfcMessageMapTest, AClickOnAButtonReachesItsParentsHandler)
 {
     CProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe));
@@ -206,7 +206,7 @@ BEGIN_MESSAGE_MAP(CSharingButton, CButton)
     ON_CONTROL_REFLECT_EX(BN_CLICKED, OnReflectedClick)
 END_MESSAGE_MAP()
 
-TEST_F(MessageMapTest, AReflectedNotificationIsTheChildsToTakeFirst)
+TEST_F(MfcMessageMapTest, AReflectedNotificationIsTheChildsToTakeFirst)
 {
     CProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe));

@@ -103,6 +103,14 @@ extern "C" WINEXPORT int MfcTestMessageBox(LPCTSTR text)
     return AfxMessageBox(text, MB_OKCANCEL);
 }
 
+// Runs the module's own dialog 200 from the module's resources.
+extern "C" WINEXPORT INT_PTR MfcTestRunDialog()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CDialog dialog(200);
+    return dialog.DoModal();
+}
+
 // Marked for export like the others, but not named in the module's list: it must stay inside.
 extern "C" WINEXPORT int MfcTestHidden()
 {

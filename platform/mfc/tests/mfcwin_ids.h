@@ -18,5 +18,6 @@
 #define IDC_NUMBER 209
 #define IDC_LIST 210
 #define IDC_TEXT 211
+#define IDC_COMBO 212
 
 #define IDS_WHERE 1

@@ -42,12 +42,12 @@ private:
     HMODULE m_module;
 };
 
-class ModuleStateTest : public ::testing::Test {
+class MfcModuleStateTest : public ::testing::Test {
 protected:
     void SetUp() override { MfcTestResetRecords(); }
 };
 
-TEST_F(ModuleStateTest, TheApplicationStartsAndStopsInItsModulesOwnState)
+TEST_F(MfcModuleStateTest, TheApplicationStartsAndStopsInItsModulesOwnState)
 {
     LoadedModule module(MFCTEST_APP_PATH);
     ASSERT_TRUE(module.get()) << GetLastError();
@@ -75,7 +75,7 @@ struct TitleCase {
     const char* title;
 };
 
-TEST_F(ModuleStateTest, TheTitleIsTheTitleStringElseTheFileNameWithoutExtension)
+TEST_F(MfcModuleStateTest, TheTitleIsTheTitleStringElseTheFileNameWithoutExtension)
 {
     const TitleCase cases[] = {
         {MFCTEST_APP_PATH, "mfctest_app", "mfctest_app"},
@@ -92,7 +92,7 @@ TEST_F(ModuleStateTest, TheTitleIsTheTitleStringElseTheFileNameWithoutExtension)
     }
 }
 
-TEST_F(ModuleStateTest, AnInitInstanceThatFailsExitsOnceAndFailsTheLoad)
+TEST_F(MfcModuleStateTest, AnInitInstanceThatFailsExitsOnceAndFailsTheLoad)
 {
     SetLastError(0);
     HMODULE module = LoadLibraryA(MFCTEST_REFUSES_PATH);
@@ -105,7 +105,7 @@ TEST_F(ModuleStateTest, AnInitInstanceThatFailsExitsOnceAndFailsTheLoad)
     EXPECT_EQ(AfxGetModuleState(), AfxGetAppModuleState());
 }
 
-TEST_F(ModuleStateTest, AModuleExportsOnlyTheSymbolsItNames)
+TEST_F(MfcModuleStateTest, AModuleExportsOnlyTheSymbolsItNames)
 {
     LoadedModule module(MFCTEST_APP_PATH);
     ASSERT_TRUE(module.get());
@@ -120,7 +120,7 @@ TEST_F(ModuleStateTest, AModuleExportsOnlyTheSymbolsItNames)
     EXPECT_NE(titled.State(), module.State());
 }
 
-TEST_F(ModuleStateTest, ManageStateSwitchesForTheScopeAndRestoresOnEveryWayOut)
+TEST_F(MfcModuleStateTest, ManageStateSwitchesForTheScopeAndRestoresOnEveryWayOut)
 {
     LoadedModule module(MFCTEST_APP_PATH);
     ASSERT_TRUE(module.get());
@@ -168,7 +168,7 @@ TEST_F(ModuleStateTest, ManageStateSwitchesForTheScopeAndRestoresOnEveryWayOut)
     EXPECT_EQ(AfxGetModuleState(), program);
 }
 
-TEST_F(ModuleStateTest, EachThreadHasItsOwnCurrentState)
+TEST_F(MfcModuleStateTest, EachThreadHasItsOwnCurrentState)
 {
     LoadedModule module(MFCTEST_APP_PATH);
     ASSERT_TRUE(module.get());
@@ -180,7 +180,7 @@ TEST_F(ModuleStateTest, EachThreadHasItsOwnCurrentState)
     EXPECT_EQ(AfxGetModuleState(), module.State());
 }
 
-TEST_F(ModuleStateTest, SetResourceHandleRedirectsTheCurrentStatesResources)
+TEST_F(MfcModuleStateTest, SetResourceHandleRedirectsTheCurrentStatesResources)
 {
     LoadedModule module(MFCTEST_APP_PATH);
     ASSERT_TRUE(module.get());

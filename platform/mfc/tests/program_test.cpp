@@ -37,15 +37,15 @@ public:
 
 CProgramApp theApp;
 
-using ProgramTest = mfctest::MfcUiTest;
+using MfcProgramTest = mfctest::MfcUiTest;
 
-TEST_F(ProgramTest, TheApplicationLivesInTheProgramsState)
+TEST_F(MfcProgramTest, TheApplicationLivesInTheProgramsState)
 {
     EXPECT_EQ(AfxGetApp(), &theApp);
     EXPECT_EQ(theApp.m_pModuleState, AfxGetAppModuleState());
 }
 
-TEST_F(ProgramTest, RunPumpsMessagesUntilTheMainWindowIsClosed)
+TEST_F(MfcProgramTest, RunPumpsMessagesUntilTheMainWindowIsClosed)
 {
     HWND closed = nullptr;
     kodrin::ui::ScopedIdleHook close([&] {

@@ -59,7 +59,7 @@ BEGIN_MESSAGE_MAP(CBasicDialog, CDialog)
     ON_STN_CLICKED(IDC_CLICKABLE, OnStaticClicked)
 END_MESSAGE_MAP()
 
-using ReflectionTest = MfcUiTest;
+using MfcReflectionTest = MfcUiTest;
 
 // A shown modeless dialog.
 void Show(CDialog& dialog)
@@ -68,7 +68,7 @@ void Show(CDialog& dialog)
     kodrin::ui::ProcessPending();
 }
 
-TEST_F(ReflectionTest, AControlColourRequestReachesTheSubclassedStatic)
+TEST_F(MfcReflectionTest, AControlColourRequestReachesTheSubclassedStatic)
 {
     CBasicDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_BASIC));
@@ -87,7 +87,7 @@ TEST_F(ReflectionTest, AControlColourRequestReachesTheSubclassedStatic)
     EXPECT_EQ(PixelAt(plain, rect.right - 1, rect.bottom - 1), GetSysColor(COLOR_BTNFACE));
 }
 
-TEST_F(ReflectionTest, AStaticMadeToNotifyAtRunTimeGetsItsReflectedClicks)
+TEST_F(MfcReflectionTest, AStaticMadeToNotifyAtRunTimeGetsItsReflectedClicks)
 {
     CBasicDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_BASIC));
@@ -115,7 +115,7 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override { m_draws.push_back(*lpDrawItemStruct); }
 };
 
-TEST_F(ReflectionTest, AnOwnerDrawnButtonDrawsItselfWithItsState)
+TEST_F(MfcReflectionTest, AnOwnerDrawnButtonDrawsItselfWithItsState)
 {
     CBasicDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_BASIC));
@@ -157,7 +157,7 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override { m_draws.push_back(*lpDrawItemStruct); }
 };
 
-TEST_F(ReflectionTest, AListBoxSubclassDrawsItsItemsWithActionAndState)
+TEST_F(MfcReflectionTest, AListBoxSubclassDrawsItsItemsWithActionAndState)
 {
     SKIP_WITHOUT_CLASS("ListBox");
     CDialog dialog(IDD_LIST);
