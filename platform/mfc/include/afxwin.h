@@ -110,7 +110,7 @@ struct AFX_CMDHANDLERINFO {
 #define DECLARE_MESSAGE_MAP()                                \
 protected:                                                   \
     static const AFX_MSGMAP* PASCAL GetThisMessageMap();     \
-    virtual const AFX_MSGMAP* GetMessageMap() const;
+    const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                             \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }      \
@@ -145,7 +145,10 @@ public:
     // The module state that was current when the object was made: its messages run in it.
     AFX_MODULE_STATE* m_pModuleState;
 
-    DECLARE_MESSAGE_MAP()
+protected:
+    // The root of every message map; DECLARE_MESSAGE_MAP overrides these.
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
 // ---- Drawing objects --------------------------------------------------------------------------------
@@ -737,6 +740,7 @@ void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
+    using CWnd::Create;
     CDialog();
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = NULL);
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
@@ -798,6 +802,7 @@ private:
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
+    using CWnd::Create;
     CStatic() = default;
     ~CStatic() override;
     virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xffff);
@@ -814,6 +819,7 @@ public:
 class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
+    using CWnd::Create;
     CButton() = default;
     ~CButton() override;
     virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
@@ -845,6 +851,7 @@ protected:
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
+    using CWnd::Create;
     CListBox() = default;
     ~CListBox() override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
@@ -938,6 +945,7 @@ protected:
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
+    using CWnd::Create;
     CComboBox() = default;
     ~CComboBox() override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
@@ -1011,6 +1019,7 @@ protected:
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
+    using CWnd::Create;
     CEdit() = default;
     ~CEdit() override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
