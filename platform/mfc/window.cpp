@@ -426,27 +426,16 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return OnCmdMsg(nID, static_cast<int>(MAKELONG(code, WM_COMMAND)), nullptr, nullptr);
 }
 
-namespace {
-
-// The head of every WM_NOTIFY's data, as Windows lays it out.
-struct NotifyHeader {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-
-} // namespace
-
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 {
-    const NotifyHeader* header = reinterpret_cast<const NotifyHeader*>(lParam);
+    NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
     if (afx::CurrentThread().lockoutNotifyWindow == m_hWnd)
         return TRUE;
     if (ReflectLastMsg(header->hwndFrom, pResult))
         return TRUE;
+    AFX_NOTIFY notify {pResult, header};
     UINT nID = static_cast<UINT>(::GetDlgCtrlID(header->hwndFrom));
-    return OnCmdMsg(nID, static_cast<int>(MAKELONG(header->code, WM_NOTIFY)), reinterpret_cast<void*>(lParam),
-                    nullptr);
+    return OnCmdMsg(nID, static_cast<int>(MAKELONG(header->code, WM_NOTIFY)), &notify, nullptr);
 }
 
 BOOL PASCAL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
@@ -478,9 +467,11 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         }
         return FALSE;
     case WM_NOTIFY: {
-        const NotifyHeader* header = reinterpret_cast<const NotifyHeader*>(lParam);
+        NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+        LRESULT ignored = 0;
+        AFX_NOTIFY notify {pResult ? pResult : &ignored, header};
         return CCmdTarget::OnCmdMsg(0, static_cast<int>(MAKELONG(header->code, WM_REFLECT_BASE + WM_NOTIFY)),
-                                    reinterpret_cast<void*>(lParam), nullptr);
+                                    &notify, nullptr);
     }
     case WM_DRAWITEM:
     case WM_MEASUREITEM:

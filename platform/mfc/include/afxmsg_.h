@@ -227,6 +227,15 @@ template <class C, auto pfn> BOOL Cmd_RangeEx(CCmdTarget* p, const AFX_MSGCALL& 
     return (Self<C>(p)->*f)(m.nID);
 }
 
+// WM_NOTIFY: the handler writes the notification's result.
+template <class C, auto pfn> BOOL Cmd_Notify(CCmdTarget* p, const AFX_MSGCALL& m, LRESULT*)
+{
+    constexpr void (C::*f)(NMHDR*, LRESULT*) = pfn;
+    AFX_NOTIFY* notify = static_cast<AFX_NOTIFY*>(m.pExtra);
+    (Self<C>(p)->*f)(notify->pNMHDR, notify->pResult);
+    return TRUE;
+}
+
 } // namespace AfxDetail
 
 #define AFX_MSG_ENTRY(message, thunk, fn) {message, 0, 0, 0, &AfxDetail::thunk<ThisClass, &ThisClass::fn>},
@@ -300,6 +309,15 @@ template <class C, auto pfn> BOOL Cmd_RangeEx(CCmdTarget* p, const AFX_MSGCALL& 
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                   \
     {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(idLast),                              \
      &AfxDetail::Cmd_Range<ThisClass, &ThisClass::memberFxn>},
+
+// WM_NOTIFY from the control id with the code, to void fn(NMHDR*, LRESULT*); reflected to the
+// control itself with ON_NOTIFY_REFLECT.
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                 \
+    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id),                             \
+     &AfxDetail::Cmd_Notify<ThisClass, &ThisClass::memberFxn>},
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                             \
+    {WM_REFLECT_BASE + WM_NOTIFY, (WORD)(int)(wNotifyCode), 0, 0,                             \
+     &AfxDetail::Cmd_Notify<ThisClass, &ThisClass::memberFxn>},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)

@@ -61,6 +61,12 @@ class CDataExchange;
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI ((UINT)(-1))
 
+// What a WM_NOTIFY entry's handler gets: the notification and where its result goes.
+struct AFX_NOTIFY {
+    LRESULT* pResult;
+    NMHDR* pNMHDR;
+};
+
 // What a reflected WM_CTLCOLOR* carries to the child's handler.
 struct AFX_CTLCOLOR {
     HWND hWnd;

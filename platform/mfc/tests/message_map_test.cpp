@@ -228,4 +228,64 @@ TEST_F(MfcMessageMapTest, AReflectedNotificationIsTheChildsToTakeFirst)
     EXPECT_EQ(probe.m_commands, std::vector<UINT>{IDC_PUSH});
 }
 
+// ---- Notifications ---------------------------------------------------------------------------------
+
+const UINT kPicked = static_cast<UINT>(-820);
+
+class CNotifyParent : public CWnd {
+public:
+    std::vector<UINT> m_codes;
+
+protected:
+    afx_msg void OnPicked(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        m_codes.push_back(pNMHDR->code);
+        *pResult = 5;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNotifyParent, CWnd)
+    ON_NOTIFY(kPicked, IDC_PUSH, OnPicked)
+END_MESSAGE_MAP()
+
+class CNotifyChild : public CWnd {
+public:
+    int m_reflected = 0;
+
+protected:
+    afx_msg void OnPicked(NMHDR*, LRESULT* pResult)
+    {
+        ++m_reflected;
+        *pResult = 9;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNotifyChild, CWnd)
+    ON_NOTIFY_REFLECT(kPicked, OnPicked)
+END_MESSAGE_MAP()
+
+TEST_F(MfcMessageMapTest, NotificationsReachTheEntryOfTheirCodeAndIdOrTheChildFirst)
+{
+    CNotifyParent parent;
+    ASSERT_TRUE(CreateProbe(parent));
+    HWND plain = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd,
+                                 reinterpret_cast<HMENU>(IDC_PUSH), nullptr, nullptr);
+    NMHDR header {plain, IDC_PUSH, kPicked};
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_PUSH, reinterpret_cast<LPARAM>(&header)), 5);
+    EXPECT_EQ(parent.m_codes, std::vector<UINT>{kPicked});
+    // Another code has no entry.
+    header.code = kPicked + 1;
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_PUSH, reinterpret_cast<LPARAM>(&header)), 0);
+    EXPECT_EQ(parent.m_codes.size(), 1u);
+
+    CNotifyChild child;
+    ASSERT_TRUE(child.SubclassWindow(plain));
+    header.code = kPicked;
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_PUSH, reinterpret_cast<LPARAM>(&header)), 9);
+    EXPECT_EQ(child.m_reflected, 1);
+    EXPECT_EQ(parent.m_codes.size(), 1u);
+}
+
 } // namespace
