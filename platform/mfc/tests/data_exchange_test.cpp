@@ -140,38 +140,49 @@ TEST_F(MfcDataExchangeTest, NumbersAreWrittenInDecimal)
 class CTextDialog : public CDialog {
 public:
     CTextDialog() : CDialog(IDD_TEXT) { }
+    CString m_line;
     CString m_text;
-    int m_changes = 0;
+    int m_lineChanges = 0;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_text); }
-    afx_msg void OnChange() { ++m_changes; }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_LINE, m_line);
+        DDX_Text(pDX, IDC_TEXT, m_text);
+    }
+    afx_msg void OnLineChange() { ++m_lineChanges; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTextDialog, CDialog)
-    ON_EN_CHANGE(IDC_TEXT, OnChange)
+    ON_EN_CHANGE(IDC_LINE, OnLineChange)
 END_MESSAGE_MAP()
 
 TEST_F(MfcDataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)
 {
     SKIP_WITHOUT_CLASS("Edit");
     CTextDialog dialog;
+    dialog.m_line = "one line";
     dialog.m_text = "first line\r\n\tsecond line\r\n";
     IdleSteps steps({[&] {
-        // The exchange filled the control without the dialog hearing of it.
-        EXPECT_EQ(dialog.m_changes, 0);
         CString shown;
         dialog.GetDlgItemText(IDC_TEXT, shown);
         EXPECT_EQ(shown, "first line\r\n\tsecond line\r\n");
-        dialog.SendDlgItemMessage(IDC_TEXT, EM_SETSEL, static_cast<WPARAM>(-1), -1);
-        dialog.SendDlgItemMessage(IDC_TEXT, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("third"));
+        dialog.GetDlgItemText(IDC_LINE, shown);
+        EXPECT_EQ(shown, "one line");
+        // Filling the controls told the dialog nothing; the user's typing does.
+        EXPECT_EQ(dialog.m_lineChanges, 0);
+        dialog.GotoDlgCtrl(dialog.GetDlgItem(IDC_LINE));
+        kodrin::ui::TypeText("!");
+        dialog.SetDlgItemText(IDC_TEXT, "first line\r\nthird line");
         kodrin::ui::PressKeys("esc");
     }});
-    // Esc ends without reading the controls back; OK reads them.
+    // Esc ends without reading the controls back.
     ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_lineChanges, 1);
     EXPECT_EQ(dialog.m_text, "first line\r\n\tsecond line\r\n");
 
+    // OK reads them back, line ends and all.
     CTextDialog again;
     again.m_text = "one\r\ntwo";
     IdleSteps more({[&] {
@@ -180,7 +191,6 @@ TEST_F(MfcDataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)
     }});
     ASSERT_EQ(again.DoModal(), IDOK);
     EXPECT_EQ(again.m_text, "one\r\ntwo\r\nthree");
-    EXPECT_GE(again.m_changes, 1);
 }
 
 } // namespace

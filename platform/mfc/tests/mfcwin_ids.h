@@ -19,5 +19,6 @@
 #define IDC_LIST 210
 #define IDC_TEXT 211
 #define IDC_COMBO 212
+#define IDC_LINE 213
 
 #define IDS_WHERE 1
