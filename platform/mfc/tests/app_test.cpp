@@ -41,6 +41,17 @@ TEST_F(MfcAppTest, AProgramWithoutApplicationCaptionsWithItsFileName)
     EXPECT_EQ(caption, "mfc_window_tests");
 }
 
+TEST_F(MfcAppTest, AMessageBoxByStringIdShowsTheCurrentModulesString)
+{
+    bool shown = false;
+    kodrin::ui::ScopedIdleHook answer([&] {
+        shown = kodrin::ui::FindByText("from the program", GetActiveWindow()) != nullptr;
+        kodrin::ui::PressKeys("enter");
+    });
+    EXPECT_EQ(AfxMessageBox(IDS_WHERE, MB_OK), IDOK);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(MfcAppTest, TheWaitCursorShowsForItsScopeAndTheCursorComesBack)
 {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
