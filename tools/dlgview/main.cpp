@@ -3,7 +3,8 @@
 //
 //   dlgview [--display headless|x11] [--show] MODULE DIALOG_ID OUT.png
 //
-// DIALOG_ID is the template's number (decimal or 0x hexadecimal) or its name. The dialog is drawn
+// DIALOG_ID is the template's number (decimal or 0x hexadecimal) or its name; a child template (a
+// property page) is drawn inside a plain window of the dialog colour. The dialog is drawn
 // on a headless screen unless --display x11 puts it on $DISPLAY; --show then keeps it there until
 // it is closed. The exit status is 0 when the PNG was written and 1 otherwise.
 #include <windows.h>
@@ -130,6 +131,28 @@ bool OpenDisplay(bool x11)
     return true;
 }
 
+// The style of a DLGTEMPLATE or a DLGTEMPLATEEX.
+DWORD TemplateStyle(LPCDLGTEMPLATEA dialogTemplate, DWORD size)
+{
+    const auto* extended = reinterpret_cast<const DLGTEMPLATEEX*>(dialogTemplate);
+    if (size >= sizeof(DLGTEMPLATEEX) && extended->dlgVer == 1 && extended->signature == 0xFFFF)
+        return extended->style;
+    return size >= sizeof(DLGTEMPLATE) ? dialogTemplate->style : 0;
+}
+
+// A child dialog (a property page) needs a parent: a plain window of the dialog's colour.
+HWND CreateHost()
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "DlgviewHost";
+    RegisterClassA(&wc);
+    RECT screen {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, screen.right, screen.bottom, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
 int Run(const Options& options)
 {
     LPCSTR name = nullptr;
@@ -151,16 +174,23 @@ int Run(const Options& options)
     if (!resource) {
         std::fprintf(stderr, "dlgview: %s has no dialog template %s\n", options.module.c_str(),
                      options.dialog.c_str());
+        FreeLibrary(module);
         return 1;
     }
     HGLOBAL data = LoadResource(module, resource);
     auto dialogTemplate = static_cast<LPCDLGTEMPLATEA>(data ? LockResource(data) : nullptr);
+    HWND host = nullptr;
+    if (dialogTemplate && (TemplateStyle(dialogTemplate, SizeofResource(module, resource)) & WS_CHILD))
+        host = CreateHost();
     SetLastError(0);
-    HWND dialog = dialogTemplate ? CreateDialogIndirectParamA(module, dialogTemplate, nullptr, PlainDialogProc, 0)
+    HWND dialog = dialogTemplate ? CreateDialogIndirectParamA(module, dialogTemplate, host, PlainDialogProc, 0)
                                  : nullptr;
     if (!dialog) {
         std::fprintf(stderr, "dlgview: dialog %s of %s cannot be created (error %u)\n", options.dialog.c_str(),
                      options.module.c_str(), static_cast<unsigned>(GetLastError()));
+        if (host)
+            DestroyWindow(host);
+        FreeLibrary(module);
         return 1;
     }
     ShowWindow(dialog, SW_SHOWNORMAL);
@@ -182,6 +212,8 @@ int Run(const Options& options)
     }
     if (IsWindow(dialog))
         DestroyWindow(dialog);
+    if (host)
+        DestroyWindow(host);
     FreeLibrary(module);
     return written ? 0 : 1;
 }

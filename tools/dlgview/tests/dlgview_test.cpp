@@ -72,17 +72,21 @@ INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG;
 }
 
-// The size the dialog manager gives the template here, in this process.
+// The size the dialog manager gives the template here, in this process. A parent window serves
+// child templates; a pop-up's size does not depend on its owner.
 SIZE DialogSize(LPCSTR name)
 {
     kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
     HMODULE module = LoadLibraryA(DLGVIEWTEST_MODULE_PATH);
     EXPECT_TRUE(module);
-    HWND dialog = CreateDialogParamA(module, name, nullptr, PlainProc, 0);
+    HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr,
+                                  nullptr);
+    HWND dialog = CreateDialogParamA(module, name, parent, PlainProc, 0);
     EXPECT_TRUE(dialog);
     RECT r {};
     GetWindowRect(dialog, &r);
     DestroyWindow(dialog);
+    DestroyWindow(parent);
     FreeLibrary(module);
     return {r.right - r.left, r.bottom - r.top};
 }
@@ -122,17 +126,32 @@ TEST(DlgviewTest, WritesAPngOfTheDialogAsTheDialogManagerLaysItOut)
     EXPECT_GT(text, 50);
 }
 
-TEST(DlgviewTest, ATemplateIsFoundByNameAsWellAsByNumber)
+struct TemplateCase {
+    const char* argument;
+    LPCSTR name;
+};
+
+TEST(DlgviewTest, TemplatesByNameAndChildTemplatesAreDrawnAtTheirOwnSize)
 {
-    kodrin::test::TempDir dir;
-    std::string out = dir.file("named.png");
-    RunResult run = RunDlgview({DLGVIEWTEST_MODULE_PATH, "NAMED", out}, dir);
-    ASSERT_EQ(run.status, 0) << run.errors;
-    Picture picture;
-    ASSERT_TRUE(ReadPng(out, picture));
-    SIZE size = DialogSize("NAMED");
-    EXPECT_EQ(picture.width, size.cx);
-    EXPECT_EQ(picture.height, size.cy);
+    const TemplateCase cases[] = {
+        {"NAMED", "NAMED"},
+        {"0x66", MAKEINTRESOURCEA(102)}, // a child dialog, as a property page is
+    };
+    for (const TemplateCase& c : cases) {
+        SCOPED_TRACE(c.argument);
+        kodrin::test::TempDir dir;
+        std::string out = dir.file("template.png");
+        RunResult run = RunDlgview({DLGVIEWTEST_MODULE_PATH, c.argument, out}, dir);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        Picture picture;
+        ASSERT_TRUE(ReadPng(out, picture));
+        SIZE size = DialogSize(c.name);
+        EXPECT_EQ(picture.width, size.cx);
+        EXPECT_EQ(picture.height, size.cy);
+        // Its controls are drawn too: text on the face colour.
+        RECT body = {4, 20, picture.width - 4, picture.height - 4};
+        EXPECT_GT(CountPixels(picture, body, GetSysColor(COLOR_BTNTEXT)), 20);
+    }
 }
 
 struct ErrorCase {
