@@ -1,7 +1,8 @@
 // bench_measure OUTPUT PROGRAM [ARG...]
 // Runs PROGRAM once with standard input from /dev/null and standard output into OUTPUT, and prints
-// "<wall nanoseconds> <peak resident kilobytes> <exit status> <start>", the start being the
-// CLOCK_MONOTONIC nanoseconds before the fork, against which a program's own trace times compare.
+// "<wall nanoseconds> <peak resident kilobytes> <exit status> <start> <processor nanoseconds>": the
+// start is CLOCK_MONOTONIC before the fork, against which a program's own trace times compare; the
+// processor time is user and system time together.
 //
 // A process's peak resident size counts the image it was forked from, so the program is forked
 // from this small process, not from the script that drives the benchmarks. Only the C library is
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     }
     long long elapsed = Nanoseconds() - start;
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    printf("%lld %ld %d %lld\n", elapsed, usage.ru_maxrss, code, start);
+    long long cpu = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000LL +
+                    (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
+    printf("%lld %ld %d %lld %lld\n", elapsed, usage.ru_maxrss, code, start, cpu);
     return 0;
 }
