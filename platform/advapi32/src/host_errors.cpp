@@ -17,6 +17,7 @@ DWORD RegistryErrorFromErrno(int err)
         return ERROR_ACCESS_DENIED;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // past the process's file size limit, as kernel32 maps it
         return ERROR_DISK_FULL;
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;

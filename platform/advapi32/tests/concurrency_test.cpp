@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,89 @@ TEST(ConcurrentWriters, KeysCreatedAndDeletedByOthersDoNotUndoEachOther)
                 RegCloseKey(key);
         }
     }
+}
+
+// The add-in's settings as several studio processes write them at once: the same four values of the
+// same key, over and over. Each value read, during the writes or after, is whole and is one that a
+// process wrote; after the last write each value is some process's last one.
+struct SettingValue {
+    const char* name;
+    DWORD type;
+    size_t size;
+};
+
+const SettingValue kSettingValues[] = {
+    {"Colors", REG_BINARY, 640},
+    {"Comment", REG_SZ, 120},
+    {"Revision", REG_SZ, 90},
+    {"WindowPos", REG_BINARY, 16},
+};
+
+constexpr int kRounds = 25;
+const char kSettingsKey[] = "Software\\Velmora\\Kodrin";
+
+// Bytes that name their writer and round throughout, so that a mixture of two writes shows.
+std::string SettingData(const SettingValue& value, int process, int round)
+{
+    std::string bytes(value.size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('A' + (process * 7 + round * 3 + int(i)) % 26);
+    bytes[0] = static_cast<char>('a' + process);
+    bytes[1] = static_cast<char>('a' + round);
+    if (value.type == REG_SZ)
+        bytes.back() = '\0';
+    return bytes;
+}
+
+// The round of the stored value's writer, or -1 when the bytes are no process's whole write.
+int RoundOf(const SettingValue& value, const StoredValue& stored, int* process)
+{
+    if (stored.status != ERROR_SUCCESS || stored.type != value.type || stored.bytes.size() != value.size)
+        return -1;
+    *process = stored.bytes[0] - 'a';
+    int round = stored.bytes[1] - 'a';
+    if (*process < 0 || *process >= kProcesses || round < 0 || round >= kRounds)
+        return -1;
+    return stored.bytes == SettingData(value, *process, round) ? round : -1;
+}
+
+TEST(ConcurrentWriters, StudiosWritingTheSettingsKeyAtOnceLeaveWholeValues)
+{
+    ScopedRegistryDir registry;
+    RunWritersTogether([](int p) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (const SettingValue& value : kSettingValues) {
+                if (SetValue(HKEY_CURRENT_USER, kSettingsKey, value.name, value.type,
+                        SettingData(value, p, round)))
+                    return 1;
+            }
+            for (const SettingValue& value : kSettingValues) {
+                int writer = -1;
+                if (RoundOf(value, QueryValue(HKEY_CURRENT_USER, kSettingsKey, value.name), &writer) < 0)
+                    return 2;
+            }
+        }
+        return 0;
+    });
+
+    // A process that has not watched the writes reads the hive afresh.
+    const std::string hive = ReadFileBytes(registry.path() + "/HKEY_CURRENT_USER.reg");
+    TempDir fresh;
+    WriteFileBytes(fresh.file("HKEY_CURRENT_USER.reg"), hive);
+    int status = RunInChild([&] {
+        setenv("KODRIN_REGISTRY_DIR", fresh.path().c_str(), 1);
+        for (const SettingValue& value : kSettingValues) {
+            int writer = -1;
+            if (RoundOf(value, QueryValue(HKEY_CURRENT_USER, kSettingsKey, value.name), &writer)
+                != kRounds - 1)
+                return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << hive;
+    EXPECT_TRUE(FilesStartingWith(fresh.path(), "HKEY_CURRENT_USER.reg.corrupt").empty());
+    EXPECT_TRUE(FilesStartingWith(registry.path(), "HKEY_CURRENT_USER.reg.corrupt").empty());
+    EXPECT_TRUE(FilesStartingWith(registry.path(), "HKEY_CURRENT_USER.reg.tmp").empty());
 }
 
 } // namespace

@@ -1,0 +1,205 @@
+// A write that finds no room fails with an error and leaves the hive as it was: no torn file, no
+// temporary left behind to fill the disk further, and the next write once there is room succeeds.
+#include "registry_test_util.h"
+
+#include "kodrin_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kodrin::test;
+
+namespace {
+
+const char kKey[] = "Software\\Velmora\\Kodrin";
+
+// What the hive holds before the failing write: a few values of the settings key.
+struct Setting {
+    const char* name;
+    DWORD type;
+    std::string bytes;
+};
+
+const Setting kSettings[] = {
+    {"Colors", REG_BINARY, std::string(640, '\x5A')},
+    {"Comment", REG_SZ, Bytes("// $FUNCTION$\0")},
+    {"WindowPos", REG_BINARY, Bytes("\1\0\0\0\2\0\0\0\3\0\0\0\4\0\0\0")},
+};
+
+// The write that cannot fit: much larger than the hive it grows.
+const std::string kLargeValue(32 * 1024, 'r');
+
+LONG WriteSettings()
+{
+    for (const Setting& s : kSettings)
+        if (LONG status = SetValue(HKEY_CURRENT_USER, kKey, s.name, s.type, s.bytes))
+            return status;
+    return ERROR_SUCCESS;
+}
+
+// Whether a process that has never seen these bytes parses them into the settings, and nothing
+// about them is set aside as broken.
+bool ParsesAsTheSettings(const std::string& hiveBytes)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("HKEY_CURRENT_USER.reg"), hiveBytes);
+    int status = RunInChild([&] {
+        setenv("KODRIN_REGISTRY_DIR", dir.path().c_str(), 1);
+        for (const Setting& s : kSettings) {
+            StoredValue v = QueryValue(HKEY_CURRENT_USER, kKey, s.name);
+            if (v.status != ERROR_SUCCESS || v.type != s.type || v.bytes != s.bytes)
+                return 1;
+        }
+        return QueryValue(HKEY_CURRENT_USER, kKey, "Revision").status == ERROR_FILE_NOT_FOUND ? 0 : 2;
+    });
+    return status == 0 && FilesStartingWith(dir.path(), "HKEY_CURRENT_USER.reg.corrupt").empty();
+}
+
+TEST(FullDisk, AFileSizeLimitFailsTheWriteAndKeepsTheHive)
+{
+    ScopedRegistryDir registry;
+    ASSERT_EQ(WriteSettings(), ERROR_SUCCESS);
+    const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
+    const std::string before = ReadFileBytes(hive);
+
+    int status = RunInChild([&] {
+        // Past the limit a write fails with EFBIG once the signal that would kill the writer is ignored.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {before.size(), before.size()};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        LONG result = SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, kLargeValue + '\0');
+        if (result != ERROR_DISK_FULL)
+            return 11;
+        // The process that failed still reads what is on disk.
+        return QueryValue(HKEY_CURRENT_USER, kKey, "Revision").status == ERROR_FILE_NOT_FOUND ? 0 : 12;
+    });
+    ASSERT_EQ(status, 0);
+
+    EXPECT_EQ(ReadFileBytes(hive), before);
+    EXPECT_TRUE(ParsesAsTheSettings(ReadFileBytes(hive)));
+    EXPECT_EQ(ListDirectory(registry.path()),
+        (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+
+    // Without the limit the same write goes through.
+    EXPECT_EQ(
+        RunInChild([] { return SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, kLargeValue + '\0'); }),
+        0);
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, kKey, "Revision").bytes, kLargeValue + '\0');
+}
+
+// One write, as the kernel's id maps require.
+bool WriteProcFile(const char* path, const std::string& text)
+{
+    int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return ok;
+}
+
+// A mount namespace of the process's own, so that a small file system can be mounted without
+// touching anyone else's view. Root needs only the mount namespace; others map themselves to root
+// in a new user namespace first.
+bool EnterPrivateMountNamespace()
+{
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) {
+        uid_t uid = geteuid();
+        gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        if (!WriteProcFile("/proc/self/setgroups", "deny")
+            || !WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+            || !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return false;
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Writes until the file system has no byte left.
+bool FillFileSystem(const std::string& file)
+{
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string chunk(4096, 'f');
+    size_t size = chunk.size();
+    while (size > 0) {
+        if (write(fd, chunk.data(), size) < 0) {
+            if (errno != ENOSPC)
+                break;
+            size /= 2;
+        }
+    }
+    close(fd);
+    return size == 0;
+}
+
+constexpr int kNoNamespace = 77;
+
+// In a child: the settings on a small file system, filled up, then a write that cannot fit.
+int WriteOnAFullFileSystem(const std::string& mountPoint, const std::string& keptCopy)
+{
+    if (!EnterPrivateMountNamespace())
+        return kNoNamespace;
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        return kNoNamespace;
+    setenv("KODRIN_REGISTRY_DIR", (mountPoint + "/registry").c_str(), 1);
+    if (WriteSettings() != ERROR_SUCCESS)
+        return 20;
+    const std::string hive = mountPoint + "/registry/HKEY_CURRENT_USER.reg";
+    const std::string before = ReadFileBytes(hive);
+    const std::string filler = mountPoint + "/filler";
+    if (!FillFileSystem(filler))
+        return 21;
+
+    if (SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, kLargeValue + '\0') != ERROR_DISK_FULL)
+        return 22;
+    if (ReadFileBytes(hive) != before)
+        return 23;
+    if (ListDirectory(mountPoint + "/registry")
+        != std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"})
+        return 24;
+    WriteFileBytes(keptCopy, ReadFileBytes(hive));
+
+    // Once there is room again, the same write goes through.
+    unlink(filler.c_str());
+    if (SetValue(HKEY_CURRENT_USER, kKey, "Revision", REG_SZ, kLargeValue + '\0') != ERROR_SUCCESS)
+        return 25;
+    return QueryValue(HKEY_CURRENT_USER, kKey, "Revision").bytes == kLargeValue + '\0' ? 0 : 26;
+}
+
+TEST(FullDisk, AFullFileSystemFailsTheWriteAndKeepsTheHive)
+{
+    TempDir base;
+    const std::string mountPoint = base.file("small");
+    ASSERT_EQ(mkdir(mountPoint.c_str(), 0700), 0);
+    const std::string keptCopy = base.file("after-failure.reg");
+
+    int status = RunInChild([&] {
+        try {
+            return WriteOnAFullFileSystem(mountPoint, keptCopy);
+        } catch (const std::exception&) {
+            return 30; // a file the test reads or writes itself
+        }
+    });
+    if (status == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace for a small file system here";
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(ParsesAsTheSettings(ReadFileBytes(keptCopy)));
+}
+
+} // namespace
