@@ -15,6 +15,7 @@ extern CComModule _Module;
 
 #include <atomic>
 #include <cstdio>
+#include <latch>
 #include <map>
 #include <sstream>
 #include <string>
@@ -452,6 +453,61 @@ TEST_F(ComServer, ManyThreadsShareOneFactoryAndBalanceTheirCounts)
             factory->Release();
     }
     EXPECT_EQ(CanUnloadNow(), S_OK);
+}
+
+// The module's own export, without ole32 in between: threads that ask it at the same instant, before
+// any factory exists, race to make one. They must all get the same one, and once they have let go
+// nothing but the module's own cached reference may remain.
+TEST_F(ComServer, ThreadsAskingTheModuleAtOnceGetOneFactory)
+{
+    constexpr int kThreads = 16;
+    ASSERT_EQ(GetModuleHandleA(COMSERVER_PATH), nullptr) << "the race needs a module without a factory yet";
+    HMODULE module = LoadLibraryA(COMSERVER_PATH);
+    ASSERT_NE(module, nullptr);
+    auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));
+    ASSERT_NE(getClassObject, nullptr);
+    const CLSID clsid = CalculatorClsid();
+
+    std::vector<IClassFactory*> factories(kThreads, nullptr);
+    std::vector<HRESULT> results(kThreads, E_FAIL);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            void** out = reinterpret_cast<void**>(&factories[size_t(t)]);
+            results[size_t(t)] = getClassObject(clsid, IID_IClassFactory, out);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (int t = 0; t < kThreads; ++t) {
+        SCOPED_TRACE("thread " + std::to_string(t));
+        EXPECT_EQ(results[size_t(t)], S_OK);
+        EXPECT_NE(factories[size_t(t)], nullptr);
+        EXPECT_EQ(factories[size_t(t)], factories[0]);
+    }
+    EXPECT_EQ(CanUnloadNow(), S_FALSE) << "factory references held outside";
+
+    // The factory works for the threads that got it.
+    IDispatch* calculator = nullptr;
+    ASSERT_EQ(factories[0]->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&calculator)),
+              S_OK);
+    calculator->Release();
+
+    for (IClassFactory* factory : factories)
+        if (factory)
+            factory->Release();
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+    // One more reference on top of the module's cached one, and back to that one alone.
+    IClassFactory* again = nullptr;
+    ASSERT_EQ(getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, factories[0]);
+    EXPECT_EQ(again->Release(), 1u);
+    EXPECT_EQ(CanUnloadNow(), S_OK);
+    EXPECT_TRUE(FreeLibrary(module));
 }
 
 TEST_F(ComServer, ARegisteredServerWhoseModuleIsGoneCannotBeCreated)
