@@ -65,12 +65,18 @@ std::vector<IconImage> IconImages(const LoadedFile& file, const Token& at)
     if (kIconDirSize + size_t(count) * kIconDirEntrySize > b.size())
         Bad(file, at, "is cut short in its directory");
     std::vector<IconImage> images;
+    // Images of an icon file lie side by side after the directory; entries that share bytes would
+    // copy the file once for each of up to 65535 entries.
+    size_t room = b.size() - (kIconDirSize + size_t(count) * kIconDirEntrySize);
     for (size_t i = 0; i < count; ++i) {
         size_t entry = kIconDirSize + i * kIconDirEntrySize;
         uint32_t size = ReadU32(b, entry + 8);
         uint32_t offset = ReadU32(b, entry + 12);
         if (offset > b.size() || size > b.size() - offset || size < kInfoHeaderSize)
             Bad(file, at, "has image " + std::to_string(i + 1) + " outside the file");
+        if (size > room)
+            Bad(file, at, "has images that overlap");
+        room -= size;
         IconImage image;
         image.width = static_cast<uint8_t>(b[entry]);
         image.height = static_cast<uint8_t>(b[entry + 1]);

@@ -127,6 +127,16 @@ TEST(IconResource, OneIconPerImageAndAGroupDirectory)
     EXPECT_EQ(ReadU16(mail->data, 6 + 12), 3) << "the next free icon id";
 }
 
+// The one image of an icon file, named by a second directory entry as well.
+std::string SharedImage(const std::string& iconFile)
+{
+    std::string entry = iconFile.substr(6, 16);
+    uint32_t offset = 6 + 2 * 16;
+    std::string fields(reinterpret_cast<const char*>(&offset), 4);
+    entry.replace(12, 4, fields);
+    return std::string("\0\0\1\0\2\0", 6) + entry + entry + iconFile.substr(6 + 16);
+}
+
 TEST(IconResource, ImagesOutsideTheFileAreRefused)
 {
     std::string file = IconFile({{16, 1, 4, IconDib(16, 4, 1)}});
@@ -135,6 +145,7 @@ TEST(IconResource, ImagesOutsideTheFileAreRefused)
         {file.substr(0, 10), "is cut short in its directory"},
         {std::string("\0\0\2\0\1\0", 6) + file.substr(6), "is not an icon file"},
         {std::string("\0\0\1\0\0\0", 6), "holds no images"},
+        {SharedImage(file), "has images that overlap"},
     };
     for (const auto& [bytes, message] : cases) {
         MemoryFiles files;
