@@ -110,6 +110,36 @@ TEST_F(HostPathTest, PrefersTheExactNameThenTheFirstInOrder)
     EXPECT_EQ(HostPath(m_dir.file("a.TXT")), m_dir.file("A.txt"));
 }
 
+// The lookup only ever changes the case of ASCII letters: every resolved name spells the same bytes
+// as the given one otherwise, "." and ".." stay as given, and no other folding (non-ASCII letters,
+// look-alikes of ASCII ones) leads to a different entry.
+TEST_F(HostPathTest, ResolvesOnlyToCaseVariantsOfThePathGiven)
+{
+    const std::string& root = m_dir.path();
+    kodrin::test::WriteFileBytes(m_dir.file("BookMarks/\xC3\xA4.bmk"), ""); // a with diaeresis
+    kodrin::test::WriteFileBytes(m_dir.file("BookMarks/k.bmk"), "");
+    kodrin::test::WriteFileBytes(m_dir.file("BookMarks/s.bmk"), "");
+    struct Case {
+        std::string given;
+        std::string expected;
+    } cases[] = {
+        {root + "/BOOKMARKS/../vc98/INCLUDE", root + "/BookMarks/../VC98/Include"},
+        {root + "/bookmarks/./MAIN.cpp.bmk", root + "/BookMarks/./Main.cpp.bmk"},
+        {root + "/bookmarks/...", root + "/BookMarks/..."},
+        {root + "/bookmarks/\xC3\x84.bmk", root + "/BookMarks/\xC3\x84.bmk"}, // capital A with diaeresis
+        {root + "/bookmarks/\xE2\x84\xAA.bmk", root + "/BookMarks/\xE2\x84\xAA.bmk"}, // the Kelvin sign
+        {root + "/bookmarks/\xC5\xBF.bmk", root + "/BookMarks/\xC5\xBF.bmk"}, // the long s
+        {root + "/bookmarks\\..\\..\\", root + "/BookMarks/../../"},
+    };
+    for (const Case& c : cases) {
+        std::string resolved = HostPath(c.given);
+        EXPECT_EQ(resolved, c.expected) << c.given;
+        std::string given = c.given;
+        std::replace(given.begin(), given.end(), '\\', '/');
+        EXPECT_EQ(Upper(resolved), Upper(given)) << c.given;
+    }
+}
+
 TEST_F(HostPathTest, FileFunctionsTakeWindowsPaths)
 {
     std::string upper = Upper(m_dir.path()) + "\\vc98\\INCLUDE\\Stdio.H";
