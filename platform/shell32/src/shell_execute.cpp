@@ -175,8 +175,11 @@ HINSTANCE WINAPI ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR, 
     if (opener.empty())
         return Result(ErrorFromErrno(error));
 
+    // A leading dash would make the opener take the target for an option (--help, --version); only
+    // a relative file name can begin with one, and "./" names the same file.
+    std::string target = lpFile[0] == '-' ? std::string("./") + lpFile : std::string(lpFile);
     pid_t pid = 0;
-    error = Spawn(opener, lpFile, directory, &pid);
+    error = Spawn(opener, target.c_str(), directory, &pid);
     if (error)
         return Result(ErrorFromErrno(error));
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +100,23 @@ TEST_F(ShellExecuteTest, TheTargetReachesTheOpenerAsOneArgumentUninterpreted)
     EXPECT_FALSE(Exists(work.file("substitution-ran")));
     EXPECT_FALSE(Exists(work.file("backquote-ran")));
     EXPECT_FALSE(Exists(work.file("out")));
+}
+
+TEST_F(ShellExecuteTest, ATargetBeginningWithADashIsNeverAnOptionOfTheOpener)
+{
+    WriteOpener(m_bin.path(), "exit 0\n");
+    TempDir work;
+    const std::pair<const char*, const char*> cases[] = {
+        {"--help", "./--help"},
+        {"-x file.txt", "./-x file.txt"},
+        {"a-b.txt", "a-b.txt"},
+    };
+    for (const auto& [target, handed] : cases) {
+        SCOPED_TRACE(target);
+        EXPECT_GT(Code(ShellExecuteA(nullptr, "open", target, nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
+        EXPECT_EQ(Recorded("count"), "1");
+        EXPECT_EQ(Recorded("arg"), handed);
+    }
 }
 
 TEST_F(ShellExecuteTest, RunsInTheGivenDirectoryOrRefusesOneThatIsNot)
