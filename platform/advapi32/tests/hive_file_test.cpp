@@ -97,6 +97,17 @@ TEST(RegistryDirectory, DefaultsToTheUsersConfigurationFolder)
     }
 }
 
+TEST(RegistryDirectory, AHiveOthersCouldReadIsPrivateAgainAfterTheNextWrite)
+{
+    ScopedRegistryDir registry;
+    const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
+    WriteFileBytes(hive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n");
+    ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+    ASSERT_EQ(SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')), ERROR_SUCCESS);
+    EXPECT_EQ(ModeOf(hive), 0600u);
+    EXPECT_EQ(ModeOf(hive + ".lock"), 0600u);
+}
+
 class HiveFiles : public testing::Test {
 protected:
     std::string Hive(const char* root = "HKEY_CURRENT_USER") const
