@@ -454,13 +454,10 @@ TEST_F(SheetTest, BadHeadersAndTemplatesFail)
     none.header.nPages = 0;
     EXPECT_EQ(PropertySheetA(&none.header), -1);
 
-    // A template whose controls run past its end is refused before any window is made.
-    BYTE truncated[sizeof(DLGTEMPLATE) + 6] = {};
-    DLGTEMPLATE head = {WS_CHILD, 0, 3, 0, 0, 100, 50};
-    memcpy(truncated, &head, sizeof head);
+    // A template whose controls run past its end is refused before any window is made. Only a
+    // resource has a size to check against: an indirect template is read as far as it says.
     Sheet broken(PSH_MODELESS);
-    broken.pages[0].dwFlags |= PSP_DLGINDIRECT;
-    broken.pages[0].pResource = reinterpret_cast<LPCDLGTEMPLATE>(truncated);
+    broken.pages[0].pszTemplate = MAKEINTRESOURCEA(IDD_PAGE_TRUNCATED);
     EXPECT_EQ(PropertySheetA(&broken.header), -1);
     EXPECT_EQ(PropertySheetA(nullptr), -1);
 }
