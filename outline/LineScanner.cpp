@@ -1,6 +1,7 @@
 #include "LineScanner.h"
 
 #include <algorithm>
+#include <string_view>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -66,7 +67,7 @@ bool CLineScanner::VectorSupported()
 
 int CLineScanner::Add(const char* text, size_t length)
 {
-    std::string pattern(text, length);
+    std::string_view pattern(text, length);
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         if (m_patterns[i].text == pattern)
             return static_cast<int>(i);
@@ -74,17 +75,19 @@ int CLineScanner::Add(const char* text, size_t length)
     if (m_patterns.size() >= MAX_PATTERNS)
         return NOT_FOUND;
 
+    // A classifier is made for every file it outlines: its patterns go in without moving.
+    if (m_patterns.empty())
+        m_patterns.reserve(MAX_PATTERNS);
     int index = static_cast<int>(m_patterns.size());
-    Pattern entry;
-    entry.text = pattern;
+    Pattern& entry = m_patterns.emplace_back();
+    entry.text.assign(pattern);
     size_t prefix = std::min<size_t>(length, sizeof(entry.prefix));
     memcpy(entry.prefix, text, prefix);
     entry.prefixMask = BitsBelow(prefix);
     entry.length = length;
-    m_patterns.push_back(entry);
 
     uint32_t bit = uint32_t(1) << index;
-    if (pattern.find('\n') != std::string::npos)
+    if (pattern.find('\n') != std::string_view::npos)
         m_never |= bit;
     else if (length == 0)
         m_empty |= bit;
@@ -92,7 +95,7 @@ int CLineScanner::Add(const char* text, size_t length)
         m_single[static_cast<unsigned char>(text[0])] |= bit;
     else
         m_long[static_cast<unsigned char>(text[0])] |= bit;
-    if (pattern.find('\r') != std::string::npos)
+    if (pattern.find('\r') != std::string_view::npos)
         m_withCR |= bit;
     m_tablesStale = true;
     return index;
