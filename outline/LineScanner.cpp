@@ -1,6 +1,7 @@
 #include "LineScanner.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 
 #if defined(__x86_64__)
@@ -111,7 +112,11 @@ const CLineScanner::VectorTables& CLineScanner::Tables() const
         std::vector<std::string> patterns;
         VectorTables tables;
     };
-    static thread_local Remembered last;
+    // Shared by the process under a lock, not per thread: a thread-local object with a destructor
+    // would keep the module that holds it (the add-in) from ever being unloaded.
+    static std::mutex lock;
+    static Remembered last;
+    std::lock_guard<std::mutex> guard(lock);
     bool same = last.patterns.size() == m_patterns.size();
     for (size_t i = 0; same && i < m_patterns.size(); ++i)
         same = last.patterns[i] == m_patterns[i].text;

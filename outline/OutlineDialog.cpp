@@ -6,7 +6,9 @@
 
 #include "about/AboutDialog.h"
 #include "res/resource.h"
+#ifdef KODRIN_HAVE_OPTIONS
 #include "settings/OptionPropertySheet.h"
+#endif
 #include "settings/Settings.h"
 
 COutlineDialog::COutlineDialog(CWnd* parent)
@@ -193,6 +195,7 @@ void COutlineDialog::OnRevision() { EndWithAction(OA_INSERT_REVISION); }
 
 void COutlineDialog::OnOptions()
 {
+#ifdef KODRIN_HAVE_OPTIONS
     COptionPropertySheet sheet(nullptr);
     sheet.SetTitle("Kodrin", PSH_PROPTITLE);
     if (sheet.DoModal() != IDOK || m_strSourcePath.IsEmpty())
@@ -201,6 +204,7 @@ void COutlineDialog::OnOptions()
     ClearOutline();
     BuildOutline(m_strSourcePath);
     FillControls();
+#endif
 }
 
 void COutlineDialog::OnAbout()

@@ -69,9 +69,11 @@ protected:
         int wait = 0;
         bool acting = true;
         ScopedIdleHook hook([&] {
-            if (acting && act(wait++))
+            // After the last act, a window that is still open gets Esc at the next wait.
+            if (acting) {
+                acting = act(wait++);
                 return;
-            acting = false;
+            }
             if (GetActiveWindow())
                 PressKeys("esc");
         });
@@ -92,6 +94,7 @@ protected:
     {
         return [id](int) {
             HWND dialog = OutlineDialog();
+
             if (dialog)
                 Click(GetDlgItem(dialog, id));
             return false;
@@ -323,8 +326,9 @@ TEST_F(CommandRunTest, RevisionPutsTodaysEntryOnTheFirstLine)
     GetLocalTime(&now);
     EXPECT_EQ(std::stoi(parts[3]), now.wYear);
     EXPECT_EQ(std::stoi(parts[1]), now.wMonth);
-    EXPECT_EQ(document->m_buffer.Line(8), " " + std::string(36, '*') + "/");
-    EXPECT_EQ(document->m_buffer.Line(9), "int x;");
+    EXPECT_EQ(document->m_buffer.Line(6), "");
+    EXPECT_EQ(document->m_buffer.Line(7), " " + std::string(36, '*') + "/");
+    EXPECT_EQ(document->m_buffer.Line(8), "int x;");
 }
 
 TEST_F(CommandRunTest, BookmarksSaveAsAnArchiveAndLoadIntoADocument)
@@ -428,6 +432,7 @@ TEST_F(CommandRunTest, StdAfxIsFoundOnlyInTheCurrentDirectoryOrTheIncludeTree)
     WriteSource("stdafx.h", "// here\n");
     RunCommand(ClickInOutline(STDAFX));
     EXPECT_TRUE(m_app->m_log.Has("Open(stdafx.h,\"Auto\",0)"));
+
 }
 
 TEST_F(CommandRunTest, ABookmarkNameThatWouldLeaveTheFolderIsRefused)

@@ -2,6 +2,10 @@
 
 #include <oleauto.h>
 
+#include <kodrin_host.h>
+
+#include <dlfcn.h>
+
 CComModule _Module;
 
 namespace addintest {
@@ -34,6 +38,11 @@ void ModuleTest::TearDown()
 {
     if (m_module)
         FreeLibrary(m_module);
+    // Nothing may pin the module: the IDE frees an add-in it no longer uses, and loads it again later.
+    if (void* still = dlopen(KODRIN_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(still);
+        ADD_FAILURE() << "the module is still loaded after its last FreeLibrary";
+    }
     CoUninitialize();
 }
 
@@ -74,7 +83,7 @@ void ModuleTest::RegisterTypeLibraries()
 {
     for (const char* name : {"stdole2.tlb", "devshl.dll", "devdbg.pkg"})
         RegisterFile(std::string(KODRIN_TYPELIB_DIR) + "/" + name);
-    ASSERT_EQ(RegisterServer(), S_OK);
+    ASSERT_EQ(RegisterServer(), S_OK) << kodrin::LastLoadError();
 }
 
 } // namespace addintest

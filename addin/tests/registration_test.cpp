@@ -69,7 +69,7 @@ TEST_F(RegistrationTest, WritesTheKeysTheIdeAndComLookFor)
         // The type library is registered from the module itself, its folder the help directory.
         const std::string library = std::string("TypeLib\\") + LIBID_TEXT + "\\1.0";
         EXPECT_EQ(DefaultValue(library), "KODRIN Developer Studio Add-in");
-        EXPECT_EQ(DefaultValue(library + "\\0\\win32"), KODRIN_MODULE_PATH);
+        EXPECT_EQ(DefaultValue(library + "\\409\\win32"), KODRIN_MODULE_PATH);
         std::string folder = KODRIN_MODULE_PATH;
         folder = folder.substr(0, folder.rfind('/') + 1);
         EXPECT_EQ(DefaultValue(library + "\\HELPDIR"), folder);

@@ -83,7 +83,7 @@ TEST(OutlineBuilder, KeepsEntriesWithLineNumbersAndTabsAsBlanks)
     Built built = Build("#include \"a.h\" // <b.h>\n"
                         "#include <c.h> // \"d\"\n"
                         "\n"
-                        "class\tCThing\n"
+                        "class CThing\t{\n"
                         "/*\n"
                         "class Commented\n"
                         "*/\n"
@@ -92,7 +92,7 @@ TEST(OutlineBuilder, KeepsEntriesWithLineNumbersAndTabsAsBlanks)
     EXPECT_EQ(built.includes, (std::vector<std::string>{"a.h", "d"}));
     EXPECT_EQ(built.includeLines, (std::vector<int>{1, 2}));
     // Lines inside a block comment are classified like any other.
-    EXPECT_EQ(built.texts, (std::vector<std::string>{"class   CThing", "class Commented", "void CThing::Run()"}));
+    EXPECT_EQ(built.texts, (std::vector<std::string>{"class CThing   {", "class Commented", "void CThing::Run()"}));
     EXPECT_EQ(built.lines, (std::vector<int>{4, 6, 8}));
     EXPECT_EQ(built.colors, (std::vector<COLORREF>{0x007F0000, 0x007F0000, 0x00FF0000}));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ class OutlineDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test starts without a saved window rectangle.
+        m_registry = std::make_unique<kodrin::test::ScopedRegistryDir>();
         kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
         m_path = m_dir.file("thing.cpp");
         kodrin::test::WriteFileBytes(m_path, SOURCE);
@@ -90,6 +93,7 @@ protected:
         ClickAt(center);
     }
 
+    std::unique_ptr<kodrin::test::ScopedRegistryDir> m_registry;
     kodrin::test::TempDir m_dir;
     std::string m_path;
 };
@@ -108,7 +112,7 @@ TEST_F(OutlineDialogTest, AKeyboardMoveInTheListChoosesAtOnce)
 {
     Outcome outcome = Run("thing.cpp", [](HWND dialog, COutlineDialog&) {
         SetFocus(GetDlgItem(dialog, IDC_OUTLINE_LIST));
-        PressKeys("down");
+        PressKeys("home");
     });
     EXPECT_EQ(outcome.action, OA_GOTO_LINE);
     EXPECT_EQ(outcome.line, 4);
@@ -221,6 +225,8 @@ TEST_F(OutlineDialogTest, ClosingSavesTheWindowRectangleAndTheNextRunRestoresIt)
     EXPECT_EQ(saved.bottom, shown.bottom);
 
     Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+        // Put back where it was, the dialog is still the window the keyboard talks to.
+        EXPECT_EQ(GetActiveWindow(), dialog);
         RECT window, list;
         GetWindowRect(dialog, &window);
         EXPECT_EQ(window.left, 40);

@@ -173,6 +173,12 @@ void AFXAPI AfxHookWindowCreate(CWnd* pWnd)
 BOOL AFXAPI AfxUnhookWindowCreate()
 {
     afx::ThreadState& thread = afx::CurrentThread();
+    // The hook lives only around one creation: a hook left behind would outlive this library when
+    // the module that loaded it is unloaded, and a second one installed after it would call itself.
+    if (thread.createHook) {
+        ::UnhookWindowsHookEx(thread.createHook);
+        thread.createHook = nullptr;
+    }
     if (thread.windowBeingCreated) {
         // The window was never made: nothing took the object.
         thread.windowBeingCreated = nullptr;

@@ -213,6 +213,7 @@ STDMETHODIMP CFakeDocument::get_Name(BSTR* name)
 
 STDMETHODIMP CFakeDocument::get_FullName(BSTR* fullName)
 {
+    m_log->Add("get_FullName()");
     *fullName = Wide(m_fullName);
     return S_OK;
 }
@@ -225,12 +226,14 @@ STDMETHODIMP CFakeDocument::get_Path(BSTR* path)
 
 STDMETHODIMP CFakeDocument::get_Type(BSTR* type)
 {
+    m_log->Add("get_Type()");
     *type = Wide(m_type);
     return S_OK;
 }
 
 STDMETHODIMP CFakeDocument::get_Saved(VARIANT_BOOL* saved)
 {
+    m_log->Add("get_Saved()");
     *saved = m_buffer.Modified() ? VARIANT_FALSE : VARIANT_TRUE;
     return S_OK;
 }
@@ -266,6 +269,7 @@ STDMETHODIMP CFakeDocument::Activate() { return S_OK; }
 
 STDMETHODIMP CFakeDocument::get_Selection(IDispatch** selection)
 {
+    m_log->Add("get_Selection()");
     if (!m_offerSelection) {
         // An object of another kind: the add-in's query for the selection interface fails.
         CComObject<CFakeDocuments>* other = nullptr;
