@@ -226,7 +226,7 @@ TEST_F(ModuleTest, OneFactoryAndTheUnloadRule)
 
     void* none = nullptr;
     EXPECT_EQ(GetClassObject(IID_IClassFactory, nullptr), E_POINTER);
-    auto proc = reinterpret_cast<HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**)>(GetProcAddress(m_module, "DllGetClassObject"));
+    auto proc = Export<DllGetClassObjectProc>(m_module, "DllGetClassObject");
     EXPECT_EQ(proc(IID_IDispatch, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(none, nullptr);
 }

@@ -12,8 +12,6 @@ namespace addintest {
 
 namespace {
 
-using DllGetClassObjectProc = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-using DllVoidProc = HRESULT(STDAPICALLTYPE*)();
 
 
 void RegisterFile(const std::string& path)
@@ -48,23 +46,23 @@ void ModuleTest::TearDown()
 
 HRESULT ModuleTest::GetClassObject(REFIID iid, void** object)
 {
-    auto proc = reinterpret_cast<DllGetClassObjectProc>(GetProcAddress(m_module, "DllGetClassObject"));
+    auto proc = Export<DllGetClassObjectProc>(m_module, "DllGetClassObject");
     return proc(CLSID_KodrinAddIn, iid, object);
 }
 
 HRESULT ModuleTest::CanUnloadNow()
 {
-    return reinterpret_cast<DllVoidProc>(GetProcAddress(m_module, "DllCanUnloadNow"))();
+    return Export<DllVoidProc>(m_module, "DllCanUnloadNow")();
 }
 
 HRESULT ModuleTest::RegisterServer()
 {
-    return reinterpret_cast<DllVoidProc>(GetProcAddress(m_module, "DllRegisterServer"))();
+    return Export<DllVoidProc>(m_module, "DllRegisterServer")();
 }
 
 HRESULT ModuleTest::UnregisterServer()
 {
-    return reinterpret_cast<DllVoidProc>(GetProcAddress(m_module, "DllUnregisterServer"))();
+    return Export<DllVoidProc>(m_module, "DllUnregisterServer")();
 }
 
 IDSAddIn* ModuleTest::CreateAddIn()
