@@ -1,0 +1,177 @@
+// The About box on a headless screen: its pictures and texts, the links drawn as links, and clicks
+// that open their targets with the desktop's opener (a stand-in that records what it was given).
+#include "stdafx.h"
+
+#include "about/AboutDialog.h"
+#include "res/resource.h"
+
+#include "kodrin_test.h"
+
+#include <kodrin_display.h>
+#include <kodrin_ui.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace kodrin::ui;
+
+const COLORREF BLUE = RGB(0, 0, 255);
+const COLORREF PURPLE = RGB(128, 0, 128);
+
+class AboutDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(800, 600));
+        m_record = m_dir.file("opened.txt");
+        const char* path = getenv("PATH");
+        m_oldPath = path ? path : "";
+        setenv("PATH", (m_dir.path() + ":" + m_oldPath).c_str(), 1);
+        InstallOpener(0);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", m_oldPath.c_str(), 1);
+        kodrin::SetDisplay(nullptr);
+    }
+
+    // A stand-in for xdg-open that writes its one argument to a file and exits with `status`.
+    void InstallOpener(int status)
+    {
+        std::string script = m_dir.file("xdg-open");
+        kodrin::test::WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_record + "'\nexit " +
+                                                 std::to_string(status) + "\n");
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    }
+
+    std::string Opened()
+    {
+        struct stat st;
+        return stat(m_record.c_str(), &st) == 0 ? kodrin::test::ReadFileBytes(m_record) : std::string();
+    }
+
+    // Shows the box; `act` runs at every wait with its number until it returns false, then Esc.
+    INT_PTR Show(std::function<bool(HWND box, int wait)> act)
+    {
+        CAboutDialog about;
+        int wait = 0;
+        bool acting = true;
+        ScopedIdleHook hook([&] {
+            HWND box = about.GetSafeHwnd();
+            if (!box)
+                return;
+            if (acting) {
+                acting = act(box, wait++);
+                return;
+            }
+            PressKeys("esc");
+        });
+        return about.DoModal();
+    }
+
+    kodrin::test::TempDir m_dir;
+    std::string m_record;
+    std::string m_oldPath;
+};
+
+TEST_F(AboutDialogTest, ShowsItsPicturesTextsAndLinks)
+{
+    INT_PTR result = Show([](HWND box, int) {
+        ProcessPending();
+        char caption[64] = "";
+        GetWindowTextA(box, caption, sizeof(caption));
+        EXPECT_STREQ(caption, "About Kodrin");
+        EXPECT_NE(FindByText("Developer Studio Kodrin, V 1.0", box), nullptr);
+        EXPECT_NE(FindByText(KODRIN_MAKER_WEB, box), nullptr);
+        EXPECT_NE(FindByText(KODRIN_MAKER_MAIL, box), nullptr);
+        EXPECT_NE(SendMessage(GetDlgItem(box, IDC_WEB_ICON_LINK), STM_GETICON, 0, 0), 0);
+        EXPECT_NE(SendMessage(GetDlgItem(box, IDC_MAIL_ICON_LINK), STM_GETICON, 0, 0), 0);
+        // The text links are drawn in the link colour; the links ask for clicks from their first paint.
+        for (int id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
+            HWND link = GetDlgItem(box, id);
+            EXPECT_GT(CountClientPixels(link, BLUE), 10) << id;
+            EXPECT_NE(GetWindowLongA(link, GWL_STYLE) & SS_NOTIFY, 0) << id;
+        }
+        EXPECT_NE(GetWindowLongA(GetDlgItem(box, IDC_WEB_ICON_LINK), GWL_STYLE) & SS_NOTIFY, 0);
+        // A plain static with no link is no link colour.
+        EXPECT_EQ(CountClientPixels(FindByText("Velmora", box), BLUE), 0);
+        return false;
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(AboutDialogTest, ATextLinkOpensItsTargetAndTurnsPurple)
+{
+    Show([&](HWND box, int wait) {
+        HWND link = GetDlgItem(box, IDC_WEB_LINK);
+        if (wait == 0) {
+            Click(link);
+            return true;
+        }
+        ProcessPending();
+        EXPECT_GT(CountClientPixels(link, PURPLE), 10);
+        EXPECT_EQ(CountClientPixels(link, BLUE), 0);
+        return false;
+    });
+    EXPECT_EQ(Opened(), std::string(KODRIN_MAKER_WEB) + "\n");
+
+    // A new showing starts blue again.
+    Show([](HWND box, int) {
+        ProcessPending();
+        EXPECT_GT(CountClientPixels(GetDlgItem(box, IDC_WEB_LINK), BLUE), 10);
+        return false;
+    });
+}
+
+TEST_F(AboutDialogTest, TheIconsOpenWhatTheTextBesideThemOpens)
+{
+    Show([](HWND box, int wait) {
+        if (wait == 0)
+            Click(GetDlgItem(box, IDC_MAIL_ICON_LINK));
+        if (wait == 1)
+            Click(GetDlgItem(box, IDC_WEB_ICON_LINK));
+        return wait < 2;
+    });
+    EXPECT_EQ(Opened(), std::string(KODRIN_MAKER_MAIL) + "\n" + KODRIN_MAKER_WEB + "\n");
+}
+
+TEST_F(AboutDialogTest, AFailingOpenerOnlyBeeps)
+{
+    InstallOpener(3);
+    ClearBeeps();
+    Show([](HWND box, int wait) {
+        HWND link = GetDlgItem(box, IDC_MAIL_LINK);
+        if (wait == 0) {
+            Click(link);
+            return true;
+        }
+        ProcessPending();
+        EXPECT_GT(CountClientPixels(link, BLUE), 10);
+        EXPECT_EQ(CountClientPixels(link, PURPLE), 0);
+        return false;
+    });
+    EXPECT_EQ(Beeps().size(), 1u);
+}
+
+TEST_F(AboutDialogTest, EscAndTheCloseBoxEndIt)
+{
+    EXPECT_EQ(Show([](HWND, int) {
+                  PressKeys("esc");
+                  return false;
+              }),
+              IDCANCEL);
+    EXPECT_EQ(Show([](HWND box, int) {
+                  SendMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+                  return false;
+              }),
+              IDCANCEL);
+}
+
+} // namespace
