@@ -25,8 +25,10 @@ std::mutex& RegistryMutex()
 
 std::vector<RegisteredModule>& Registry()
 {
-    static auto* modules = new std::vector<RegisteredModule>; // outlives every module's destructors
-    return *modules;
+    // A plain static: the modules that register here depend on this library, so their destructors
+    // (which unregister) run before it goes; a leaked one would be lost each time MFC is unloaded.
+    static std::vector<RegisteredModule> modules;
+    return modules;
 }
 
 const void* ModuleBase(const void* address)
