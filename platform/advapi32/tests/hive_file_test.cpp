@@ -319,6 +319,35 @@ TEST_F(HiveFiles, UnreadableHivesAreSetAsideToo)
     }
 }
 
+// A process that read the hive while it was good, and writes after something else damaged it:
+// the damaged file is reported and kept aside, and what the process remembers does not silently
+// take its place.
+TEST_F(HiveFiles, AHiveDamagedUnderAWriterIsSetAsideBeforeTheWrite)
+{
+    const std::string garbage = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"cut\"=hex:0";
+    std::string message;
+    int status = RunInChild(
+        [&] {
+            if (SetValue(HKEY_CURRENT_USER, "Software\\Old", "kept", REG_DWORD, std::string(4, '\1')))
+                return 1;
+            if (QueryValue(HKEY_CURRENT_USER, "Software\\Old", "kept").status != ERROR_SUCCESS)
+                return 2;
+            WriteFileBytes(Hive(), garbage);
+            if (SetValue(HKEY_CURRENT_USER, "Software\\New", "written", REG_DWORD, std::string(4, '\2')))
+                return 3;
+            return Exists(HKEY_CURRENT_USER, "Software\\Old") ? 4 : 0;
+        },
+        &message);
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(m_registry.path() + "/" + copies[0]), garbage);
+    EXPECT_NE(message.find("does not parse"), std::string::npos) << message;
+    EXPECT_NE(message.find(copies[0]), std::string::npos) << message;
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software\\New", "written").bytes, std::string(4, '\2'));
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Software\\Old"));
+}
+
 TEST_F(HiveFiles, EachBrokenHiveKeepsItsOwnCopy)
 {
     WriteFileBytes(Hive(), "first broken hive\n");
