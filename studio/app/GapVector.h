@@ -61,6 +61,11 @@ private:
 
     void MoveGapTo(size_t index)
     {
+        // An empty gap is anywhere already; moving items onto themselves would empty them.
+        if (m_gapStart == m_gapEnd) {
+            m_gapStart = m_gapEnd = index;
+            return;
+        }
         if (index < m_gapStart) {
             size_t count = m_gapStart - index;
             for (size_t i = 0; i < count; ++i)

@@ -113,6 +113,25 @@ TEST(TextBuffer, PositionsOutsideTheTextAreClamped)
     EXPECT_TRUE(buffer.Bookmarks().empty());
 }
 
+TEST(TextBuffer, InsertingWhenTheStoreIsExactlyFullKeepsEveryLine)
+{
+    // Loads that fill the store to the last slot leave no gap; the next insertion must move nothing
+    // onto itself.
+    for (int count : {63, 64, 95, 96, 143, 144, 215, 216}) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        CTextBuffer buffer;
+        buffer.Load(text);
+        buffer.Insert({10, 0}, "\n");
+        ASSERT_EQ(buffer.LineCount(), count + 2) << count;
+        EXPECT_EQ(buffer.Line(9), "line 9") << count;
+        EXPECT_EQ(buffer.Line(10), "") << count;
+        EXPECT_EQ(buffer.Line(11), "line 10") << count;
+        EXPECT_EQ(buffer.Line(count), "line " + std::to_string(count - 1)) << count;
+    }
+}
+
 TEST(TextBuffer, ManyInsertionsDownALargeDocumentKeepEveryLine)
 {
     CTextBuffer buffer;
