@@ -7,7 +7,8 @@
 #include "LineClassifier.h"
 #include "settings/Settings.h"
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -78,25 +79,33 @@ private:
 
 // Reads the file in large blocks and hands over its lines as text mode reads them: a line ends at a
 // line feed, a CR right before it belongs to the line end, and bytes after the last line feed are a
-// last line. The buffer grows only to hold the longest line.
+// last line. The buffer is as large as a small file needs and grows only to hold the longest line;
+// it is not cleared, only the scanner's padding after the text is.
 void ReadLines(CFile& file, COutlineBuild& build)
 {
     const size_t BLOCK = 256 * 1024;
-    std::vector<char> buffer(BLOCK + CLineScanner::PADDING);
+    const size_t padding = CLineScanner::PADDING;
+    ULONGLONG length = file.GetLength();
+    size_t capacity = length < BLOCK ? static_cast<size_t>(length) + 1 : BLOCK;
+    std::unique_ptr<char[]> buffer(new char[capacity + padding]);
     size_t held = 0;
-    auto onLine = [&build](const char* line, size_t length, const LineFacts& facts) { build.OnLine(line, length, facts); };
+    auto onLine = [&build](const char* line, size_t size, const LineFacts& facts) { build.OnLine(line, size, facts); };
     for (;;) {
-        if (buffer.size() - CLineScanner::PADDING - held < BLOCK / 2)
-            buffer.resize((buffer.size() - CLineScanner::PADDING) * 2 + CLineScanner::PADDING);
-        size_t room = buffer.size() - CLineScanner::PADDING - held;
-        UINT got = file.Read(buffer.data() + held, static_cast<UINT>(room));
+        if (capacity - held < capacity / 4) {
+            size_t grown = std::max(capacity * 2, BLOCK);
+            std::unique_ptr<char[]> larger(new char[grown + padding]);
+            memcpy(larger.get(), buffer.get(), held);
+            buffer = std::move(larger);
+            capacity = grown;
+        }
+        UINT got = file.Read(buffer.get() + held, static_cast<UINT>(capacity - held));
         held += got;
-        memset(buffer.data() + held, 0, CLineScanner::PADDING);
+        memset(buffer.get() + held, 0, padding);
         bool atEnd = got == 0;
-        size_t used = build.Scanner().ScanLines(buffer.data(), held, atEnd, onLine);
+        size_t used = build.Scanner().ScanLines(buffer.get(), held, atEnd, onLine);
         if (atEnd)
             return;
-        memmove(buffer.data(), buffer.data() + used, held - used);
+        memmove(buffer.get(), buffer.get() + used, held - used);
         held -= used;
     }
 }
