@@ -1035,21 +1035,6 @@ SHORT WINAPI GetAsyncKeyState(int vKey);
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
-// ---- Clipboard ---------------------------------------------------------------------------------------------------
-// Within the process. A handle given to SetClipboardData is a LocalAlloc block holding the data (a
-// NUL-terminated string for CF_TEXT); the clipboard owns it from then on and frees it when emptied.
-#define CF_TEXT 1
-#define CF_OEMTEXT 7
-#define CF_UNICODETEXT 13
-
-BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
-BOOL WINAPI CloseClipboard(void);
-BOOL WINAPI EmptyClipboard(void);
-HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
-HANDLE WINAPI GetClipboardData(UINT uFormat);
-BOOL WINAPI IsClipboardFormatAvailable(UINT format);
-HWND WINAPI GetClipboardOwner(void);
-
 // ---- Accelerators ------------------------------------------------------------------------------------------------
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02
@@ -1067,6 +1052,26 @@ HACCEL WINAPI LoadAcceleratorsA(HINSTANCE hInstance, LPCSTR lpTableName);
 HACCEL WINAPI CreateAcceleratorTableA(LPACCEL paccel, int cAccel);
 BOOL WINAPI DestroyAcceleratorTable(HACCEL hAccel);
 int WINAPI TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
+
+// ---- Clipboard ----------------------------------------------------------------------------------------------------
+// The clipboard of the process: what one window of it puts there, another takes out. The data are
+// HGLOBAL blocks (GlobalAlloc) that the clipboard owns once SetClipboardData has taken them.
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_OEMTEXT 7
+#define CF_DIB 8
+#define CF_UNICODETEXT 13
+
+BOOL WINAPI OpenClipboard(HWND hWndNewOwner);
+BOOL WINAPI CloseClipboard(void);
+BOOL WINAPI EmptyClipboard(void);
+HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem);
+HANDLE WINAPI GetClipboardData(UINT uFormat);
+BOOL WINAPI IsClipboardFormatAvailable(UINT format);
+int WINAPI CountClipboardFormats(void);
+UINT WINAPI EnumClipboardFormats(UINT format);
+HWND WINAPI GetClipboardOwner(void);
+HWND WINAPI GetOpenClipboardWindow(void);
 
 // ---- System metrics and parameters ------------------------------------------------------------------------------
 #define SM_CXSCREEN 0
