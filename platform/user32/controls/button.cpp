@@ -1,506 +1,611 @@
-// The button control: push and default push buttons, check boxes, radio buttons, group boxes and
-// owner-drawn buttons, with BN_CLICKED after the mouse or the space bar lets go inside the button.
-#include "controls.h"
+// The button: push and default push buttons, check boxes, radio buttons, group boxes and
+// owner-drawn buttons, with BN_CLICKED when the mouse or the space bar lets go inside the button.
+//
+// An owner-drawn button is drawn by its parent through WM_DRAWITEM: ODA_DRAWENTIRE when it paints,
+// ODA_SELECT when it is pressed or released, ODA_FOCUS when it gains or loses the focus, with the
+// state in ODS_SELECTED, ODS_FOCUS and ODS_DISABLED.
+#include "control.h"
 
 #include <algorithm>
-#include <new>
-#include <string>
 
 namespace user32 {
 
 namespace {
 
-// Beyond the public BST_ bits: the mouse or the space bar pressed the button and has not let go.
-constexpr UINT kPressed = 0x0040;
+constexpr int kCheckSize = 13;
+constexpr int kCheckGap = 4;
+constexpr int kGroupTextIndent = 8;
 
-struct ButtonData {
-    UINT state = 0;
-    HFONT font = nullptr;
-    HANDLE image = nullptr;
+class Button final : public Control {
+public:
+    Button(HWND hwnd, const CREATESTRUCTA&)
+        : Control(hwnd)
+    {
+    }
+
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    UINT Type() const { return Style() & BS_TYPEMASK; }
+    bool IsCheckBox() const
+    {
+        UINT t = Type();
+        return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE || IsRadio();
+    }
+    bool IsRadio() const { return Type() == BS_RADIOBUTTON || Type() == BS_AUTORADIOBUTTON; }
+    bool IsThreeState() const { return Type() == BS_3STATE || Type() == BS_AUTO3STATE; }
+    bool IsGroupBox() const { return Type() == BS_GROUPBOX; }
+    bool IsOwnerDraw() const { return Type() == BS_OWNERDRAW; }
+    UINT State() const;
+    UINT DrawState() const;
+    LRESULT DialogCode() const;
+
+    std::string Text() const;
+    RECT Client() const;
+
+    void SetPushed(bool pushed);
+    void SetFocusShown(bool focus);
+    void SetCheck(WPARAM check);
+    void Click();
+    void Repaint(UINT ownerDrawAction);
+
+    void Paint(HDC dc);
+    void PaintPushButton(HDC dc);
+    void PaintCheckBox(HDC dc);
+    void PaintGroupBox(HDC dc);
+    void PaintOwnerDraw(HDC dc, UINT action);
+    void DrawCheckMark(HDC dc, const RECT& inside, COLORREF color);
+    void DrawLabel(HDC dc, const std::string& text, RECT rect, UINT horizontal);
+    UINT LabelFormat(UINT horizontal) const;
+    void DrawRadio(HDC dc, const RECT& box);
+    void UncheckOtherRadios();
+
+    void OnButtonDown();
+    void OnMouseMove(POINT pt);
+    void OnButtonUp();
+
+    HFONT m_font = nullptr;
+    UINT m_check = BST_UNCHECKED;
+    bool m_pushed = false;
+    bool m_focus = false;
+    bool m_mouseDown = false;
+    bool m_spaceDown = false;
+    HANDLE m_image = nullptr;
 };
 
-ButtonData* Data(HWND hwnd)
+UINT Button::State() const
 {
-    return reinterpret_cast<ButtonData*>(GetWindowLongPtrA(hwnd, 0));
+    UINT state = IsCheckBox() ? m_check : 0;
+    if (m_pushed)
+        state |= BST_PUSHED;
+    if (m_focus)
+        state |= BST_FOCUS;
+    return state;
 }
 
-DWORD Style(HWND hwnd)
+UINT Button::DrawState() const
 {
-    return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    UINT state = 0;
+    if (m_pushed)
+        state |= ODS_SELECTED;
+    if (m_focus)
+        state |= ODS_FOCUS;
+    if (!Enabled())
+        state |= ODS_DISABLED;
+    return state;
 }
 
-DWORD Type(HWND hwnd)
+LRESULT Button::DialogCode() const
 {
-    return Style(hwnd) & BS_TYPEMASK;
+    switch (Type()) {
+    case BS_PUSHBUTTON:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_DEFPUSHBUTTON:
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    case BS_USERBUTTON:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    case BS_GROUPBOX:
+        return DLGC_STATIC;
+    }
+    // Owner-drawn buttons are not made the default: BM_SETSTYLE would turn them into push buttons.
+    return DLGC_BUTTON;
 }
 
-bool IsCheckType(DWORD type)
+std::string Button::Text() const
 {
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
-           type == BS_3STATE || type == BS_AUTO3STATE;
-}
-
-bool IsRadio(DWORD type)
-{
-    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
-}
-
-std::string Text(HWND hwnd)
-{
-    int length = GetWindowTextLengthA(hwnd);
+    int length = GetWindowTextLengthA(Hwnd());
     std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-    GetWindowTextA(hwnd, text.data(), length + 1);
-    text.resize(static_cast<size_t>(std::max(length, 0)));
+    int got = GetWindowTextA(Hwnd(), text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(std::max(got, 0)));
     return text;
 }
 
-void DrawLabel(HWND hwnd, HDC hdc, RECT r, UINT format)
+RECT Button::Client() const
 {
-    std::string text = Text(hwnd);
-    if (text.empty())
+    RECT r = {};
+    GetClientRect(Hwnd(), &r);
+    return r;
+}
+
+// ---- State changes ------------------------------------------------------------------------------
+
+void Button::Repaint(UINT ownerDrawAction)
+{
+    if (!IsWindowVisible(Hwnd()))
         return;
-    SetBkMode(hdc, TRANSPARENT);
-    if (!IsWindowEnabled(hwnd)) {
-        RECT shadow = r;
-        OffsetRect(&shadow, 1, 1);
-        SetTextColor(hdc, GetSysColor(COLOR_3DHILIGHT));
-        DrawTextA(hdc, text.c_str(), -1, &shadow, format);
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    }
-    DrawTextA(hdc, text.c_str(), -1, &r, format);
-}
-
-UINT LabelFormat(DWORD style, UINT horizontal)
-{
-    UINT format = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
-    switch (style & BS_CENTER) {
-    case BS_LEFT: format |= DT_LEFT; break;
-    case BS_RIGHT: format |= DT_RIGHT; break;
-    case BS_CENTER: format |= DT_CENTER; break;
-    default: format |= horizontal; break;
-    }
-    switch (style & BS_VCENTER) {
-    case BS_TOP: format |= DT_TOP; break;
-    case BS_BOTTOM: format |= DT_BOTTOM; break;
-    default: format |= DT_VCENTER; break;
-    }
-    return format;
-}
-
-void PaintPush(HWND hwnd, HDC hdc)
-{
-    ButtonData* d = Data(hwnd);
-    DWORD style = Style(hwnd);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    ControlColor(hwnd, hdc, WM_CTLCOLORBTN);
-    bool pushed = (d->state & BST_PUSHED) != 0;
-    bool isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-    if (isDefault) {
-        FrameRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
-        InflateRect(&rc, -1, -1);
-    }
-    FillRect(hdc, &rc, GetSysColorBrush(COLOR_3DFACE));
-    if (pushed) {
-        FrameRect(hdc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
-    } else {
-        RECT edge = rc;
-        DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
-    }
-    RECT label = rc;
-    InflateRect(&label, -2, -2);
-    if (pushed)
-        OffsetRect(&label, 1, 1);
-    HGDIOBJ old = SelectObject(hdc, ControlFont(hwnd, d->font));
-    SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
-    DrawLabel(hwnd, hdc, label, LabelFormat(style, DT_CENTER));
-    SelectObject(hdc, old);
-    if (d->state & BST_FOCUS) {
-        RECT focus = rc;
-        InflateRect(&focus, -3, -3);
-        DrawFocusRect(hdc, &focus);
-    }
-}
-
-void DrawCheckMark(HDC hdc, const RECT& box, COLORREF color)
-{
-    // A tick of three-pixel strokes inside a 13-pixel box.
-    int x = box.left + 3;
-    int y = box.top + 5;
-    for (int i = 0; i < 7; ++i) {
-        int dy = i < 3 ? i : 4 - i;
-        for (int t = 0; t < 3; ++t)
-            SetPixelV(hdc, x + i, y + dy + t, color);
-    }
-}
-
-void PaintCheck(HWND hwnd, HDC hdc)
-{
-    ButtonData* d = Data(hwnd);
-    DWORD style = Style(hwnd);
-    DWORD type = style & BS_TYPEMASK;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HBRUSH brush = ControlColor(hwnd, hdc, WM_CTLCOLORSTATIC);
-    if (brush)
-        FillRect(hdc, &rc, brush);
-    const int size = 13;
-    bool leftText = (style & BS_LEFTTEXT) != 0;
-    RECT box = {leftText ? rc.right - size : rc.left, rc.top + (rc.bottom - rc.top - size) / 2, 0, 0};
-    box.right = box.left + size;
-    box.bottom = box.top + size;
-    bool enabled = IsWindowEnabled(hwnd);
-    bool pushed = (d->state & BST_PUSHED) != 0;
-    RECT inner = box;
-    DrawEdge(hdc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    FillRect(hdc, &inner, GetSysColorBrush(enabled && !pushed ? COLOR_WINDOW : COLOR_3DFACE));
-    UINT check = d->state & 3;
-    COLORREF mark = GetSysColor(enabled && check != BST_INDETERMINATE ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    if (check && !IsRadio(type))
-        DrawCheckMark(hdc, box, mark);
-    if (check && IsRadio(type)) {
-        RECT dot = {box.left + 4, box.top + 4, box.right - 4, box.bottom - 4};
-        HBRUSH b = CreateSolidBrush(mark);
-        FillRect(hdc, &dot, b);
-        DeleteObject(b);
-    }
-    RECT label = rc;
-    if (leftText)
-        label.right = box.left - 4;
-    else
-        label.left = box.right + 4;
-    HGDIOBJ old = SelectObject(hdc, ControlFont(hwnd, d->font));
-    DrawLabel(hwnd, hdc, label, LabelFormat(style, DT_LEFT));
-    if (d->state & BST_FOCUS) {
-        std::string text = Text(hwnd);
-        RECT focus = label;
-        DrawTextA(hdc, text.c_str(), -1, &focus, LabelFormat(style, DT_LEFT) | DT_CALCRECT);
-        int h = focus.bottom - focus.top;
-        focus.top = label.top + (label.bottom - label.top - h) / 2;
-        focus.bottom = focus.top + h;
-        InflateRect(&focus, 1, 1);
-        focus = {std::max(focus.left, rc.left), std::max(focus.top, rc.top), std::min(focus.right, rc.right),
-                 std::min(focus.bottom, rc.bottom)};
-        DrawFocusRect(hdc, &focus);
-    }
-    SelectObject(hdc, old);
-}
-
-void PaintGroup(HWND hwnd, HDC hdc)
-{
-    ButtonData* d = Data(hwnd);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HBRUSH brush = ControlColor(hwnd, hdc, WM_CTLCOLORSTATIC);
-    HGDIOBJ old = SelectObject(hdc, ControlFont(hwnd, d->font));
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(hdc, &tm);
-    RECT frame = rc;
-    frame.top += tm.tmHeight / 2 - 1;
-    DrawEdge(hdc, &frame, EDGE_ETCHED, BF_RECT);
-    std::string text = Text(hwnd);
-    if (!text.empty()) {
-        RECT label = {rc.left + 8, rc.top, rc.right - 8, rc.top + tm.tmHeight};
-        DrawTextA(hdc, text.c_str(), -1, &label, DT_SINGLELINE | DT_LEFT | DT_CALCRECT);
-        RECT clear = {label.left - 1, label.top, std::min(label.right + 1, rc.right - 8), label.bottom};
-        if (brush)
-            FillRect(hdc, &clear, brush);
-        DrawLabel(hwnd, hdc, label, DT_SINGLELINE | DT_LEFT | DT_TOP);
-    }
-    SelectObject(hdc, old);
-}
-
-void PaintOwnerDrawn(HWND hwnd, HDC hdc, UINT action)
-{
-    ButtonData* d = Data(hwnd);
-    HGDIOBJ old = SelectObject(hdc, ControlFont(hwnd, d->font));
-    ControlColor(hwnd, hdc, WM_CTLCOLORBTN);
-    DRAWITEMSTRUCT dis = {};
-    dis.CtlType = ODT_BUTTON;
-    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
-    dis.itemAction = action;
-    dis.itemState = ((d->state & BST_FOCUS) ? ODS_FOCUS : 0) | ((d->state & BST_PUSHED) ? ODS_SELECTED : 0) |
-                    (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-    dis.hwndItem = hwnd;
-    dis.hDC = hdc;
-    GetClientRect(hwnd, &dis.rcItem);
-    SendMessageA(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-    if (IsWindow(hwnd))
-        SelectObject(hdc, old);
-}
-
-void Paint(HWND hwnd, HDC hdc, UINT action)
-{
-    DWORD type = Type(hwnd);
-    if (type == BS_OWNERDRAW)
-        PaintOwnerDrawn(hwnd, hdc, action);
-    else if (type == BS_GROUPBOX)
-        PaintGroup(hwnd, hdc);
-    else if (IsCheckType(type))
-        PaintCheck(hwnd, hdc);
-    else
-        PaintPush(hwnd, hdc);
-}
-
-// Paints at once, as a state change is shown.
-void PaintNow(HWND hwnd, UINT action)
-{
-    if (!IsWindowVisible(hwnd))
+    if (!IsOwnerDraw()) {
+        InvalidateRect(Hwnd(), nullptr, FALSE);
+        UpdateWindow(Hwnd());
         return;
-    HDC hdc = GetDC(hwnd);
-    if (!hdc)
+    }
+    HDC dc = GetDC(Hwnd());
+    if (!dc)
         return;
-    Paint(hwnd, hdc, action);
-    ReleaseDC(hwnd, hdc);
+    PaintOwnerDraw(dc, ownerDrawAction);
+    ReleaseDC(Hwnd(), dc);
 }
 
-void UncheckOtherRadios(HWND hwnd)
+void Button::SetPushed(bool pushed)
 {
-    HWND parent = GetParent(hwnd);
-    if (!parent)
+    if (m_pushed == pushed || IsGroupBox())
         return;
-    // The group: from the control with WS_GROUP at or before this one up to the next WS_GROUP.
-    HWND start = hwnd;
+    m_pushed = pushed;
+    Repaint(ODA_SELECT);
+}
+
+void Button::SetFocusShown(bool focus)
+{
+    if (m_focus == focus)
+        return;
+    m_focus = focus;
+    Repaint(ODA_FOCUS);
+}
+
+void Button::SetCheck(WPARAM check)
+{
+    if (!IsCheckBox())
+        return;
+    UINT value = static_cast<UINT>(check) & 3;
+    if (value == BST_INDETERMINATE && !IsThreeState())
+        value = BST_CHECKED;
+    if (value == 3)
+        value = BST_UNCHECKED;
+    if (value != m_check) {
+        m_check = value;
+        Repaint(ODA_SELECT);
+    }
+    if (Type() == BS_AUTORADIOBUTTON && value == BST_CHECKED && !Destroyed())
+        UncheckOtherRadios();
+}
+
+void Button::UncheckOtherRadios()
+{
+    // The group runs from the control with WS_GROUP at or before this one to the next WS_GROUP.
+    HWND start = Hwnd();
     while (!(GetWindowLongA(start, GWL_STYLE) & WS_GROUP)) {
-        HWND prev = GetWindow(start, GW_HWNDPREV);
-        if (!prev)
+        HWND previous = GetWindow(start, GW_HWNDPREV);
+        if (!previous)
             break;
-        start = prev;
+        start = previous;
     }
     for (HWND c = start; c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (c != start && (GetWindowLongA(c, GWL_STYLE) & WS_GROUP))
             break;
-        if (c != hwnd && (static_cast<DWORD>(SendMessageA(c, WM_GETDLGCODE, 0, 0)) & DLGC_RADIOBUTTON))
+        if (c != Hwnd() && (static_cast<DWORD>(SendMessageA(c, WM_GETDLGCODE, 0, 0)) & DLGC_RADIOBUTTON))
             SendMessageA(c, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
-void Release(HWND hwnd, UINT msg, POINT pt)
+void Button::Click()
 {
-    ButtonData* d = Data(hwnd);
-    if (!(d->state & kPressed))
+    switch (Type()) {
+    case BS_AUTOCHECKBOX:
+        SetCheck(m_check == BST_UNCHECKED ? BST_CHECKED : BST_UNCHECKED);
+        break;
+    case BS_AUTO3STATE:
+        SetCheck((m_check + 1) % 3);
+        break;
+    case BS_AUTORADIOBUTTON:
+        SetCheck(BST_CHECKED);
+        break;
+    }
+    if (!Destroyed())
+        NotifyParent(Hwnd(), BN_CLICKED);
+}
+
+// ---- Mouse --------------------------------------------------------------------------------------
+
+void Button::OnButtonDown()
+{
+    if (IsGroupBox())
         return;
-    d->state &= ~kPressed;
-    if (!(d->state & BST_PUSHED)) {
-        ReleaseCapture();
+    if (GetFocus() != Hwnd()) {
+        SetFocus(Hwnd());
+        if (Destroyed())
+            return;
+    }
+    m_mouseDown = true;
+    SetCapture(Hwnd());
+    SetPushed(true);
+}
+
+void Button::OnMouseMove(POINT pt)
+{
+    if (!m_mouseDown)
+        return;
+    RECT c = Client();
+    SetPushed(PtInRect(&c, pt) != FALSE);
+}
+
+void Button::OnButtonUp()
+{
+    if (!m_mouseDown)
+        return;
+    m_mouseDown = false;
+    bool clicked = m_pushed;
+    ReleaseCapture();
+    SetPushed(false);
+    if (clicked && !Destroyed())
+        Click();
+}
+
+// ---- Painting -----------------------------------------------------------------------------------
+
+UINT Button::LabelFormat(UINT horizontal) const
+{
+    DWORD style = Style();
+    UINT format = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+    switch (style & BS_CENTER) {
+    case BS_LEFT:
+        format |= DT_LEFT;
+        break;
+    case BS_RIGHT:
+        format |= DT_RIGHT;
+        break;
+    case BS_CENTER:
+        format |= DT_CENTER;
+        break;
+    default:
+        format |= horizontal;
+        break;
+    }
+    switch (style & BS_VCENTER) {
+    case BS_TOP:
+        format |= DT_TOP;
+        break;
+    case BS_BOTTOM:
+        format |= DT_BOTTOM;
+        break;
+    default:
+        format |= DT_VCENTER;
+        break;
+    }
+    return format;
+}
+
+void Button::DrawLabel(HDC dc, const std::string& text, RECT rect, UINT horizontal)
+{
+    UINT format = LabelFormat(horizontal);
+    if (!Enabled()) {
+        DrawDisabledText(dc, text, rect, format);
         return;
     }
-    SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
-    if (!IsWindow(hwnd))
-        return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    if (msg == WM_KEYUP || PtInRect(&rc, pt)) {
-        UINT check = Data(hwnd)->state & 3;
-        switch (Type(hwnd)) {
-        case BS_AUTOCHECKBOX: SendMessageA(hwnd, BM_SETCHECK, check ? BST_UNCHECKED : BST_CHECKED, 0); break;
-        case BS_AUTORADIOBUTTON: SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0); break;
-        case BS_AUTO3STATE: SendMessageA(hwnd, BM_SETCHECK, (check + 1) % 3, 0); break;
-        }
-        ReleaseCapture();
-        NotifyParent(hwnd, BN_CLICKED);
+    int mode = SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &rect, format);
+    SetBkMode(dc, mode);
+}
+
+void Button::PaintPushButton(HDC dc)
+{
+    ControlColor(Hwnd(), dc, WM_CTLCOLORBTN); // push buttons keep the system colours, whatever the brush
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT r = Client();
+    FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+    bool isDefault = Type() == BS_DEFPUSHBUTTON;
+    if (isDefault) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (m_pushed && isDefault) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
+        InflateRect(&r, -2, -2);
     } else {
-        ReleaseCapture();
+        DrawEdge(dc, &r, m_pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_SOFT | BF_ADJUST);
+    }
+    RECT text = r;
+    if (m_pushed)
+        OffsetRect(&text, 1, 1);
+    DrawLabel(dc, Text(), text, DT_CENTER);
+    if (m_focus) {
+        RECT focus = r;
+        InflateRect(&focus, -1, -1);
+        DrawFocusRect(dc, &focus);
     }
 }
 
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+void Button::DrawCheckMark(HDC dc, const RECT& inside, COLORREF color)
 {
-    ButtonData* d = Data(hwnd);
-    if (!d && msg != WM_NCCREATE)
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    // Seven columns, each three pixels tall: down two steps, then up four.
+    static const int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+    for (int col = 0; col < 7; ++col) {
+        for (int k = 0; k < 3; ++k)
+            SetPixelV(dc, inside.left + 1 + col, inside.top + 1 + kTop[col] + k, color);
+    }
+}
+
+void Button::DrawRadio(HDC dc, const RECT& box)
+{
+    // A round box of two rings, shadowed above and lit below like the square one, and a dot.
+    int grey = (m_pushed || !Enabled()) ? COLOR_3DFACE : COLOR_WINDOW;
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            double dx = x - 5.5, dy = y - 5.5;
+            double d2 = dx * dx + dy * dy;
+            bool above = x + y < 11;
+            int color;
+            if (d2 > 36)
+                continue;
+            if (d2 > 25)
+                color = above ? COLOR_3DSHADOW : COLOR_3DHILIGHT;
+            else if (d2 > 16)
+                color = above ? COLOR_3DDKSHADOW : COLOR_3DLIGHT;
+            else if (m_check && d2 <= 4)
+                color = Enabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
+            else
+                color = grey;
+            SetPixelV(dc, box.left + x, box.top + y, GetSysColor(color));
+        }
+    }
+}
+
+void Button::PaintCheckBox(HDC dc)
+{
+    HBRUSH background = ControlColor(Hwnd(), dc, WM_CTLCOLORSTATIC);
+    RECT c = Client();
+    FillRect(dc, &c, background);
+    bool boxRight = (Style() & BS_LEFTTEXT) != 0;
+    int top = (c.bottom - kCheckSize) / 2;
+    int left = boxRight ? c.right - kCheckSize : 0;
+    RECT box = {left, top, left + kCheckSize, top + kCheckSize};
+    if (IsRadio()) {
+        DrawRadio(dc, box);
+    } else {
+        DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        bool grey = m_pushed || !Enabled();
+        FillRect(dc, &box, GetSysColorBrush(grey ? COLOR_3DFACE : COLOR_WINDOW));
+        if (m_check == BST_CHECKED)
+            DrawCheckMark(dc, box, GetSysColor(Enabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        else if (m_check == BST_INDETERMINATE)
+            DrawCheckMark(dc, box, GetSysColor(COLOR_GRAYTEXT));
+    }
+
+    RECT text = c;
+    if (boxRight)
+        text.right = left - kCheckGap;
+    else
+        text.left = kCheckSize + kCheckGap;
+    std::string label = Text();
+    DrawLabel(dc, label, text, boxRight ? DT_RIGHT : DT_LEFT);
+    if (m_focus && !label.empty()) {
+        RECT extent = text;
+        UINT format = DT_CALCRECT | (LabelFormat(DT_LEFT) & (DT_WORDBREAK | DT_SINGLELINE));
+        DrawTextA(dc, label.data(), static_cast<int>(label.size()), &extent, format);
+        int height = extent.bottom - extent.top;
+        int width = extent.right - extent.left;
+        RECT focus = {
+            text.left - 1, (c.bottom - height) / 2 - 1, text.left + width + 1, (c.bottom + height) / 2 + 1};
+        if (boxRight)
+            OffsetRect(&focus, (text.right - text.left) - width, 0);
+        IntersectRect(&focus, &focus, &c);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+void Button::PaintGroupBox(HDC dc)
+{
+    HBRUSH background = ControlColor(Hwnd(), dc, WM_CTLCOLORSTATIC);
+    RECT c = Client();
+    std::string label = Text();
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, "M", 1, &extent);
+    RECT frame = c;
+    frame.top = extent.cy / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (label.empty())
+        return;
+    RECT text = {kGroupTextIndent, 0, c.right - kGroupTextIndent, extent.cy};
+    DrawTextA(dc, label.data(), static_cast<int>(label.size()), &text, DT_CALCRECT | DT_SINGLELINE);
+    text.right = std::min(text.right, c.right - kGroupTextIndent);
+    // The gap in the frame behind the title is filled as the parent asks; the inside is left alone.
+    RECT gap = {text.left - 2, text.top, text.right + 2, text.bottom};
+    FillRect(dc, &gap, background);
+    int mode = SetBkMode(dc, TRANSPARENT);
+    if (Enabled())
+        DrawTextA(dc, label.data(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_LEFT);
+    else
+        DrawDisabledText(dc, label, text, DT_SINGLELINE | DT_LEFT);
+    SetBkMode(dc, mode);
+}
+
+void Button::PaintOwnerDraw(HDC dc, UINT action)
+{
+    int saved = SaveDC(dc);
+    SelectObject(dc, ControlFont(Hwnd(), m_font));
+    ControlColor(Hwnd(), dc, WM_CTLCOLORBTN);
+    if (!Destroyed()) {
+        UINT id = static_cast<UINT>(GetDlgCtrlID(Hwnd()));
+        DRAWITEMSTRUCT dis = {ODT_BUTTON, id, 0, action, DrawState(), Hwnd(), dc, Client(), 0};
+        SendMessageA(GetParent(Hwnd()), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+    }
+    RestoreDC(dc, saved);
+}
+
+void Button::Paint(HDC dc)
+{
+    if (IsOwnerDraw()) {
+        PaintOwnerDraw(dc, ODA_DRAWENTIRE);
+        return;
+    }
+    int saved = SaveDC(dc);
+    SelectObject(dc, ControlFont(Hwnd(), m_font));
+    if (IsGroupBox())
+        PaintGroupBox(dc);
+    else if (IsCheckBox())
+        PaintCheckBox(dc);
+    else
+        PaintPushButton(dc);
+    RestoreDC(dc, saved);
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
+
+LRESULT Button::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
+{
     switch (msg) {
-    case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new (std::nothrow) ButtonData));
-        if (!Data(hwnd))
-            return FALSE;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-        delete d;
-        SetWindowLongPtrA(hwnd, 0, 0);
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
-        switch (Type(hwnd)) {
-        case BS_USERBUTTON:
-        case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+        // A DC in wParam asks for the button drawn into it.
+        if (wParam) {
+            Paint(reinterpret_cast<HDC>(wParam));
+            return 0;
         }
-        return DLGC_BUTTON;
-    case WM_NCHITTEST:
-        if (Type(hwnd) == BS_GROUPBOX)
-            return HTTRANSPARENT;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        if (Type(hwnd) == BS_OWNERDRAW) {
-            HBRUSH brush = ControlColor(hwnd, reinterpret_cast<HDC>(wParam), WM_CTLCOLORBTN);
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            if (brush)
-                FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
-        }
-        return 1;
-    case WM_PAINT: {
         PAINTSTRUCT ps;
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hwnd, hdc, ODA_DRAWENTIRE);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
+        if (HDC dc = BeginPaint(Hwnd(), &ps)) {
+            Paint(dc);
+            EndPaint(Hwnd(), &ps);
+        }
         return 0;
     }
-    case WM_LBUTTONDBLCLK: {
-        DWORD type = Type(hwnd);
-        if ((Style(hwnd) & BS_NOTIFY) || IsRadio(type) || type == BS_USERBUTTON || type == BS_OWNERDRAW) {
-            NotifyParent(hwnd, BN_DOUBLECLICKED);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_NCHITTEST:
+        return IsGroupBox() ? HTTRANSPARENT : Default(msg, wParam, lParam);
+    case WM_GETDLGCODE:
+        return DialogCode();
+    case WM_SETFONT:
+        m_font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam))
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(m_font);
+    case WM_SETTEXT: {
+        LRESULT r = Default(msg, wParam, lParam);
+        if (IsGroupBox()) {
+            // The old title may have been wider: the parent repaints what lies behind it.
+            RECT area = Client();
+            MapWindowPoints(Hwnd(), GetParent(Hwnd()), reinterpret_cast<POINT*>(&area), 2);
+            RedrawWindow(GetParent(Hwnd()), &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        } else {
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+        }
+        return r;
+    }
+    case WM_ENABLE:
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        SetFocusShown(true);
+        if (!Destroyed() && (Style() & BS_NOTIFY))
+            NotifyParent(Hwnd(), BN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        if (m_mouseDown || m_spaceDown) {
+            m_mouseDown = m_spaceDown = false;
+            if (GetCapture() == Hwnd())
+                ReleaseCapture();
+            SetPushed(false);
+        }
+        SetFocusShown(false);
+        if (!Destroyed() && (Style() & BS_NOTIFY))
+            NotifyParent(Hwnd(), BN_KILLFOCUS);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        // Buttons that tell of double clicks do so instead of a second press.
+        if ((Style() & BS_NOTIFY) || IsRadio() || IsOwnerDraw() || Type() == BS_USERBUTTON) {
+            NotifyParent(Hwnd(), BN_DOUBLECLICKED);
             return 0;
         }
-        [[fallthrough]];
-    }
-    case WM_LBUTTONDOWN:
-        SetCapture(hwnd);
-        SetFocus(hwnd);
-        if (!IsWindow(hwnd))
-            return 0;
-        Data(hwnd)->state |= kPressed;
-        SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
+        OnButtonDown();
         return 0;
-    case WM_LBUTTONUP:
-        Release(hwnd, msg, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONDOWN:
+        OnButtonDown();
         return 0;
     case WM_MOUSEMOVE:
-        if ((wParam & MK_LBUTTON) && GetCapture() == hwnd && (d->state & kPressed)) {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            bool inside = PtInRect(&rc, pt) != 0;
-            if (inside != ((d->state & BST_PUSHED) != 0))
-                SendMessageA(hwnd, BM_SETSTATE, inside, 0);
+        OnMouseMove(PointFromLParam(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp();
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (m_mouseDown && reinterpret_cast<HWND>(lParam) != Hwnd()) {
+            m_mouseDown = false;
+            SetPushed(false);
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) {
-            SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
-            if (IsWindow(hwnd)) {
-                Data(hwnd)->state |= kPressed;
-                SetCapture(hwnd);
-            }
-            return 0;
+        if (wParam == VK_SPACE && !(lParam & (1L << 30)) && !m_mouseDown && !IsGroupBox()) {
+            m_spaceDown = true;
+            SetPushed(true);
         }
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return 0;
     case WM_KEYUP:
-        if (wParam == VK_SPACE) {
-            Release(hwnd, msg, {0, 0});
-            return 0;
-        }
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_CAPTURECHANGED:
-        if ((d->state & kPressed) && reinterpret_cast<HWND>(lParam) != hwnd) {
-            d->state &= ~kPressed;
-            if (d->state & BST_PUSHED)
-                SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
+        if (wParam == VK_SPACE && m_spaceDown) {
+            m_spaceDown = false;
+            bool clicked = m_pushed;
+            SetPushed(false);
+            if (clicked && !Destroyed())
+                Click();
         }
         return 0;
-    case WM_SETFOCUS:
-        d->state |= BST_FOCUS;
-        PaintNow(hwnd, ODA_FOCUS);
-        if (IsWindow(hwnd) && (Style(hwnd) & BS_NOTIFY))
-            NotifyParent(hwnd, BN_SETFOCUS);
+    case WM_CHAR:
         return 0;
-    case WM_KILLFOCUS:
-        d->state &= ~BST_FOCUS;
-        PaintNow(hwnd, ODA_FOCUS);
-        if (!IsWindow(hwnd))
-            return 0;
-        if ((Data(hwnd)->state & kPressed) && GetCapture() == hwnd)
-            ReleaseCapture();
-        if (Style(hwnd) & BS_NOTIFY)
-            NotifyParent(hwnd, BN_KILLFOCUS);
-        if (Type(hwnd) != BS_OWNERDRAW)
-            InvalidateRect(hwnd, nullptr, FALSE);
+    case BM_GETCHECK:
+        return IsCheckBox() ? m_check : BST_UNCHECKED;
+    case BM_SETCHECK:
+        SetCheck(wParam);
         return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
-    case WM_SETFONT:
-        d->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
+    case BM_GETSTATE:
+        return State();
+    case BM_SETSTATE:
+        SetPushed(wParam != 0);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(d->font);
     case BM_SETSTYLE: {
-        DWORD style = (Style(hwnd) & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
-        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style));
+        DWORD style
+            = (Style() & ~static_cast<DWORD>(BS_TYPEMASK)) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+        SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(style));
         if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
+            InvalidateRect(Hwnd(), nullptr, TRUE);
         return 0;
     }
     case BM_CLICK:
-        SendMessageA(hwnd, WM_LBUTTONDOWN, 0, 0);
-        if (IsWindow(hwnd))
-            SendMessageA(hwnd, WM_LBUTTONUP, 0, 0);
-        return 0;
-    case BM_SETCHECK: {
-        DWORD type = Type(hwnd);
-        if (!IsCheckType(type))
+        // As if clicked with the mouse: the button takes the focus, is pressed and let go.
+        if (!Enabled() || IsGroupBox())
             return 0;
-        UINT check = static_cast<UINT>(wParam);
-        if (check > BST_INDETERMINATE || (check == BST_INDETERMINATE && type != BS_3STATE && type != BS_AUTO3STATE))
-            check = check ? BST_CHECKED : BST_UNCHECKED;
-        if ((d->state & 3) != check) {
-            d->state = (d->state & ~3u) | check;
-            PaintNow(hwnd, ODA_SELECT);
-        }
-        if (type == BS_AUTORADIOBUTTON && check == BST_CHECKED && IsWindow(hwnd))
-            UncheckOtherRadios(hwnd);
+        OnButtonDown();
+        if (!Destroyed())
+            OnButtonUp();
         return 0;
-    }
-    case BM_GETCHECK:
-        return d->state & 3;
-    case BM_SETSTATE: {
-        UINT old = d->state;
-        if (wParam)
-            d->state |= BST_PUSHED;
-        else
-            d->state &= ~BST_PUSHED;
-        if (old != d->state)
-            PaintNow(hwnd, ODA_SELECT);
-        return 0;
-    }
-    case BM_GETSTATE:
-        return d->state & (3 | BST_PUSHED | BST_FOCUS);
+    case BM_GETIMAGE:
+        return reinterpret_cast<LRESULT>(m_image);
     case BM_SETIMAGE: {
-        HANDLE old = d->image;
-        d->image = reinterpret_cast<HANDLE>(lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        HANDLE old = m_image;
+        m_image = reinterpret_cast<HANDLE>(lParam);
+        InvalidateRect(Hwnd(), nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
-    case BM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(d->image);
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return Default(msg, wParam, lParam);
 }
 
 } // namespace
 
 void RegisterButtonClass()
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_PARENTDC;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "Button";
-    RegisterSystemClass(wc);
+    RegisterSystemClass(ControlClass(WC_BUTTONA, Control::Procedure<Button>, CS_DBLCLKS));
 }
 
 } // namespace user32

@@ -1,532 +1,645 @@
-// The combo box as a drop-down list (CBS_DROPDOWNLIST): a field showing the chosen item, a button,
-// and a pop-up list. CBN_SELCHANGE comes when the user picks an item, by mouse or keys, and never
-// for CB_SETCURSEL.
+// The combo box, drop-down list kind (CBS_DROPDOWNLIST): a field showing the selected item and a
+// button that drops down the list, a top-level "ComboLBox" window owned by the combo's dialog.
+//
+// The user's pick (a click in the dropped list, Enter, or a key in the closed combo) sends
+// CBN_SELCHANGE; CB_SETCURSEL changes the selection silently. Esc, or a click outside, closes the
+// list and keeps the selection it had before it dropped.
 #include "list_box.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
-#include <string>
 
 namespace user32 {
 
 namespace {
 
-class ComboBox {
+constexpr int kFieldPadding = 2; // around the item text inside the field
+constexpr int kFrame = 3; // the sunken edge and the gap inside it, on each side
+
+class ComboBox final : public Control, public ComboListHost {
 public:
-    explicit ComboBox(HWND hwnd) : m_hwnd(hwnd) {}
-    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    ComboBox(HWND hwnd, const CREATESTRUCTA&)
+        : Control(hwnd)
+    {
+    }
+
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    HWND ComboWindow() const override { return Hwnd(); }
+    void ListPicked(int index) override;
+    void ListCancelled() override;
+    void ListOpeningClickEnded() override;
 
 private:
-    DWORD Style() const { return static_cast<DWORD>(GetWindowLongA(m_hwnd, GWL_STYLE)); }
-    LRESULT List(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const
+    ListBox* List() const { return m_list ? ListBox::FromWindow(m_list) : nullptr; }
+    LRESULT ToList(UINT msg, WPARAM wParam, LPARAM lParam) const
     {
         return m_list ? SendMessageA(m_list, msg, wParam, lParam) : CB_ERR;
     }
-    int Selected() const { return static_cast<int>(List(LB_GETCURSEL)); }
-    int Count() const { return static_cast<int>(List(LB_GETCOUNT)); }
-    void Notify(UINT code) { NotifyParent(m_hwnd, code); }
-
-    void Create(const CREATESTRUCTA* cs);
-    int FieldHeight() const;
-    void FitField();
+    int Selection() const { return static_cast<int>(ToList(LB_GETCURSEL, 0, 0)); }
+    int Count() const { return static_cast<int>(ToList(LB_GETCOUNT, 0, 0)); }
+    std::string ItemText(int index) const;
+    int FieldHeight() const { return m_textHeight + 2 * kFieldPadding + 2 * kFrame; }
+    RECT Client() const;
     RECT ButtonRect() const;
     RECT TextRect() const;
-    void Paint(HDC hdc);
-    void RedrawField();
-    void DropDown(bool fromMouse);
-    void CloseUp(bool ok);
-    void Picked(int index);
-    void SelectByKey(int index);
-    void KeyDown(UINT vk);
-    std::string SelectedText() const;
 
-    HWND m_hwnd;
+    LRESULT OnCreate(const CREATESTRUCTA& cs);
+    void OnDestroy();
+    void SetFont(HFONT font, bool redraw);
+    void KeepFieldHeight(WINDOWPOS* pos);
+
+    void Drop(bool buttonDown);
+    void CloseUp();
+    void Notify(UINT code);
+    void SelectByUser(int index);
+    void OnKeyDown(UINT vk);
+    bool OnDroppedKey(UINT vk);
+    LRESULT DialogCode(const MSG* msg) const;
+
+    void Paint(HDC dc);
+    void DrawButton(HDC dc, RECT r);
+    void Invalidate() { InvalidateRect(Hwnd(), nullptr, FALSE); }
+
+    LRESULT HandleComboMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
     HWND m_list = nullptr;
     HFONT m_font = nullptr;
-    int m_droppedHeight = 100;
-    bool m_dropped = false;
-    bool m_focused = false;
-    bool m_buttonDown = false;
-    bool m_sizing = false;
-    bool m_extendedUi = false;
+    int m_textHeight = 13;
+    int m_dropHeight = 0; // of the whole control when dropped, as the template gives it
     int m_droppedWidth = 0;
-    int m_selectionOnDrop = -1;
+    int m_selectionBeforeDrop = -1;
+    int m_wheelRest = 0;
+    bool m_dropped = false;
+    bool m_buttonPushed = false;
+    bool m_focus = false;
+    bool m_extendedUi = false;
+    bool m_sizing = false;
 };
 
-ComboBox* Get(HWND hwnd)
+std::string ComboBox::ItemText(int index) const
 {
-    return reinterpret_cast<ComboBox*>(GetWindowLongPtrA(hwnd, 0));
+    LRESULT length = ToList(LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0)
+        return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    LRESULT got = ToList(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return text;
 }
 
-void ComboBox::Create(const CREATESTRUCTA* cs)
+RECT ComboBox::Client() const
 {
-    m_droppedHeight = cs->cy;
-    DWORD listStyle = WS_POPUP | WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-    if (cs->style & CBS_SORT)
-        listStyle |= LBS_SORT;
-    if (cs->style & WS_VSCROLL)
-        listStyle |= WS_VSCROLL;
-    if (cs->style & CBS_DISABLENOSCROLL)
-        listStyle |= LBS_DISABLENOSCROLL;
-    HWND owner = GetAncestor(m_hwnd, GA_ROOT);
-    m_list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "ComboLBox", nullptr, listStyle, 0,
-                             0, std::max<int>(cs->cx, 1), std::max(m_droppedHeight, 1), owner, nullptr,
-                             cs->hInstance, m_hwnd);
-}
-
-int ComboBox::FieldHeight() const
-{
-    HDC hdc = GetDC(m_hwnd);
-    HGDIOBJ old = SelectObject(hdc, ControlFont(m_hwnd, m_font));
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(hdc, &tm);
-    SelectObject(hdc, old);
-    ReleaseDC(m_hwnd, hdc);
-    // The text, two pixels above and below it, and the sunken edge.
-    return tm.tmHeight + 4 + 2 * GetSystemMetrics(SM_CYEDGE);
-}
-
-void ComboBox::FitField()
-{
-    RECT r;
-    GetWindowRect(m_hwnd, &r);
-    int height = FieldHeight();
-    if (r.bottom - r.top == height)
-        return;
-    m_sizing = true;
-    SetWindowPos(m_hwnd, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_sizing = false;
+    RECT r = {};
+    GetClientRect(Hwnd(), &r);
+    return r;
 }
 
 RECT ComboBox::ButtonRect() const
 {
-    RECT r;
-    GetClientRect(m_hwnd, &r);
-    r.left = std::max<LONG>(r.right - GetSystemMetrics(SM_CXVSCROLL), 0);
+    RECT r = Client();
+    InflateRect(&r, -2, -2);
+    r.left = std::max(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL));
     return r;
 }
 
 RECT ComboBox::TextRect() const
 {
-    RECT r;
-    GetClientRect(m_hwnd, &r);
-    r.right = ButtonRect().left;
-    InflateRect(&r, -1, -1);
+    RECT r = Client();
+    InflateRect(&r, -kFrame, -kFrame);
+    r.right = ButtonRect().left - 1;
     return r;
 }
 
-std::string ComboBox::SelectedText() const
+// ---- Creation, fonts and size -------------------------------------------------------------------
+
+LRESULT ComboBox::OnCreate(const CREATESTRUCTA& cs)
 {
-    int sel = Selected();
-    if (sel < 0)
-        return {};
-    int length = static_cast<int>(List(LB_GETTEXTLEN, static_cast<WPARAM>(sel)));
-    if (length <= 0)
-        return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    List(LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
+    DWORD style = static_cast<DWORD>(cs.style);
+    DWORD listStyle
+        = WS_POPUP | WS_BORDER | LBS_COMBOBOX | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+    if (style & CBS_SORT)
+        listStyle |= LBS_SORT;
+    if (style & WS_VSCROLL)
+        listStyle |= WS_VSCROLL;
+    if (style & CBS_DISABLENOSCROLL)
+        listStyle |= LBS_DISABLENOSCROLL;
+    HWND owner = Hwnd();
+    while ((GetWindowLongA(owner, GWL_STYLE) & WS_CHILD) && GetParent(owner))
+        owner = GetParent(owner);
+    m_list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", nullptr, listStyle, 0, 0, cs.cx,
+        0, owner, nullptr, cs.hInstance, nullptr);
+    if (Destroyed())
+        return -1;
+    ListBox* list = List();
+    if (!list)
+        return -1;
+    list->AttachCombo(this);
+    m_dropHeight = cs.cy;
+    SetFont(nullptr, false);
+    return 0;
 }
 
-void ComboBox::Paint(HDC hdc)
+void ComboBox::OnDestroy()
 {
-    HGDIOBJ oldFont = SelectObject(hdc, ControlFont(m_hwnd, m_font));
-    HBRUSH brush = ControlColor(m_hwnd, hdc, WM_CTLCOLORLISTBOX);
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    RECT field = client;
-    field.right = ButtonRect().left;
-    bool enabled = IsWindowEnabled(m_hwnd) != 0;
-    FillRect(hdc, &field, enabled ? brush : GetSysColorBrush(COLOR_3DFACE));
-
-    RECT text = TextRect();
-    bool highlight = m_focused && !m_dropped && enabled;
-    if (highlight) {
-        FillRect(hdc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    } else if (!enabled) {
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    }
-    SetBkMode(hdc, TRANSPARENT);
-    std::string s = SelectedText();
-    RECT t = text;
-    t.left += 2;
-    DrawTextA(hdc, s.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-    if (m_focused && !m_dropped)
-        DrawFocusRect(hdc, &text);
-
-    RECT button = ButtonRect();
-    FillRect(hdc, &button, GetSysColorBrush(COLOR_3DFACE));
-    if (m_buttonDown || m_dropped)
-        FrameRect(hdc, &button, GetSysColorBrush(COLOR_3DSHADOW));
-    else
-        DrawEdge(hdc, &button, EDGE_RAISED, BF_RECT);
-    // The down arrow.
-    int cx = (button.left + button.right) / 2 + ((m_buttonDown || m_dropped) ? 1 : 0);
-    int cy = (button.top + button.bottom) / 2 - 1 + ((m_buttonDown || m_dropped) ? 1 : 0);
-    COLORREF arrow = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    for (int i = 0; i < 4; ++i)
-        for (int x = -3 + i; x <= 3 - i; ++x)
-            SetPixelV(hdc, cx + x, cy + i - 1, arrow);
-    SelectObject(hdc, oldFont);
+    if (m_dropped)
+        CloseUp();
+    if (ListBox* list = List())
+        list->DetachCombo();
+    if (m_list && IsWindow(m_list))
+        DestroyWindow(m_list);
+    m_list = nullptr;
 }
 
-void ComboBox::RedrawField()
+void ComboBox::SetFont(HFONT font, bool redraw)
 {
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    m_font = font;
+    m_textHeight = MeasureFont(ControlFont(Hwnd(), font)).height;
+    if (m_list)
+        SendMessageA(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    RECT w = {};
+    GetWindowRect(Hwnd(), &w);
+    m_sizing = true;
+    SetWindowPos(
+        Hwnd(), nullptr, 0, 0, w.right - w.left, FieldHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_sizing = false;
+    if (redraw)
+        InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
-void ComboBox::DropDown(bool fromMouse)
+void ComboBox::KeepFieldHeight(WINDOWPOS* pos)
 {
-    if (m_dropped || !m_list)
+    // A combo box is as tall as its field; the height it is given is that of its dropped state.
+    if (pos->flags & SWP_NOSIZE)
+        return;
+    if (!m_sizing && pos->cy != FieldHeight())
+        m_dropHeight = pos->cy;
+    pos->cy = FieldHeight();
+}
+
+// ---- Dropping and picking -----------------------------------------------------------------------
+
+void ComboBox::Notify(UINT code)
+{
+    if (!Destroyed())
+        NotifyParent(Hwnd(), code);
+}
+
+void ComboBox::Drop(bool buttonDown)
+{
+    ListBox* list = List();
+    if (m_dropped || !list)
         return;
     Notify(CBN_DROPDOWN);
-    if (!IsWindow(m_hwnd))
+    if (Destroyed() || !(list = List()))
         return;
-    RECT r;
-    GetWindowRect(m_hwnd, &r);
-    int itemHeight = static_cast<int>(List(LB_GETITEMHEIGHT));
-    int count = std::max(Count(), 1);
-    int listHeight = m_droppedHeight - (r.bottom - r.top);
-    // Room for the items there are, no more than the template gave, one at least.
-    int height = std::min(std::max(listHeight, itemHeight), count * itemHeight) + 2 * GetSystemMetrics(SM_CYBORDER);
-    int width = std::max<int>(m_droppedWidth, r.right - r.left);
-    int top = r.bottom;
-    if (top + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0)
-        top = r.top - height;
-    m_selectionOnDrop = Selected();
-    SetWindowPos(m_list, HWND_TOPMOST, r.left, top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    if (m_selectionOnDrop >= 0)
-        List(LB_SETTOPINDEX, static_cast<WPARAM>(m_selectionOnDrop));
+    RECT r = {};
+    GetWindowRect(Hwnd(), &r);
+    int itemHeight = list->ItemHeight();
+    int border = 2 * GetSystemMetrics(SM_CYBORDER);
+    int room = std::max(itemHeight, m_dropHeight - (r.bottom - r.top) - border);
+    int rows = std::max(1, std::min(std::max(Count(), 1), room / itemHeight));
+    if (Style() & CBS_NOINTEGRALHEIGHT)
+        rows = std::max(1, room / itemHeight);
+    int height = rows * itemHeight + border;
+    int width = std::max<int>(r.right - r.left, m_droppedWidth);
+    int y = r.bottom;
+    if (y + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0)
+        y = r.top - height;
+
+    m_selectionBeforeDrop = Selection();
     m_dropped = true;
-    List(kComboListTrack, fromMouse ? 1 : 0);
-    SetCapture(m_list);
-    RedrawField();
+    m_buttonPushed = buttonDown;
+    SetWindowPos(m_list, HWND_TOPMOST, r.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (Destroyed() || !(list = List()))
+        return;
+    SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(m_selectionBeforeDrop), 0);
+    list->BeginDroppedTracking(buttonDown);
+    Invalidate();
 }
 
-void ComboBox::CloseUp(bool ok)
+void ComboBox::CloseUp()
 {
     if (!m_dropped)
         return;
     m_dropped = false;
-    Notify(ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
-    if (!IsWindow(m_hwnd))
-        return;
-    if (GetCapture() == m_list)
-        ReleaseCapture();
-    ShowWindow(m_list, SW_HIDE);
+    m_buttonPushed = false;
+    if (ListBox* list = List())
+        list->EndDroppedTracking();
+    if (m_list)
+        SetWindowPos(m_list, nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    Invalidate();
+}
+
+void ComboBox::ListPicked(int index)
+{
+    int before = m_selectionBeforeDrop;
+    SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    CloseUp();
+    Notify(CBN_SELENDOK);
     Notify(CBN_CLOSEUP);
-    if (IsWindow(m_hwnd))
-        RedrawField();
+    if (index != before)
+        Notify(CBN_SELCHANGE);
 }
 
-void ComboBox::Picked(int index)
+void ComboBox::ListCancelled()
 {
-    CloseUp(true);
-    if (!IsWindow(m_hwnd))
+    if (!m_dropped)
         return;
-    if (index >= 0)
-        List(LB_SETCURSEL, static_cast<WPARAM>(index));
+    SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(m_selectionBeforeDrop), 0);
+    CloseUp();
+    Notify(CBN_SELENDCANCEL);
+    Notify(CBN_CLOSEUP);
+}
+
+void ComboBox::ListOpeningClickEnded()
+{
+    if (!m_buttonPushed)
+        return;
+    m_buttonPushed = false;
+    Invalidate();
+}
+
+void ComboBox::SelectByUser(int index)
+{
+    if (index < 0 || index >= Count() || index == Selection())
+        return;
+    SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Invalidate();
     Notify(CBN_SELCHANGE);
-    if (IsWindow(m_hwnd))
-        RedrawField();
 }
 
-void ComboBox::SelectByKey(int index)
-{
-    if (index < 0 || index >= Count())
-        return;
-    if (index != Selected()) {
-        List(LB_SETCURSEL, static_cast<WPARAM>(index));
-        RedrawField();
-    }
-    Notify(CBN_SELCHANGE);
-}
+// ---- Keyboard -----------------------------------------------------------------------------------
 
-void ComboBox::KeyDown(UINT vk)
+bool ComboBox::OnDroppedKey(UINT vk)
 {
-    bool alt = GetKeyState(VK_MENU) < 0;
-    if (vk == VK_F4 || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
-        if (m_dropped)
-            CloseUp(true);
-        else
-            DropDown(false);
-        return;
-    }
-    if (m_dropped && (vk == VK_RETURN || vk == VK_ESCAPE)) {
-        if (vk == VK_RETURN)
-            Picked(Selected());
-        else
-            CloseUp(false);
-        return;
-    }
-    int sel = Selected();
-    int count = Count();
-    if (count == 0)
-        return;
-    int page = 10;
     switch (vk) {
+    case VK_RETURN:
+    case VK_F4:
+        ListPicked(Selection());
+        return true;
+    case VK_ESCAPE:
+        ListCancelled();
+        return true;
     case VK_UP:
-    case VK_LEFT: SelectByKey(std::max(sel - 1, 0)); break;
     case VK_DOWN:
-    case VK_RIGHT: SelectByKey(sel < 0 ? 0 : std::min(sel + 1, count - 1)); break;
-    case VK_PRIOR: SelectByKey(std::max(sel - page, 0)); break;
-    case VK_NEXT: SelectByKey(std::min(std::max(sel, 0) + page, count - 1)); break;
-    case VK_HOME: SelectByKey(0); break;
-    case VK_END: SelectByKey(count - 1); break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        if (ListBox* list = List())
+            list->MoveByKey(vk);
+        return true;
     }
+    return false;
+}
+
+void ComboBox::OnKeyDown(UINT vk)
+{
+    if (m_dropped) {
+        OnDroppedKey(vk);
+        return;
+    }
+    int count = Count();
+    int current = Selection();
+    int page = 1;
+    if (ListBox* list = List())
+        page = std::max(1, (m_dropHeight - FieldHeight()) / std::max(1, list->ItemHeight()) - 1);
+    switch (vk) {
+    case VK_F4:
+        Drop(false);
+        return;
+    case VK_DOWN:
+        if (m_extendedUi) {
+            Drop(false);
+            return;
+        }
+        [[fallthrough]];
+    case VK_RIGHT:
+        SelectByUser(current < 0 ? 0 : std::min(count - 1, current + 1));
+        return;
+    case VK_UP:
+    case VK_LEFT:
+        SelectByUser(current < 0 ? 0 : std::max(0, current - 1));
+        return;
+    case VK_PRIOR:
+        SelectByUser(std::max(0, current - page));
+        return;
+    case VK_NEXT:
+        SelectByUser(std::min(count - 1, std::max(current, 0) + page));
+        return;
+    case VK_HOME:
+        SelectByUser(0);
+        return;
+    case VK_END:
+        SelectByUser(count - 1);
+        return;
+    }
+}
+
+LRESULT ComboBox::DialogCode(const MSG* msg) const
+{
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    // While the list is down, Enter and Esc close it rather than the dialog.
+    if (m_dropped && msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR)
+        && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+// ---- Painting -----------------------------------------------------------------------------------
+
+void ComboBox::DrawButton(HDC dc, RECT r)
+{
+    FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+    if (m_buttonPushed)
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
+    else
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_SOFT);
+    // A triangle seven pixels wide pointing down.
+    int shift = m_buttonPushed ? 1 : 0;
+    int cx = (r.left + r.right) / 2 + shift;
+    int top = (r.top + r.bottom) / 2 - 2 + shift;
+    auto draw = [&](int dx, int dy, COLORREF color) {
+        for (int row = 0; row < 4; ++row) {
+            for (int x = cx - 3 + row; x <= cx + 3 - row; ++x)
+                SetPixelV(dc, x + dx, top + row + dy, color);
+        }
+    };
+    if (Enabled()) {
+        draw(0, 0, GetSysColor(COLOR_BTNTEXT));
+    } else {
+        draw(1, 1, GetSysColor(COLOR_3DHILIGHT));
+        draw(0, 0, GetSysColor(COLOR_3DSHADOW));
+    }
+}
+
+void ComboBox::Paint(HDC dc)
+{
+    RECT c = Client();
+    RECT edge = c;
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    SelectObject(dc, ControlFont(Hwnd(), m_font));
+    HBRUSH background = ControlColor(Hwnd(), dc, Enabled() ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+    if (Destroyed())
+        return;
+    FillRect(dc, &edge, background);
+    DrawButton(dc, ButtonRect());
+
+    RECT field = TextRect();
+    int selection = Selection();
+    bool highlight = m_focus && !m_dropped && Enabled();
+    if (highlight) {
+        FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    if (selection >= 0) {
+        std::string text = ItemText(selection);
+        RECT r = field;
+        r.left += kFieldPadding;
+        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT;
+        if (!Enabled()) {
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        }
+        int mode = SetBkMode(dc, TRANSPARENT);
+        DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, format);
+        SetBkMode(dc, mode);
+    }
+    if (highlight)
+        DrawFocusRect(dc, &field);
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
+
+LRESULT ComboBox::HandleComboMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING: {
+        static const UINT kListMessage[] = {
+            LB_ADDSTRING, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_SETCURSEL, LB_SELECTSTRING};
+        static const UINT kComboMessage[] = {
+            CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_SETCURSEL, CB_SELECTSTRING};
+        size_t i = static_cast<size_t>(
+            std::find(std::begin(kComboMessage), std::end(kComboMessage), msg) - std::begin(kComboMessage));
+        LRESULT r = ToList(kListMessage[i], wParam, lParam);
+        Invalidate();
+        return r;
+    }
+    case CB_GETCOUNT:
+        return ToList(LB_GETCOUNT, 0, 0);
+    case CB_GETCURSEL:
+        return ToList(LB_GETCURSEL, 0, 0);
+    case CB_GETLBTEXT:
+        return ToList(LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return ToList(LB_GETTEXTLEN, wParam, 0);
+    case CB_GETITEMDATA:
+        return ToList(LB_GETITEMDATA, wParam, 0);
+    case CB_SETITEMDATA:
+        return ToList(LB_SETITEMDATA, wParam, lParam);
+    case CB_FINDSTRING:
+        return ToList(LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+        return ToList(LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_GETTOPINDEX:
+        return ToList(LB_GETTOPINDEX, 0, 0);
+    case CB_SETTOPINDEX:
+        return ToList(LB_SETTOPINDEX, wParam, 0) == LB_ERR ? CB_ERR : 0;
+    case CB_INITSTORAGE:
+        return ToList(LB_INITSTORAGE, wParam, lParam);
+    case CB_GETHORIZONTALEXTENT:
+        return ToList(LB_GETHORIZONTALEXTENT, 0, 0);
+    case CB_SETHORIZONTALEXTENT:
+        return ToList(LB_SETHORIZONTALEXTENT, wParam, 0);
+    case CB_GETITEMHEIGHT:
+        if (static_cast<int>(wParam) == -1)
+            return m_textHeight + 2 * kFieldPadding;
+        return ToList(LB_GETITEMHEIGHT, wParam, 0);
+    case CB_SETITEMHEIGHT:
+        if (static_cast<int>(wParam) == -1)
+            return CB_ERR;
+        return ToList(LB_SETITEMHEIGHT, wParam, lParam);
+    case CB_SHOWDROPDOWN:
+        if (wParam)
+            Drop(false);
+        else if (m_dropped)
+            ListCancelled();
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return m_dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r)
+            return CB_ERR;
+        GetWindowRect(Hwnd(), r);
+        r->right = r->left + std::max<int>(r->right - r->left, m_droppedWidth);
+        r->bottom = r->top + std::max(m_dropHeight, FieldHeight());
+        return TRUE;
+    }
+    case CB_GETDROPPEDWIDTH: {
+        RECT r = {};
+        GetWindowRect(Hwnd(), &r);
+        return std::max<int>(r.right - r.left, m_droppedWidth);
+    }
+    case CB_SETDROPPEDWIDTH:
+        m_droppedWidth = std::max(0, static_cast<int>(wParam));
+        return m_droppedWidth;
+    case CB_SETEXTENDEDUI:
+        m_extendedUi = wParam != 0;
+        return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+        return m_extendedUi ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+        return TRUE;
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL:
+    case CB_DIR:
+        return CB_ERR; // a drop-down list has no edit field
+    case CB_GETLOCALE:
+    case CB_SETLOCALE:
+        return 0x0409;
+    }
+    return Default(msg, wParam, lParam);
 }
 
 LRESULT ComboBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = m_hwnd;
+    if (msg >= CB_GETEDITSEL && msg <= CB_INITSTORAGE)
+        return HandleComboMessage(msg, wParam, lParam);
     switch (msg) {
+    case WM_NCCREATE:
+        // The scroll bar belongs to the list; the field has none, and must not make room for one.
+        SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(Style() & ~(WS_VSCROLL | WS_HSCROLL)));
+        return Default(msg, wParam, lParam);
     case WM_CREATE:
-        Create(reinterpret_cast<CREATESTRUCTA*>(lParam));
-        if (!m_list)
-            return -1;
-        FitField();
-        return 0;
+        return OnCreate(*reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
-        if (m_list && IsWindow(m_list))
-            DestroyWindow(m_list);
-        m_list = nullptr;
-        return 0;
-    case WM_SIZE:
-        if (!m_sizing) {
-            RECT r;
-            GetWindowRect(hwnd, &r);
-            if (r.bottom - r.top != FieldHeight()) {
-                // A taller window says how far the list may drop.
-                m_droppedHeight = r.bottom - r.top;
-                FitField();
-            }
-        }
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+        OnDestroy();
+        return Default(msg, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hdc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
+        if (HDC dc = BeginPaint(Hwnd(), &ps)) {
+            int saved = SaveDC(dc);
+            Paint(dc);
+            RestoreDC(dc, saved);
+            EndPaint(Hwnd(), &ps);
+        }
         return 0;
     }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_WINDOWPOSCHANGING:
+        Default(msg, wParam, lParam);
+        KeepFieldHeight(reinterpret_cast<WINDOWPOS*>(lParam));
+        return 0;
     case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wParam);
-        List(WM_SETFONT, wParam, 0);
-        FitField();
-        if (LOWORD(lParam))
-            RedrawField();
+        SetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_font);
+    case WM_GETDLGCODE:
+        return DialogCode(reinterpret_cast<const MSG*>(lParam));
     case WM_SETFOCUS:
-        m_focused = true;
-        RedrawField();
+        m_focus = true;
+        Invalidate();
         Notify(CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        m_focused = false;
-        CloseUp(false);
-        if (IsWindow(hwnd)) {
-            RedrawField();
-            Notify(CBN_KILLFOCUS);
-        }
+        if (m_dropped)
+            ListCancelled();
+        m_focus = false;
+        Invalidate();
+        Notify(CBN_KILLFOCUS);
         return 0;
     case WM_ENABLE:
-        if (!wParam)
-            CloseUp(false);
-        RedrawField();
+        if (!wParam && m_dropped)
+            ListCancelled();
+        InvalidateRect(Hwnd(), nullptr, TRUE);
         return 0;
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-        auto* m = reinterpret_cast<MSG*>(lParam);
-        if (m && m->message == WM_KEYDOWN && m_dropped && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-            code |= DLGC_WANTMESSAGE;
-        return code;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        SetFocus(hwnd);
-        if (!IsWindow(hwnd))
-            return 0;
-        if (m_dropped) {
-            CloseUp(false);
-        } else {
-            m_buttonDown = true;
-            DropDown(true);
-            m_buttonDown = false;
+        if (GetFocus() != Hwnd()) {
+            SetFocus(Hwnd());
+            if (Destroyed() || GetFocus() != Hwnd())
+                return 0;
         }
+        if (m_dropped)
+            ListCancelled();
+        else
+            Drop(true);
         return 0;
     case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam));
+        return 0;
     case WM_SYSKEYDOWN:
-        if (msg == WM_SYSKEYDOWN && wParam != VK_DOWN && wParam != VK_UP)
-            return DefWindowProcA(hwnd, msg, wParam, lParam);
-        KeyDown(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CHAR: {
-        char prefix[2] = {static_cast<char>(wParam), 0};
-        int found = static_cast<int>(List(LB_FINDSTRING, static_cast<WPARAM>(Selected()),
-                                          reinterpret_cast<LPARAM>(prefix)));
-        if (found >= 0)
-            SelectByKey(found);
-        return 0;
-    }
-    case WM_MOUSEWHEEL:
-        if (!m_dropped) {
-            int sel = Selected();
-            int step = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -1 : 1;
-            SelectByKey(std::clamp(sel + step, 0, std::max(Count() - 1, 0)));
-        } else {
-            List(msg, wParam, lParam);
-        }
-        return 0;
-    case WM_GETTEXT: {
-        if (!wParam || !lParam)
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+            if (m_dropped)
+                ListPicked(Selection());
+            else
+                Drop(false);
             return 0;
-        std::string text = SelectedText();
-        size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
-        memcpy(reinterpret_cast<char*>(lParam), text.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return static_cast<LRESULT>(n);
+        }
+        return Default(msg, wParam, lParam);
+    case WM_CHAR: {
+        char c = static_cast<char>(wParam);
+        if (static_cast<unsigned char>(c) < 0x20)
+            return 0;
+        char prefix[2] = {c, 0};
+        int found = static_cast<int>(
+            ToList(LB_FINDSTRING, static_cast<WPARAM>(Selection()), reinterpret_cast<LPARAM>(prefix)));
+        if (found < 0)
+            return 0;
+        if (m_dropped) {
+            SendMessageA(m_list, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+            return 0;
+        }
+        SelectByUser(found);
+        return 0;
     }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(SelectedText().size());
+    case WM_MOUSEWHEEL: {
+        int notches = TakeWheelNotches(m_wheelRest, GET_WHEEL_DELTA_WPARAM(wParam));
+        if (m_dropped) {
+            SendMessageA(m_list, WM_MOUSEWHEEL, wParam, lParam);
+            return 0;
+        }
+        int current = Selection();
+        if (notches != 0 && Count() > 0)
+            SelectByUser(std::clamp(current < 0 ? 0 : current - notches, 0, Count() - 1));
+        return 0;
+    }
+    case WM_GETTEXT: {
+        int selection = Selection();
+        return CopyText(selection >= 0 ? ItemText(selection) : std::string(), wParam, lParam);
+    }
+    case WM_GETTEXTLENGTH: {
+        int selection = Selection();
+        return selection >= 0 ? static_cast<LRESULT>(ItemText(selection).size()) : 0;
+    }
     case WM_SETTEXT: {
-        int found = static_cast<int>(List(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam));
+        // A drop-down list shows only its items: setting the text selects the item that matches.
+        LRESULT found = lParam ? ToList(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), lParam) : LB_ERR;
         if (found < 0)
             return CB_ERR;
-        List(LB_SETCURSEL, static_cast<WPARAM>(found));
-        RedrawField();
+        ToList(LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+        Invalidate();
         return TRUE;
     }
-    case kComboListPicked:
-        Picked(static_cast<int>(wParam));
-        return 0;
-    case kComboListCanceled:
-        CloseUp(false);
-        return 0;
-
-    case CB_ADDSTRING: return List(LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return List(LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: {
-        LRESULT r = List(LB_DELETESTRING, wParam, lParam);
-        RedrawField();
-        return r;
     }
-    case CB_RESETCONTENT:
-        List(LB_RESETCONTENT);
-        RedrawField();
-        return CB_OKAY;
-    case CB_GETCOUNT: return List(LB_GETCOUNT);
-    case CB_GETCURSEL: return List(LB_GETCURSEL);
-    case CB_SETCURSEL: {
-        LRESULT r = List(LB_SETCURSEL, wParam);
-        if (r != LB_ERR)
-            List(LB_SETTOPINDEX, wParam);
-        RedrawField();
-        return r == LB_ERR ? CB_ERR : r;
-    }
-    case CB_GETLBTEXT: return List(LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return List(LB_GETTEXTLEN, wParam, lParam);
-    case CB_FINDSTRING: return List(LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT: return List(LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SELECTSTRING: {
-        LRESULT r = List(LB_SELECTSTRING, wParam, lParam);
-        RedrawField();
-        return r;
-    }
-    case CB_GETITEMDATA: return List(LB_GETITEMDATA, wParam, lParam);
-    case CB_SETITEMDATA: return List(LB_SETITEMDATA, wParam, lParam);
-    case CB_SETITEMHEIGHT:
-        if (static_cast<int>(wParam) == -1)
-            return CB_OKAY; // the field keeps the font's height
-        return List(LB_SETITEMHEIGHT, 0, lParam);
-    case CB_GETITEMHEIGHT:
-        if (static_cast<int>(wParam) == -1)
-            return FieldHeight() - 2 * GetSystemMetrics(SM_CYEDGE);
-        return List(LB_GETITEMHEIGHT);
-    case CB_SHOWDROPDOWN:
-        if (wParam)
-            DropDown(false);
-        else
-            CloseUp(false);
-        return TRUE;
-    case CB_GETDROPPEDSTATE: return m_dropped;
-    case CB_GETDROPPEDCONTROLRECT: {
-        if (!lParam)
-            return CB_ERR;
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        r.bottom = r.top + m_droppedHeight;
-        *reinterpret_cast<RECT*>(lParam) = r;
-        return CB_OKAY;
-    }
-    case CB_SETEXTENDEDUI:
-        m_extendedUi = wParam != 0;
-        return CB_OKAY;
-    case CB_GETEXTENDEDUI: return m_extendedUi;
-    case CB_SETDROPPEDWIDTH:
-        m_droppedWidth = static_cast<int>(wParam);
-        return m_droppedWidth;
-    case CB_GETDROPPEDWIDTH: {
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        return std::max<int>(m_droppedWidth, r.right - r.left);
-    }
-    case CB_GETTOPINDEX: return List(LB_GETTOPINDEX);
-    case CB_SETTOPINDEX: return List(LB_SETTOPINDEX, wParam);
-    case CB_SETHORIZONTALEXTENT: return List(LB_SETHORIZONTALEXTENT, wParam);
-    case CB_GETHORIZONTALEXTENT: return List(LB_GETHORIZONTALEXTENT);
-    case CB_INITSTORAGE: return List(LB_INITSTORAGE, wParam, lParam);
-    case CB_LIMITTEXT:
-    case CB_GETEDITSEL:
-    case CB_SETEDITSEL:
-        return CB_ERR; // a drop-down list has no edit field
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    ComboBox* cb = Get(hwnd);
-    if (msg == WM_NCCREATE) {
-        cb = new (std::nothrow) ComboBox(hwnd);
-        if (!cb)
-            return FALSE;
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(cb));
-        // The field is sunken; the scroll bar style belongs to the list, not to the field.
-        SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-        SetWindowLongA(hwnd, GWL_STYLE, GetWindowLongA(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER));
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-    if (!cb)
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete cb;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-    return cb->Handle(msg, wParam, lParam);
+    return Default(msg, wParam, lParam);
 }
 
 } // namespace
 
 void RegisterComboBoxClass()
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW;
-    wc.lpfnWndProc = ComboBoxProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "ComboBox";
-    RegisterSystemClass(wc);
+    RegisterSystemClass(ControlClass(WC_COMBOBOXA, Control::Procedure<ComboBox>, CS_DBLCLKS));
 }
 
 } // namespace user32

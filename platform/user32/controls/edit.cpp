@@ -1,540 +1,468 @@
-// The edit control, single-line (ES_AUTOHSCROLL) and multi-line (ES_MULTILINE, ES_AUTOVSCROLL,
-// ES_WANTRETURN, both scroll bars): typing, caret moves, selection by mouse and Shift, Backspace and
-// Delete, cut, copy and paste through the clipboard, one level of undo. Lines end in CR LF, as the
-// text says; a multi-line control without horizontal scrolling wraps its lines at the edge.
-#include "controls.h"
+// The edit control, single-line and multi-line (ES_MULTILINE with ES_AUTOVSCROLL, ES_AUTOHSCROLL,
+// ES_WANTRETURN and both scroll bars). Lines do not wrap: they scroll sideways.
+//
+// The text is Windows-1252 with CR LF line ends: Enter types CR LF, WM_GETTEXT returns them, and a
+// lone LF is a character like any other. WM_SETTEXT and WM_GETTEXT take text of any length; the
+// limit of EM_LIMITTEXT holds for what the user types or pastes and for EM_REPLACESEL.
+#include "control.h"
+#include "edit_text.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <cstring>
-#include <new>
-#include <string>
-#include <vector>
 
 namespace user32 {
 
 namespace {
 
-struct Line {
-    int start;
-    int length; // without the line break
-};
+constexpr size_t kDefaultLimit = 32767;
+constexpr size_t kNoLimit = 0x7FFFFFFE;
+constexpr int kWheelLines = 3;
 
-class Edit {
+class Edit final : public Control {
 public:
-    explicit Edit(HWND hwnd) : m_hwnd(hwnd) {}
-    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
-    void SetInitialText(LPCSTR text) { m_text = text && !IS_INTRESOURCE(text) ? text : ""; }
+    Edit(HWND hwnd, const CREATESTRUCTA& cs)
+        : Control(hwnd)
+        , m_multiLine((cs.style & ES_MULTILINE) != 0)
+        , m_text(m_multiLine)
+        , m_scrollBars(static_cast<DWORD>(cs.style) & (WS_VSCROLL | WS_HSCROLL))
+    {
+    }
+
+    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    DWORD Style() const { return static_cast<DWORD>(GetWindowLongA(m_hwnd, GWL_STYLE)); }
-    bool Multiline() const { return (Style() & ES_MULTILINE) != 0; }
     bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
-    bool Wraps() const { return Multiline() && !(Style() & (ES_AUTOHSCROLL | WS_HSCROLL)); }
-    int Length() const { return static_cast<int>(m_text.size()); }
-    int SelStart() const { return std::min(m_anchor, m_caret); }
-    int SelEnd() const { return std::max(m_anchor, m_caret); }
-    void Notify(UINT code) { NotifyParent(m_hwnd, code); }
+    size_t SelStart() const { return std::min(m_anchor, m_caret); }
+    size_t SelEnd() const { return std::max(m_anchor, m_caret); }
+    bool HasSelection() const { return m_anchor != m_caret; }
+    void Notify(UINT code)
+    {
+        if (!Destroyed())
+            NotifyParent(Hwnd(), code);
+    }
 
+    // Measuring: each character's advance in the font, tabs to the tab stops.
+    void SetFont(HFONT font, bool redraw);
+    int NextTab(int x) const;
+    int Advance(unsigned char c, int x) const { return c == '\t' ? NextTab(x) - x : m_advance[c]; }
+    int XOf(size_t pos) const;
+    size_t PosAtX(size_t line, int x) const;
+    int MaxLineWidth();
     RECT FormatRect() const;
     int VisibleLines() const;
-    HDC MeasureDC() const;
-    void DoneMeasuring(HDC hdc) const;
-    int TextWidth(HDC hdc, int start, int count) const;
-    std::string Shown(int start, int count) const;
-    void Relayout();
-    int LineOf(int index) const;
-    POINT PosOf(int index) const;
-    int IndexAt(POINT pt) const;
-    void UpdateCaret();
-    void UpdateScrollBars();
-    void ScrollToCaret();
-    void SetSel(int anchor, int caret);
-    void Move(int caret, bool extend);
-    bool Replace(const std::string& with, bool canUndo, bool notify, bool typed);
-    void Undo();
-    void Copy();
-    void Paste();
-    int WordStart(int index) const;
-    int WordEnd(int index) const;
-    void KeyDown(UINT vk);
-    void Character(char ch);
-    void Paint(HDC hdc);
-    void ScrollLines(int count);
-    void ScrollPixels(int dx);
+    POINT CharPoint(size_t pos) const;
+    size_t PosFromPoint(POINT pt) const;
 
-    HWND m_hwnd;
-    std::string m_text;
-    std::vector<Line> m_lines;
-    int m_anchor = 0;
-    int m_caret = 0;
-    int m_firstLine = 0;
-    int m_xOffset = 0;
-    int m_desiredX = -1;
+    // Selection and editing
+    void Select(size_t anchor, size_t caret);
+    void MoveCaret(size_t pos, bool extend, bool keepGoal = false);
+    void MoveVertically(int lines, bool extend);
+    enum class Undo { Forget, Change, Typing };
+    bool ReplaceSelection(std::string_view text, bool limited, Undo undo = Undo::Change);
+    bool UndoLast();
+    void Changed();
+    void DeleteBack();
+    void DeleteForward();
+    void Copy();
+    void Cut();
+    void Paste();
+    void OnKeyDown(UINT vk);
+    void OnChar(unsigned char c);
+    LRESULT DialogCode(const MSG* msg) const;
+
+    // Scrolling
+    void ScrollCaretIntoView();
+    void SetFirstLine(int line);
+    void SetXOffset(int x);
+    void UpdateScrollBars();
+    void OnScroll(int bar, WPARAM wParam);
+    int ScrollLines(int code);
+    void PlaceCaret();
+
+    // Mouse
+    void OnButtonDown(POINT pt, bool doubleClick);
+    void OnMouseMove(POINT pt);
+
+    void Paint();
+    void DrawLine(HDC dc, size_t line, int y, const RECT& format, size_t selFrom, size_t selTo);
+
+    void SetText(std::string_view text);
+    LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    bool m_multiLine;
+    EditText m_text;
+    DWORD m_scrollBars = 0; // as made: the window manager takes a style bit away from a hidden bar
+    size_t m_anchor = 0;
+    size_t m_caret = 0;
+    int m_first = 0; // the first line shown
+    int m_xoffset = 0; // pixels scrolled to the left
+    int m_goalX = -1; // where Up and Down aim, kept across lines of different lengths
+    bool m_focus = false;
+    bool m_modified = false;
+    bool m_tracking = false;
+    bool m_updatingScrollBars = false;
     HFONT m_font = nullptr;
     int m_lineHeight = 16;
-    int m_avgWidth = 8;
+    int m_averageWidth = 7;
+    std::array<int, 256> m_advance {};
+    size_t m_limit = kDefaultLimit;
+    int m_maxWidth = -1; // of the widest line; -1 until measured again
+    std::vector<int> m_tabs;
     int m_leftMargin = 1;
     int m_rightMargin = 1;
-    RECT m_userRect = {0, 0, 0, 0};
-    bool m_hasUserRect = false;
-    size_t m_limit = 30000;
-    bool m_modified = false;
-    bool m_focused = false;
-    bool m_captured = false;
-    bool m_canUndo = false;
-    std::string m_undoText;
-    int m_undoAnchor = 0, m_undoCaret = 0;
-    char m_password = 0;
-    std::vector<int> m_tabStops;
+    int m_wheelRest = 0;
+    // One level of undo, as Windows keeps it: what [at, at + inserted) replaced. Typing in a row
+    // is one change; undoing twice brings the change back.
+    struct UndoRecord {
+        bool valid = false;
+        bool typing = false;
+        size_t at = 0;
+        size_t inserted = 0;
+        std::string removed;
+    } m_undo;
 };
 
-Edit* Get(HWND hwnd)
+// ---- Measuring ----------------------------------------------------------------------------------
+
+void Edit::SetFont(HFONT font, bool redraw)
 {
-    return reinterpret_cast<Edit*>(GetWindowLongPtrA(hwnd, 0));
+    m_font = font;
+    HFONT used = ControlFont(Hwnd(), font);
+    FontMetrics m = MeasureFont(used);
+    m_lineHeight = m.height;
+    m_averageWidth = m.averageWidth;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, used);
+    INT widths[256] = {};
+    if (!GetCharWidth32A(dc, 0, 255, widths))
+        std::fill(std::begin(widths), std::end(widths), m_averageWidth);
+    std::copy(std::begin(widths), std::end(widths), m_advance.begin());
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    m_maxWidth = -1;
+    if (m_focus) {
+        CreateCaret(Hwnd(), nullptr, 1, m_lineHeight);
+        ShowCaret(Hwnd());
+    }
+    UpdateScrollBars();
+    PlaceCaret();
+    if (redraw)
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+int Edit::NextTab(int x) const
+{
+    // Without stops of its own, a tab goes to every 32 dialog units, eight average characters.
+    int step = m_tabs.size() == 1 ? m_tabs[0] : 8 * m_averageWidth;
+    if (m_tabs.size() > 1) {
+        for (int stop : m_tabs) {
+            if (stop > x)
+                return stop;
+        }
+        step = std::max(1, m_tabs.back() - m_tabs[m_tabs.size() - 2]);
+        return m_tabs.back() + ((x - m_tabs.back()) / step + 1) * step;
+    }
+    step = std::max(step, 1);
+    return (x / step + 1) * step;
+}
+
+int Edit::XOf(size_t pos) const
+{
+    size_t line = m_text.LineOf(pos);
+    const std::string& t = m_text.Text();
+    int x = 0;
+    for (size_t i = m_text.LineStart(line); i < pos && i < t.size(); ++i)
+        x += Advance(static_cast<unsigned char>(t[i]), x);
+    return x;
+}
+
+size_t Edit::PosAtX(size_t line, int x) const
+{
+    const std::string& t = m_text.Text();
+    size_t end = m_text.LineEnd(line);
+    int at = 0;
+    for (size_t i = m_text.LineStart(line); i < end; ++i) {
+        int w = Advance(static_cast<unsigned char>(t[i]), at);
+        if (x < at + (w + 1) / 2)
+            return i;
+        at += w;
+    }
+    return end;
+}
+
+int Edit::MaxLineWidth()
+{
+    if (m_maxWidth >= 0)
+        return m_maxWidth;
+    const std::string& t = m_text.Text();
+    int widest = 0;
+    for (size_t line = 0; line < m_text.LineCount(); ++line) {
+        int x = 0;
+        for (size_t i = m_text.LineStart(line), end = m_text.LineEnd(line); i < end; ++i)
+            x += Advance(static_cast<unsigned char>(t[i]), x);
+        widest = std::max(widest, x);
+    }
+    m_maxWidth = widest;
+    return widest;
 }
 
 RECT Edit::FormatRect() const
 {
-    if (m_hasUserRect)
-        return m_userRect;
-    RECT r;
-    GetClientRect(m_hwnd, &r);
+    RECT r = {};
+    GetClientRect(Hwnd(), &r);
     r.left += m_leftMargin;
-    r.right -= m_rightMargin;
-    if (Multiline() || r.bottom - r.top > m_lineHeight)
-        r.top += Multiline() ? 0 : std::max<LONG>((r.bottom - m_lineHeight) / 2 - 1, 0);
-    r.right = std::max(r.right, r.left + 1);
+    r.right = std::max(r.left, r.right - m_rightMargin);
+    if (!m_multiLine)
+        r.top = std::min<LONG>(r.bottom, 1);
     return r;
 }
 
 int Edit::VisibleLines() const
 {
-    RECT r = FormatRect();
-    return std::max(1, static_cast<int>(r.bottom - r.top) / std::max(m_lineHeight, 1));
+    RECT f = FormatRect();
+    return std::max(1, static_cast<int>(f.bottom - f.top) / m_lineHeight);
 }
 
-HDC Edit::MeasureDC() const
+POINT Edit::CharPoint(size_t pos) const
 {
-    HDC hdc = GetDC(m_hwnd);
-    SelectObject(hdc, ControlFont(m_hwnd, m_font));
-    return hdc;
+    RECT f = FormatRect();
+    int line = static_cast<int>(m_text.LineOf(pos));
+    return {f.left + XOf(pos) - m_xoffset, f.top + (line - m_first) * m_lineHeight};
 }
 
-void Edit::DoneMeasuring(HDC hdc) const
+size_t Edit::PosFromPoint(POINT pt) const
 {
-    ReleaseDC(m_hwnd, hdc);
+    RECT f = FormatRect();
+    int row = pt.y < f.top ? -1 : static_cast<int>(pt.y - f.top) / m_lineHeight;
+    int line = std::clamp(m_first + row, 0, static_cast<int>(m_text.LineCount()) - 1);
+    return PosAtX(static_cast<size_t>(line), pt.x - f.left + m_xoffset);
 }
 
-std::string Edit::Shown(int start, int count) const
-{
-    if (m_password)
-        return std::string(static_cast<size_t>(count), m_password);
-    return m_text.substr(static_cast<size_t>(start), static_cast<size_t>(count));
-}
+// ---- Selection and editing ----------------------------------------------------------------------
 
-int Edit::TextWidth(HDC hdc, int start, int count) const
+void Edit::Select(size_t anchor, size_t caret)
 {
-    if (count <= 0)
-        return 0;
-    std::string s = Shown(start, count);
-    std::vector<INT> stops;
-    LONG units = GetDialogBaseUnits();
-    for (int t : m_tabStops)
-        stops.push_back(t * LOWORD(units) / 4);
-    DWORD extent = GetTabbedTextExtentA(hdc, s.c_str(), count, static_cast<int>(stops.size()),
-                                        stops.empty() ? nullptr : stops.data());
-    return LOWORD(extent);
-}
-
-void Edit::Relayout()
-{
-    m_lines.clear();
-    if (!Multiline()) {
-        m_lines.push_back({0, Length()});
-        return;
-    }
-    HDC hdc = Wraps() ? MeasureDC() : nullptr;
-    RECT fr = FormatRect();
-    int width = static_cast<int>(fr.right - fr.left);
-    size_t pos = 0;
-    for (;;) {
-        size_t end = m_text.find("\r\n", pos);
-        size_t stop = end == std::string::npos ? m_text.size() : end;
-        int start = static_cast<int>(pos);
-        int length = static_cast<int>(stop - pos);
-        if (!hdc) {
-            m_lines.push_back({start, length});
-        } else {
-            // Break at the last blank that keeps the line inside the edge; a word longer than the
-            // line is cut where it no longer fits.
-            while (length > 0) {
-                int fit = length;
-                if (TextWidth(hdc, start, length) > width) {
-                    int lo = 1, hi = length;
-                    while (lo < hi) {
-                        int mid = (lo + hi + 1) / 2;
-                        if (TextWidth(hdc, start, mid) <= width)
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
-                    fit = lo;
-                    int blank = fit;
-                    while (blank > 0 && m_text[static_cast<size_t>(start + blank)] != ' ' &&
-                           m_text[static_cast<size_t>(start + blank - 1)] != ' ')
-                        --blank;
-                    if (blank > 0)
-                        fit = blank;
-                    while (fit < length && m_text[static_cast<size_t>(start + fit)] == ' ')
-                        ++fit;
-                }
-                m_lines.push_back({start, fit});
-                start += fit;
-                length -= fit;
-                if (length == 0)
-                    break;
-            }
-            if (stop == pos)
-                m_lines.push_back({start, 0});
-        }
-        if (end == std::string::npos)
-            break;
-        pos = end + 2;
-    }
-    if (hdc)
-        DoneMeasuring(hdc);
-    if (m_lines.empty())
-        m_lines.push_back({0, 0});
-}
-
-int Edit::LineOf(int index) const
-{
-    auto it = std::upper_bound(m_lines.begin(), m_lines.end(), index,
-                               [](int i, const Line& l) { return i < l.start; });
-    if (it == m_lines.begin())
-        return 0;
-    return static_cast<int>(it - m_lines.begin()) - 1;
-}
-
-POINT Edit::PosOf(int index) const
-{
-    int line = LineOf(index);
-    const Line& l = m_lines[static_cast<size_t>(line)];
-    HDC hdc = MeasureDC();
-    int x = TextWidth(hdc, l.start, std::min(index, l.start + l.length) - l.start);
-    DoneMeasuring(hdc);
-    RECT fr = FormatRect();
-    return {fr.left + x - m_xOffset, fr.top + (line - m_firstLine) * m_lineHeight};
-}
-
-int Edit::IndexAt(POINT pt) const
-{
-    RECT fr = FormatRect();
-    int line = m_firstLine + static_cast<int>(pt.y - fr.top) / std::max(m_lineHeight, 1);
-    if (pt.y < fr.top)
-        line = m_firstLine - 1;
-    line = std::clamp(line, 0, static_cast<int>(m_lines.size()) - 1);
-    const Line& l = m_lines[static_cast<size_t>(line)];
-    int x = pt.x - fr.left + m_xOffset;
-    HDC hdc = MeasureDC();
-    int best = l.start + l.length;
-    int previous = 0;
-    for (int i = 1; i <= l.length; ++i) {
-        int w = TextWidth(hdc, l.start, i);
-        if (x < (previous + w) / 2) {
-            best = l.start + i - 1;
-            break;
-        }
-        previous = w;
-    }
-    DoneMeasuring(hdc);
-    return best;
-}
-
-void Edit::UpdateCaret()
-{
-    if (!m_focused)
-        return;
-    POINT p = PosOf(m_caret);
-    SetCaretPos(p.x, p.y);
-}
-
-void Edit::UpdateScrollBars()
-{
-    if (!Multiline())
-        return;
-    DWORD style = Style();
-    if (style & WS_VSCROLL) {
-        SCROLLINFO si = {sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, static_cast<int>(m_lines.size()) - 1,
-                         static_cast<UINT>(VisibleLines()), m_firstLine, 0};
-        SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
-    }
-    if (style & WS_HSCROLL) {
-        HDC hdc = MeasureDC();
-        int widest = 0;
-        for (const Line& l : m_lines)
-            widest = std::max(widest, TextWidth(hdc, l.start, l.length));
-        DoneMeasuring(hdc);
-        RECT fr = FormatRect();
-        SCROLLINFO si = {sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, 0, std::max(widest, 1) - 1,
-                         static_cast<UINT>(fr.right - fr.left), m_xOffset, 0};
-        SetScrollInfo(m_hwnd, SB_HORZ, &si, TRUE);
-    }
-}
-
-void Edit::ScrollToCaret()
-{
-    int line = LineOf(m_caret);
-    int visible = VisibleLines();
-    int first = m_firstLine;
-    if (line < first)
-        first = line;
-    else if (line >= first + visible)
-        first = line - visible + 1;
-    RECT fr = FormatRect();
-    int width = static_cast<int>(fr.right - fr.left);
-    const Line& l = m_lines[static_cast<size_t>(line)];
-    HDC hdc = MeasureDC();
-    int x = TextWidth(hdc, l.start, m_caret - l.start);
-    DoneMeasuring(hdc);
-    int offset = m_xOffset;
-    // Scroll a third of the width at a time, as the control has always done.
-    if (x < offset)
-        offset = std::max(0, x - width / 3);
-    else if (x >= offset + width)
-        offset = x - width + width / 3;
-    if (first != m_firstLine || offset != m_xOffset) {
-        m_firstLine = first;
-        m_xOffset = offset;
-        InvalidateRect(m_hwnd, nullptr, TRUE);
-        UpdateScrollBars();
-    }
-    UpdateCaret();
-}
-
-void Edit::SetSel(int anchor, int caret)
-{
-    anchor = std::clamp(anchor, 0, Length());
-    caret = std::clamp(caret, 0, Length());
-    // Never between the CR and the LF of a line break.
-    auto snap = [&](int i) { return (i > 0 && i < Length() && m_text[static_cast<size_t>(i - 1)] == '\r' &&
-                                     m_text[static_cast<size_t>(i)] == '\n') ? i - 1 : i; };
-    anchor = snap(anchor);
-    caret = snap(caret);
-    if (anchor == m_anchor && caret == m_caret)
-        return;
+    anchor = m_text.Snap(anchor);
+    caret = m_text.Snap(caret);
+    bool repaint = HasSelection() || anchor != caret;
     m_anchor = anchor;
     m_caret = caret;
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-    UpdateCaret();
+    if (repaint)
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+    PlaceCaret();
 }
 
-void Edit::Move(int caret, bool extend)
+void Edit::MoveCaret(size_t pos, bool extend, bool keepGoal)
 {
-    SetSel(extend ? m_anchor : caret, caret);
-    ScrollToCaret();
+    Select(extend ? m_anchor : pos, pos);
+    if (!keepGoal)
+        m_goalX = -1;
+    ScrollCaretIntoView();
 }
 
-bool Edit::Replace(const std::string& with, bool canUndo, bool notify, bool typed)
+void Edit::MoveVertically(int lines, bool extend)
 {
-    std::string insert = with;
+    if (m_goalX < 0)
+        m_goalX = XOf(m_caret);
+    int line = static_cast<int>(m_text.LineOf(m_caret)) + lines;
+    line = std::clamp(line, 0, static_cast<int>(m_text.LineCount()) - 1);
+    MoveCaret(PosAtX(static_cast<size_t>(line), m_goalX), extend, true);
+}
+
+bool Edit::ReplaceSelection(std::string_view with, bool limited, Undo undo)
+{
+    std::string text(with);
     DWORD style = Style();
-    if (typed) {
-        if (style & ES_UPPERCASE)
-            CharUpperBuffA(insert.data(), static_cast<DWORD>(insert.size()));
-        if (style & ES_LOWERCASE)
-            CharLowerBuffA(insert.data(), static_cast<DWORD>(insert.size()));
-        if (style & ES_NUMBER) {
-            for (char c : insert) {
-                if (!std::isdigit(static_cast<unsigned char>(c))) {
-                    MessageBeep(static_cast<UINT>(-1));
-                    return false;
-                }
-            }
+    if (style & ES_UPPERCASE)
+        CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+    else if (style & ES_LOWERCASE)
+        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+    size_t from = SelStart(), to = SelEnd();
+    if (limited) {
+        size_t kept = m_text.Size() - (to - from);
+        size_t room = m_limit > kept ? m_limit - kept : 0;
+        if (text.size() > room) {
+            text.resize(room);
+            if (!text.empty() && text.back() == '\r' && with.size() > room && with[room] == '\n')
+                text.pop_back(); // never half a line break
+            Notify(EN_MAXTEXT);
+            if (Destroyed() || (text.empty() && from == to))
+                return false;
         }
     }
-    if (!Multiline()) {
-        size_t cut = insert.find_first_of("\r\n");
-        if (cut != std::string::npos)
-            insert.resize(cut);
+    bool continues = undo == Undo::Typing && m_undo.valid && m_undo.typing && from == to
+        && from == m_undo.at + m_undo.inserted;
+    if (continues) {
+        m_undo.inserted += text.size();
+    } else if (undo == Undo::Forget) {
+        m_undo = UndoRecord {};
+    } else {
+        m_undo = UndoRecord {
+            true, undo == Undo::Typing, from, text.size(), m_text.Text().substr(from, to - from)};
     }
-    int start = SelStart(), end = SelEnd();
-    size_t after = m_text.size() - static_cast<size_t>(end - start);
-    if (typed && after + insert.size() > m_limit) {
-        insert.resize(after >= m_limit ? 0 : m_limit - after);
-        Notify(EN_MAXTEXT);
-        if (insert.empty() && start == end)
-            return false;
-    }
-    if (canUndo) {
-        m_undoText = m_text;
-        m_undoAnchor = m_anchor;
-        m_undoCaret = m_caret;
-        m_canUndo = true;
-    }
-    m_text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert);
-    m_anchor = m_caret = start + static_cast<int>(insert.size());
+    m_text.Replace(from, to, text);
+    m_anchor = m_caret = m_text.Snap(from + text.size());
     m_modified = true;
-    m_desiredX = -1;
-    Relayout();
-    m_firstLine = std::clamp(m_firstLine, 0, std::max(0, static_cast<int>(m_lines.size()) - 1));
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-    UpdateScrollBars();
-    ScrollToCaret();
-    if (notify) {
-        Notify(EN_UPDATE);
-        if (IsWindow(m_hwnd))
-            Notify(EN_CHANGE);
-    }
+    m_goalX = -1;
+    Changed();
     return true;
 }
 
-void Edit::Undo()
+bool Edit::UndoLast()
 {
-    if (!m_canUndo || ReadOnly())
-        return;
-    std::string text = m_undoText;
-    int anchor = m_undoAnchor, caret = m_undoCaret;
-    m_undoText = m_text;
-    m_undoAnchor = m_anchor;
-    m_undoCaret = m_caret;
-    m_text = text;
-    Relayout();
-    m_anchor = std::clamp(anchor, 0, Length());
-    m_caret = std::clamp(caret, 0, Length());
+    if (!m_undo.valid || m_undo.at + m_undo.inserted > m_text.Size())
+        return false;
+    UndoRecord redo {
+        true, false, m_undo.at, m_undo.removed.size(), m_text.Text().substr(m_undo.at, m_undo.inserted)};
+    m_text.Replace(m_undo.at, m_undo.at + m_undo.inserted, m_undo.removed);
+    // What comes back is selected.
+    m_anchor = m_text.Snap(m_undo.at);
+    m_caret = m_text.Snap(m_undo.at + m_undo.removed.size());
+    m_undo = std::move(redo);
     m_modified = true;
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    m_goalX = -1;
+    Changed();
+    return true;
+}
+
+void Edit::Changed()
+{
+    m_maxWidth = -1;
+    ScrollCaretIntoView();
     UpdateScrollBars();
-    ScrollToCaret();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    PlaceCaret();
     Notify(EN_UPDATE);
-    if (IsWindow(m_hwnd))
-        Notify(EN_CHANGE);
+    Notify(EN_CHANGE);
+}
+
+void Edit::DeleteBack()
+{
+    if (ReadOnly())
+        return;
+    if (!HasSelection()) {
+        if (m_caret == 0)
+            return;
+        m_anchor = m_text.Previous(m_caret);
+    }
+    ReplaceSelection({}, false);
+}
+
+void Edit::DeleteForward()
+{
+    if (ReadOnly())
+        return;
+    if (!HasSelection()) {
+        if (m_caret >= m_text.Size())
+            return;
+        m_anchor = m_text.Next(m_caret);
+    }
+    ReplaceSelection({}, false);
 }
 
 void Edit::Copy()
 {
-    if (SelStart() == SelEnd() || m_password)
-        return;
-    std::string s = m_text.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelEnd() - SelStart()));
-    if (!OpenClipboard(m_hwnd))
+    if (!HasSelection() || !OpenClipboard(Hwnd()))
         return;
     EmptyClipboard();
-    HLOCAL block = LocalAlloc(LMEM_FIXED, s.size() + 1);
-    if (block) {
-        memcpy(block, s.c_str(), s.size() + 1);
-        SetClipboardData(CF_TEXT, block);
+    size_t n = SelEnd() - SelStart();
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, n + 1)) {
+        if (auto* p = static_cast<char*>(GlobalLock(memory))) {
+            memcpy(p, m_text.Text().data() + SelStart(), n);
+            p[n] = 0;
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_TEXT, memory))
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
     }
     CloseClipboard();
+}
+
+void Edit::Cut()
+{
+    if (ReadOnly() || !HasSelection())
+        return;
+    Copy();
+    ReplaceSelection({}, false);
 }
 
 void Edit::Paste()
 {
-    if (ReadOnly() || !OpenClipboard(m_hwnd))
+    if (ReadOnly() || !IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(Hwnd()))
         return;
-    HANDLE h = GetClipboardData(CF_TEXT);
-    std::string s = h ? static_cast<const char*>(h) : "";
+    std::string text;
+    if (HANDLE memory = GetClipboardData(CF_TEXT)) {
+        if (auto* p = static_cast<const char*>(GlobalLock(memory))) {
+            text.assign(p, strnlen(p, GlobalSize(memory)));
+            GlobalUnlock(memory);
+        }
+    }
     CloseClipboard();
-    if (!s.empty())
-        Replace(s, true, true, true);
+    // A single line takes what comes before the first line break.
+    if (!m_multiLine)
+        text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+    if (!text.empty())
+        ReplaceSelection(text, true);
 }
 
-int Edit::WordStart(int index) const
-{
-    while (index > 0 && std::isspace(static_cast<unsigned char>(m_text[static_cast<size_t>(index - 1)])))
-        --index;
-    while (index > 0 && !std::isspace(static_cast<unsigned char>(m_text[static_cast<size_t>(index - 1)])))
-        --index;
-    return index;
-}
-
-int Edit::WordEnd(int index) const
-{
-    int n = Length();
-    while (index < n && !std::isspace(static_cast<unsigned char>(m_text[static_cast<size_t>(index)])))
-        ++index;
-    while (index < n && std::isspace(static_cast<unsigned char>(m_text[static_cast<size_t>(index)])) &&
-           m_text[static_cast<size_t>(index)] != '\r')
-        ++index;
-    return index;
-}
-
-void Edit::KeyDown(UINT vk)
+void Edit::OnKeyDown(UINT vk)
 {
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    int line = LineOf(m_caret);
-    const Line& l = m_lines[static_cast<size_t>(line)];
-    auto vertical = [&](int delta) {
-        if (!Multiline())
-            return;
-        if (m_desiredX < 0)
-            m_desiredX = PosOf(m_caret).x;
-        int target = std::clamp(line + delta, 0, static_cast<int>(m_lines.size()) - 1);
-        RECT fr = FormatRect();
-        int y = fr.top + (target - m_firstLine) * m_lineHeight;
-        int keep = m_desiredX;
-        Move(IndexAt({keep, y}), shift);
-        m_desiredX = keep;
-    };
+    size_t line = m_text.LineOf(m_caret);
     switch (vk) {
-    case VK_LEFT: {
-        int to = ctrl ? WordStart(m_caret) : m_caret - 1;
-        if (!ctrl && to > 0 && m_text[static_cast<size_t>(to)] == '\n' && m_text[static_cast<size_t>(to - 1)] == '\r')
-            --to;
-        m_desiredX = -1;
-        Move(std::max(to, 0), shift);
-        break;
-    }
-    case VK_RIGHT: {
-        int to = ctrl ? WordEnd(m_caret) : m_caret + 1;
-        if (!ctrl && m_caret < Length() - 1 && m_text.compare(static_cast<size_t>(m_caret), 2, "\r\n") == 0)
-            to = m_caret + 2;
-        m_desiredX = -1;
-        Move(std::min(to, Length()), shift);
-        break;
-    }
-    case VK_UP: vertical(-1); break;
-    case VK_DOWN: vertical(1); break;
-    case VK_PRIOR: vertical(-VisibleLines()); break;
-    case VK_NEXT: vertical(VisibleLines()); break;
-    case VK_HOME:
-        m_desiredX = -1;
-        Move(ctrl ? 0 : l.start, shift);
-        break;
-    case VK_END:
-        m_desiredX = -1;
-        Move(ctrl ? Length() : l.start + l.length, shift);
-        break;
-    case VK_DELETE:
-        if (ReadOnly())
-            break;
-        if (shift) {
-            Copy();
-            Replace("", true, true, false);
-        } else if (SelStart() == SelEnd()) {
-            if (m_caret >= Length())
-                break;
-            int width = m_text.compare(static_cast<size_t>(m_caret), 2, "\r\n") == 0 ? 2 : 1;
-            m_anchor = m_caret + width;
-            Replace("", true, true, false);
-        } else {
-            Replace("", true, true, false);
+    // From the caret, whatever is selected: the selection goes unless Shift keeps it.
+    case VK_LEFT:
+        MoveCaret(ctrl ? m_text.WordLeft(m_caret) : m_text.Previous(m_caret), shift);
+        return;
+    case VK_RIGHT:
+        MoveCaret(ctrl ? m_text.WordRight(m_caret) : m_text.Next(m_caret), shift);
+        return;
+    case VK_UP:
+    case VK_DOWN:
+        if (m_multiLine)
+            MoveVertically(vk == VK_UP ? -1 : 1, shift);
+        else
+            MoveCaret(vk == VK_UP ? m_text.Previous(m_caret) : m_text.Next(m_caret), shift);
+        return;
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (m_multiLine) {
+            int page = vk == VK_PRIOR ? -VisibleLines() : VisibleLines();
+            SetFirstLine(m_first + page);
+            MoveVertically(page, shift);
         }
-        break;
+        return;
+    case VK_HOME:
+        MoveCaret(ctrl ? 0 : m_text.LineStart(line), shift);
+        return;
+    case VK_END:
+        MoveCaret(ctrl ? m_text.Size() : m_text.LineEnd(line), shift);
+        return;
+    case VK_DELETE:
+        if (shift)
+            Cut();
+        else
+            DeleteForward();
+        return;
     case VK_INSERT:
         if (ctrl)
             Copy();
         else if (shift)
             Paste();
-        break;
+        return;
     }
 }
 
-void Edit::Character(char ch)
+void Edit::OnChar(unsigned char c)
 {
-    unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
+    case 0x01: // Ctrl+A
+        Select(0, m_text.Size());
+        return;
     case 0x03: // Ctrl+C
         Copy();
         return;
@@ -542,314 +470,582 @@ void Edit::Character(char ch)
         Paste();
         return;
     case 0x18: // Ctrl+X
-        if (!ReadOnly()) {
-            Copy();
-            Replace("", true, true, false);
-        }
-        return;
-    case 0x1A: // Ctrl+Z
-        Undo();
+        Cut();
         return;
     case '\b':
-        if (ReadOnly())
-            return;
-        if (SelStart() == SelEnd()) {
-            if (m_caret == 0)
-                return;
-            int width = (m_caret >= 2 && m_text.compare(static_cast<size_t>(m_caret - 2), 2, "\r\n") == 0) ? 2 : 1;
-            m_anchor = m_caret - width;
-        }
-        Replace("", true, true, false);
+        DeleteBack();
         return;
     case '\r':
-        if (Multiline() && !ReadOnly())
-            Replace("\r\n", true, true, true);
-        return;
     case '\n':
+        if (m_multiLine && !ReadOnly())
+            ReplaceSelection("\r\n", true, Undo::Typing);
         return;
     case '\t':
-        if (Multiline() && !ReadOnly())
-            Replace("\t", true, true, true);
+        if (m_multiLine && !ReadOnly())
+            ReplaceSelection("\t", true, Undo::Typing);
+        return;
+    case 0x1A: // Ctrl+Z
+        if (!ReadOnly())
+            UndoLast();
         return;
     }
-    if (c < 0x20 || ReadOnly()) {
-        if (ReadOnly() && c >= 0x20)
-            MessageBeep(static_cast<UINT>(-1));
+    if (c < 0x20 || c == 0x7F || ReadOnly())
+        return;
+    if ((Style() & ES_NUMBER) && (c < '0' || c > '9')) {
+        MessageBeep(MB_OK);
         return;
     }
-    Replace(std::string(1, ch), true, true, true);
+    char s = static_cast<char>(c);
+    ReplaceSelection(std::string_view(&s, 1), true, Undo::Typing);
 }
 
-void Edit::Paint(HDC hdc)
+LRESULT Edit::DialogCode(const MSG* msg) const
 {
-    bool enabled = IsWindowEnabled(m_hwnd) != 0;
-    UINT colorMsg = (ReadOnly() || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    SelectObject(hdc, ControlFont(m_hwnd, m_font));
-    HBRUSH brush = ControlColor(m_hwnd, hdc, colorMsg);
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    if (brush)
-        FillRect(hdc, &client, brush);
-    if (!enabled)
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    COLORREF text = GetTextColor(hdc);
-    COLORREF back = GetBkColor(hdc);
-    RECT fr = FormatRect();
-    IntersectClipRect(hdc, fr.left, fr.top, fr.right, client.bottom);
-    bool showSelection = (m_focused || (Style() & ES_NOHIDESEL)) && SelStart() != SelEnd();
-    std::vector<INT> stops;
-    LONG units = GetDialogBaseUnits();
-    for (int t : m_tabStops)
-        stops.push_back(t * LOWORD(units) / 4);
-    int last = std::min(static_cast<int>(m_lines.size()), m_firstLine + VisibleLines() + 1);
-    for (int i = m_firstLine; i < last; ++i) {
-        const Line& l = m_lines[static_cast<size_t>(i)];
-        int y = fr.top + (i - m_firstLine) * m_lineHeight;
-        int x = fr.left - m_xOffset;
-        int a = l.start, b = l.start + l.length;
-        int s = showSelection ? std::clamp(SelStart(), a, b) : b;
-        int e = showSelection ? std::clamp(SelEnd(), a, b) : b;
-        auto run = [&](int from, int to, bool selected) {
-            if (to <= from)
-                return;
-            std::string part = Shown(from, to - from);
-            SetTextColor(hdc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-            SetBkColor(hdc, selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
-            SetBkMode(hdc, selected ? OPAQUE : TRANSPARENT);
-            HDC m = hdc;
-            int start = x + TextWidth(m, a, from - a);
-            TabbedTextOutA(hdc, start, y, part.c_str(), static_cast<int>(part.size()), static_cast<int>(stops.size()),
-                           stops.empty() ? nullptr : stops.data(), x);
-        };
-        run(a, s, false);
-        run(s, e, true);
-        run(e, b, false);
-    }
-    SetTextColor(hdc, text);
-    SetBkColor(hdc, back);
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (m_multiLine && (Style() & ES_WANTRETURN) && msg
+        && ((msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+            || (msg->message == WM_CHAR && msg->wParam == '\r')))
+        code |= DLGC_WANTMESSAGE;
+    return code;
 }
 
-void Edit::ScrollLines(int count)
+// ---- Scrolling ----------------------------------------------------------------------------------
+
+void Edit::ScrollCaretIntoView()
 {
-    if (!Multiline())
+    int first = m_first;
+    if (m_multiLine) {
+        int line = static_cast<int>(m_text.LineOf(m_caret));
+        if (line < first)
+            first = line;
+        else if (line >= first + VisibleLines())
+            first = line - VisibleLines() + 1;
+    }
+    RECT f = FormatRect();
+    int width = std::max(1, static_cast<int>(f.right - f.left));
+    int x = XOf(m_caret);
+    int offset = m_xoffset;
+    // Past an edge, the text moves by a third of the width, so typing does not scroll at every key.
+    if (x < offset)
+        offset = std::max(0, x - width / 3);
+    else if (x >= offset + width)
+        offset = x - width + width / 3;
+    if (first == m_first && offset == m_xoffset)
         return;
-    int first = std::clamp(m_firstLine + count, 0, std::max(0, static_cast<int>(m_lines.size()) - VisibleLines()));
-    if (first == m_firstLine)
-        return;
-    m_firstLine = first;
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    m_first = first;
+    m_xoffset = offset;
     UpdateScrollBars();
-    UpdateCaret();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    PlaceCaret();
 }
 
-void Edit::ScrollPixels(int dx)
+void Edit::SetFirstLine(int line)
 {
-    int offset = std::max(0, m_xOffset + dx);
-    if (offset == m_xOffset)
+    if (!m_multiLine)
         return;
-    m_xOffset = offset;
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    line = std::clamp(line, 0, std::max(0, static_cast<int>(m_text.LineCount()) - VisibleLines()));
+    if (line == m_first)
+        return;
+    m_first = line;
     UpdateScrollBars();
-    UpdateCaret();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    PlaceCaret();
+}
+
+void Edit::SetXOffset(int x)
+{
+    RECT f = FormatRect();
+    x = std::clamp(x, 0, std::max(0, MaxLineWidth() + 1 - static_cast<int>(f.right - f.left)));
+    if (x == m_xoffset)
+        return;
+    m_xoffset = x;
+    UpdateScrollBars();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    PlaceCaret();
+}
+
+void Edit::UpdateScrollBars()
+{
+    if (!m_multiLine || m_updatingScrollBars || !m_scrollBars)
+        return;
+    m_updatingScrollBars = true;
+    // The bars stay in place, greyed, while everything fits.
+    if (m_scrollBars & WS_VSCROLL) {
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+            std::max(0, static_cast<int>(m_text.LineCount()) - 1), static_cast<UINT>(VisibleLines()), m_first,
+            0};
+        SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
+    }
+    if ((m_scrollBars & WS_HSCROLL) && !Destroyed()) {
+        RECT f = FormatRect();
+        SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, MaxLineWidth(),
+            static_cast<UINT>(std::max<LONG>(0, f.right - f.left)), m_xoffset, 0};
+        SetScrollInfo(Hwnd(), SB_HORZ, &si, TRUE);
+    }
+    m_updatingScrollBars = false;
+}
+
+int Edit::ScrollLines(int code)
+{
+    switch (code) {
+    case SB_LINEUP:
+        return -1;
+    case SB_LINEDOWN:
+        return 1;
+    case SB_PAGEUP:
+        return -VisibleLines();
+    case SB_PAGEDOWN:
+        return VisibleLines();
+    }
+    return 0;
+}
+
+void Edit::OnScroll(int bar, WPARAM wParam)
+{
+    int code = LOWORD(wParam);
+    int pos = 0;
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)
+        pos = ThumbPosition(Hwnd(), bar, wParam);
+    if (bar == SB_VERT) {
+        if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION)
+            SetFirstLine(pos);
+        else if (code == SB_TOP)
+            SetFirstLine(0);
+        else if (code == SB_BOTTOM)
+            SetFirstLine(static_cast<int>(m_text.LineCount()));
+        else
+            SetFirstLine(m_first + ScrollLines(code));
+        return;
+    }
+    RECT f = FormatRect();
+    int page = std::max(1, static_cast<int>(f.right - f.left));
+    switch (code) {
+    case SB_LINELEFT:
+        SetXOffset(m_xoffset - m_averageWidth);
+        break;
+    case SB_LINERIGHT:
+        SetXOffset(m_xoffset + m_averageWidth);
+        break;
+    case SB_PAGELEFT:
+        SetXOffset(m_xoffset - page);
+        break;
+    case SB_PAGERIGHT:
+        SetXOffset(m_xoffset + page);
+        break;
+    case SB_LEFT:
+        SetXOffset(0);
+        break;
+    case SB_RIGHT:
+        SetXOffset(MaxLineWidth());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetXOffset(pos);
+        break;
+    }
+}
+
+void Edit::PlaceCaret()
+{
+    if (!m_focus)
+        return;
+    POINT p = CharPoint(m_caret);
+    SetCaretPos(p.x, p.y);
+}
+
+// ---- Mouse --------------------------------------------------------------------------------------
+
+void Edit::OnButtonDown(POINT pt, bool doubleClick)
+{
+    if (GetFocus() != Hwnd()) {
+        SetFocus(Hwnd());
+        if (Destroyed())
+            return;
+    }
+    size_t pos = PosFromPoint(pt);
+    if (doubleClick) {
+        auto [from, to] = m_text.WordAt(pos);
+        Select(from, to);
+        m_goalX = -1;
+        ScrollCaretIntoView();
+        return;
+    }
+    bool extend = GetKeyState(VK_SHIFT) < 0;
+    m_tracking = true;
+    SetCapture(Hwnd());
+    MoveCaret(pos, extend);
+}
+
+void Edit::OnMouseMove(POINT pt)
+{
+    if (!m_tracking)
+        return;
+    RECT f = FormatRect();
+    // Dragging past an edge scrolls on, a line or a few characters at a time.
+    if (m_multiLine && pt.y < f.top)
+        SetFirstLine(m_first - 1);
+    else if (m_multiLine && pt.y >= f.bottom)
+        SetFirstLine(m_first + 1);
+    POINT clamped = {pt.x, std::clamp<LONG>(pt.y, f.top, std::max<LONG>(f.top, f.bottom - 1))};
+    MoveCaret(PosFromPoint(clamped), true);
+}
+
+// ---- Painting -----------------------------------------------------------------------------------
+
+void Edit::DrawLine(HDC dc, size_t line, int y, const RECT& format, size_t selFrom, size_t selTo)
+{
+    const std::string& t = m_text.Text();
+    size_t end = m_text.LineEnd(line);
+    int left = format.left - m_xoffset;
+    int viewLeft = m_xoffset;
+    int viewRight = m_xoffset + static_cast<int>(format.right - format.left);
+    COLORREF normal = GetTextColor(dc);
+    HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
+
+    // Runs of characters alike in selection, up to a tab, drawn only where they show.
+    size_t runStart = std::string::npos;
+    int runX = 0;
+    bool runSelected = false;
+    int x = 0;
+    auto flush = [&](size_t upTo, int upToX) {
+        if (runStart == std::string::npos)
+            return;
+        if (runSelected) {
+            RECT r = {left + runX, y, left + upToX, y + m_lineHeight};
+            FillRect(dc, &r, highlight);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+            SetTextColor(dc, normal);
+        }
+        TextOutA(dc, left + runX, y, t.data() + runStart, static_cast<int>(upTo - runStart));
+        runStart = std::string::npos;
+    };
+    size_t i = m_text.LineStart(line);
+    for (; i < end && x < viewRight; ++i) {
+        auto c = static_cast<unsigned char>(t[i]);
+        int w = Advance(c, x);
+        bool selected = i >= selFrom && i < selTo;
+        if (x + w <= viewLeft) {
+            x += w;
+            continue;
+        }
+        if (c == '\t' || selected != runSelected)
+            flush(i, x);
+        if (c == '\t') {
+            if (selected) {
+                RECT r = {left + x, y, left + x + w, y + m_lineHeight};
+                FillRect(dc, &r, highlight);
+            }
+        } else if (runStart == std::string::npos) {
+            runStart = i;
+            runX = x;
+            runSelected = selected;
+        }
+        x += w;
+    }
+    flush(i, x);
+    SetTextColor(dc, normal);
+}
+
+void Edit::Paint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Hwnd(), &ps);
+    if (!dc)
+        return;
+    int saved = SaveDC(dc);
+    SelectObject(dc, ControlFont(Hwnd(), m_font));
+    // Read-only and disabled edits are coloured as statics are: grey, on the dialog's face.
+    bool asStatic = ReadOnly() || !Enabled();
+    HBRUSH background = ControlColor(Hwnd(), dc, asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    if (!Destroyed()) {
+        FillRect(dc, &ps.rcPaint, background);
+        if (!Enabled())
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkMode(dc, TRANSPARENT);
+        RECT f = FormatRect();
+        IntersectClipRect(dc, f.left, f.top, f.right, f.bottom);
+        bool showSelection = HasSelection() && (m_focus || (Style() & ES_NOHIDESEL));
+        size_t selFrom = showSelection ? SelStart() : 0;
+        size_t selTo = showSelection ? SelEnd() : 0;
+        size_t last = std::min(m_text.LineCount(), static_cast<size_t>(m_first + VisibleLines() + 1));
+        for (size_t line = static_cast<size_t>(m_first); line < last; ++line) {
+            int y = f.top + static_cast<int>(line - static_cast<size_t>(m_first)) * m_lineHeight;
+            if (y >= ps.rcPaint.bottom)
+                break;
+            if (y + m_lineHeight > ps.rcPaint.top)
+                DrawLine(dc, line, y, f, selFrom, selTo);
+        }
+    }
+    RestoreDC(dc, saved);
+    EndPaint(Hwnd(), &ps);
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
+
+void Edit::SetText(std::string_view text)
+{
+    m_text.Assign(text);
+    m_undo = UndoRecord {};
+    m_anchor = m_caret = 0;
+    m_first = 0;
+    m_xoffset = 0;
+    m_goalX = -1;
+    m_modified = false;
+    m_maxWidth = -1;
+    UpdateScrollBars();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    PlaceCaret();
+}
+
+LRESULT Edit::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case EM_GETSEL: {
+        auto start = static_cast<DWORD>(SelStart());
+        auto end = static_cast<DWORD>(SelEnd());
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = end;
+        return (start > 0xFFFF || end > 0xFFFF) ? -1 : MAKELONG(start, end);
+    }
+    case EM_SETSEL: {
+        int start = static_cast<int>(wParam);
+        int end = static_cast<int>(lParam);
+        size_t caret = end < 0 ? m_text.Size() : static_cast<size_t>(end);
+        m_goalX = -1;
+        if (start < 0)
+            Select(m_caret, m_caret);
+        else
+            Select(static_cast<size_t>(start), caret);
+        return 0;
+    }
+    case EM_REPLACESEL:
+        ReplaceSelection(TextArgument(lParam), true, wParam ? Undo::Change : Undo::Forget);
+        return 0;
+    case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(m_text.LineCount());
+    case EM_LINEINDEX: {
+        size_t line = static_cast<int>(wParam) == -1 ? m_text.LineOf(m_caret) : wParam;
+        return line < m_text.LineCount() ? static_cast<LRESULT>(m_text.LineStart(line)) : -1;
+    }
+    case EM_LINELENGTH: {
+        if (static_cast<int>(wParam) == -1) {
+            // What the selection leaves of the lines it touches.
+            size_t from = SelStart(), to = SelEnd();
+            return static_cast<LRESULT>(
+                (from - m_text.LineStart(m_text.LineOf(from))) + (m_text.LineEnd(m_text.LineOf(to)) - to));
+        }
+        return static_cast<LRESULT>(
+            m_text.LineLength(m_text.LineOf(std::min<size_t>(wParam, m_text.Size()))));
+    }
+    case EM_LINEFROMCHAR:
+        if (static_cast<int>(wParam) == -1)
+            return static_cast<LRESULT>(m_text.LineOf(SelStart()));
+        return static_cast<LRESULT>(m_text.LineOf(std::min<size_t>(wParam, m_text.Size())));
+    case EM_GETLINE: {
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam >= m_text.LineCount())
+            return 0;
+        WORD size = 0;
+        memcpy(&size, buffer, sizeof size);
+        size_t n = std::min<size_t>(size, m_text.LineLength(wParam));
+        memcpy(buffer, m_text.Text().data() + m_text.LineStart(wParam), n);
+        return static_cast<LRESULT>(n);
+    }
+    case EM_SCROLLCARET:
+        ScrollCaretIntoView();
+        return TRUE;
+    case EM_SETREADONLY: {
+        DWORD style = wParam ? (Style() | ES_READONLY) : (Style() & ~static_cast<DWORD>(ES_READONLY));
+        SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(style));
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+        return TRUE;
+    }
+    case EM_GETMODIFY:
+        return m_modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+        m_modified = wParam != 0;
+        return 0;
+    case EM_LIMITTEXT:
+        m_limit = wParam ? std::min<size_t>(wParam, kNoLimit) : kNoLimit;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return static_cast<LRESULT>(m_limit);
+    case EM_GETFIRSTVISIBLELINE:
+        return m_multiLine ? m_first : static_cast<LRESULT>(PosAtX(0, m_xoffset));
+    case EM_LINESCROLL:
+        if (!m_multiLine)
+            return FALSE;
+        SetXOffset(m_xoffset + static_cast<int>(wParam) * m_averageWidth);
+        SetFirstLine(m_first + static_cast<int>(lParam));
+        return TRUE;
+    case EM_SCROLL: {
+        if (!m_multiLine)
+            return FALSE;
+        int before = m_first;
+        SetFirstLine(m_first + ScrollLines(static_cast<int>(wParam)));
+        return MAKELRESULT(static_cast<WORD>(m_first - before), TRUE);
+    }
+    case EM_GETRECT:
+        if (auto* r = reinterpret_cast<RECT*>(lParam))
+            *r = FormatRect();
+        return 0;
+    case EM_POSFROMCHAR: {
+        if (wParam > m_text.Size())
+            return -1;
+        POINT p = CharPoint(wParam);
+        return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    case EM_CHARFROMPOS: {
+        size_t pos = PosFromPoint(PointFromLParam(lParam));
+        return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(m_text.LineOf(pos)));
+    }
+    case EM_SETMARGINS:
+        if (wParam & EC_LEFTMARGIN)
+            m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 1 : LOWORD(lParam);
+        if (wParam & EC_RIGHTMARGIN)
+            m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 1 : HIWORD(lParam);
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+        PlaceCaret();
+        return 0;
+    case EM_GETMARGINS:
+        return MAKELONG(m_leftMargin, m_rightMargin);
+    case EM_SETTABSTOPS: {
+        if (!m_multiLine)
+            return FALSE;
+        m_tabs.clear();
+        const INT* stops = reinterpret_cast<const INT*>(lParam);
+        int count = std::min(static_cast<int>(wParam), 256);
+        for (int i = 0; i < count && stops; ++i)
+            m_tabs.push_back(std::max(1, stops[i] * m_averageWidth / 4));
+        m_maxWidth = -1;
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+        return TRUE;
+    }
+    case EM_CANUNDO:
+        return m_undo.valid ? TRUE : FALSE;
+    case EM_UNDO:
+        return UndoLast() ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER:
+        m_undo = UndoRecord {};
+        return 0;
+    case EM_FMTLINES:
+        return FALSE; // lines never wrap, so there are no soft breaks to show
+    }
+    return Default(msg, wParam, lParam);
 }
 
 LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = m_hwnd;
+    if (msg >= EM_GETSEL && msg <= EM_CHARFROMPOS)
+        return HandleEditMessage(msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE:
-        if (Multiline())
-            m_limit = 0x7FFFFFFE;
-        SendMessageA(hwnd, WM_SETFONT, 0, 0);
-        return 0;
-    case WM_SIZE:
-        Relayout();
-        UpdateScrollBars();
-        UpdateCaret();
-        return 0;
-    case WM_SETFONT: {
-        m_font = reinterpret_cast<HFONT>(wParam);
-        HDC hdc = MeasureDC();
-        TEXTMETRICA tm = {};
-        GetTextMetricsA(hdc, &tm);
-        DoneMeasuring(hdc);
-        m_lineHeight = std::max<int>(tm.tmHeight, 1);
-        m_avgWidth = std::max<int>(tm.tmAveCharWidth, 1);
-        Relayout();
-        UpdateScrollBars();
-        if (m_focused) {
-            CreateCaret(hwnd, nullptr, 1, m_lineHeight);
-            UpdateCaret();
-            ShowCaret(hwnd);
+    case WM_NCCREATE: {
+        // In the three-dimensional look a bordered edit is sunken instead.
+        if (Style() & WS_BORDER) {
+            SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(Style() & ~static_cast<DWORD>(WS_BORDER)));
+            SetWindowLongA(Hwnd(), GWL_EXSTYLE, GetWindowLongA(Hwnd(), GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
         }
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+        auto cs = *reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (cs.lpszName && !IS_INTRESOURCE(cs.lpszName))
+            m_text.Assign(cs.lpszName);
+        cs.lpszName = ""; // the text lives here, not in the window's title
+        return Default(msg, wParam, reinterpret_cast<LPARAM>(&cs));
     }
+    case WM_CREATE:
+        SetFont(nullptr, false);
+        return 0;
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        UpdateScrollBars();
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+        PlaceCaret();
+        return 0;
+    case WM_SETFONT:
+        SetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+        return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_font);
     case WM_SETTEXT:
-        m_text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        if (!Multiline()) {
-            size_t cut = m_text.find_first_of("\r\n");
-            if (cut != std::string::npos)
-                m_text.resize(cut);
-        }
-        m_anchor = m_caret = 0;
-        m_firstLine = 0;
-        m_xOffset = 0;
-        m_canUndo = false;
-        m_modified = false;
-        Relayout();
-        InvalidateRect(hwnd, nullptr, TRUE);
-        UpdateScrollBars();
-        UpdateCaret();
-        if (!Multiline()) {
+        SetText(TextArgument(lParam));
+        // Only a single-line edit tells its parent that WM_SETTEXT changed it.
+        if (!m_multiLine) {
             Notify(EN_UPDATE);
-            if (IsWindow(hwnd))
-                Notify(EN_CHANGE);
+            Notify(EN_CHANGE);
         }
         return TRUE;
-    case WM_GETTEXT: {
-        if (!wParam || !lParam)
-            return 0;
-        size_t n = std::min(m_text.size(), static_cast<size_t>(wParam) - 1);
-        memcpy(reinterpret_cast<char*>(lParam), m_text.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return CopyText(m_text.Text(), wParam, lParam);
     case WM_GETTEXTLENGTH:
-        return Length();
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        auto* m = reinterpret_cast<MSG*>(lParam);
-        if (!Multiline())
-            return code;
-        if (m && m->message == WM_KEYDOWN) {
-            // A dialog keeps Tab and Esc, and Enter unless the control wants its returns.
-            if (m->wParam == VK_TAB || m->wParam == VK_ESCAPE)
-                return code;
-            if (m->wParam == VK_RETURN && !(Style() & ES_WANTRETURN))
-                return code;
-        }
-        return code | DLGC_WANTALLKEYS;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hdc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
-        return 0;
-    }
+        return static_cast<LRESULT>(m_text.Size());
+    case WM_GETDLGCODE:
+        return DialogCode(reinterpret_cast<const MSG*>(lParam));
     case WM_SETFOCUS:
-        m_focused = true;
-        CreateCaret(hwnd, nullptr, 1, m_lineHeight);
-        UpdateCaret();
-        ShowCaret(hwnd);
-        InvalidateRect(hwnd, nullptr, TRUE);
+        m_focus = true;
+        CreateCaret(Hwnd(), nullptr, 1, m_lineHeight);
+        PlaceCaret();
+        ShowCaret(Hwnd());
+        if (HasSelection())
+            InvalidateRect(Hwnd(), nullptr, TRUE);
         Notify(EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        m_focused = false;
+        m_focus = false;
+        if (m_tracking) {
+            m_tracking = false;
+            if (GetCapture() == Hwnd())
+                ReleaseCapture();
+        }
         DestroyCaret();
-        InvalidateRect(hwnd, nullptr, TRUE);
+        if (HasSelection())
+            InvalidateRect(Hwnd(), nullptr, TRUE);
         Notify(EN_KILLFOCUS);
         return 0;
     case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
+    case WM_STYLECHANGED:
+        InvalidateRect(Hwnd(), nullptr, TRUE);
         return 0;
-    case WM_LBUTTONDOWN: {
-        SetFocus(hwnd);
-        if (!IsWindow(hwnd))
-            return 0;
-        int at = IndexAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        m_desiredX = -1;
-        SetSel((wParam & MK_SHIFT) ? m_anchor : at, at);
-        ScrollToCaret();
-        m_captured = true;
-        SetCapture(hwnd);
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam));
         return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        int at = IndexAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        int start = at;
-        while (start > 0 && !std::isspace(static_cast<unsigned char>(m_text[static_cast<size_t>(start - 1)])))
-            --start;
-        int end = at;
-        while (end < Length() && !std::isspace(static_cast<unsigned char>(m_text[static_cast<size_t>(end)])))
-            ++end;
-        SetSel(start, end);
-        ScrollToCaret();
+    case WM_CHAR:
+        OnChar(static_cast<unsigned char>(wParam));
         return 0;
-    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        OnButtonDown(PointFromLParam(lParam), msg == WM_LBUTTONDBLCLK);
+        return 0;
     case WM_MOUSEMOVE:
-        if (m_captured && GetCapture() == hwnd) {
-            SetSel(m_anchor, IndexAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
-            ScrollToCaret();
-        }
+        OnMouseMove(PointFromLParam(lParam));
         return 0;
     case WM_LBUTTONUP:
-        if (m_captured) {
-            m_captured = false;
-            if (GetCapture() == hwnd)
-                ReleaseCapture();
+        if (m_tracking) {
+            m_tracking = false;
+            ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
-        m_captured = false;
+        if (reinterpret_cast<HWND>(lParam) != Hwnd())
+            m_tracking = false;
         return 0;
     case WM_MOUSEWHEEL:
-        if (Multiline())
-            ScrollLines(-GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+        if (!m_multiLine)
+            return Default(msg, wParam, lParam);
+        SetFirstLine(m_first - TakeWheelNotches(m_wheelRest, GET_WHEEL_DELTA_WPARAM(wParam)) * kWheelLines);
         return 0;
-    case WM_KEYDOWN:
-        KeyDown(static_cast<UINT>(wParam));
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if (m_multiLine)
+            OnScroll(msg == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
         return 0;
-    case WM_CHAR:
-        Character(static_cast<char>(wParam));
-        return 0;
-    case WM_VSCROLL: {
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollLines(-1); break;
-        case SB_LINEDOWN: ScrollLines(1); break;
-        case SB_PAGEUP: ScrollLines(-VisibleLines()); break;
-        case SB_PAGEDOWN: ScrollLines(VisibleLines()); break;
-        case SB_TOP: ScrollLines(-m_firstLine); break;
-        case SB_BOTTOM: ScrollLines(static_cast<int>(m_lines.size())); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollLines(HIWORD(wParam) - m_firstLine); break;
-        default: return 0;
-        }
-        if (!lParam)
-            Notify(EN_VSCROLL);
-        return 0;
-    }
-    case WM_HSCROLL: {
-        RECT fr = FormatRect();
-        int width = static_cast<int>(fr.right - fr.left);
-        switch (LOWORD(wParam)) {
-        case SB_LINELEFT: ScrollPixels(-m_avgWidth); break;
-        case SB_LINERIGHT: ScrollPixels(m_avgWidth); break;
-        case SB_PAGELEFT: ScrollPixels(-width); break;
-        case SB_PAGERIGHT: ScrollPixels(width); break;
-        case SB_LEFT: ScrollPixels(-m_xOffset); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollPixels(HIWORD(wParam) - m_xOffset); break;
-        default: return 0;
-        }
-        if (!lParam)
-            Notify(EN_HSCROLL);
-        return 0;
-    }
     case WM_CUT:
-        if (!ReadOnly()) {
-            Copy();
-            Replace("", true, true, false);
-        }
+        Cut();
         return 0;
     case WM_COPY:
         Copy();
@@ -858,221 +1054,21 @@ LRESULT Edit::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         Paste();
         return 0;
     case WM_CLEAR:
-        if (!ReadOnly())
-            Replace("", true, true, false);
+        if (!ReadOnly() && HasSelection())
+            ReplaceSelection({}, false);
         return 0;
     case WM_UNDO:
-    case EM_UNDO:
-        Undo();
-        return m_canUndo;
-
-    case EM_GETSEL:
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart());
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd());
-        return MAKELONG(std::min(SelStart(), 0xFFFF), std::min(SelEnd(), 0xFFFF));
-    case EM_SETSEL: {
-        int start = static_cast<int>(wParam);
-        int end = static_cast<int>(lParam);
-        if (start == -1) {
-            SetSel(m_caret, m_caret);
-            return 0;
-        }
-        if (end == -1 || end > Length())
-            end = Length();
-        SetSel(start, end);
-        return 0;
+        return UndoLast() ? TRUE : FALSE;
     }
-    case EM_REPLACESEL:
-        Replace(lParam ? reinterpret_cast<const char*>(lParam) : "", wParam != 0, true, false);
-        return 0;
-    case EM_GETLINECOUNT:
-        return Multiline() ? static_cast<LRESULT>(m_lines.size()) : 1;
-    case EM_LINEINDEX: {
-        int line = static_cast<int>(wParam);
-        if (line == -1)
-            line = LineOf(m_caret);
-        if (line < 0 || line >= static_cast<int>(m_lines.size()))
-            return -1;
-        return m_lines[static_cast<size_t>(line)].start;
-    }
-    case EM_LINELENGTH: {
-        int index = static_cast<int>(wParam);
-        if (index < 0)
-            index = m_caret;
-        if (index > Length())
-            return 0;
-        return m_lines[static_cast<size_t>(LineOf(index))].length;
-    }
-    case EM_LINEFROMCHAR: {
-        int index = static_cast<int>(wParam);
-        if (index < 0)
-            index = SelStart();
-        return LineOf(std::min(index, Length()));
-    }
-    case EM_GETLINE: {
-        int line = static_cast<int>(wParam);
-        if (!lParam || line < 0 || line >= static_cast<int>(m_lines.size()))
-            return 0;
-        WORD room;
-        memcpy(&room, reinterpret_cast<void*>(lParam), sizeof room);
-        const Line& l = m_lines[static_cast<size_t>(line)];
-        size_t n = std::min<size_t>(static_cast<size_t>(l.length), room);
-        memcpy(reinterpret_cast<char*>(lParam), m_text.data() + l.start, n);
-        return static_cast<LRESULT>(n);
-    }
-    case EM_LIMITTEXT:
-        m_limit = wParam ? static_cast<size_t>(wParam) : (Multiline() ? 0x7FFFFFFE : 0x7FFFFFFE);
-        return 0;
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(m_limit);
-    case EM_GETMODIFY:
-        return m_modified;
-    case EM_SETMODIFY:
-        m_modified = wParam != 0;
-        return 0;
-    case EM_SCROLLCARET:
-        ScrollToCaret();
-        return TRUE;
-    case EM_LINESCROLL:
-        if (!Multiline())
-            return FALSE;
-        ScrollPixels(static_cast<int>(wParam) * m_avgWidth);
-        ScrollLines(static_cast<int>(lParam));
-        return TRUE;
-    case EM_SCROLL: {
-        int before = m_firstLine;
-        switch (wParam) {
-        case SB_LINEUP: ScrollLines(-1); break;
-        case SB_LINEDOWN: ScrollLines(1); break;
-        case SB_PAGEUP: ScrollLines(-VisibleLines()); break;
-        case SB_PAGEDOWN: ScrollLines(VisibleLines()); break;
-        default: return FALSE;
-        }
-        return MAKELONG(static_cast<WORD>(static_cast<SHORT>(m_firstLine - before)), TRUE);
-    }
-    case EM_GETFIRSTVISIBLELINE:
-        return Multiline() ? m_firstLine : IndexAt({FormatRect().left, FormatRect().top});
-    case EM_GETTHUMB:
-        return m_firstLine;
-    case EM_SETREADONLY:
-        SetWindowLongA(hwnd, GWL_STYLE,
-                       static_cast<LONG>(wParam ? (Style() | ES_READONLY) : (Style() & ~static_cast<DWORD>(ES_READONLY))));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    case EM_CANUNDO:
-        return m_canUndo;
-    case EM_EMPTYUNDOBUFFER:
-        m_canUndo = false;
-        m_undoText.clear();
-        return 0;
-    case EM_SETMARGINS:
-        if (wParam & EC_LEFTMARGIN)
-            m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 1 : LOWORD(lParam);
-        if (wParam & EC_RIGHTMARGIN)
-            m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 1 : HIWORD(lParam);
-        Relayout();
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case EM_GETMARGINS:
-        return MAKELONG(m_leftMargin, m_rightMargin);
-    case EM_POSFROMCHAR: {
-        int index = static_cast<int>(wParam);
-        if (index < 0 || index > Length())
-            return -1;
-        POINT p = PosOf(index);
-        return MAKELONG(static_cast<WORD>(static_cast<SHORT>(p.x)), static_cast<WORD>(static_cast<SHORT>(p.y)));
-    }
-    case EM_CHARFROMPOS: {
-        int index = IndexAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return MAKELONG(index, LineOf(index));
-    }
-    case EM_GETRECT:
-        if (lParam)
-            *reinterpret_cast<RECT*>(lParam) = FormatRect();
-        return 0;
-    case EM_SETRECT:
-    case EM_SETRECTNP:
-        if (lParam) {
-            m_userRect = *reinterpret_cast<RECT*>(lParam);
-            m_hasUserRect = true;
-        } else {
-            m_hasUserRect = false;
-        }
-        Relayout();
-        if (msg == EM_SETRECT)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case EM_SETTABSTOPS: {
-        if (!Multiline())
-            return FALSE;
-        m_tabStops.clear();
-        const INT* stops = reinterpret_cast<const INT*>(lParam);
-        for (WPARAM i = 0; stops && i < wParam && i < 1024; ++i)
-            m_tabStops.push_back(stops[i]);
-        Relayout();
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    }
-    case EM_SETPASSWORDCHAR:
-        if (Multiline())
-            return FALSE;
-        m_password = static_cast<char>(wParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    case EM_GETPASSWORDCHAR:
-        return static_cast<BYTE>(m_password);
-    case EM_FMTLINES:
-    case EM_SETHANDLE:
-    case EM_GETHANDLE:
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    Edit* e = Get(hwnd);
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        e = new (std::nothrow) Edit(hwnd);
-        if (!e)
-            return FALSE;
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(e));
-        e->SetInitialText(cs->lpszName);
-        // Since the three-dimensional look, a bordered edit control has a sunken edge instead.
-        if (cs->style & WS_BORDER) {
-            SetWindowLongA(hwnd, GWL_STYLE, GetWindowLongA(hwnd, GWL_STYLE) & ~WS_BORDER);
-            SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-        }
-        if (cs->style & ES_PASSWORD)
-            SendMessageA(hwnd, EM_SETPASSWORDCHAR, '*', 0);
-        CREATESTRUCTA copy = *cs;
-        copy.lpszName = nullptr;
-        return DefWindowProcA(hwnd, msg, wParam, reinterpret_cast<LPARAM>(&copy));
-    }
-    if (!e)
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete e;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-    return e->Handle(msg, wParam, lParam);
+    return Default(msg, wParam, lParam);
 }
 
 } // namespace
 
 void RegisterEditClass()
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = sizeof(void*);
+    WNDCLASSEXA wc = ControlClass(WC_EDITA, Control::Procedure<Edit>, CS_DBLCLKS);
     wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-    wc.lpszClassName = "Edit";
     RegisterSystemClass(wc);
 }
 

@@ -1,1078 +1,1095 @@
-// The list box: items with text and data, single selection, owner drawing with the actions and
-// states Windows gives each WM_DRAWITEM, LBN_SELCHANGE on a click and on a keyboard move (never for
-// LB_SETCURSEL), scrolling by keys, wheel and scroll bars. Only visible items are painted, so a
-// list of tens of thousands of items opens at once.
+// The list box: single selection, plain or owner-drawn with fixed item height, and the list that a
+// combo box drops down ("ComboLBox").
+//
+// Owner-drawn items are asked for as Windows asks: ODA_DRAWENTIRE when painting, and on a selection
+// change the focus leaves the old item (ODA_FOCUS), the old item is deselected and the new one
+// selected (ODA_SELECT each), and the focus comes to the new item (ODA_FOCUS). An empty list that
+// has the focus asks to draw item -1 with ODA_FOCUS, so that its owner can show the focus.
 #include "list_box.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <string>
-#include <vector>
 
 namespace user32 {
 
 namespace {
 
-struct Item {
-    std::string text;
-    ULONG_PTR data = 0;
-};
+constexpr int kTextMargin = 2;
+constexpr int kWheelLines = 3;
+constexpr size_t kMaxReserve = 1 << 20;
+constexpr size_t kMaxItems = 0x7FFFFFF0;
 
-class ListBox {
-public:
-    explicit ListBox(HWND hwnd) : m_hwnd(hwnd) {}
+} // namespace
 
-    LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-    DWORD Style() const { return static_cast<DWORD>(GetWindowLongA(m_hwnd, GWL_STYLE)); }
-    bool OwnerDrawn() const { return (Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
-    bool HasStrings() const { return !OwnerDrawn() || (Style() & LBS_HASSTRINGS); }
-    bool Notifies() const { return (Style() & LBS_NOTIFY) != 0; }
-    bool MultipleSelection() const { return (Style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-    bool InCombo() const { return m_combo != nullptr; }
-    int Count() const { return static_cast<int>(m_items.size()); }
-    bool Valid(int i) const { return i >= 0 && i < Count(); }
-    HWND Owner() const { return m_combo ? m_combo : GetParent(m_hwnd); }
-    int ClientWidth() const;
-    int ClientHeight() const;
-    int PageSize() const { return std::max(1, ClientHeight() / std::max(m_itemHeight, 1)); }
-
-    void Create(const CREATESTRUCTA* cs);
-    void Notify(UINT code);
-    RECT ItemRect(int index) const;
-    bool IsVisible(int index) const;
-    HBRUSH PrepareDC(HDC hdc);
-    void PaintItem(HDC hdc, const RECT& rect, int index, UINT action, bool ignoreFocus);
-    void RepaintItem(int index, UINT action, bool ignoreFocus = false);
-    void DrawFocus(bool on);
-    void Paint(HDC hdc);
-    void UpdateScroll();
-    void SetTop(int top);
-    void MakeVisible(int index, bool fully);
-    int SetSelection(int index);
-    void SetCaret(int index, bool fullyVisible);
-    void MoveCaret(int index, bool fullyVisible);
-    int Insert(int index, LPCSTR text, bool sorted);
-    int Delete(int index);
-    void Reset();
-    void DeleteItemNotice(int index);
-    int Find(int start, LPCSTR text, bool exact) const;
-    int ItemAt(POINT pt, bool* outside) const;
-    void ButtonDown(POINT pt);
-    void ButtonUp(POINT pt);
-    void MouseMove(POINT pt, WPARAM keys);
-    void KeyDown(UINT vk);
-    void Character(char ch);
-    void Scroll(int bar, WORD code);
-    void SetHorizontal(int pos);
-    int TextWidthLimit() const;
-
-    HWND m_hwnd;
-    HWND m_combo = nullptr;
-    std::vector<Item> m_items;
-    HFONT m_font = nullptr;
-    int m_itemHeight = 16;
-    int m_top = 0;
-    int m_selected = -1;
-    int m_focusItem = -1;
-    int m_anchor = -1;
-    bool m_inFocus = false;
-    bool m_captured = false;
-    bool m_noRedraw = false;
-    int m_horzExtent = 0;
-    int m_horzPos = 0;
-    int m_wheelRemain = 0;
-    std::vector<int> m_tabStops; // dialog units
-    bool m_wantsVertical = false;
-    bool m_wantsHorizontal = false;
-    bool m_inUpdate = false;
-    bool m_changedWhileHidden = false;
-    bool m_trackFromCombo = false; // a drop-down list: the button that dropped it is still down
-};
-
-ListBox* Get(HWND hwnd)
+ListBox::ListBox(HWND hwnd, const CREATESTRUCTA& cs)
+    : Control(hwnd)
+    , m_scrollBars(static_cast<DWORD>(cs.style) & (WS_VSCROLL | WS_HSCROLL))
 {
-    return reinterpret_cast<ListBox*>(GetWindowLongPtrA(hwnd, 0));
 }
 
-int ListBox::ClientWidth() const
+ListBox::~ListBox() = default;
+
+ListBox* ListBox::FromWindow(HWND hwnd)
 {
-    RECT r;
-    GetClientRect(m_hwnd, &r);
-    return r.right;
+    char name[16] = {};
+    if (!GetClassNameA(hwnd, name, sizeof name))
+        return nullptr;
+    if (lstrcmpiA(name, "ListBox") != 0 && lstrcmpiA(name, "ComboLBox") != 0)
+        return nullptr;
+    // A subclassed list box still keeps our record behind its extra bytes.
+    return static_cast<ListBox*>(Control::FromWindow(hwnd));
 }
 
-int ListBox::ClientHeight() const
-{
-    RECT r;
-    GetClientRect(m_hwnd, &r);
-    return r.bottom;
-}
+// ---- Owner and notifications --------------------------------------------------------------------
 
-void ListBox::Create(const CREATESTRUCTA* cs)
+HWND ListBox::Owner() const
 {
-    m_wantsVertical = (cs->style & WS_VSCROLL) != 0;
-    m_wantsHorizontal = (cs->style & WS_HSCROLL) != 0;
-    char cls[16] = "";
-    GetClassNameA(m_hwnd, cls, sizeof cls);
-    if (!strcasecmp(cls, "ComboLBox"))
-        m_combo = reinterpret_cast<HWND>(cs->lpCreateParams);
-    // The parent's font sets the default item height, as the control will draw with it; a parent
-    // that has none leaves the system font's.
-    HWND parent = Owner();
-    HFONT font = parent ? reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0)) : nullptr;
-    HDC hdc = GetDC(m_hwnd);
-    HGDIOBJ old = SelectObject(hdc, font ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(hdc, &tm);
-    SelectObject(hdc, old);
-    ReleaseDC(m_hwnd, hdc);
-    m_itemHeight = std::max<int>(tm.tmHeight, 1);
-    if (Style() & LBS_OWNERDRAWFIXED) {
-        MEASUREITEMSTRUCT mis = {};
-        mis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
-        mis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_combo ? m_combo : m_hwnd));
-        mis.itemID = static_cast<UINT>(-1);
-        mis.itemHeight = static_cast<UINT>(m_itemHeight);
-        HWND to = m_combo ? GetParent(m_combo) : GetParent(m_hwnd);
-        if (to)
-            SendMessageA(to, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
-        m_itemHeight = mis.itemHeight ? static_cast<int>(mis.itemHeight) : 1;
-    }
+    return GetParent(ItemWindow());
 }
 
 void ListBox::Notify(UINT code)
 {
-    HWND owner = Owner();
-    if (!owner)
-        return;
-    HWND self = m_combo ? m_combo : m_hwnd;
-    SendMessageA(owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(self), code), reinterpret_cast<LPARAM>(m_hwnd));
+    if (!m_combo)
+        NotifyParent(Hwnd(), code);
+}
+
+// ---- Geometry -----------------------------------------------------------------------------------
+
+RECT ListBox::Client() const
+{
+    RECT r = {};
+    GetClientRect(Hwnd(), &r);
+    return r;
+}
+
+int ListBox::PageSize() const
+{
+    return std::max(1, static_cast<int>(Client().bottom / m_itemHeight));
+}
+
+int ListBox::RowsShown() const
+{
+    return std::max(1, static_cast<int>((Client().bottom + m_itemHeight - 1) / m_itemHeight));
+}
+
+int ListBox::MaxTop() const
+{
+    return std::max(0, Count() - PageSize());
 }
 
 RECT ListBox::ItemRect(int index) const
 {
-    int width = std::max(ClientWidth(), m_horzExtent);
-    int top = (index - m_top) * m_itemHeight;
-    return {-m_horzPos, top, width - m_horzPos, top + m_itemHeight};
+    RECT c = Client();
+    int width = std::max<int>(c.right, m_extent);
+    int y = (index - m_top) * m_itemHeight;
+    return {-m_hpos, y, width - m_hpos, y + m_itemHeight};
 }
 
-bool ListBox::IsVisible(int index) const
+bool ListBox::ItemShown(int index) const
 {
-    return index >= m_top && (index - m_top) * m_itemHeight < ClientHeight();
+    return index >= m_top && index < m_top + RowsShown();
 }
 
-HBRUSH ListBox::PrepareDC(HDC hdc)
+int ListBox::ItemFromPoint(POINT pt, bool clamp) const
 {
-    SelectObject(hdc, ControlFont(m_hwnd, m_font));
-    return ControlColor(m_hwnd, hdc, WM_CTLCOLORLISTBOX);
+    RECT c = Client();
+    if (!clamp && (pt.x < 0 || pt.x >= c.right || pt.y < 0 || pt.y >= c.bottom))
+        return -1;
+    int row = pt.y < 0 ? 0 : pt.y / m_itemHeight;
+    int index = m_top + row;
+    if (index >= Count())
+        return clamp && Count() ? Count() - 1 : -1;
+    return index;
 }
 
-void ListBox::PaintItem(HDC hdc, const RECT& rect, int index, UINT action, bool ignoreFocus)
+// ---- Items --------------------------------------------------------------------------------------
+
+int ListBox::InsertItem(int index, std::string text, ULONG_PTR data)
 {
-    bool focused = !ignoreFocus && index == m_focusItem && m_inFocus;
-    if (OwnerDrawn()) {
-        DRAWITEMSTRUCT dis = {};
-        dis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_combo ? m_combo : m_hwnd));
-        dis.itemID = Valid(index) ? static_cast<UINT>(index) : static_cast<UINT>(-1);
-        dis.itemAction = action;
-        dis.itemState = (Valid(index) && index == m_selected ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) |
-                        (IsWindowEnabled(m_hwnd) ? 0 : ODS_DISABLED);
-        dis.hwndItem = m_hwnd;
-        dis.hDC = hdc;
-        dis.rcItem = rect;
-        dis.itemData = Valid(index) ? m_items[static_cast<size_t>(index)].data : 0;
-        HWND to = m_combo ? GetParent(m_combo) : GetParent(m_hwnd);
-        if (to)
-            SendMessageA(to, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        return;
-    }
-    if (!Valid(index)) {
-        if (action == ODA_FOCUS)
-            DrawFocusRect(hdc, &rect);
-        return;
-    }
-    bool selected = index == m_selected;
-    if (action == ODA_FOCUS && !selected && !focused) {
-        // Only the focus frame changes: drawing it again takes it away.
-        DrawFocusRect(hdc, &rect);
-        return;
-    }
-    COLORREF oldText = 0, oldBack = 0;
-    if (selected) {
-        oldText = SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-        oldBack = SetBkColor(hdc, GetSysColor(COLOR_HIGHLIGHT));
-    }
-    if (!IsWindowEnabled(m_hwnd))
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-    const std::string& text = m_items[static_cast<size_t>(index)].text;
-    ExtTextOutA(hdc, rect.left + 1, rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, nullptr, 0, nullptr);
-    if (Style() & LBS_USETABSTOPS) {
-        LONG units = GetDialogBaseUnits();
-        std::vector<INT> stops;
-        for (int s : m_tabStops)
-            stops.push_back(s * LOWORD(units) / 4);
-        if (stops.empty())
-            stops.push_back(8 * LOWORD(units));
-        TabbedTextOutA(hdc, rect.left + 1, rect.top, text.c_str(), static_cast<int>(text.size()),
-                       static_cast<int>(stops.size()), stops.data(), rect.left + 1);
-    } else {
-        ExtTextOutA(hdc, rect.left + 1, rect.top, ETO_CLIPPED, &rect, text.c_str(), static_cast<UINT>(text.size()),
-                    nullptr);
-    }
-    if (selected) {
-        SetTextColor(hdc, oldText);
-        SetBkColor(hdc, oldBack);
-    }
-    if (focused)
-        DrawFocusRect(hdc, &rect);
+    bool wasEmpty = m_items.empty();
+    m_items.insert(m_items.begin() + index, Item {std::move(text), data});
+    if (m_sel >= index)
+        ++m_sel;
+    if (!wasEmpty && m_caret >= index)
+        ++m_caret;
+    UpdateScrollBars();
+    InvalidateFrom(index);
+    return index;
 }
 
-void ListBox::RepaintItem(int index, UINT action, bool ignoreFocus)
+int ListBox::AddItem(LPARAM lParam)
 {
-    if (m_noRedraw || !IsWindowVisible(m_hwnd) || !(Valid(index) || (index == -1 && Count() == 0)))
-        return;
-    if (Valid(index) && !IsVisible(index))
-        return;
-    HDC hdc = GetDC(m_hwnd);
-    if (!hdc)
-        return;
-    PrepareDC(hdc);
-    PaintItem(hdc, ItemRect(Valid(index) ? index : m_top), index, action, ignoreFocus);
-    ReleaseDC(m_hwnd, hdc);
-}
-
-void ListBox::DrawFocus(bool on)
-{
-    if (!m_inFocus)
-        return;
-    if (Count() == 0) {
-        RepaintItem(-1, ODA_FOCUS, !on);
-        return;
-    }
-    if (m_focusItem != -1)
-        RepaintItem(m_focusItem, ODA_FOCUS, !on);
-}
-
-void ListBox::Paint(HDC hdc)
-{
-    if (m_noRedraw)
-        return;
-    HBRUSH brush = PrepareDC(hdc);
-    RECT rect = {0, 0, ClientWidth(), 0};
-    if (Count() == 0 && m_inFocus) {
-        RECT first = ItemRect(m_top);
-        PaintItem(hdc, first, -1, ODA_FOCUS, false);
-    }
-    RECT focusRect = {0, 0, 0, 0};
-    int height = ClientHeight();
-    int y = 0;
-    for (int i = m_top; i < Count() && y < height; ++i) {
-        rect = ItemRect(i);
-        if (i == m_focusItem)
-            focusRect = rect;
-        PaintItem(hdc, rect, i, ODA_DRAWENTIRE, true);
-        y = rect.bottom;
-    }
-    if (focusRect.bottom > focusRect.top && m_inFocus)
-        PaintItem(hdc, focusRect, m_focusItem, ODA_FOCUS, false);
-    if (!OwnerDrawn() && brush && y < height) {
-        RECT rest = {0, y, ClientWidth(), height};
-        FillRect(hdc, &rest, brush);
-    }
-}
-
-void ListBox::UpdateScroll()
-{
-    if (m_noRedraw) {
-        m_changedWhileHidden = true;
-        return;
-    }
-    if (m_inUpdate)
-        return;
-    m_inUpdate = true;
-    UINT extra = (Style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
-    // Showing one bar narrows the room for the other: settle in a few rounds.
-    for (int round = 0; round < 3; ++round) {
-        RECT before;
-        GetClientRect(m_hwnd, &before);
-        int maxTop = std::max(0, Count() - PageSize());
-        m_top = std::clamp(m_top, 0, maxTop);
-        m_horzPos = std::clamp(m_horzPos, 0, std::max(0, m_horzExtent - ClientWidth()));
-        if (m_wantsVertical) {
-            SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | extra, 0, std::max(Count() - 1, 0),
-                             static_cast<UINT>(PageSize()), m_top, 0};
-            SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
-        }
-        if (m_wantsHorizontal) {
-            SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | extra, 0, std::max(m_horzExtent - 1, 0),
-                             static_cast<UINT>(std::max(ClientWidth(), 1)), m_horzPos, 0};
-            SetScrollInfo(m_hwnd, SB_HORZ, &si, TRUE);
-        }
-        RECT after;
-        GetClientRect(m_hwnd, &after);
-        if (EqualRect(&before, &after))
-            break;
-    }
-    m_inUpdate = false;
-}
-
-void ListBox::SetTop(int top)
-{
-    int maxTop = std::max(0, Count() - PageSize());
-    top = std::clamp(top, 0, maxTop);
-    if (top == m_top)
-        return;
-    m_top = top;
-    if (!m_noRedraw) {
-        InvalidateRect(m_hwnd, nullptr, TRUE);
-        UpdateScroll();
-    }
-}
-
-void ListBox::MakeVisible(int index, bool fully)
-{
-    if (!Valid(index))
-        return;
-    int page = PageSize();
-    if (index < m_top) {
-        SetTop(index);
-        return;
-    }
-    // With a partly visible last row, "fully" wants the whole item in view.
-    int rows = fully ? page : (ClientHeight() + m_itemHeight - 1) / std::max(m_itemHeight, 1);
-    if (index >= m_top + rows)
-        SetTop(index - page + 1);
-}
-
-int ListBox::SetSelection(int index)
-{
-    if (index != -1 && !Valid(index))
-        return LB_ERR;
-    if (index == m_selected)
-        return LB_OKAY;
-    int old = m_selected;
-    m_selected = index;
-    if (old != -1)
-        RepaintItem(old, ODA_SELECT);
-    if (index != -1)
-        RepaintItem(index, ODA_SELECT);
-    return LB_OKAY;
-}
-
-void ListBox::SetCaret(int index, bool fullyVisible)
-{
-    if (!Valid(index))
-        return;
-    if (index == m_focusItem) {
-        MakeVisible(index, fullyVisible);
-        return;
-    }
-    DrawFocus(false);
-    m_focusItem = index;
-    MakeVisible(index, fullyVisible);
-    DrawFocus(true);
-}
-
-// The order of the repaints is the one Windows keeps: the focus leaves, the old selection goes,
-// the new one comes, the focus arrives.
-void ListBox::MoveCaret(int index, bool fullyVisible)
-{
-    if (!Valid(index))
-        return;
-    DrawFocus(false);
-    if (!MultipleSelection()) {
-        SetSelection(index);
-        m_anchor = index;
-    }
-    m_focusItem = index;
-    MakeVisible(index, fullyVisible);
-    DrawFocus(true);
-}
-
-void ListBox::DeleteItemNotice(int index)
-{
-    const Item& item = m_items[static_cast<size_t>(index)];
-    if (!OwnerDrawn() && !item.data)
-        return;
-    DELETEITEMSTRUCT dis = {};
-    dis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
-    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_combo ? m_combo : m_hwnd));
-    dis.itemID = static_cast<UINT>(index);
-    dis.hwndItem = m_hwnd;
-    dis.itemData = item.data;
-    HWND to = m_combo ? GetParent(m_combo) : GetParent(m_hwnd);
-    if (to)
-        SendMessageA(to, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-}
-
-int ListBox::Insert(int index, LPCSTR text, bool sorted)
-{
-    Item item;
+    std::string text;
+    ULONG_PTR data = 0;
     if (HasStrings())
-        item.text = text ? text : "";
+        text = std::string(TextArgument(lParam));
     else
-        item.data = reinterpret_cast<ULONG_PTR>(text);
-    if (m_items.size() >= 0x7FFFFFF0)
+        data = static_cast<ULONG_PTR>(lParam);
+    if (m_items.size() >= kMaxItems)
         return LB_ERRSPACE;
-    if (sorted && (Style() & LBS_SORT)) {
-        if (HasStrings()) {
-            auto at = std::upper_bound(m_items.begin(), m_items.end(), item, [](const Item& a, const Item& b) {
-                return lstrcmpiA(a.text.c_str(), b.text.c_str()) < 0;
+    int index = Count();
+    if ((Style() & LBS_SORT) && HasStrings()) {
+        auto at = std::upper_bound(
+            m_items.begin(), m_items.end(), text, [](const std::string& t, const Item& item) {
+                return lstrcmpiA(t.c_str(), item.text.c_str()) < 0;
             });
-            index = static_cast<int>(at - m_items.begin());
-        } else {
-            // Owner-drawn items without strings are ordered by their owner.
-            index = 0;
-            HWND to = m_combo ? GetParent(m_combo) : GetParent(m_hwnd);
-            while (index < Count()) {
-                COMPAREITEMSTRUCT cis = {};
-                cis.CtlType = m_combo ? ODT_COMBOBOX : ODT_LISTBOX;
-                cis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_combo ? m_combo : m_hwnd));
-                cis.hwndItem = m_hwnd;
-                cis.itemID1 = static_cast<UINT>(-1);
-                cis.itemData1 = item.data;
-                cis.itemID2 = static_cast<UINT>(index);
-                cis.itemData2 = m_items[static_cast<size_t>(index)].data;
-                cis.dwLocaleId = LOCALE_USER_DEFAULT;
-                if (SendMessageA(to, WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)) < 0)
-                    break;
-                ++index;
-            }
-        }
-    } else if (index < 0 || index > Count()) {
-        if (index != -1)
+        index = static_cast<int>(at - m_items.begin());
+    } else if (Style() & LBS_SORT) {
+        index = SortedPlaceByOwner(data);
+        if (Destroyed())
             return LB_ERR;
-        index = Count();
     }
-    m_items.insert(m_items.begin() + index, std::move(item));
-    if (m_selected >= index)
-        m_selected++;
-    if (m_focusItem >= index && m_items.size() > 1)
-        m_focusItem++;
-    if (Count() == 1)
-        m_focusItem = 0;
-    UpdateScroll();
-    // Only what is on the screen is painted again.
-    if (IsVisible(index) && !m_noRedraw) {
-        RECT r = ItemRect(index);
-        r.bottom = ClientHeight();
-        InvalidateRect(m_hwnd, &r, TRUE);
+    return InsertItem(index, std::move(text), data);
+}
+
+int ListBox::SortedPlaceByOwner(ULONG_PTR data)
+{
+    // Items without strings are ordered by their owner, asked item by item.
+    UINT id = static_cast<UINT>(GetDlgCtrlID(ItemWindow()));
+    int index = 0;
+    for (; index < Count() && !Destroyed(); ++index) {
+        COMPAREITEMSTRUCT c = {OwnerType(), id, ItemWindow(), static_cast<UINT>(-1), data,
+            static_cast<UINT>(index), m_items[static_cast<size_t>(index)].data, 0x0409};
+        if (SendMessageA(Owner(), WM_COMPAREITEM, id, reinterpret_cast<LPARAM>(&c)) < 0)
+            break;
     }
     return index;
 }
 
-int ListBox::Delete(int index)
+void ListBox::SendDeleteItem(int index)
 {
-    if (!Valid(index))
+    // Windows NT tells of deleted items of owner-drawn lists only (Windows 95 of items with data).
+    if (!OwnerDraw() || m_combo)
+        return;
+    ULONG_PTR data = m_items[static_cast<size_t>(index)].data;
+    UINT id = static_cast<UINT>(GetDlgCtrlID(ItemWindow()));
+    DELETEITEMSTRUCT d = {OwnerType(), id, static_cast<UINT>(index), ItemWindow(), data};
+    SendMessageA(Owner(), WM_DELETEITEM, id, reinterpret_cast<LPARAM>(&d));
+}
+
+int ListBox::DeleteItem(int index)
+{
+    SendDeleteItem(index);
+    if (Destroyed() || index >= Count())
         return LB_ERR;
-    DeleteItemNotice(index);
-    if (!Valid(index))
-        return LB_ERR;
-    bool visible = IsVisible(index);
     m_items.erase(m_items.begin() + index);
-    if (m_selected == index)
-        m_selected = -1;
-    else if (m_selected > index)
-        m_selected--;
-    if (m_focusItem >= Count())
-        m_focusItem = Count() - 1;
-    else if (m_focusItem > index)
-        m_focusItem--;
-    UpdateScroll();
-    if (visible && !m_noRedraw) {
-        RECT r = ItemRect(index);
-        r.bottom = ClientHeight();
-        InvalidateRect(m_hwnd, &r, TRUE);
-    }
+    if (m_sel == index)
+        m_sel = -1;
+    else if (m_sel > index)
+        --m_sel;
+    if (m_caret > index)
+        --m_caret;
+    m_caret = std::clamp(m_caret, 0, std::max(0, Count() - 1));
+    m_top = std::min(m_top, MaxTop());
+    UpdateScrollBars();
+    InvalidateFrom(index);
     return Count();
 }
 
-void ListBox::Reset()
+void ListBox::ResetContent()
 {
-    for (int i = 0; i < Count(); ++i)
-        DeleteItemNotice(i);
+    for (int i = 0; i < Count() && OwnerDraw(); ++i) {
+        SendDeleteItem(i);
+        if (Destroyed())
+            return;
+    }
     m_items.clear();
-    m_selected = -1;
-    m_focusItem = -1;
-    m_anchor = -1;
+    m_items.shrink_to_fit();
+    m_sel = -1;
+    m_caret = 0;
     m_top = 0;
-    m_horzPos = 0;
-    UpdateScroll();
-    if (!m_noRedraw)
-        InvalidateRect(m_hwnd, nullptr, TRUE);
+    UpdateScrollBars();
+    if (Visible())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
-int ListBox::Find(int start, LPCSTR text, bool exact) const
+int ListBox::FindString(int start, LPARAM key, bool exact) const
 {
-    if (!text || Count() == 0)
+    // Items without strings are found by their data.
+    std::string_view text = TextArgument(key);
+    int n = Count();
+    if (n == 0)
         return LB_ERR;
-    if (!HasStrings()) {
-        for (int n = 1; n <= Count(); ++n) {
-            int i = (start + n) % Count();
-            if (m_items[static_cast<size_t>(i)].data == reinterpret_cast<ULONG_PTR>(text))
-                return i;
-        }
-        return LB_ERR;
-    }
-    size_t length = strlen(text);
-    if (start < -1 || start >= Count())
+    if (start < 0 || start >= n)
         start = -1;
-    for (int n = 1; n <= Count(); ++n) {
-        int i = (start + n) % Count();
-        const std::string& t = m_items[static_cast<size_t>(i)].text;
-        if (exact ? strcasecmp(t.c_str(), text) == 0 : strncasecmp(t.c_str(), text, length) == 0)
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k) % n;
+        const Item& item = m_items[static_cast<size_t>(i)];
+        if (!HasStrings()) {
+            if (item.data == static_cast<ULONG_PTR>(key))
+                return i;
+            continue;
+        }
+        if (exact ? EqualsNoCase(item.text, text) : StartsWithNoCase(item.text, text))
             return i;
     }
     return LB_ERR;
 }
 
-int ListBox::ItemAt(POINT pt, bool* outside) const
+LRESULT ListBox::GetText(int index, LPARAM buffer) const
 {
-    *outside = pt.x < 0 || pt.x >= ClientWidth() || pt.y < 0 || pt.y >= ClientHeight();
-    if (Count() == 0)
-        return -1;
-    int index = m_top + (pt.y >= 0 ? pt.y / std::max(m_itemHeight, 1) : -1);
-    if (index < 0) {
-        *outside = true;
-        return std::max(m_top - 1, 0);
+    if (!ValidIndex(static_cast<WPARAM>(index)) || !buffer)
+        return LB_ERR;
+    const Item& item = m_items[static_cast<size_t>(index)];
+    char* out = reinterpret_cast<char*>(buffer);
+    if (!HasStrings()) {
+        memcpy(out, &item.data, sizeof item.data);
+        return sizeof item.data;
     }
-    if (index >= Count()) {
-        *outside = true;
-        return Count() - 1;
-    }
-    return index;
+    memcpy(out, item.text.data(), item.text.size());
+    out[item.text.size()] = 0;
+    return static_cast<LRESULT>(item.text.size());
 }
 
-void ListBox::ButtonDown(POINT pt)
+// ---- Selection and caret ------------------------------------------------------------------------
+
+UINT ListBox::ItemState(int index) const
 {
-    if (InCombo()) {
-        bool outside = pt.x < 0 || pt.y < 0 || pt.x >= ClientWidth() || pt.y >= ClientHeight();
-        if (outside) {
-            // A press anywhere else closes the list; the combo box then sees it no more.
-            SendMessageA(m_combo, kComboListCanceled, 0, 0);
+    UINT state = 0;
+    if (index >= 0 && index == m_sel)
+        state |= ODS_SELECTED;
+    if (m_caretShown && (index == m_caret || index < 0))
+        state |= ODS_FOCUS;
+    if (!Enabled())
+        state |= ODS_DISABLED;
+    return state;
+}
+
+void ListBox::ShowCaretItem(bool on)
+{
+    if (m_caretShown == on)
+        return;
+    m_caretShown = on;
+    Redraw(m_items.empty() ? -1 : m_caret, ODA_FOCUS);
+}
+
+void ListBox::SetSelection(int index)
+{
+    int caret = index >= 0 ? index : m_caret;
+    bool caretMoves = caret != m_caret;
+    bool showCaret = m_caretShown;
+    if (caretMoves && showCaret) {
+        ShowCaretItem(false);
+        if (Destroyed())
             return;
-        }
-        m_captured = true;
-        MouseMove(pt, MK_LBUTTON);
-        return;
     }
-    bool outside = false;
-    int index = ItemAt(pt, &outside);
-    if (!m_inFocus && !InCombo())
-        SetFocus(m_hwnd);
-    if (index == -1 || !IsWindow(m_hwnd))
-        return;
-    m_captured = true;
-    SetCapture(m_hwnd);
-    MoveCaret(index, false);
+    int old = m_sel;
+    if (old != index && old >= 0) {
+        m_sel = -1;
+        Redraw(old, ODA_SELECT);
+        if (Destroyed())
+            return;
+    }
+    m_caret = caret;
+    if (old != index) {
+        m_sel = index;
+        if (index >= 0)
+            Redraw(index, ODA_SELECT);
+        if (Destroyed())
+            return;
+    }
+    if (caretMoves && showCaret)
+        ShowCaretItem(true);
 }
 
-void ListBox::ButtonUp(POINT pt)
+void ListBox::SelectByUser(int index)
 {
-    if (InCombo()) {
-        bool inside = pt.x >= 0 && pt.y >= 0 && pt.x < ClientWidth() && pt.y < ClientHeight();
-        bool pressed = m_captured || m_trackFromCombo;
-        m_captured = false;
-        m_trackFromCombo = false;
-        if (inside && pressed && m_selected >= 0)
-            SendMessageA(m_combo, kComboListPicked, static_cast<WPARAM>(m_selected), 0);
+    bool changed = index != m_sel;
+    SetSelection(index);
+    if (Destroyed())
         return;
-    }
-    if (!m_captured)
-        return;
-    m_captured = false;
-    if (GetCapture() == m_hwnd)
-        ReleaseCapture();
-    if (Notifies() && Count())
+    EnsureVisible(index);
+    if (changed && (Style() & LBS_NOTIFY))
         Notify(LBN_SELCHANGE);
 }
 
-void ListBox::MouseMove(POINT pt, WPARAM keys)
+int ListBox::KeyTarget(UINT vk) const
 {
-    if (InCombo()) {
-        // A drop-down list follows the mouse over its items, pressed or not.
-        if (pt.x < 0 || pt.y < 0 || pt.x >= ClientWidth() || pt.y >= ClientHeight())
-            return;
-        bool outside = false;
-        int index = ItemAt(pt, &outside);
-        if (index >= 0 && index != m_selected)
-            MoveCaret(index, true);
-        return;
+    int n = Count();
+    int caret = std::clamp(m_caret, 0, n - 1);
+    int current = m_sel >= 0 ? m_sel : caret;
+    bool none = m_sel < 0;
+    int step = std::max(1, PageSize() - 1);
+    switch (vk) {
+    case VK_UP:
+    case VK_LEFT:
+        return none ? caret : std::max(0, current - 1);
+    case VK_DOWN:
+    case VK_RIGHT:
+        return none ? caret : std::min(n - 1, current + 1);
+    case VK_PRIOR:
+        return std::max(0, current - step);
+    case VK_NEXT:
+        return std::min(n - 1, current + step);
+    case VK_HOME:
+        return 0;
+    case VK_END:
+        return n - 1;
     }
-    if (!m_captured)
-        return;
-    bool outside = false;
-    int index = ItemAt(pt, &outside);
-    if (index < 0)
-        return;
-    if (outside && pt.y >= 0 && pt.y < ClientHeight())
-        return;
-    MoveCaret(index, true);
-    (void)keys;
+    return -1;
 }
 
-void ListBox::KeyDown(UINT vk)
+void ListBox::OnKeyDown(UINT vk)
 {
     if (Style() & LBS_WANTKEYBOARDINPUT) {
-        LRESULT r = SendMessageA(GetParent(m_hwnd), WM_VKEYTOITEM, MAKEWPARAM(vk, m_focusItem),
-                                 reinterpret_cast<LPARAM>(m_hwnd));
-        if (r == -2)
+        // The owner may take the key (-2), leave it to the list (-1) or name the item to go to.
+        LRESULT r = SendMessageA(
+            GetParent(Hwnd()), WM_VKEYTOITEM, MAKEWPARAM(vk, m_caret), reinterpret_cast<LPARAM>(Hwnd()));
+        if (Destroyed() || r == -2)
             return;
         if (r >= 0 && r < Count()) {
-            MoveCaret(static_cast<int>(r), true);
+            SelectByUser(static_cast<int>(r));
             return;
         }
     }
-    int caret = -1;
-    int focus = std::max(m_focusItem, 0);
-    switch (vk) {
-    case VK_LEFT:
-        if (m_wantsHorizontal && m_horzExtent > ClientWidth()) {
-            SetHorizontal(m_horzPos - 8);
-            return;
+    // With items wider than the list, Left and Right scroll sideways.
+    int room = static_cast<int>(Client().right);
+    if ((vk == VK_LEFT || vk == VK_RIGHT) && (m_scrollBars & WS_HSCROLL) && m_extent > room) {
+        SetHorizontalPos(m_hpos + (vk == VK_LEFT ? -m_averageWidth : m_averageWidth));
+        return;
+    }
+    if (m_items.empty())
+        return;
+    int target = KeyTarget(vk);
+    if (target >= 0)
+        SelectByUser(target);
+}
+
+void ListBox::MoveByKey(UINT vk)
+{
+    if (m_items.empty())
+        return;
+    int target = KeyTarget(vk);
+    if (target < 0)
+        return;
+    SetSelection(target);
+    if (!Destroyed())
+        EnsureVisible(target);
+}
+
+void ListBox::OnChar(char c)
+{
+    if (!HasStrings() && (Style() & LBS_WANTKEYBOARDINPUT)) {
+        LRESULT r = SendMessageA(GetParent(Hwnd()), WM_CHARTOITEM, MAKEWPARAM(static_cast<BYTE>(c), m_caret),
+            reinterpret_cast<LPARAM>(Hwnd()));
+        if (!Destroyed() && r >= 0 && r < Count())
+            SelectByUser(static_cast<int>(r));
+        return;
+    }
+    if (m_items.empty() || !HasStrings() || static_cast<unsigned char>(c) < 0x20)
+        return;
+    char prefix[2] = {c, 0};
+    int found = FindString(m_sel >= 0 ? m_sel : m_caret, reinterpret_cast<LPARAM>(prefix), false);
+    if (found >= 0)
+        SelectByUser(found);
+}
+
+// ---- Scrolling ----------------------------------------------------------------------------------
+
+void ListBox::SetTop(int top)
+{
+    top = std::clamp(top, 0, MaxTop());
+    if (top == m_top)
+        return;
+    m_top = top;
+    UpdateScrollBars();
+    if (Visible())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void ListBox::EnsureVisible(int index)
+{
+    if (index < 0)
+        return;
+    if (index < m_top)
+        SetTop(index);
+    else if (index >= m_top + PageSize())
+        SetTop(index - PageSize() + 1);
+}
+
+void ListBox::SetHorizontalPos(int pos)
+{
+    pos = std::clamp(pos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
+    if (pos == m_hpos)
+        return;
+    m_hpos = pos;
+    UpdateScrollBars();
+    if (Visible())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void ListBox::UpdateScrollBars()
+{
+    if (!m_redraw || m_updatingScrollBars) {
+        m_scrollBarsStale = true;
+        return;
+    }
+    m_updatingScrollBars = true;
+    // Showing or hiding one bar resizes the client and may call for the other; a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        m_scrollBarsStale = false;
+        UINT keep = (Style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+        if (m_scrollBars & WS_VSCROLL) {
+            SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, std::max(0, Count() - 1),
+                static_cast<UINT>(PageSize()), m_top, 0};
+            SetScrollInfo(Hwnd(), SB_VERT, &si, TRUE);
         }
-        [[fallthrough]];
-    case VK_UP:
-        caret = std::max(focus - 1, 0);
-        break;
-    case VK_RIGHT:
-        if (m_wantsHorizontal && m_horzExtent > ClientWidth()) {
-            SetHorizontal(m_horzPos + 8);
-            return;
+        if (Destroyed())
+            break;
+        if (m_scrollBars & WS_HSCROLL) {
+            SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, std::max(0, m_extent - 1),
+                static_cast<UINT>(std::max<LONG>(0, Client().right)), m_hpos, 0};
+            SetScrollInfo(Hwnd(), SB_HORZ, &si, TRUE);
         }
-        [[fallthrough]];
-    case VK_DOWN:
-        caret = std::min(m_focusItem + 1, Count() - 1);
+        if (Destroyed() || !m_scrollBarsStale)
+            break;
+    }
+    m_updatingScrollBars = false;
+}
+
+void ListBox::OnScroll(int bar, WPARAM wParam)
+{
+    int code = LOWORD(wParam);
+    bool vertical = bar == SB_VERT;
+    int pos = vertical ? m_top : m_hpos;
+    int line = vertical ? 1 : m_averageWidth;
+    int page = vertical ? PageSize() : std::max<int>(1, Client().right);
+    int last = vertical ? MaxTop() : std::max(0, m_extent - static_cast<int>(Client().right));
+    switch (code) {
+    case SB_LINEUP:
+        pos -= line;
         break;
-    case VK_PRIOR:
-        caret = std::max(focus - PageSize() + 1, 0);
+    case SB_LINEDOWN:
+        pos += line;
         break;
-    case VK_NEXT:
-        caret = std::min(focus + PageSize() - 1, Count() - 1);
+    case SB_PAGEUP:
+        pos -= page;
         break;
-    case VK_HOME:
-        caret = 0;
+    case SB_PAGEDOWN:
+        pos += page;
         break;
-    case VK_END:
-        caret = Count() - 1;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = last;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        pos = ThumbPosition(Hwnd(), bar, wParam);
         break;
     default:
         return;
     }
-    if (caret < 0 || Count() == 0)
+    if (vertical)
+        SetTop(pos);
+    else
+        SetHorizontalPos(pos);
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+HBRUSH ListBox::PrepareDc(HDC dc)
+{
+    SelectObject(dc, ControlFont(Hwnd(), m_font));
+    return ControlColorFrom(Owner(), Hwnd(), dc, WM_CTLCOLORLISTBOX);
+}
+
+void ListBox::DrawItem(HDC dc, int index, UINT action, UINT state, HBRUSH background)
+{
+    RECT r = ItemRect(std::max(index, 0));
+    if (OwnerDraw() && !m_combo) {
+        UINT id = static_cast<UINT>(GetDlgCtrlID(ItemWindow()));
+        ULONG_PTR data = index >= 0 ? m_items[static_cast<size_t>(index)].data : 0;
+        DRAWITEMSTRUCT dis
+            = {OwnerType(), id, static_cast<UINT>(index), action, state, ItemWindow(), dc, r, data};
+        int saved = SaveDC(dc);
+        SendMessageA(Owner(), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+        RestoreDC(dc, saved);
         return;
-    MoveCaret(caret, true);
-    if (Notifies() && Count() && !InCombo())
+    }
+    COLORREF text = GetTextColor(dc);
+    int mode = SetBkMode(dc, TRANSPARENT);
+    if (index >= 0 && (state & ODS_SELECTED)) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        FillRect(dc, &r, background);
+    }
+    if (state & ODS_DISABLED)
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    if (index >= 0) {
+        const std::string& s = m_items[static_cast<size_t>(index)].text;
+        int x = r.left + kTextMargin;
+        if (Style() & LBS_USETABSTOPS)
+            TabbedTextOutA(dc, x, r.top, s.data(), static_cast<int>(s.size()),
+                static_cast<int>(m_tabs.size()), m_tabs.empty() ? nullptr : m_tabs.data(), x);
+        else
+            ExtTextOutA(dc, x, r.top, ETO_CLIPPED, &r, s.data(), static_cast<UINT>(s.size()), nullptr);
+    }
+    if (state & ODS_FOCUS)
+        DrawFocusRect(dc, &r);
+    SetBkMode(dc, mode);
+    SetTextColor(dc, text);
+}
+
+void ListBox::Redraw(int index, UINT action)
+{
+    if (!Visible() || !ItemShown(std::max(index, 0)))
+        return;
+    HDC dc = GetDC(Hwnd());
+    if (!dc)
+        return;
+    int saved = SaveDC(dc);
+    HBRUSH background = PrepareDc(dc);
+    if (!Destroyed())
+        DrawItem(dc, index, action, ItemState(index), background);
+    RestoreDC(dc, saved);
+    ReleaseDC(Hwnd(), dc);
+}
+
+void ListBox::InvalidateFrom(int index)
+{
+    if (!Visible() || index >= m_top + RowsShown())
+        return;
+    RECT r = ItemRect(std::max(index, m_top));
+    r.left = 0;
+    r.bottom = Client().bottom;
+    r.right = Client().right;
+    InvalidateRect(Hwnd(), &r, TRUE);
+}
+
+void ListBox::Paint(HDC dc, const RECT& area)
+{
+    if (!m_redraw)
+        return;
+    HBRUSH background = PrepareDc(dc);
+    FillRect(dc, &area, background);
+    int first = m_top + std::max<int>(0, area.top) / m_itemHeight;
+    int last = std::min(Count() - 1, m_top + (std::max<int>(1, area.bottom) - 1) / m_itemHeight);
+    bool ownerDraw = OwnerDraw() && !m_combo;
+    for (int i = first; i <= last && !Destroyed(); ++i) {
+        UINT state = ItemState(i);
+        // An owner hears of the focus on its own, after the items, as when the focus moves.
+        if (ownerDraw)
+            state &= ~static_cast<UINT>(ODS_FOCUS);
+        DrawItem(dc, i, ODA_DRAWENTIRE, state, background);
+    }
+    if (!m_caretShown || Destroyed())
+        return;
+    int focus = m_items.empty() ? -1 : m_caret;
+    if (focus < 0 || (ownerDraw && focus >= first && focus <= last))
+        DrawItem(dc, focus, ODA_FOCUS, ItemState(focus), background);
+}
+
+// ---- Mouse --------------------------------------------------------------------------------------
+
+void ListBox::OnButtonDown(POINT pt, bool doubleClick)
+{
+    if (GetFocus() != Hwnd()) {
+        SetFocus(Hwnd());
+        if (Destroyed())
+            return;
+    }
+    m_tracking = doubleClick ? Tracking::DoubleClick : Tracking::Click;
+    m_trackingSelected = false;
+    SetCapture(Hwnd());
+    int index = ItemFromPoint(pt, false);
+    if (index < 0)
+        return;
+    SetSelection(index);
+    if (Destroyed())
+        return;
+    EnsureVisible(index);
+    m_trackingSelected = true;
+    if (doubleClick && (Style() & LBS_NOTIFY))
+        Notify(LBN_DBLCLK);
+}
+
+void ListBox::OnMouseMove(POINT pt)
+{
+    if (m_tracking == Tracking::None || m_items.empty())
+        return;
+    RECT c = Client();
+    int index;
+    if (pt.y < 0) {
+        SetTop(m_top - 1);
+        index = m_top;
+    } else if (pt.y >= c.bottom) {
+        SetTop(m_top + 1);
+        index = std::min(Count() - 1, m_top + PageSize() - 1);
+    } else {
+        index = ItemFromPoint(pt, true);
+    }
+    if (index < 0 || index == m_sel)
+        return;
+    SetSelection(index);
+    m_trackingSelected = true;
+}
+
+void ListBox::OnButtonUp(POINT)
+{
+    if (m_tracking == Tracking::None)
+        return;
+    Tracking was = m_tracking;
+    m_tracking = Tracking::None;
+    ReleaseCapture();
+    if (was == Tracking::Click && m_trackingSelected && (Style() & LBS_NOTIFY))
         Notify(LBN_SELCHANGE);
 }
 
-void ListBox::Character(char ch)
+void ListBox::BeginDroppedTracking(bool buttonDown)
 {
-    if (!HasStrings()) {
-        if (Style() & LBS_WANTKEYBOARDINPUT) {
-            LRESULT r = SendMessageA(GetParent(m_hwnd), WM_CHARTOITEM, MAKEWPARAM(static_cast<BYTE>(ch), m_focusItem),
-                                     reinterpret_cast<LPARAM>(m_hwnd));
-            if (r >= 0 && r < Count())
-                MoveCaret(static_cast<int>(r), true);
-        }
-        return;
-    }
-    char prefix[2] = {ch, 0};
-    int found = Find(m_focusItem, prefix, false);
-    if (found == LB_ERR)
-        return;
-    MoveCaret(found, true);
-    if (Notifies() && Count() && !InCombo())
-        Notify(LBN_SELCHANGE);
+    m_dropped = true;
+    m_droppedButtonDown = buttonDown;
+    m_droppedCapture = true;
+    SetCapture(Hwnd());
 }
 
-void ListBox::SetHorizontal(int pos)
+void ListBox::EndDroppedTracking()
 {
-    pos = std::clamp(pos, 0, std::max(0, m_horzExtent - ClientWidth()));
-    if (pos == m_horzPos)
-        return;
-    m_horzPos = pos;
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-    UpdateScroll();
+    m_dropped = false;
+    m_droppedButtonDown = false;
+    if (m_droppedCapture) {
+        m_droppedCapture = false;
+        if (GetCapture() == Hwnd())
+            ReleaseCapture();
+    }
 }
 
-void ListBox::Scroll(int bar, WORD code)
+void ListBox::OnDroppedMouseMove(POINT pt)
 {
-    if (bar == SB_VERT) {
-        switch (code) {
-        case SB_LINEUP: SetTop(m_top - 1); break;
-        case SB_LINEDOWN: SetTop(m_top + 1); break;
-        case SB_PAGEUP: SetTop(m_top - PageSize()); break;
-        case SB_PAGEDOWN: SetTop(m_top + PageSize()); break;
-        case SB_TOP: SetTop(0); break;
-        case SB_BOTTOM: SetTop(Count()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si = {sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            GetScrollInfo(m_hwnd, SB_VERT, &si);
-            SetTop(si.nTrackPos);
-            break;
-        }
-        }
-        return;
+    if (!m_droppedCapture) {
+        // Back from the scroll bar, which took the mouse for a while.
+        m_droppedCapture = true;
+        SetCapture(Hwnd());
     }
-    int line = 8;
-    switch (code) {
-    case SB_LINELEFT: SetHorizontal(m_horzPos - line); break;
-    case SB_LINERIGHT: SetHorizontal(m_horzPos + line); break;
-    case SB_PAGELEFT: SetHorizontal(m_horzPos - ClientWidth()); break;
-    case SB_PAGERIGHT: SetHorizontal(m_horzPos + ClientWidth()); break;
-    case SB_LEFT: SetHorizontal(0); break;
-    case SB_RIGHT: SetHorizontal(m_horzExtent); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO si = {sizeof(si), SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        GetScrollInfo(m_hwnd, SB_HORZ, &si);
-        SetHorizontal(si.nTrackPos);
-        break;
-    }
+    int index = ItemFromPoint(pt, false);
+    if (index >= 0 && index != m_sel) {
+        SetSelection(index);
+        if (!Destroyed())
+            EnsureVisible(index);
     }
 }
+
+void ListBox::OnDroppedButtonDown(POINT pt)
+{
+    RECT c = Client();
+    if (PtInRect(&c, pt)) {
+        int index = ItemFromPoint(pt, false);
+        if (index >= 0)
+            SetSelection(index);
+        return;
+    }
+    POINT screen = pt;
+    ClientToScreen(Hwnd(), &screen);
+    RECT window = {};
+    GetWindowRect(Hwnd(), &window);
+    if (PtInRect(&window, screen)) {
+        // The list's own scroll bar: let the window manager run it, and take the mouse back after.
+        m_droppedCapture = false;
+        ReleaseCapture();
+        LPARAM where = MAKELPARAM(screen.x, screen.y);
+        LRESULT hit = SendMessageA(Hwnd(), WM_NCHITTEST, 0, where);
+        DefWindowProcA(Hwnd(), WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), where);
+        return;
+    }
+    m_combo->ListCancelled();
+}
+
+void ListBox::OnDroppedButtonUp(POINT pt)
+{
+    bool opening = m_droppedButtonDown;
+    m_droppedButtonDown = false;
+    RECT c = Client();
+    if (PtInRect(&c, pt)) {
+        int index = ItemFromPoint(pt, false);
+        if (index >= 0) {
+            m_combo->ListPicked(index);
+            return;
+        }
+    }
+    if (opening)
+        m_combo->ListOpeningClickEnded();
+}
+
+// ---- Fonts, heights, tab stops ------------------------------------------------------------------
+
+void ListBox::SetFont(HFONT font, bool redraw)
+{
+    m_font = font;
+    FontMetrics m = MeasureFont(ControlFont(Hwnd(), font));
+    m_averageWidth = m.averageWidth;
+    if (!OwnerDraw())
+        m_itemHeight = std::clamp(m.height, 1, 255);
+    Relayout(redraw);
+}
+
+void ListBox::Relayout(bool redraw)
+{
+    // Sizing the window to its own size lets WM_WINDOWPOSCHANGING keep the height integral.
+    RECT w = {};
+    GetWindowRect(Hwnd(), &w);
+    SetWindowPos(Hwnd(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top,
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Destroyed())
+        return;
+    m_top = std::min(m_top, MaxTop());
+    UpdateScrollBars();
+    if (redraw && Visible())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void ListBox::MeasureOwnerDrawItems()
+{
+    // The owner is asked once; its default answer is the height of its own font, as a dialog's
+    // owner-drawn list shows rows of the dialog's text.
+    HWND owner = Owner();
+    HFONT ownerFont = owner ? reinterpret_cast<HFONT>(SendMessageA(owner, WM_GETFONT, 0, 0)) : nullptr;
+    UINT id = static_cast<UINT>(GetDlgCtrlID(ItemWindow()));
+    MEASUREITEMSTRUCT mis = {OwnerType(), id, 0, static_cast<UINT>(std::max<LONG>(0, Client().right)),
+        static_cast<UINT>(MeasureFont(ControlFont(Hwnd(), ownerFont)).height), 0};
+    if (owner)
+        SendMessageA(owner, WM_MEASUREITEM, id, reinterpret_cast<LPARAM>(&mis));
+    m_itemHeight = std::clamp<int>(static_cast<int>(mis.itemHeight), 1, 255);
+}
+
+void ListBox::KeepIntegralHeight(WINDOWPOS* pos)
+{
+    if (m_combo || (Style() & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || (pos->flags & SWP_NOSIZE))
+        return;
+    RECT w = {}, c = {};
+    GetWindowRect(Hwnd(), &w);
+    GetClientRect(Hwnd(), &c);
+    int frame = static_cast<int>((w.bottom - w.top) - c.bottom);
+    int client = pos->cy - frame;
+    if (client <= 0)
+        return;
+    pos->cy = frame + std::max(1, client / m_itemHeight) * m_itemHeight;
+}
+
+void ListBox::SetTabStops(int count, const INT* stops)
+{
+    m_tabs.clear();
+    if (count < 0 || (count > 0 && !stops))
+        return;
+    // Tab stops come in dialog units of the list's font: a quarter of its average character width.
+    count = std::min(count, 256);
+    for (int i = 0; i < count; ++i)
+        m_tabs.push_back(stops[i] * m_averageWidth / 4);
+    if (count == 0)
+        m_tabs.push_back(32 * m_averageWidth / 4);
+}
+
+// ---- Messages -----------------------------------------------------------------------------------
 
 LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    HWND hwnd = m_hwnd;
     switch (msg) {
+    case WM_NCCREATE:
+        // In the three-dimensional look a bordered list is sunken instead; a dropped list keeps its line.
+        if ((Style() & WS_BORDER) && !(Style() & LBS_COMBOBOX)) {
+            SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(Style() & ~static_cast<DWORD>(WS_BORDER)));
+            SetWindowLongA(Hwnd(), GWL_EXSTYLE, GetWindowLongA(Hwnd(), GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+        }
+        return Default(msg, wParam, lParam);
     case WM_CREATE:
-        Create(reinterpret_cast<CREATESTRUCTA*>(lParam));
-        UpdateScroll();
+        if (OwnerDraw() && !m_combo)
+            MeasureOwnerDrawItems();
+        if (Destroyed())
+            return -1;
+        SetFont(nullptr, false);
         return 0;
     case WM_DESTROY:
-        Reset();
-        return 0;
-    case WM_SIZE:
-        if (!m_inUpdate)
-            UpdateScroll();
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND: {
-        if (!OwnerDrawn())
-            return 1;
-        HBRUSH brush = ControlColor(hwnd, reinterpret_cast<HDC>(wParam), WM_CTLCOLORLISTBOX);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        if (brush)
-            FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-        return 1;
-    }
-    case WM_PAINT: {
+        for (int i = 0; i < Count() && OwnerDraw() && !Destroyed(); ++i)
+            SendDeleteItem(i);
+        return Default(msg, wParam, lParam);
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+        // A DC in wParam asks for the list drawn into it.
+        if (wParam) {
+            RECT c = Client();
+            int saved = SaveDC(reinterpret_cast<HDC>(wParam));
+            Paint(reinterpret_cast<HDC>(wParam), c);
+            RestoreDC(reinterpret_cast<HDC>(wParam), saved);
+            return 0;
+        }
         PAINTSTRUCT ps;
-        HDC hdc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hdc);
-        if (!wParam)
-            EndPaint(hwnd, &ps);
+        if (HDC dc = BeginPaint(Hwnd(), &ps)) {
+            Paint(dc, ps.rcPaint);
+            EndPaint(Hwnd(), &ps);
+        }
         return 0;
     }
-    case WM_SETFOCUS:
-        m_inFocus = true;
-        DrawFocus(true);
-        if (!InCombo())
-            Notify(LBN_SETFOCUS);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        m_top = std::min(m_top, MaxTop());
+        m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
+        UpdateScrollBars();
+        if (Visible())
+            InvalidateRect(Hwnd(), nullptr, TRUE);
         return 0;
-    case WM_KILLFOCUS:
-        m_inFocus = false;
-        m_wheelRemain = 0;
-        if (Count() == 0)
-            RepaintItem(-1, ODA_FOCUS);
-        else if (m_focusItem != -1)
-            RepaintItem(m_focusItem, ODA_FOCUS);
-        if (!InCombo())
-            Notify(LBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
+    case WM_WINDOWPOSCHANGING:
+        Default(msg, wParam, lParam);
+        KeepIntegralHeight(reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
     case WM_SETFONT:
-        m_font = reinterpret_cast<HFONT>(wParam);
-        if (!OwnerDrawn()) {
-            HDC hdc = GetDC(hwnd);
-            HGDIOBJ old = SelectObject(hdc, ControlFont(hwnd, m_font));
-            TEXTMETRICA tm = {};
-            GetTextMetricsA(hdc, &tm);
-            SelectObject(hdc, old);
-            ReleaseDC(hwnd, hdc);
-            m_itemHeight = std::max<int>(tm.tmHeight, 1);
-            UpdateScroll();
-        }
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
+        SetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_font);
     case WM_SETREDRAW:
-        if (wParam) {
-            if (m_noRedraw) {
-                m_noRedraw = false;
-                if (m_changedWhileHidden) {
-                    m_changedWhileHidden = false;
-                    UpdateScroll();
-                    InvalidateRect(hwnd, nullptr, TRUE);
-                }
-            }
-        } else {
-            m_noRedraw = true;
+        m_redraw = wParam != 0;
+        if (m_redraw) {
+            if (m_scrollBarsStale)
+                UpdateScrollBars();
+            InvalidateRect(Hwnd(), nullptr, TRUE);
         }
         return 0;
+    case WM_ENABLE:
+    case WM_STYLECHANGED:
+        if (Visible())
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+        return Default(msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN:
-        ButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (InCombo()) {
-            ButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_MOUSEACTIVATE:
+        return m_combo ? MA_NOACTIVATE : Default(msg, wParam, lParam);
+    case WM_SETFOCUS:
+        if (m_combo) {
+            SetFocus(m_combo->ComboWindow());
             return 0;
         }
-        if (Notifies())
-            Notify(LBN_DBLCLK);
+        m_focus = true;
+        ShowCaretItem(true);
+        if (!Destroyed())
+            Notify(LBN_SETFOCUS);
         return 0;
-    case WM_LBUTTONUP:
-        ButtonUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_MOUSEACTIVATE:
-        if (InCombo())
-            return MA_NOACTIVATE;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case kComboListTrack:
-        m_trackFromCombo = wParam != 0;
-        m_captured = false;
-        return 0;
-    case WM_MOUSEMOVE:
-        MouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (m_captured && reinterpret_cast<HWND>(lParam) != hwnd)
-            m_captured = false;
-        return 0;
-    case WM_MOUSEWHEEL: {
-        m_wheelRemain += GET_WHEEL_DELTA_WPARAM(wParam);
-        int notches = m_wheelRemain / WHEEL_DELTA;
-        if (notches) {
-            m_wheelRemain -= notches * WHEEL_DELTA;
-            SetTop(m_top - notches * 3);
+    case WM_KILLFOCUS:
+        m_focus = false;
+        if (m_tracking != Tracking::None) {
+            m_tracking = Tracking::None;
+            if (GetCapture() == Hwnd())
+                ReleaseCapture();
         }
+        ShowCaretItem(false);
+        if (!Destroyed() && !m_combo)
+            Notify(LBN_KILLFOCUS);
         return 0;
-    }
     case WM_KEYDOWN:
-        KeyDown(static_cast<UINT>(wParam));
+        if (!m_combo)
+            OnKeyDown(static_cast<UINT>(wParam));
         return 0;
     case WM_CHAR:
-        Character(static_cast<char>(wParam));
+        if (!m_combo)
+            OnChar(static_cast<char>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (m_dropped)
+            OnDroppedButtonDown(PointFromLParam(lParam));
+        else if (!m_combo)
+            OnButtonDown(PointFromLParam(lParam), msg == WM_LBUTTONDBLCLK);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (m_dropped)
+            OnDroppedMouseMove(PointFromLParam(lParam));
+        else
+            OnMouseMove(PointFromLParam(lParam));
+        return 0;
+    case WM_NCMOUSEMOVE:
+        if (m_dropped && !m_droppedCapture) {
+            m_droppedCapture = true;
+            SetCapture(Hwnd());
+        }
+        return Default(msg, wParam, lParam);
+    case WM_LBUTTONUP:
+        if (m_dropped)
+            OnDroppedButtonUp(PointFromLParam(lParam));
+        else
+            OnButtonUp(PointFromLParam(lParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != Hwnd()) {
+            m_tracking = Tracking::None;
+            if (m_dropped && m_droppedCapture) {
+                m_droppedCapture = false;
+                if (m_combo)
+                    m_combo->ListCancelled();
+            }
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        SetTop(m_top - TakeWheelNotches(m_wheelRest, GET_WHEEL_DELTA_WPARAM(wParam)) * kWheelLines);
         return 0;
     case WM_VSCROLL:
-        Scroll(SB_VERT, LOWORD(wParam));
+        OnScroll(SB_VERT, wParam);
         return 0;
     case WM_HSCROLL:
-        Scroll(SB_HORZ, LOWORD(wParam));
+        OnScroll(SB_HORZ, wParam);
         return 0;
 
     case LB_ADDSTRING:
-        return Insert(-1, reinterpret_cast<LPCSTR>(lParam), true);
-    case LB_INSERTSTRING:
-        return Insert(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
+        return AddItem(lParam);
+    case LB_INSERTSTRING: {
+        int index = static_cast<int>(wParam);
+        if (index == -1)
+            index = Count();
+        if (index < 0 || index > Count())
+            return LB_ERR;
+        if (HasStrings())
+            return InsertItem(index, std::string(TextArgument(lParam)), 0);
+        return InsertItem(index, std::string(), static_cast<ULONG_PTR>(lParam));
+    }
     case LB_DELETESTRING:
-        return Delete(static_cast<int>(wParam));
+        return ValidIndex(wParam) ? DeleteItem(static_cast<int>(wParam)) : LB_ERR;
     case LB_RESETCONTENT:
-        Reset();
+        ResetContent();
         return 0;
     case LB_GETCOUNT:
         return Count();
+    case LB_GETCURSEL:
+        return m_sel;
     case LB_SETCURSEL:
-        if (MultipleSelection())
-            return LB_ERR;
         if (static_cast<int>(wParam) == -1) {
             SetSelection(-1);
             return LB_ERR;
         }
-        if (!Valid(static_cast<int>(wParam)))
+        if (!ValidIndex(wParam))
             return LB_ERR;
-        SetCaret(static_cast<int>(wParam), true);
         SetSelection(static_cast<int>(wParam));
-        return m_selected;
-    case LB_GETCURSEL:
-        return MultipleSelection() ? m_focusItem : m_selected;
+        if (!Destroyed())
+            EnsureVisible(static_cast<int>(wParam));
+        return static_cast<LRESULT>(wParam);
     case LB_GETSEL:
-        if (!Valid(static_cast<int>(wParam)))
-            return LB_ERR;
-        return static_cast<int>(wParam) == m_selected ? 1 : 0;
+        return ValidIndex(wParam) ? (static_cast<int>(wParam) == m_sel ? 1 : 0) : LB_ERR;
     case LB_SETSEL:
     case LB_GETSELCOUNT:
     case LB_GETSELITEMS:
     case LB_SELITEMRANGE:
     case LB_SELITEMRANGEEX:
-        return LB_ERR; // single selection only
-    case LB_GETTEXT: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i) || !lParam)
+    case LB_SETCOUNT:
+    case LB_DIR:
+    case LB_ADDFILE:
+        return LB_ERR; // single selection, strings kept: these do not apply
+    case LB_GETTEXT:
+        return GetText(static_cast<int>(wParam), lParam);
+    case LB_GETTEXTLEN:
+        if (!ValidIndex(wParam))
             return LB_ERR;
-        const Item& item = m_items[static_cast<size_t>(i)];
-        if (!HasStrings()) {
-            memcpy(reinterpret_cast<void*>(lParam), &item.data, sizeof item.data);
-            return sizeof item.data;
-        }
-        memcpy(reinterpret_cast<char*>(lParam), item.text.c_str(), item.text.size() + 1);
-        return static_cast<LRESULT>(item.text.size());
-    }
-    case LB_GETTEXTLEN: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i))
-            return LB_ERR;
-        return HasStrings() ? static_cast<LRESULT>(m_items[static_cast<size_t>(i)].text.size())
-                            : static_cast<LRESULT>(sizeof(ULONG_PTR));
-    }
-    case LB_GETITEMDATA: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i))
-            return LB_ERR;
-        return static_cast<LRESULT>(m_items[static_cast<size_t>(i)].data);
-    }
-    case LB_SETITEMDATA: {
-        int i = static_cast<int>(wParam);
-        if (i == -1) {
+        return HasStrings() ? static_cast<LRESULT>(ItemText(static_cast<int>(wParam)).size())
+                            : sizeof(ULONG_PTR);
+    case LB_GETITEMDATA:
+        return ValidIndex(wParam) ? static_cast<LRESULT>(m_items[wParam].data) : LB_ERR;
+    case LB_SETITEMDATA:
+        if (static_cast<int>(wParam) == -1) {
             for (Item& item : m_items)
                 item.data = static_cast<ULONG_PTR>(lParam);
             return TRUE;
         }
-        if (!Valid(i))
+        if (!ValidIndex(wParam))
             return LB_ERR;
-        m_items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
+        m_items[wParam].data = static_cast<ULONG_PTR>(lParam);
         return TRUE;
+    case LB_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (!r || !ValidIndex(wParam))
+            return LB_ERR;
+        *r = ItemRect(static_cast<int>(wParam));
+        return 1;
+    }
+    case LB_ITEMFROMPOINT: {
+        POINT pt = PointFromLParam(lParam);
+        int index = ItemFromPoint(pt, true);
+        RECT c = Client();
+        bool outside = index < 0 || !PtInRect(&c, pt) || ItemFromPoint(pt, false) < 0;
+        return MAKELONG(static_cast<WORD>(std::max(index, 0)), outside ? 1 : 0);
     }
     case LB_GETTOPINDEX:
         return m_top;
     case LB_SETTOPINDEX:
-        if (!Valid(static_cast<int>(wParam)) && wParam)
+        if (!ValidIndex(wParam) && !(wParam == 0 && m_items.empty()))
             return LB_ERR;
         SetTop(static_cast<int>(wParam));
         return LB_OKAY;
-    case LB_GETITEMRECT: {
-        int i = static_cast<int>(wParam);
-        if ((!Valid(i) && !(i == 0 && Count() == 0)) || !lParam)
-            return LB_ERR;
-        *reinterpret_cast<RECT*>(lParam) = ItemRect(i);
-        return IsVisible(i) ? 1 : 0;
-    }
-    case LB_ITEMFROMPOINT: {
-        bool outside = false;
-        int i = ItemAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-        return MAKELONG(std::max(i, 0), outside ? 1 : 0);
-    }
-    case LB_SETITEMHEIGHT:
-        if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255)
-            return LB_ERR;
-        m_itemHeight = LOWORD(lParam);
-        UpdateScroll();
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return LB_OKAY;
-    case LB_GETITEMHEIGHT:
-        return m_itemHeight;
-    case LB_FINDSTRING:
-        return Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
-    case LB_FINDSTRINGEXACT:
-        return Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), true);
-    case LB_SELECTSTRING: {
-        int found = Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
-        if (found == LB_ERR)
-            return LB_ERR;
-        SetCaret(found, true);
-        SetSelection(found);
-        return found;
-    }
-    case LB_SETHORIZONTALEXTENT:
-        m_horzExtent = std::max(static_cast<int>(wParam), 0);
-        UpdateScroll();
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case LB_GETHORIZONTALEXTENT:
-        return m_horzExtent;
-    case LB_SETTABSTOPS: {
-        m_tabStops.clear();
-        const INT* stops = reinterpret_cast<const INT*>(lParam);
-        if (wParam == 1 && stops)
-            m_tabStops.push_back(stops[0]);
-        for (WPARAM i = 0; wParam > 1 && stops && i < wParam && i < 1024; ++i)
-            m_tabStops.push_back(stops[i]);
-        return (Style() & LBS_USETABSTOPS) ? TRUE : FALSE;
-    }
     case LB_GETCARETINDEX:
-        return m_focusItem;
+        return m_caret;
     case LB_SETCARETINDEX:
-        if (!Valid(static_cast<int>(wParam)))
+        if (!ValidIndex(wParam))
             return LB_ERR;
-        SetCaret(static_cast<int>(wParam), !LOWORD(lParam));
+        if (m_caretShown) {
+            ShowCaretItem(false);
+            m_caret = static_cast<int>(wParam);
+            ShowCaretItem(true);
+        } else {
+            m_caret = static_cast<int>(wParam);
+        }
+        if (!Destroyed())
+            EnsureVisible(m_caret);
         return LB_OKAY;
     case LB_GETANCHORINDEX:
-        return m_anchor;
+        return m_sel;
     case LB_SETANCHORINDEX:
-        if (!Valid(static_cast<int>(wParam)))
+        return ValidIndex(wParam) ? LB_OKAY : LB_ERR;
+    case LB_GETITEMHEIGHT:
+        return m_itemHeight;
+    case LB_SETITEMHEIGHT: {
+        int height = LOWORD(lParam);
+        if (height <= 0 || height > 255)
             return LB_ERR;
-        m_anchor = static_cast<int>(wParam);
+        m_itemHeight = height;
+        Relayout(true);
+        return LB_OKAY;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+        if (HasStrings() && !lParam)
+            return LB_ERR;
+        return FindString(static_cast<int>(wParam), lParam, msg == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+        if (HasStrings() && !lParam)
+            return LB_ERR;
+        int found = FindString(static_cast<int>(wParam), lParam, false);
+        if (found < 0)
+            return LB_ERR;
+        SetSelection(found);
+        if (!Destroyed())
+            EnsureVisible(found);
+        return found;
+    }
+    case LB_GETHORIZONTALEXTENT:
+        return m_extent;
+    case LB_SETHORIZONTALEXTENT:
+        m_extent = std::max(0, static_cast<int>(wParam));
+        m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
+        UpdateScrollBars();
+        if (Visible())
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+        return 0;
+    case LB_SETTABSTOPS:
+        SetTabStops(static_cast<int>(wParam), reinterpret_cast<const INT*>(lParam));
+        if (Visible())
+            InvalidateRect(Hwnd(), nullptr, TRUE);
+        return TRUE;
+    case LB_SETCOLUMNWIDTH:
         return 0;
     case LB_INITSTORAGE:
-        if (wParam < 0x1000000)
-            m_items.reserve(m_items.size() + wParam);
+        m_items.reserve(std::min(m_items.size() + static_cast<size_t>(wParam), kMaxReserve));
         return static_cast<LRESULT>(m_items.capacity());
-    case LB_SETCOLUMNWIDTH:
-    case LB_SETLOCALE:
     case LB_GETLOCALE:
-        return 0;
+    case LB_SETLOCALE:
+        return 0x0409;
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-} // namespace
-
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    ListBox* lb = Get(hwnd);
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        lb = new (std::nothrow) ListBox(hwnd);
-        if (!lb)
-            return FALSE;
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
-        // Since the three-dimensional look, a bordered list box has a sunken edge instead.
-        if (cs->style & WS_BORDER) {
-            SetWindowLongA(hwnd, GWL_STYLE, GetWindowLongA(hwnd, GWL_STYLE) & ~WS_BORDER);
-            SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-        }
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-    if (!lb)
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete lb;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-    return lb->Handle(msg, wParam, lParam);
+    return Default(msg, wParam, lParam);
 }
 
 void RegisterListBoxClass()
 {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "ListBox";
+    WNDCLASSEXA wc = ControlClass(WC_LISTBOXA, Control::Procedure<ListBox>, CS_DBLCLKS);
     RegisterSystemClass(wc);
-    wc.style = CS_DBLCLKS | CS_SAVEBITS;
-    wc.lpszClassName = "ComboLBox";
-    RegisterSystemClass(wc);
+    WNDCLASSEXA popup = ControlClass("ComboLBox", Control::Procedure<ListBox>, CS_DBLCLKS | CS_SAVEBITS);
+    RegisterSystemClass(popup);
 }
 
 } // namespace user32

@@ -8,7 +8,7 @@ using namespace kodrin::ui;
 
 namespace {
 
-class ComboBoxTest : public UiTest {
+class ComboBoxInDialogTest : public UiTest {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ protected:
     HWND m_combo = nullptr;
 };
 
-TEST_F(ComboBoxTest, SetCurSelNeverNotifies)
+TEST_F(ComboBoxInDialogTest, SetCurSelNeverNotifies)
 {
     EXPECT_EQ(SendMessageA(m_combo, CB_SETCURSEL, 2, 0), 2);
     EXPECT_EQ(SendMessageA(m_combo, CB_SETCURSEL, 9, 0), CB_ERR);
@@ -69,7 +69,7 @@ TEST_F(ComboBoxTest, SetCurSelNeverNotifies)
     EXPECT_STREQ(text, "resource.h");
 }
 
-TEST_F(ComboBoxTest, PickingAnItemWithTheMouseNotifiesOnce)
+TEST_F(ComboBoxInDialogTest, PickingAnItemWithTheMouseNotifiesOnce)
 {
     Click(m_combo);
     ProcessPending();
@@ -92,7 +92,7 @@ TEST_F(ComboBoxTest, PickingAnItemWithTheMouseNotifiesOnce)
     EXPECT_FALSE(IsWindowVisible(List()));
 }
 
-TEST_F(ComboBoxTest, PressingOnTheFieldAndLettingGoOverAnItemPicksIt)
+TEST_F(ComboBoxInDialogTest, PressingOnTheFieldAndLettingGoOverAnItemPicksIt)
 {
     POINT start = CenterOf(m_combo);
     MoveMouse(start);
@@ -107,7 +107,7 @@ TEST_F(ComboBoxTest, PressingOnTheFieldAndLettingGoOverAnItemPicksIt)
     EXPECT_EQ(Count(CBN_SELCHANGE), 1);
 }
 
-TEST_F(ComboBoxTest, AClickElsewhereClosesTheListWithoutAChoice)
+TEST_F(ComboBoxInDialogTest, AClickElsewhereClosesTheListWithoutAChoice)
 {
     Click(m_combo);
     ProcessPending();
@@ -124,7 +124,7 @@ TEST_F(ComboBoxTest, AClickElsewhereClosesTheListWithoutAChoice)
     EXPECT_EQ(Count(CBN_SELENDCANCEL), 1);
 }
 
-TEST_F(ComboBoxTest, KeysChangeTheSelectionAndNotify)
+TEST_F(ComboBoxInDialogTest, KeysChangeTheSelectionAndNotify)
 {
     SetFocus(m_combo);
     Log().Clear();
@@ -154,7 +154,7 @@ TEST_F(ComboBoxTest, KeysChangeTheSelectionAndNotify)
     EXPECT_TRUE(IsWindow(m_dlg)) << "Esc closed the list, not the dialog";
 }
 
-TEST_F(ComboBoxTest, TheFieldIsAsTallAsItsFontAndTheTemplateHeightIsTheList)
+TEST_F(ComboBoxInDialogTest, TheFieldIsAsTallAsItsFontAndTheTemplateHeightIsTheList)
 {
     RECT r;
     GetWindowRect(m_combo, &r);

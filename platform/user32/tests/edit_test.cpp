@@ -8,7 +8,7 @@ using namespace kodrin::ui;
 
 namespace {
 
-class EditTest : public UiTest {
+class EditInDialogTest : public UiTest {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
     HWND m_notes = nullptr;
 };
 
-TEST_F(EditTest, TypingInsertsAtTheCaretAndNotifiesEachChange)
+TEST_F(EditInDialogTest, TypingInsertsAtTheCaretAndNotifiesEachChange)
 {
     SetFocus(m_name);
     Log().Clear();
@@ -77,7 +77,7 @@ TEST_F(EditTest, TypingInsertsAtTheCaretAndNotifiesEachChange)
     EXPECT_TRUE(SendMessageA(m_name, EM_GETMODIFY, 0, 0));
 }
 
-TEST_F(EditTest, EnterBreaksTheLineWithCrLfOnlyWhereTheControlWantsReturns)
+TEST_F(EditInDialogTest, EnterBreaksTheLineWithCrLfOnlyWhereTheControlWantsReturns)
 {
     SetFocus(m_notes);
     TypeText("one\ntwo");
@@ -100,7 +100,7 @@ TEST_F(EditTest, EnterBreaksTheLineWithCrLfOnlyWhereTheControlWantsReturns)
     }
 }
 
-TEST_F(EditTest, CaretMovesAndShiftSelects)
+TEST_F(EditInDialogTest, CaretMovesAndShiftSelects)
 {
     SetWindowTextA(m_name, "hello big world");
     SetFocus(m_name);
@@ -120,7 +120,7 @@ TEST_F(EditTest, CaretMovesAndShiftSelects)
     }
 }
 
-TEST_F(EditTest, BackspaceAndDeleteTakeALineBreakAsOne)
+TEST_F(EditInDialogTest, BackspaceAndDeleteTakeALineBreakAsOne)
 {
     SetWindowTextA(m_notes, "ab\r\ncd");
     SetFocus(m_notes);
@@ -141,7 +141,7 @@ TEST_F(EditTest, BackspaceAndDeleteTakeALineBreakAsOne)
     EXPECT_EQ(Text(m_notes), "acd") << "one level of undo";
 }
 
-TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard)
+TEST_F(EditInDialogTest, CutCopyAndPasteGoThroughTheClipboard)
 {
     SetWindowTextA(m_name, "copy me");
     SetFocus(m_name);
@@ -151,7 +151,8 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard)
     ASSERT_TRUE(OpenClipboard(nullptr));
     HANDLE h = GetClipboardData(CF_TEXT);
     ASSERT_TRUE(h);
-    EXPECT_STREQ(static_cast<const char*>(h), "copy");
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "copy");
+    GlobalUnlock(h);
     CloseClipboard();
 
     PressKeys("end");
@@ -175,7 +176,7 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard)
     EXPECT_EQ(Text(m_notes), "first\r\nsecondfirst\r\nsecond");
 }
 
-TEST_F(EditTest, TheMouseSetsTheCaretAndDragsASelection)
+TEST_F(EditInDialogTest, TheMouseSetsTheCaretAndDragsASelection)
 {
     SetWindowTextA(m_name, "mouse selection");
     POINT end = ClientPoint(m_name, 200, 5);
@@ -197,7 +198,7 @@ TEST_F(EditTest, TheMouseSetsTheCaretAndDragsASelection)
     EXPECT_EQ(Selection(m_name), std::make_pair(6u, 15u)) << "a double click takes the word";
 }
 
-TEST_F(EditTest, LongTextsKeepEveryCharacterAndScroll)
+TEST_F(EditInDialogTest, LongTextsKeepEveryCharacterAndScroll)
 {
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -223,7 +224,7 @@ TEST_F(EditTest, LongTextsKeepEveryCharacterAndScroll)
     EXPECT_STREQ(line, "line 4999");
 }
 
-TEST_F(EditTest, TheCaretShowsWhereTheTextGoes)
+TEST_F(EditInDialogTest, TheCaretShowsWhereTheTextGoes)
 {
     SetFocus(m_name);
     Pump();
@@ -236,7 +237,7 @@ TEST_F(EditTest, TheCaretShowsWhereTheTextGoes)
     EXPECT_EQ(ClientPixel(m_name, caret.x, caret.y + 2), RGB(255, 255, 255)) << "and leaves with the focus";
 }
 
-TEST_F(EditTest, ADialogTakesTabAndEscapeFromAMultiLineControl)
+TEST_F(EditInDialogTest, ADialogTakesTabAndEscapeFromAMultiLineControl)
 {
     SetFocus(m_notes);
     Log().Clear();

@@ -46,7 +46,7 @@ void DrawColoredItem(const DRAWITEMSTRUCT* dis)
     SetBkColor(dis->hDC, oldBack);
 }
 
-class ListBoxTest : public UiTest {
+class ListBoxInDialogTest : public UiTest {
 protected:
     void SetUp() override
     {
@@ -113,7 +113,7 @@ protected:
     HWND m_list = nullptr;
 };
 
-TEST_F(ListBoxTest, AClickAndAKeyboardMoveEachSendSelChangeButSetCurSelNever)
+TEST_F(ListBoxInDialogTest, AClickAndAKeyboardMoveEachSendSelChangeButSetCurSelNever)
 {
     Fill(10);
     Show();
@@ -150,7 +150,7 @@ TEST_F(ListBoxTest, AClickAndAKeyboardMoveEachSendSelChangeButSetCurSelNever)
     EXPECT_EQ(SelChanges(), 1) << "the first click of the two";
 }
 
-TEST_F(ListBoxTest, OwnerDrawnItemsArriveWithTheActionsAndStatesOfWindows)
+TEST_F(ListBoxInDialogTest, OwnerDrawnItemsArriveWithTheActionsAndStatesOfWindows)
 {
     Fill(5);
     Show();
@@ -167,8 +167,9 @@ TEST_F(ListBoxTest, OwnerDrawnItemsArriveWithTheActionsAndStatesOfWindows)
     g_drawn.clear();
     ClickAt(ItemCenter(2));
     ProcessPending();
+    // The focus leaves the old item before it is deselected: its deselection carries no focus.
     std::vector<Drawn> click = {{0, ODA_FOCUS, ODS_SELECTED},
-                                {0, ODA_SELECT, ODS_FOCUS},
+                                {0, ODA_SELECT, 0},
                                 {2, ODA_SELECT, ODS_SELECTED},
                                 {2, ODA_FOCUS, ODS_SELECTED | ODS_FOCUS}};
     EXPECT_EQ(g_drawn, click);
@@ -177,7 +178,7 @@ TEST_F(ListBoxTest, OwnerDrawnItemsArriveWithTheActionsAndStatesOfWindows)
     PressKeys("down");
     ProcessPending();
     std::vector<Drawn> key = {{2, ODA_FOCUS, ODS_SELECTED},
-                              {2, ODA_SELECT, ODS_FOCUS},
+                              {2, ODA_SELECT, 0},
                               {3, ODA_SELECT, ODS_SELECTED},
                               {3, ODA_FOCUS, ODS_SELECTED | ODS_FOCUS}};
     EXPECT_EQ(g_drawn, key);
@@ -196,7 +197,7 @@ TEST_F(ListBoxTest, OwnerDrawnItemsArriveWithTheActionsAndStatesOfWindows)
     EXPECT_TRUE(g_drawn.front().state & ODS_DISABLED);
 }
 
-TEST_F(ListBoxTest, AnEmptyListWithTheFocusIsAskedToDrawTheFocusOnly)
+TEST_F(ListBoxInDialogTest, AnEmptyListWithTheFocusIsAskedToDrawTheFocusOnly)
 {
     Show();
     ASSERT_EQ(GetFocus(), m_list);
@@ -206,7 +207,7 @@ TEST_F(ListBoxTest, AnEmptyListWithTheFocusIsAskedToDrawTheFocusOnly)
     EXPECT_EQ(g_drawn, (std::vector<Drawn>{{static_cast<UINT>(-1), ODA_FOCUS, ODS_FOCUS}}));
 }
 
-TEST_F(ListBoxTest, TheFocusFrameAppearsAroundTheSelectionAndVanishesFromTheOldOne)
+TEST_F(ListBoxInDialogTest, TheFocusFrameAppearsAroundTheSelectionAndVanishesFromTheOldOne)
 {
     Fill(5);
     Show();
@@ -227,7 +228,7 @@ TEST_F(ListBoxTest, TheFocusFrameAppearsAroundTheSelectionAndVanishesFromTheOldO
     EXPECT_EQ(framePixels(3), 30);
 }
 
-TEST_F(ListBoxTest, ItemsAreDrawnInTheirColourAndTheAmpersandUnderlines)
+TEST_F(ListBoxInDialogTest, ItemsAreDrawnInTheirColourAndTheAmpersandUnderlines)
 {
     SendMessageA(m_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("almost white"));
     SendMessageA(m_list, LB_SETITEMDATA, 0, RGB(254, 254, 254));
@@ -248,7 +249,7 @@ TEST_F(ListBoxTest, ItemsAreDrawnInTheirColourAndTheAmpersandUnderlines)
     EXPECT_GT(prefixed, plain) << "the same letters and a line under the b";
 }
 
-TEST_F(ListBoxTest, TwentyOneThousandItemsPaintOnlyWhatShows)
+TEST_F(ListBoxInDialogTest, TwentyOneThousandItemsPaintOnlyWhatShows)
 {
     SendMessageA(m_list, WM_SETREDRAW, FALSE, 0);
     Fill(21000);
@@ -271,7 +272,7 @@ TEST_F(ListBoxTest, TwentyOneThousandItemsPaintOnlyWhatShows)
     EXPECT_EQ(static_cast<int>(si.nPage), client.bottom / height);
 }
 
-TEST_F(ListBoxTest, TheWheelKeysAndScrollBarScroll)
+TEST_F(ListBoxInDialogTest, TheWheelKeysAndScrollBarScroll)
 {
     Fill(100);
     Show();
@@ -312,7 +313,7 @@ TEST_F(ListBoxTest, TheWheelKeysAndScrollBarScroll)
     EXPECT_EQ(SendMessageA(m_list, LB_GETCURSEL, 0, 0), selected) << "scrolling selects nothing";
 }
 
-TEST_F(ListBoxTest, AWideExtentBringsTheHorizontalBar)
+TEST_F(ListBoxInDialogTest, AWideExtentBringsTheHorizontalBar)
 {
     Fill(3);
     Show();
@@ -326,7 +327,7 @@ TEST_F(ListBoxTest, AWideExtentBringsTheHorizontalBar)
     EXPECT_LT(item.left, 0) << "items move left as the list scrolls right";
 }
 
-TEST_F(ListBoxTest, TheListMessagesKeepItemsTextAndData)
+TEST_F(ListBoxInDialogTest, TheListMessagesKeepItemsTextAndData)
 {
     struct Step {
         UINT msg;
