@@ -132,6 +132,8 @@ void CTextBuffer::Erase(TextPosition from, TextPosition to)
         Changed();
         return;
     }
+    // Erased from the start of a line, the joined line is the last one's text: its bookmark stays.
+    const bool keepLastMark = from.column == 0 && HasBookmark(to.line);
     const LineRecord& last = m_lines[static_cast<size_t>(to.line)];
     first.text.resize(static_cast<size_t>(from.column));
     first.text += last.text.substr(static_cast<size_t>(to.column));
@@ -139,6 +141,11 @@ void CTextBuffer::Erase(TextPosition from, TextPosition to)
     int removed = to.line - from.line;
     m_lines.erase(static_cast<size_t>(from.line) + 1, static_cast<size_t>(removed));
     ShiftBookmarks(from.line + 1, -removed);
+    if (from.column == 0) {
+        ClearBookmark(from.line);
+        if (keepLastMark)
+            SetBookmark(from.line);
+    }
     Changed();
 }
 

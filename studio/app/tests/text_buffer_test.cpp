@@ -75,6 +75,25 @@ TEST(TextBuffer, BookmarksMoveWithTheirLines)
     EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{3}));
 }
 
+TEST(TextBuffer, RemovingAnInsertedHeaderGivesTheBookmarkBack)
+{
+    // The header goes in front of a bookmarked line; erasing it again from its first column joins
+    // the header's first line with the marked line, which keeps its mark.
+    CTextBuffer buffer;
+    buffer.Load("a\nf()\nb\n");
+    buffer.SetBookmark(1);
+    TextPosition end = buffer.Insert({1, 0}, "//\r\n//\r\n");
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{3}));
+    buffer.Erase({1, 0}, end);
+    EXPECT_EQ(buffer.Save(), "a\nf()\nb\n");
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{1}));
+    // Joining an unmarked line onto a marked one from its end keeps the first line's mark only.
+    buffer.SetBookmark(0);
+    buffer.ClearBookmark(1);
+    buffer.Erase({0, 1}, {1, 0});
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{0}));
+}
+
 TEST(TextBuffer, NextBookmarkWrapsAndPreviousGoesBack)
 {
     CTextBuffer buffer;

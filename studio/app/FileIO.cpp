@@ -1,0 +1,229 @@
+#include "FileIO.h"
+
+#include "kodrin_host.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace studio {
+
+namespace {
+
+// Files larger than this are refused rather than read into memory.
+constexpr off_t kLargestFile = off_t(1) << 30;
+
+FileError Failure(int code, const std::string& what, const std::string& path)
+{
+    return FileError{code, what + " " + path + ": " + std::strerror(code)};
+}
+
+std::string CurrentDirectory()
+{
+    std::vector<char> buffer(PATH_MAX);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// The target a link names, followed a few levels; the path itself when it is no link.
+std::string FollowLinks(std::string path)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+        if (length <= 0)
+            return path;
+        std::string next(target.data(), static_cast<size_t>(length));
+        path = next.front() == '/' ? next : DirectoryPart(path) + "/" + next;
+    }
+    return path;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string AbsoluteHostPath(std::string_view path)
+{
+    std::string host = kodrin::HostPath(path);
+    if (host.empty())
+        return host;
+    if (host.front() != '/')
+        host = CurrentDirectory() + "/" + host;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= host.size()) {
+        size_t slash = host.find('/', start);
+        if (slash == std::string::npos)
+            slash = host.size();
+        std::string part = host.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string absolute;
+    for (const std::string& part : parts)
+        absolute += "/" + part;
+    return absolute.empty() ? "/" : absolute;
+}
+
+std::string FileNamePart(std::string_view path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string DirectoryPart(std::string_view path)
+{
+    size_t slash = path.find_last_of("/\\");
+    if (slash == std::string_view::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return std::string(path.substr(0, slash));
+}
+
+FileError ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure(errno, "Cannot open", path);
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int code = errno;
+        close(fd);
+        return Failure(code, "Cannot read", path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        close(fd);
+        return Failure(EISDIR, "Cannot open", path);
+    }
+    if (st.st_size > kLargestFile) {
+        close(fd);
+        return Failure(EFBIG, "Cannot open", path);
+    }
+    bytes.clear();
+    if (S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            int code = errno;
+            close(fd);
+            return Failure(code, "Cannot read", path);
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kLargestFile)) {
+            close(fd);
+            return Failure(EFBIG, "Cannot read", path);
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    return {};
+}
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+FileError SaveFileAtomically(const std::string& requested, std::string_view bytes)
+{
+    const std::string path = FollowLinks(requested);
+    struct stat original;
+    bool existed = stat(path.c_str(), &original) == 0;
+    if (existed && !S_ISREG(original.st_mode))
+        return Failure(EINVAL, "Cannot save over", path);
+    if (existed && !(original.st_mode & S_IWUSR))
+        return Failure(EACCES, "Cannot save", path);
+
+    std::string temporary = DirectoryPart(path) + "/." + FileNamePart(path) + ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return Failure(errno, "Cannot save", path);
+    temporary = name.data();
+
+    auto abandon = [&](int code) {
+        close(fd);
+        unlink(temporary.c_str());
+        return Failure(code, "Cannot save", path);
+    };
+    if (!WriteAll(fd, bytes))
+        return abandon(errno);
+    if (existed) {
+        // The owner first: changing it may clear set-id bits that the mode then puts back.
+        if (fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM)
+            return abandon(errno);
+        if (fchmod(fd, original.st_mode & 07777) != 0)
+            return abandon(errno);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd, 0666 & ~mask) != 0)
+            return abandon(errno);
+    }
+    if (fsync(fd) != 0)
+        return abandon(errno);
+    if (close(fd) != 0) {
+        int code = errno;
+        unlink(temporary.c_str());
+        return Failure(code, "Cannot save", path);
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        int code = errno;
+        unlink(temporary.c_str());
+        return Failure(code, "Cannot save", path);
+    }
+    // The rename itself lasts only once the folder is on disk.
+    int dir = open(DirectoryPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return {};
+}
+
+} // namespace studio

@@ -1,0 +1,36 @@
+// Files as the studio reads and writes them: whole, by host path, and saved so that a crash or a
+// full disk never leaves half a file behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace studio {
+
+struct FileError {
+    int code = 0;         // errno; 0 when there was no error
+    std::string message;  // for people: what failed, on which file
+
+    explicit operator bool() const { return code != 0; }
+};
+
+// A path as the user or an add-in spells it ("\" or "/", any case where the file system has a
+// different one), made absolute against the current directory, with "." and ".." folded.
+std::string AbsoluteHostPath(std::string_view path);
+
+// The last component of a path.
+std::string FileNamePart(std::string_view path);
+std::string DirectoryPart(std::string_view path);
+
+FileError ReadWholeFile(const std::string& path, std::string& bytes);
+
+// A file is read-only when its owner may not write it (the platform's FILE_ATTRIBUTE_READONLY).
+bool IsReadOnlyFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Writes a temporary file beside the target, flushes it, gives it the target's permission bits (and
+// owner, where allowed) and renames it over the target. A target that is read-only is refused
+// (EACCES) and left alone; a symbolic link is followed, so the link stays a link.
+FileError SaveFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace studio

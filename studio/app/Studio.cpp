@@ -1,0 +1,281 @@
+#include "Studio.h"
+
+#include "ImageDocument.h"
+#include "StudioSettings.h"
+#include "TextDocument.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool HasImageExtension(const std::string& path)
+{
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return extension == "bmp" || extension == "ico" || extension == "cur";
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+CStudio::CStudio() = default;
+
+CStudio::~CStudio()
+{
+    for (auto& document : m_documents) {
+        if (document->GetKind() == CDocument::Kind::Text)
+            static_cast<CTextDocument&>(*document).SetChangeHandler(nullptr);
+        document->MarkClosed();
+    }
+}
+
+void CStudio::AddListener(IStudioListener* listener)
+{
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void CStudio::RemoveListener(IStudioListener* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+template <class Event>
+void CStudio::Fire(Event event)
+{
+    // A listener may come or go while the event is on its way.
+    std::vector<IStudioListener*> listeners = m_listeners;
+    for (IStudioListener* listener : listeners) {
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            event(*listener);
+    }
+}
+
+std::shared_ptr<CDocument> CStudio::ActiveShared() const
+{
+    return Find(m_active);
+}
+
+std::shared_ptr<CDocument> CStudio::Find(const CDocument* document) const
+{
+    for (const auto& open : m_documents) {
+        if (open.get() == document)
+            return open;
+    }
+    return nullptr;
+}
+
+void CStudio::Adopt(std::shared_ptr<CDocument> document)
+{
+    if (document->GetKind() == CDocument::Kind::Text) {
+        CDocument* raw = document.get();
+        static_cast<CTextDocument&>(*document).SetChangeHandler(
+            [this, raw] { Fire([raw](IStudioListener& l) { l.OnDocumentChanged(*raw); }); });
+    }
+    m_documents.push_back(std::move(document));
+}
+
+std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bool readOnly, std::string& error)
+{
+    std::string path = studio::AbsoluteHostPath(spelled);
+    if (path.empty()) {
+        error = "No file name was given";
+        return nullptr;
+    }
+    for (const auto& open : m_documents) {
+        if (!open->Path().empty() && SameFile(open->Path(), path)) {
+            Activate(open.get());
+            return open;
+        }
+    }
+    std::string bytes;
+    if (studio::FileError failed = studio::ReadWholeFile(path, bytes)) {
+        error = failed.message;
+        return nullptr;
+    }
+
+    std::shared_ptr<CDocument> document;
+    if (as == OpenAs::Image || (as == OpenAs::Auto && HasImageExtension(path))) {
+        CImage image;
+        std::string why;
+        if (!DecodeImage(bytes, image, why)) {
+            error = "Cannot show " + path + ": " + why;
+            return nullptr;
+        }
+        document = std::make_shared<CImageDocument>(path, std::move(image));
+    } else {
+        document = std::make_shared<CTextDocument>(path, bytes);
+    }
+    document->SetOpenedReadOnly(readOnly);
+    Adopt(document);
+    Fire([&](IStudioListener& l) { l.OnDocumentOpened(*document); });
+    Activate(document.get());
+    return document;
+}
+
+std::shared_ptr<CTextDocument> CStudio::NewText()
+{
+    auto document = std::make_shared<CTextDocument>("Text" + std::to_string(++m_untitled));
+    Adopt(document);
+    Fire([&](IStudioListener& l) { l.OnNewDocument(*document); });
+    Activate(document.get());
+    return document;
+}
+
+void CStudio::Activate(CDocument* document)
+{
+    if (document == m_active || (document && !Find(document)))
+        return;
+    CDocument* previous = m_active;
+    m_active = document;
+    if (previous)
+        Fire([previous](IStudioListener& l) { l.OnWindowDeactivated(*previous); });
+    if (document)
+        Fire([document](IStudioListener& l) { l.OnWindowActivated(*document); });
+}
+
+void CStudio::ActivateNext(int step)
+{
+    if (m_documents.empty())
+        return;
+    auto at = std::find_if(m_documents.begin(), m_documents.end(), [this](const auto& d) { return d.get() == m_active; });
+    long count = static_cast<long>(m_documents.size());
+    long index = at == m_documents.end() ? 0 : (at - m_documents.begin() + step) % count;
+    if (index < 0)
+        index += count;
+    Activate(m_documents[static_cast<size_t>(index)].get());
+}
+
+studio::FileError CStudio::Save(CDocument& document, const std::string& path)
+{
+    if (document.GetKind() != CDocument::Kind::Text)
+        return {};
+    std::string target = path;
+    if (target.empty() && document.Path().empty()) {
+        target = m_askForName ? m_askForName(document) : std::string();
+        if (target.empty())
+            return studio::FileError{ECANCELED, "The document was not saved: it has no file name"};
+    }
+    studio::FileError error = static_cast<CTextDocument&>(document).Save(target);
+    if (error)
+        return error;
+    Fire([&](IStudioListener& l) { l.OnDocumentSaved(document); });
+    return {};
+}
+
+bool CStudio::Close(CDocument& document, CloseChoice choice)
+{
+    std::shared_ptr<CDocument> keep = Find(&document);
+    if (!keep)
+        return true;
+    if (document.IsModified() && choice != CloseChoice::Discard) {
+        SaveAnswer answer = SaveAnswer::Yes;
+        if (choice == CloseChoice::Ask) {
+            Activate(&document);
+            answer = m_askToSave ? m_askToSave(document) : SaveAnswer::Cancel;
+        }
+        if (answer == SaveAnswer::Cancel)
+            return false;
+        if (answer == SaveAnswer::Yes) {
+            if (studio::FileError error = Save(document)) {
+                Status(error.message);
+                return false;
+            }
+        }
+    }
+    Fire([&](IStudioListener& l) { l.OnBeforeDocumentClose(document); });
+    Remove(document);
+    return true;
+}
+
+bool CStudio::CloseAll(CloseChoice choice)
+{
+    while (!m_documents.empty()) {
+        if (!Close(*m_documents.back(), choice))
+            return false;
+    }
+    return true;
+}
+
+void CStudio::Remove(CDocument& document)
+{
+    std::shared_ptr<CDocument> keep = Find(&document);
+    auto at = std::find(m_documents.begin(), m_documents.end(), keep);
+    size_t index = static_cast<size_t>(at - m_documents.begin());
+    if (m_active == &document) {
+        // The neighbour takes over, as closing a tab shows the one beside it.
+        CDocument* next = nullptr;
+        if (m_documents.size() > 1)
+            next = m_documents[index + 1 < m_documents.size() ? index + 1 : index - 1].get();
+        Activate(next);
+        if (m_active == &document)
+            Activate(nullptr);
+    }
+    m_documents.erase(m_documents.begin() + static_cast<long>(index));
+    if (document.GetKind() == CDocument::Kind::Text)
+        static_cast<CTextDocument&>(document).SetChangeHandler(nullptr);
+    document.MarkClosed();
+    Fire([&](IStudioListener& l) { l.OnDocumentClosed(document); });
+}
+
+void CStudio::EnableModeless(bool enable)
+{
+    bool before = ModelessEnabled();
+    if (enable)
+        m_modelessDisabled = std::max(0, m_modelessDisabled - 1);
+    else
+        ++m_modelessDisabled;
+    if (before != ModelessEnabled()) {
+        bool now = ModelessEnabled();
+        Fire([now](IStudioListener& l) { l.OnModelessChanged(now); });
+    }
+}
+
+void CStudio::CommandsChanged()
+{
+    Fire([](IStudioListener& l) { l.OnCommandsChanged(); });
+}
+
+void CStudio::LoadToolbarButtons()
+{
+    m_toolbarButtons = CStudioSettings::ToolbarButtons();
+    CommandsChanged();
+}
+
+void CStudio::AddToolbarButton(const std::string& command)
+{
+    if (command.empty() || std::find(m_toolbarButtons.begin(), m_toolbarButtons.end(), command) != m_toolbarButtons.end())
+        return;
+    m_toolbarButtons.push_back(command);
+    CStudioSettings::SetToolbarButtons(m_toolbarButtons);
+    CommandsChanged();
+}
+
+void CStudio::Status(const std::string& message)
+{
+    Fire([&](IStudioListener& l) { l.OnStatusMessage(message); });
+}
+
+void CStudio::RequestQuit()
+{
+    Fire([](IStudioListener& l) { l.OnQuitRequested(); });
+}
+
+void CStudio::BeforeShutDown()
+{
+    Fire([](IStudioListener& l) { l.OnBeforeShutDown(); });
+}

@@ -1,0 +1,112 @@
+// The studio as a whole: its open documents and which one is active, the commands and toolbar
+// buttons of its add-ins, and the events that windows and the automation objects listen to.
+#pragma once
+
+#include "CommandTable.h"
+#include "Document.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTextDocument;
+
+// What happens in the studio, in the order it happens. Each method has an empty default.
+class IStudioListener {
+public:
+    virtual void OnDocumentOpened(CDocument&) {}
+    virtual void OnNewDocument(CDocument&) {}
+    virtual void OnBeforeDocumentClose(CDocument&) {}
+    virtual void OnDocumentClosed(CDocument&) {}
+    virtual void OnDocumentSaved(CDocument&) {}
+    virtual void OnWindowActivated(CDocument&) {}
+    virtual void OnWindowDeactivated(CDocument&) {}
+    // The text, caret, selection or bookmarks of a document changed.
+    virtual void OnDocumentChanged(CDocument&) {}
+    virtual void OnModelessChanged(bool /*enabled*/) {}
+    virtual void OnCommandsChanged() {}
+    virtual void OnBeforeShutDown() {}
+    virtual void OnQuitRequested() {}
+    // Something worth a line in the status bar.
+    virtual void OnStatusMessage(const std::string&) {}
+
+protected:
+    ~IStudioListener() = default;
+};
+
+class CStudio {
+public:
+    enum class OpenAs { Auto, Text, Image };
+    enum class SaveAnswer { Yes, No, Cancel };
+    enum class CloseChoice { Save, Discard, Ask };
+
+    CStudio();
+    ~CStudio();
+    CStudio(const CStudio&) = delete;
+    CStudio& operator=(const CStudio&) = delete;
+
+    void AddListener(IStudioListener* listener);
+    void RemoveListener(IStudioListener* listener);
+
+    const std::vector<std::shared_ptr<CDocument>>& Documents() const { return m_documents; }
+    // The document of the active window; null when no window is open.
+    CDocument* Active() const { return m_active; }
+    std::shared_ptr<CDocument> ActiveShared() const;
+    std::shared_ptr<CDocument> Find(const CDocument* document) const;
+
+    // Opens a file in a window and makes it active; a file already open is only activated. Auto
+    // opens .bmp, .ico and .cur files as images and everything else as text. Null with a reason
+    // when the file cannot be read or is no picture of the kind asked for.
+    std::shared_ptr<CDocument> Open(std::string_view path, OpenAs as, bool readOnly, std::string& error);
+    // A new empty text document, "Text1", "Text2" …, made active.
+    std::shared_ptr<CTextDocument> NewText();
+    void Activate(CDocument* document);
+    // The document after (or before) the active one, wrapping round.
+    void ActivateNext(int step = 1);
+
+    // Saves a text document to its file, or to `path` when one is given.
+    studio::FileError Save(CDocument& document, const std::string& path = std::string());
+    // Closes a document. With unsaved changes, Ask puts the question to the answerer (no answerer
+    // means Cancel); Save that fails keeps the document open. False when it stays open.
+    bool Close(CDocument& document, CloseChoice choice);
+    // Closes every document, each as Close does; false as soon as one stays open.
+    bool CloseAll(CloseChoice choice);
+
+    // Who answers "Save changes to X?": the main window's message box, a script, a test.
+    void SetSaveQuestion(std::function<SaveAnswer(CDocument&)> ask) { m_askToSave = std::move(ask); }
+    // Who picks a file name for a document that has none yet; empty when the user cancelled.
+    void SetSaveAsQuestion(std::function<std::string(CDocument&)> ask) { m_askForName = std::move(ask); }
+
+    // EnableModeless: calls nest, so the windows come back when every disabling call was undone.
+    void EnableModeless(bool enable);
+    bool ModelessEnabled() const { return m_modelessDisabled == 0; }
+
+    CCommandTable& Commands() { return m_commands; }
+    void CommandsChanged();
+    // The commands with a toolbar button, in order; kept in the settings.
+    const std::vector<std::string>& ToolbarButtons() const { return m_toolbarButtons; }
+    void AddToolbarButton(const std::string& command);
+    void LoadToolbarButtons();
+
+    void Status(const std::string& message);
+    void RequestQuit();
+    void BeforeShutDown();
+
+private:
+    void Adopt(std::shared_ptr<CDocument> document);
+    void Remove(CDocument& document);
+    template <class Event>
+    void Fire(Event event);
+
+    std::vector<std::shared_ptr<CDocument>> m_documents;
+    CDocument* m_active = nullptr;
+    std::vector<IStudioListener*> m_listeners;
+    std::function<SaveAnswer(CDocument&)> m_askToSave;
+    std::function<std::string(CDocument&)> m_askForName;
+    int m_modelessDisabled = 0;
+    int m_untitled = 0;
+    CCommandTable m_commands;
+    std::vector<std::string> m_toolbarButtons;
+};

@@ -1,0 +1,130 @@
+#include "StudioSettings.h"
+
+#include <windows.h>
+#include <winreg.h>
+
+namespace {
+
+const char kAddIns[] = "Software\\Kodrin Studio\\Add-ins";
+const char kToolbar[] = "Software\\Kodrin Studio\\Toolbar";
+
+class RegistryKey {
+public:
+    RegistryKey(const std::string& path, bool write)
+    {
+        LONG result = write ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                              KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr)
+                            : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key);
+        if (result != ERROR_SUCCESS)
+            m_key = nullptr;
+    }
+    ~RegistryKey()
+    {
+        if (m_key)
+            RegCloseKey(m_key);
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    HKEY get() const { return m_key; }
+
+    DWORD ReadDword(const char* name, DWORD fallback) const
+    {
+        DWORD value = 0, type = 0, size = sizeof value;
+        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+            type != REG_DWORD || size != sizeof value)
+            return fallback;
+        return value;
+    }
+    void WriteDword(const char* name, DWORD value) const
+    {
+        if (m_key)
+            RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+std::string AddInKey(const std::string& progId)
+{
+    return std::string(kAddIns) + "\\" + progId;
+}
+
+// A ProgID names a key: it may not hold the key separator, nor be empty.
+bool UsableProgId(const std::string& progId)
+{
+    return !progId.empty() && progId.find('\\') == std::string::npos;
+}
+
+} // namespace
+
+std::vector<std::string> CStudioSettings::EnabledAddIns()
+{
+    std::vector<std::string> enabled;
+    RegistryKey addIns(kAddIns, false);
+    if (!addIns.get())
+        return enabled;
+    char name[256];
+    for (DWORD i = 0; RegEnumKeyA(addIns.get(), i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+        if (RegistryKey(AddInKey(name), false).ReadDword("Enabled", 0))
+            enabled.push_back(name);
+    }
+    return enabled;
+}
+
+void CStudioSettings::SetAddInEnabled(const std::string& progId, bool enabled)
+{
+    if (UsableProgId(progId))
+        RegistryKey(AddInKey(progId), true).WriteDword("Enabled", enabled ? 1 : 0);
+}
+
+bool CStudioSettings::HasConnectedBefore(const std::string& progId)
+{
+    return UsableProgId(progId) && RegistryKey(AddInKey(progId), false).ReadDword("Connected", 0) != 0;
+}
+
+void CStudioSettings::SetConnectedBefore(const std::string& progId)
+{
+    if (UsableProgId(progId))
+        RegistryKey(AddInKey(progId), true).WriteDword("Connected", 1);
+}
+
+std::vector<std::string> CStudioSettings::ToolbarButtons()
+{
+    std::vector<std::string> buttons;
+    RegistryKey toolbar(kToolbar, false);
+    DWORD type = 0, size = 0;
+    if (!toolbar.get() || RegQueryValueExA(toolbar.get(), "Buttons", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || size == 0 || size > 65536)
+        return buttons;
+    std::string data(size, '\0');
+    if (RegQueryValueExA(toolbar.get(), "Buttons", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        return buttons;
+    data.resize(size);
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\0', start);
+        if (end == std::string::npos)
+            end = data.size();
+        if (end > start)
+            buttons.push_back(data.substr(start, end - start));
+        start = end + 1;
+    }
+    return buttons;
+}
+
+void CStudioSettings::SetToolbarButtons(const std::vector<std::string>& commands)
+{
+    RegistryKey toolbar(kToolbar, true);
+    if (!toolbar.get())
+        return;
+    std::string data;
+    for (const std::string& command : commands) {
+        if (!command.empty() && command.find('\0') == std::string::npos)
+            data += command + '\0';
+    }
+    data += '\0';
+    RegSetValueExA(toolbar.get(), "Buttons", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size()));
+}

@@ -1,0 +1,21 @@
+// The studio's own settings, under HKEY_CURRENT_USER\Software\Kodrin Studio:
+//   Add-ins\<ProgID>  "Enabled" and "Connected" (DWORD 0 or 1): load it at start; it has been
+//                     connected before, so it is not told that this is its first time
+//   Toolbar           "Buttons" (REG_MULTI_SZ): the commands that have a toolbar button, in order
+// Each call opens the key, reads or writes, and closes it; a failing registry reads as defaults.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CStudioSettings {
+public:
+    static std::vector<std::string> EnabledAddIns();
+    static void SetAddInEnabled(const std::string& progId, bool enabled);
+
+    static bool HasConnectedBefore(const std::string& progId);
+    static void SetConnectedBefore(const std::string& progId);
+
+    static std::vector<std::string> ToolbarButtons();
+    static void SetToolbarButtons(const std::vector<std::string>& commands);
+};

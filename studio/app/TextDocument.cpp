@@ -1,0 +1,232 @@
+#include "TextDocument.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// Enough to undo a long session; the oldest edits go first.
+constexpr size_t kUndoLimit = 100000;
+
+bool BreaksLine(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+CTextDocument::CTextDocument(std::string title)
+    : CDocument(std::string(), std::move(title))
+{
+}
+
+CTextDocument::CTextDocument(std::string path, std::string_view bytes)
+    : CDocument(std::move(path), std::string())
+{
+    m_buffer.Load(bytes);
+}
+
+std::string CTextDocument::SelectedText() const
+{
+    return m_buffer.Text(SelectionStart(), SelectionEnd());
+}
+
+void CTextDocument::SetCaret(TextPosition caret, bool extend)
+{
+    m_caret = m_buffer.Clamp(caret);
+    if (!extend)
+        m_anchor = m_caret;
+    Notify();
+}
+
+void CTextDocument::Select(TextPosition anchor, TextPosition caret)
+{
+    m_anchor = m_buffer.Clamp(anchor);
+    m_caret = m_buffer.Clamp(caret);
+    Notify();
+}
+
+void CTextDocument::SelectLine(int line)
+{
+    line = std::clamp(line, 0, LineCount() - 1);
+    TextPosition end = line + 1 < LineCount() ? TextPosition{line + 1, 0} : TextPosition{line, m_buffer.LineLength(line)};
+    Select({line, 0}, end);
+}
+
+void CTextDocument::SelectAll()
+{
+    int last = LineCount() - 1;
+    Select({0, 0}, {last, m_buffer.LineLength(last)});
+}
+
+void CTextDocument::ReplaceSelection(std::string_view text)
+{
+    Replace(SelectionStart(), SelectionEnd(), text, !HasSelection() && text.size() == 1 && !BreaksLine(text));
+}
+
+void CTextDocument::DeleteBackward()
+{
+    if (HasSelection()) {
+        Replace(SelectionStart(), SelectionEnd(), {}, false);
+        return;
+    }
+    TextPosition from = m_caret;
+    if (from.column > 0)
+        --from.column;
+    else if (from.line > 0)
+        from = {from.line - 1, m_buffer.LineLength(from.line - 1)};
+    else
+        return;
+    Replace(from, m_caret, {}, false);
+}
+
+void CTextDocument::DeleteForward()
+{
+    if (HasSelection()) {
+        Replace(SelectionStart(), SelectionEnd(), {}, false);
+        return;
+    }
+    TextPosition to = m_caret;
+    if (to.column < m_buffer.LineLength(to.line))
+        ++to.column;
+    else if (to.line + 1 < LineCount())
+        to = {to.line + 1, 0};
+    else
+        return;
+    Replace(m_caret, to, {}, false);
+}
+
+void CTextDocument::Replace(TextPosition from, TextPosition to, std::string_view text, bool typing)
+{
+    from = m_buffer.Clamp(from);
+    to = m_buffer.Clamp(to);
+    if (from == to && text.empty())
+        return;
+    Edit edit;
+    edit.from = from;
+    edit.removedEnd = to;
+    if (!(from == to)) {
+        edit.removed = m_buffer.Text(from, to);
+        m_buffer.Erase(from, to);
+    }
+    edit.inserted = text;
+    edit.insertedEnd = m_buffer.Insert(from, text);
+    m_caret = m_anchor = edit.insertedEnd;
+
+    m_redo.clear();
+    // Typing goes back in words of characters typed one after another, not one key at a time.
+    Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
+    if (typing && last && last->removed.empty() && last->insertedEnd == from && !BreaksLine(last->inserted)) {
+        last->inserted += edit.inserted;
+        last->insertedEnd = edit.insertedEnd;
+    } else {
+        m_undo.push_back(std::move(edit));
+        if (m_undo.size() > kUndoLimit)
+            m_undo.pop_front();
+    }
+    Notify();
+}
+
+void CTextDocument::Apply(const Edit& edit, bool forward)
+{
+    const std::string& take = forward ? edit.removed : edit.inserted;
+    const std::string& put = forward ? edit.inserted : edit.removed;
+    TextPosition takeEnd = forward ? edit.removedEnd : edit.insertedEnd;
+    if (!take.empty())
+        m_buffer.Erase(edit.from, takeEnd);
+    TextPosition end = m_buffer.Insert(edit.from, put);
+    m_anchor = edit.from;
+    m_caret = end;
+    // Whatever undo does, the text now differs from what was saved.
+    m_buffer.SetModified(true);
+}
+
+bool CTextDocument::Undo()
+{
+    if (m_undo.empty())
+        return false;
+    Edit edit = std::move(m_undo.back());
+    m_undo.pop_back();
+    Apply(edit, false);
+    m_redo.push_back(std::move(edit));
+    Notify();
+    return true;
+}
+
+bool CTextDocument::Redo()
+{
+    if (m_redo.empty())
+        return false;
+    Edit edit = std::move(m_redo.back());
+    m_redo.pop_back();
+    Apply(edit, true);
+    m_undo.push_back(std::move(edit));
+    Notify();
+    return true;
+}
+
+void CTextDocument::SetBookmark(int line)
+{
+    m_buffer.SetBookmark(line);
+    Notify();
+}
+
+bool CTextDocument::ClearBookmark(int line)
+{
+    bool cleared = m_buffer.ClearBookmark(line);
+    Notify();
+    return cleared;
+}
+
+void CTextDocument::ClearAllBookmarks()
+{
+    m_buffer.ClearAllBookmarks();
+    Notify();
+}
+
+void CTextDocument::ToggleBookmark(int line)
+{
+    if (!m_buffer.ClearBookmark(line))
+        m_buffer.SetBookmark(line);
+    Notify();
+}
+
+bool CTextDocument::GoToNextBookmark()
+{
+    int line = m_buffer.NextBookmark(m_caret.line);
+    if (line < 0)
+        return false;
+    SetCaret({line, 0});
+    return true;
+}
+
+bool CTextDocument::GoToPreviousBookmark()
+{
+    int line = m_buffer.PreviousBookmark(m_caret.line);
+    if (line < 0)
+        return false;
+    SetCaret({line, 0});
+    return true;
+}
+
+studio::FileError CTextDocument::Save(const std::string& path)
+{
+    std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
+    if (target.empty())
+        return studio::FileError{ENOENT, "The document has no file name yet"};
+    if (target == Path() && OpenedReadOnly())
+        return studio::FileError{EACCES, "Cannot save " + target + ": the document is read-only"};
+    studio::FileError error = studio::SaveFileAtomically(target, m_buffer.Save());
+    if (error)
+        return error;
+    SetPath(target);
+    m_buffer.SetModified(false);
+    Notify();
+    return {};
+}
+
+void CTextDocument::Notify()
+{
+    if (m_onChange)
+        m_onChange();
+}

@@ -1,0 +1,89 @@
+// A text document: the buffer, its caret and selection, the undo history, and saving.
+#pragma once
+
+#include "Document.h"
+#include "TextBuffer.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class CTextDocument : public CDocument {
+public:
+    // A new, empty document that has never been saved.
+    explicit CTextDocument(std::string title);
+    // A document over the bytes of its file.
+    CTextDocument(std::string path, std::string_view bytes);
+
+    Kind GetKind() const override { return Kind::Text; }
+    const char* TypeName() const override { return "Text"; }
+    bool IsModified() const override { return m_buffer.Modified(); }
+
+    const CTextBuffer& Buffer() const { return m_buffer; }
+    int LineCount() const { return m_buffer.LineCount(); }
+
+    // The caret is where typing goes; the anchor is the other end of the selection.
+    TextPosition Caret() const { return m_caret; }
+    TextPosition Anchor() const { return m_anchor; }
+    bool HasSelection() const { return !(m_caret == m_anchor); }
+    TextPosition SelectionStart() const { return m_caret < m_anchor ? m_caret : m_anchor; }
+    TextPosition SelectionEnd() const { return m_caret < m_anchor ? m_anchor : m_caret; }
+    std::string SelectedText() const;
+
+    // Moves the caret (clamped into the text); without `extend` the selection collapses onto it.
+    void SetCaret(TextPosition caret, bool extend = false);
+    void Select(TextPosition anchor, TextPosition caret);
+    // Line `line` from its first column to the start of the next line (its end on the last line).
+    void SelectLine(int line);
+    void SelectAll();
+
+    // Replaces the selection (or inserts at the caret) and leaves the caret after the text.
+    void ReplaceSelection(std::string_view text);
+    // Backspace and Delete: the selection when there is one, else one character (a line end joins
+    // two lines).
+    void DeleteBackward();
+    void DeleteForward();
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Undo();
+    bool Redo();
+
+    bool HasBookmark(int line) const { return m_buffer.HasBookmark(line); }
+    void SetBookmark(int line);
+    bool ClearBookmark(int line);
+    void ClearAllBookmarks();
+    void ToggleBookmark(int line);
+    // Moves the caret to the first column of the next (previous) bookmarked line, wrapping round;
+    // false, with the caret unmoved, when there is no bookmark.
+    bool GoToNextBookmark();
+    bool GoToPreviousBookmark();
+
+    // Writes the text to `path` (the document's own file when empty) and, when that worked, makes
+    // it the document's file and clears the modified flag. A read-only document is not written
+    // over its own file. On failure nothing in memory changes.
+    studio::FileError Save(const std::string& path = std::string());
+
+    // Called after every change of text, caret, selection or bookmarks.
+    void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
+
+private:
+    struct Edit {
+        TextPosition from;
+        std::string removed;
+        std::string inserted;
+        TextPosition removedEnd;   // where the removed text ended before the edit
+        TextPosition insertedEnd;  // where the inserted text ends after it
+    };
+
+    void Replace(TextPosition from, TextPosition to, std::string_view text, bool typing);
+    void Apply(const Edit& edit, bool forward);
+    void Notify();
+
+    CTextBuffer m_buffer;
+    TextPosition m_caret;
+    TextPosition m_anchor;
+    std::deque<Edit> m_undo;
+    std::vector<Edit> m_redo;
+    std::function<void()> m_onChange;
+};

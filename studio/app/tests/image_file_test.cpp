@@ -1,0 +1,182 @@
+// Decoding pictures: BMP files of each depth and orientation, icons with masks, alpha and PNG, and
+// files that are damaged or too large.
+#include "studio/app/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstring>
+
+namespace {
+
+void Put16(std::string& b, uint16_t v) { b += char(v & 0xFF), b += char(v >> 8); }
+void Put32(std::string& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b += char((v >> (8 * i)) & 0xFF);
+}
+
+// A BITMAPINFOHEADER, its colour table and the rows as given (each already padded to 4 bytes).
+std::string Dib(int width, int height, int bits, const std::vector<uint32_t>& palette, const std::string& rows,
+                uint32_t compression = 0)
+{
+    std::string b;
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(width));
+    Put32(b, static_cast<uint32_t>(height));
+    Put16(b, 1);
+    Put16(b, static_cast<uint16_t>(bits));
+    Put32(b, compression);
+    Put32(b, static_cast<uint32_t>(rows.size()));
+    Put32(b, 0), Put32(b, 0);
+    Put32(b, static_cast<uint32_t>(palette.size()));
+    Put32(b, 0);
+    for (uint32_t entry : palette)
+        Put32(b, entry);  // blue, green, red, reserved
+    return b + rows;
+}
+
+std::string Bmp(const std::string& dib, size_t tableBytes)
+{
+    std::string b = "BM";
+    Put32(b, static_cast<uint32_t>(14 + dib.size()));
+    Put32(b, 0);
+    Put32(b, static_cast<uint32_t>(14 + 40 + tableBytes));
+    return b + dib;
+}
+
+std::string Icon(const std::vector<std::pair<int, std::string>>& images)
+{
+    std::string b;
+    Put16(b, 0), Put16(b, 1), Put16(b, static_cast<uint16_t>(images.size()));
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (const auto& [side, data] : images) {
+        b += char(side == 256 ? 0 : side), b += char(side == 256 ? 0 : side), b += '\0', b += '\0';
+        Put16(b, 1), Put16(b, 32);
+        Put32(b, static_cast<uint32_t>(data.size()));
+        Put32(b, offset);
+        offset += static_cast<uint32_t>(data.size());
+    }
+    for (const auto& image : images)
+        b += image.second;
+    return b;
+}
+
+TEST(ImageFile, DecodesEachDepthBottomUpAndTopDown)
+{
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, white = 0xFFFFFFFF;
+    struct Case {
+        const char* name;
+        std::string file;
+        // top row left to right, then bottom row
+        uint32_t expected[2][2];
+    };
+    const std::vector<uint32_t> palette = {0x000000FF /* blue */, 0x00FF0000 /* red */};
+    const Case cases[] = {
+        // 1 bit: rows bottom-up, the bottom row first in the file.
+        {"1-bit", Bmp(Dib(2, 2, 1, palette, std::string("\x40\0\0\0\x80\0\0\0", 8)), 8), {{red, blue}, {blue, red}}},
+        {"4-bit", Bmp(Dib(2, 2, 4, palette, std::string("\x01\0\0\0\x10\0\0\0", 8)), 8), {{red, blue}, {blue, red}}},
+        {"8-bit", Bmp(Dib(2, 2, 8, palette, std::string("\x00\x01\0\0\x01\x00\0\0", 8)), 8), {{red, blue}, {blue, red}}},
+        // 24 bit: blue, green, red bytes; rows padded to 8 bytes.
+        {"24-bit", Bmp(Dib(2, 2, 24, {}, std::string("\xFF\xFF\xFF\x00\x00\xFF\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)), 0),
+         {{blue, white}, {white, red}}},
+        // Top-down: a negative height, the top row first.
+        {"top-down", Bmp(Dib(2, -2, 24, {}, std::string("\xFF\xFF\xFF\x00\x00\xFF\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)), 0),
+         {{white, red}, {blue, white}}},
+        // 16 bit, 5-5-5: 0x7C00 is full red, 0x001F full blue.
+        {"16-bit", Bmp(Dib(2, 2, 16, {}, std::string("\x00\x7C\x1F\x00\x1F\x00\x00\x7C", 8)), 0), {{blue, red}, {red, blue}}},
+    };
+    for (const Case& c : cases) {
+        CImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(c.file, image, error)) << c.name << ": " << error;
+        ASSERT_EQ(image.width, 2) << c.name;
+        ASSERT_EQ(image.height, 2) << c.name;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(image.At(x, y), c.expected[y][x]) << c.name << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(ImageFile, IconsUseTheirMaskOrTheirAlphaAndTheLargestImage)
+{
+    // 2 × 2, 32 bits without alpha: the mask (1 = transparent) decides. Stored height is doubled.
+    std::string colours = std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8) + std::string("\xFF\x00\x00\x00\x00\x00\x00\x00", 8);
+    std::string mask = std::string("\x40\0\0\0\x00\0\0\0", 8);  // bottom row: right pixel transparent
+    std::string masked = Dib(2, 4, 32, {}, colours + mask);
+    // 4 × 4 with alpha 0x80 everywhere: chosen as the larger, its alpha kept.
+    std::string alphaRows;
+    for (int i = 0; i < 16; ++i)
+        alphaRows += std::string("\x10\x20\x30\x80", 4);
+    std::string withAlpha = Dib(4, 8, 32, {}, alphaRows + std::string(16, '\0'));
+
+    CImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(Icon({{2, masked}}), image, error)) << error;
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.At(0, 1), 0xFFFF0000u);
+    EXPECT_EQ(image.At(1, 1), 0u);
+    EXPECT_EQ(image.At(0, 0), 0xFF0000FFu);
+
+    ASSERT_TRUE(DecodeImage(Icon({{2, masked}, {4, withAlpha}}), image, error)) << error;
+    ASSERT_EQ(image.width, 4);
+    EXPECT_EQ(image.At(3, 3), 0x80302010u);
+}
+
+TEST(ImageFile, IconsMayHoldPngImages)
+{
+    uint32_t pixels[4] = {0xFF112233, 0x00000000, 0x80FFFFFF, 0xFF000000};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 2;
+    png.height = 2;
+    png.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr));
+    std::string data(size, '\0');
+    ASSERT_TRUE(png_image_write_to_memory(&png, data.data(), &size, 0, pixels, 0, nullptr));
+    data.resize(size);
+
+    CImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(Icon({{2, data}}), image, error)) << error;
+    EXPECT_EQ(image.At(0, 0), 0xFF112233u);
+    EXPECT_EQ(image.At(1, 0) >> 24, 0u);
+    EXPECT_EQ(image.At(0, 1) >> 24, 0x80u);
+}
+
+TEST(ImageFile, RefusesDamagedAndOversizedFiles)
+{
+    const std::vector<uint32_t> palette = {0, 0xFFFFFF};
+    std::string good = Bmp(Dib(2, 2, 1, palette, std::string(8, '\0')), 8);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"text", "int main() {}", "neither"},
+        {"cut header", good.substr(0, 30), "cut off"},
+        {"cut pixels", good.substr(0, good.size() - 3), "cut off"},
+        {"huge", Bmp(Dib(100000, 100000, 24, {}, ""), 0), "out of range"},
+        {"zero width", Bmp(Dib(0, 2, 24, {}, ""), 0), "out of range"},
+        {"2-bit", Bmp(Dib(2, 2, 2, {}, std::string(8, '\0')), 0), "not supported"},
+        {"compressed", Bmp(Dib(2, 2, 8, palette, std::string(8, '\0'), 1), 8), "compressed"},
+        {"palette too long", Bmp(Dib(2, 2, 8, std::vector<uint32_t>(300, 0), std::string(8, '\0')), 1200), "colour table"},
+        {"pixels outside", [&] { std::string b = good; b[10] = '\x7F'; b[11] = '\x7F'; return b; }(), "outside"},
+        {"icon outside", [] { std::string b = Icon({{2, std::string(40, 'x')}}); b[18] = '\x7F'; return b; }(), "outside"},
+        {"icon directory cut", Icon({{2, std::string(40, 'x')}}).substr(0, 12), "cut off"},
+    };
+    for (const Case& c : cases) {
+        CImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(c.file, image, error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << " said: " << error;
+    }
+}
+
+} // namespace
