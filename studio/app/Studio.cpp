@@ -186,7 +186,7 @@ bool CStudio::Close(CDocument& document, CloseChoice choice)
         SaveAnswer answer = SaveAnswer::Yes;
         if (choice == CloseChoice::Ask) {
             Activate(&document);
-            answer = m_askToSave ? m_askToSave(document) : SaveAnswer::Cancel;
+            answer = AskToSave(document);
         }
         if (answer == SaveAnswer::Cancel)
             return false;
@@ -263,6 +263,16 @@ void CStudio::AddToolbarButton(const std::string& command)
     m_toolbarButtons.push_back(command);
     CStudioSettings::SetToolbarButtons(m_toolbarButtons);
     CommandsChanged();
+}
+
+CStudio::SaveAnswer CStudio::AskToSave(CDocument& document)
+{
+    return m_askToSave ? m_askToSave(document) : SaveAnswer::Cancel;
+}
+
+void CStudio::DocumentChanged(CDocument& document)
+{
+    Fire([&](IStudioListener& l) { l.OnDocumentChanged(document); });
 }
 
 void CStudio::Status(const std::string& message)

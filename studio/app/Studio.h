@@ -76,6 +76,8 @@ public:
 
     // Who answers "Save changes to X?": the main window's message box, a script, a test.
     void SetSaveQuestion(std::function<SaveAnswer(CDocument&)> ask) { m_askToSave = std::move(ask); }
+    // Puts the question to the answerer; Cancel when there is none.
+    SaveAnswer AskToSave(CDocument& document);
     // Who picks a file name for a document that has none yet; empty when the user cancelled.
     void SetSaveAsQuestion(std::function<std::string(CDocument&)> ask) { m_askForName = std::move(ask); }
 
@@ -90,6 +92,8 @@ public:
     void AddToolbarButton(const std::string& command);
     void LoadToolbarButtons();
 
+    // Tells the listeners that a document changed outside its text (its read-only flag).
+    void DocumentChanged(CDocument& document);
     void Status(const std::string& message);
     void RequestQuit();
     void BeforeShutDown();

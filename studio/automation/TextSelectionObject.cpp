@@ -1,0 +1,210 @@
+#include "TextSelectionObject.h"
+
+#include <algorithm>
+
+namespace {
+
+// Positions are 0-based inside the studio and 1-based for add-ins.
+LONG Outside(int position) { return static_cast<LONG>(position) + 1; }
+
+} // namespace
+
+CTextDocument* CTextSelectionObject::Live() const
+{
+    if (!m_link || !m_link->studio || !m_document || m_document->IsClosed() ||
+        m_document->GetKind() != CDocument::Kind::Text)
+        return nullptr;
+    return static_cast<CTextDocument*>(m_document.get());
+}
+
+STDMETHODIMP CTextSelectionObject::get_CurrentLine(LONG* line)
+{
+    if (!line)
+        return E_POINTER;
+    *line = 0;
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    *line = Outside(document->Caret().line);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::get_CurrentColumn(LONG* column)
+{
+    if (!column)
+        return E_POINTER;
+    *column = 0;
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    *column = Outside(document->Caret().column);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::get_Text(BSTR* text)
+{
+    if (!text)
+        return E_POINTER;
+    *text = nullptr;
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    return automation::BstrFromAnsi(document->SelectedText(), text);
+}
+
+STDMETHODIMP CTextSelectionObject::put_Text(BSTR text)
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    document->ReplaceSelection(automation::AnsiFromBstr(text));
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::GoToLine(LONG line, VARIANT select)
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    bool selectLine = false;
+    HRESULT hr = automation::OptionalBool(select, false, selectLine);
+    if (FAILED(hr))
+        return hr;
+    if (line < 1)
+        return E_INVALIDARG;
+    // A line past the end is the last line, as the go-to box takes it.
+    int target = static_cast<int>(std::min<LONG>(line, document->LineCount())) - 1;
+    if (selectLine)
+        document->SelectLine(target);
+    else
+        document->SetCaret({target, 0});
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::MoveTo(LONG line, LONG column, VARIANT extend)
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    bool keepAnchor = false;
+    HRESULT hr = automation::OptionalBool(extend, false, keepAnchor);
+    if (FAILED(hr))
+        return hr;
+    if (line < 1 || column < 1)
+        return E_INVALIDARG;
+    int targetLine = static_cast<int>(std::min<LONG>(line, document->LineCount())) - 1;
+    int targetColumn = static_cast<int>(std::min<LONG>(column - 1, document->Buffer().LineLength(targetLine)));
+    document->SetCaret({targetLine, targetColumn}, keepAnchor);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::StartOfLine(VARIANT moveType, VARIANT extend)
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    LONG type = automation::dsFirstColumn;
+    bool keepAnchor = false;
+    HRESULT hr = automation::OptionalLong(moveType, automation::dsFirstColumn, type);
+    if (SUCCEEDED(hr))
+        hr = automation::OptionalBool(extend, false, keepAnchor);
+    if (FAILED(hr))
+        return hr;
+    if (type != automation::dsFirstColumn && type != automation::dsFirstText)
+        return E_INVALIDARG;
+    int line = document->Caret().line;
+    int column = 0;
+    if (type == automation::dsFirstText) {
+        const std::string& text = document->Buffer().Line(line);
+        while (column < static_cast<int>(text.size()) && (text[column] == ' ' || text[column] == '\t'))
+            ++column;
+    }
+    document->SetCaret({line, column}, keepAnchor);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::EndOfLine(VARIANT extend)
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    bool keepAnchor = false;
+    HRESULT hr = automation::OptionalBool(extend, false, keepAnchor);
+    if (FAILED(hr))
+        return hr;
+    int line = document->Caret().line;
+    document->SetCaret({line, document->Buffer().LineLength(line)}, keepAnchor);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::SelectLine()
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    document->SelectLine(document->Caret().line);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::SelectAll()
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    document->SelectAll();
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::NextBookmark(VARIANT_BOOL* found)
+{
+    if (!found)
+        return E_POINTER;
+    *found = VARIANT_FALSE;
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    *found = document->GoToNextBookmark() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::PreviousBookmark(VARIANT_BOOL* found)
+{
+    if (!found)
+        return E_POINTER;
+    *found = VARIANT_FALSE;
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    *found = document->GoToPreviousBookmark() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::SetBookmark()
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    document->SetBookmark(document->Caret().line);
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::ClearBookmark(VARIANT_BOOL* found)
+{
+    if (!found)
+        return E_POINTER;
+    *found = VARIANT_FALSE;
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    *found = document->ClearBookmark(document->Caret().line) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP CTextSelectionObject::ClearAllBookmarks()
+{
+    CTextDocument* document = Live();
+    if (!document)
+        return RPC_E_DISCONNECTED;
+    document->ClearAllBookmarks();
+    return S_OK;
+}
