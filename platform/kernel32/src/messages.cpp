@@ -137,6 +137,7 @@ constexpr Message kHresultMessages[] = {
     {static_cast<DWORD>(CO_E_ERRORINDLL), "The server module has an error."},
     {static_cast<DWORD>(CO_E_OBJNOTREG), "The object is not registered."},
     {static_cast<DWORD>(RPC_E_CHANGED_MODE), "COM cannot change the threading mode once it is set."},
+    {static_cast<DWORD>(RPC_E_DISCONNECTED), "The object was disconnected from what it stood for."},
     {static_cast<DWORD>(DISP_E_UNKNOWNINTERFACE), "Unknown interface."},
     {static_cast<DWORD>(DISP_E_MEMBERNOTFOUND), "Member not found."},
     {static_cast<DWORD>(DISP_E_PARAMNOTFOUND), "Parameter not found."},
