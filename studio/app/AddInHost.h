@@ -1,0 +1,44 @@
+// Hosting add-ins: the studio's type libraries registered so that add-ins' imports resolve,
+// modules registered on request, the enabled add-ins created by ProgID and connected, and all of
+// them disconnected at the end.
+#pragma once
+
+#include "studio/automation/ApplicationObject.h"
+
+#include <string>
+#include <vector>
+
+class CAddInHost {
+public:
+    CAddInHost(CStudio& studio, CApplicationObject* application) : m_studio(studio), m_application(application) {}
+    ~CAddInHost() { DisconnectAll(); }
+    CAddInHost(const CAddInHost&) = delete;
+    CAddInHost& operator=(const CAddInHost&) = delete;
+
+    // Registers stdole2.tlb, devshl.dll and devdbg.pkg from `folder`, each unless it is registered
+    // there already. False with the reason when one cannot be.
+    static bool RegisterTypeLibraries(const std::string& folder, std::string& error);
+    // Calls a module's DllRegisterServer, as regsvr does.
+    static bool RegisterModule(const std::string& module, std::string& error);
+
+    // Creates the add-in through its ProgID and connects it: first-time only when it has never
+    // been connected before. A refusal is said in the status bar and the add-in released.
+    bool Connect(const std::string& progId);
+    // Every add-in the settings enable, in order.
+    void ConnectEnabled();
+    // Disconnects every add-in (telling each that this is the last time), then releases it.
+    void DisconnectAll();
+
+    size_t ConnectedCount() const { return m_connected.size(); }
+
+private:
+    struct Connected {
+        std::string progId;
+        IDSAddIn* addIn = nullptr;
+        LONG cookie = 0;
+    };
+
+    CStudio& m_studio;
+    CApplicationObject* m_application;
+    std::vector<Connected> m_connected;
+};

@@ -1,0 +1,457 @@
+#include "MainFrame.h"
+
+#include "FileDialogs.h"
+#include "ImageView.h"
+#include "TextLayout.h"
+#include "TextView.h"
+#include "resource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kClassName[] = "KodrinStudioFrame";
+const char kTitle[] = "Kodrin Studio";
+constexpr UINT WM_STUDIO_REFRESH = WM_APP + 1;
+constexpr UINT WM_STUDIO_RUN = WM_APP + 2;
+
+std::string CurrentFolder()
+{
+    std::vector<char> buffer(PATH_MAX);
+    return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string("/");
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CStudio& studio)
+    : m_studio(studio), m_toolbar([this](const std::string& text) { ShowButtonStatus(text); }), m_tabs(studio)
+{
+    m_studio.AddListener(this);
+    m_studio.SetSaveQuestion([this](CDocument& document) { return AskToSave(document); });
+    m_studio.SetSaveAsQuestion([this](CDocument& document) { return AskForName(document); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_studio.RemoveListener(this);
+    m_studio.SetSaveQuestion(nullptr);
+    m_studio.SetSaveAsQuestion(nullptr);
+    m_views.clear();
+    if (m_ownGlyphs)
+        DeleteObject(m_ownGlyphs);
+    for (auto& [cookie, strip] : m_addInGlyphs)
+        DeleteObject(strip);
+}
+
+bool CMainFrame::Create(const RECT& rect)
+{
+    Register(kClassName, 0, nullptr, COLOR_3DFACE);
+    if (!CStudioWindow::Create(kClassName, 0, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
+        return false;
+    RECT none{0, 0, 0, 0};
+    if (!m_toolbar.Create(m_hwnd, none) || !m_tabs.Create(m_hwnd, none) || !m_statusBar.Create(m_hwnd, none))
+        return false;
+    m_ownGlyphs = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_STUDIO_TOOLBAR));
+
+    BuildToolbar();
+    Layout();
+    Refresh();
+    return true;
+}
+
+bool CMainFrame::HandleKey(UINT key)
+{
+    struct Binding {
+        UINT key;
+        bool control;
+        bool shift;
+        UINT command;
+    };
+    static const Binding kKeys[] = {
+        {'N', true, false, ID_FILE_NEW},
+        {'O', true, false, ID_FILE_OPEN},
+        {'S', true, false, ID_FILE_SAVE},
+        {'W', true, false, ID_FILE_CLOSE},
+        {'Q', true, false, ID_APP_EXIT},
+        {VK_TAB, true, false, ID_NEXT_DOCUMENT},
+        {VK_TAB, true, true, ID_PREVIOUS_DOCUMENT},
+        {'G', true, false, ID_GOTO_LINE},
+        {VK_F2, true, false, ID_TOGGLE_BOOKMARK},
+        {VK_F2, false, false, ID_NEXT_BOOKMARK},
+        {VK_F2, false, true, ID_PREVIOUS_BOOKMARK},
+        {'Z', true, false, ID_EDIT_UNDO},
+        {'Y', true, false, ID_EDIT_REDO},
+    };
+    if (!m_hwnd || !IsWindowEnabled(m_hwnd) || GetKeyState(VK_MENU) < 0)
+        return false;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    for (const Binding& binding : kKeys) {
+        if (binding.key == key && binding.control == control && binding.shift == shift) {
+            // Posted: a command may run a dialog, which is better outside the key's message.
+            PostMessageA(m_hwnd, WM_COMMAND, MAKEWPARAM(binding.command, 1), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Layout and refreshing -----------------------------------------------------------------------
+
+RECT CMainFrame::ViewRect() const
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    int top = CToolbar::Height() + CTabStrip::Height();
+    int bottom = std::max<int>(top, static_cast<int>(client.bottom) - CStatusBar::Height());
+    return RECT{0, top, client.right, bottom};
+}
+
+void CMainFrame::Layout()
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    MoveWindow(m_toolbar.Hwnd(), 0, 0, client.right, CToolbar::Height(), TRUE);
+    MoveWindow(m_tabs.Hwnd(), 0, CToolbar::Height(), client.right, CTabStrip::Height(), TRUE);
+    MoveWindow(m_statusBar.Hwnd(), 0, client.bottom - CStatusBar::Height(), client.right, CStatusBar::Height(), TRUE);
+    RECT view = ViewRect();
+    for (auto& [document, window] : m_views)
+        MoveWindow(window->Hwnd(), view.left, view.top, view.right - view.left, view.bottom - view.top, TRUE);
+}
+
+void CMainFrame::ScheduleRefresh()
+{
+    // Many changes in a row (an add-in inserting thousands of lines) make one refresh.
+    if (m_refreshPosted || !m_hwnd)
+        return;
+    m_refreshPosted = true;
+    PostMessageA(m_hwnd, WM_STUDIO_REFRESH, 0, 0);
+}
+
+void CMainFrame::Refresh()
+{
+    m_refreshPosted = false;
+    CDocument* active = m_studio.Active();
+    std::string position, modified, readOnly;
+    if (active && active->GetKind() == CDocument::Kind::Text) {
+        auto* text = static_cast<CTextDocument*>(active);
+        TextPosition caret = text->Caret();
+        int column = layout::DisplayColumn(text->Buffer().Line(caret.line), caret.column) + 1;
+        position = "Ln " + std::to_string(caret.line + 1) + ", Col " + std::to_string(column);
+    } else if (active) {
+        const CImage& image = static_cast<CImageDocument*>(active)->Image();
+        position = std::to_string(image.width) + " x " + std::to_string(image.height);
+    }
+    if (active && active->IsModified())
+        modified = "Modified";
+    if (active && active->IsReadOnly())
+        readOnly = "Read only";
+    m_statusBar.SetPane(IDC_STATUS_POSITION, position);
+    m_statusBar.SetPane(IDC_STATUS_MODIFIED, modified);
+    m_statusBar.SetPane(IDC_STATUS_READONLY, readOnly);
+    m_statusBar.SetPane(IDC_STATUS_MESSAGE, m_message);
+    std::string title = active ? std::string(kTitle) + " - " + active->Name() : std::string(kTitle);
+    char current[512];
+    GetWindowTextA(m_hwnd, current, sizeof current);
+    if (title != current)
+        SetWindowTextA(m_hwnd, title.c_str());
+    m_tabs.Refresh();
+}
+
+void CMainFrame::ShowButtonStatus(const std::string& text)
+{
+    m_statusBar.SetPane(IDC_STATUS_MESSAGE, text.empty() ? m_message : text);
+}
+
+void CMainFrame::BuildToolbar()
+{
+    std::vector<CToolbarButton> buttons = {
+        {ID_FILE_NEW, m_ownGlyphs, 0, "New", "New (Ctrl+N)", "Creates a new text document"},
+        {ID_FILE_OPEN, m_ownGlyphs, 1, "Open", "Open (Ctrl+O)", "Opens a file"},
+        {ID_FILE_SAVE, m_ownGlyphs, 2, "Save", "Save (Ctrl+S)", "Saves the active document"},
+    };
+    m_buttonCommands.clear();
+    CCommandTable& commands = m_studio.Commands();
+    for (const std::string& name : m_studio.ToolbarButtons()) {
+        const CStudioCommand* command = commands.Find(name);
+        if (!command || ID_ADDIN_COMMAND_FIRST + m_buttonCommands.size() > ID_ADDIN_COMMAND_LAST)
+            continue;
+        const CAddInRecord* addIn = commands.AddIn(command->cookie);
+        HBITMAP strip = nullptr;
+        if (addIn && addIn->instance) {
+            auto cached = m_addInGlyphs.find(addIn->cookie);
+            if (cached == m_addInGlyphs.end()) {
+                strip = LoadBitmapA(addIn->instance, MAKEINTRESOURCEA(addIn->bitmapMedium));
+                if (strip)
+                    m_addInGlyphs[addIn->cookie] = strip;
+            } else {
+                strip = cached->second;
+            }
+        }
+        if (m_buttonCommands.empty())
+            buttons.push_back(CToolbarButton{});  // a separator before the add-ins' buttons
+        UINT id = static_cast<UINT>(ID_ADDIN_COMMAND_FIRST + m_buttonCommands.size());
+        std::string tooltip = command->tooltip.empty() ? command->name : command->tooltip;
+        std::string text = command->buttonText.empty() ? command->name : command->buttonText;
+        buttons.push_back(CToolbarButton{id, strip, static_cast<int>(command->bitmapOffset), text, tooltip,
+                                         command->statusText});
+        m_buttonCommands.push_back(command->name);
+    }
+    m_toolbar.SetButtons(std::move(buttons));
+}
+
+// ---- Views ----------------------------------------------------------------------------------------
+
+void CMainFrame::AddView(CDocument& document)
+{
+    if (!m_hwnd || m_views.count(&document))
+        return;
+    RECT rect = ViewRect();
+    std::unique_ptr<CStudioWindow> view;
+    if (document.GetKind() == CDocument::Kind::Text) {
+        auto text = std::make_unique<CTextView>(static_cast<CTextDocument&>(document));
+        if (text->Create(m_hwnd, rect))
+            view = std::move(text);
+    } else {
+        auto image = std::make_unique<CImageView>(static_cast<CImageDocument&>(document));
+        if (image->Create(m_hwnd, rect))
+            view = std::move(image);
+    }
+    if (view)
+        m_views[&document] = std::move(view);
+    ScheduleRefresh();
+}
+
+HWND CMainFrame::ActiveView() const
+{
+    auto view = m_views.find(m_studio.Active());
+    return view == m_views.end() ? nullptr : view->second->Hwnd();
+}
+
+void CMainFrame::OnDocumentClosed(CDocument& document)
+{
+    m_views.erase(&document);
+    ScheduleRefresh();
+}
+
+void CMainFrame::OnWindowActivated(CDocument& document)
+{
+    for (auto& [shown, view] : m_views) {
+        if (shown != &document)
+            ShowWindow(view->Hwnd(), SW_HIDE);
+    }
+    auto view = m_views.find(&document);
+    if (view != m_views.end()) {
+        ShowWindow(view->second->Hwnd(), SW_SHOW);
+        if (IsWindowEnabled(m_hwnd))
+            SetFocus(view->second->Hwnd());
+    }
+    ScheduleRefresh();
+}
+
+void CMainFrame::OnDocumentChanged(CDocument& document)
+{
+    auto view = m_views.find(&document);
+    if (view != m_views.end() && document.GetKind() == CDocument::Kind::Text)
+        static_cast<CTextView*>(view->second.get())->DocumentChanged();
+    ScheduleRefresh();
+}
+
+void CMainFrame::OnModelessChanged(bool enabled)
+{
+    if (m_hwnd)
+        EnableWindow(m_hwnd, enabled ? TRUE : FALSE);
+}
+
+void CMainFrame::OnCommandsChanged()
+{
+    if (m_hwnd)
+        BuildToolbar();
+}
+
+void CMainFrame::OnQuitRequested()
+{
+    // Asked from inside an add-in's call: the studio ends once that call has returned.
+    if (m_hwnd)
+        PostMessageA(m_hwnd, WM_CLOSE, 0, 0);
+}
+
+void CMainFrame::OnStatusMessage(const std::string& message)
+{
+    m_message = message.empty() ? "Ready" : message;
+    if (m_hwnd)
+        m_statusBar.SetPane(IDC_STATUS_MESSAGE, m_message);
+}
+
+// ---- Commands --------------------------------------------------------------------------------------
+
+CTextDocument* CMainFrame::ActiveText() const
+{
+    CDocument* active = m_studio.Active();
+    return active && active->GetKind() == CDocument::Kind::Text ? static_cast<CTextDocument*>(active) : nullptr;
+}
+
+bool CMainFrame::OpenFile(const std::string& path, std::string& error)
+{
+    return m_studio.Open(path, CStudio::OpenAs::Auto, false, error) != nullptr;
+}
+
+void CMainFrame::NewDocument()
+{
+    m_studio.NewText();
+}
+
+void CMainFrame::OpenWithDialog()
+{
+    CDocument* active = m_studio.Active();
+    std::string folder = active && !active->Path().empty() ? active->Directory() : CurrentFolder();
+    std::string path = ChooseFile(m_hwnd, false, folder, "");
+    if (path.empty())
+        return;
+    std::string error;
+    if (!OpenFile(path, error))
+        MessageBoxA(m_hwnd, error.c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::SaveActive()
+{
+    CDocument* active = m_studio.Active();
+    if (!active)
+        return;
+    studio::FileError error = m_studio.Save(*active);
+    if (error && error.code != ECANCELED)
+        MessageBoxA(m_hwnd, error.message.c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
+    else if (!error)
+        OnStatusMessage("Saved " + active->Path());
+}
+
+void CMainFrame::CloseActive()
+{
+    if (CDocument* active = m_studio.Active())
+        m_studio.Close(*active, CStudio::CloseChoice::Ask);
+}
+
+void CMainFrame::GoToLine()
+{
+    CTextDocument* text = ActiveText();
+    if (!text)
+        return;
+    int line = ChooseLine(m_hwnd, text->LineCount(), text->Caret().line + 1);
+    if (line > 0 && !text->IsClosed())
+        text->SetCaret({line - 1, 0});
+}
+
+CStudio::SaveAnswer CMainFrame::AskToSave(CDocument& document)
+{
+    std::string question = "Save changes to " + document.Name() + "?";
+    int answer = MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    return answer == IDYES ? CStudio::SaveAnswer::Yes : answer == IDNO ? CStudio::SaveAnswer::No : CStudio::SaveAnswer::Cancel;
+}
+
+std::string CMainFrame::AskForName(CDocument& document)
+{
+    return ChooseFile(m_hwnd, true, CurrentFolder(), document.Name());
+}
+
+void CMainFrame::Command(UINT id)
+{
+    CTextDocument* text = ActiveText();
+    switch (id) {
+    case ID_FILE_NEW: NewDocument(); return;
+    case ID_FILE_OPEN: OpenWithDialog(); return;
+    case ID_FILE_SAVE: SaveActive(); return;
+    case ID_FILE_CLOSE: CloseActive(); return;
+    case ID_APP_EXIT: Quit(); return;
+    case ID_NEXT_DOCUMENT: m_studio.ActivateNext(1); return;
+    case ID_PREVIOUS_DOCUMENT: m_studio.ActivateNext(-1); return;
+    case ID_GOTO_LINE: GoToLine(); return;
+    default: break;
+    }
+    if (id >= ID_ADDIN_COMMAND_FIRST && id <= ID_ADDIN_COMMAND_LAST) {
+        size_t index = id - ID_ADDIN_COMMAND_FIRST;
+        if (index < m_buttonCommands.size() && m_runCommand)
+            m_runCommand(m_buttonCommands[index]);
+        return;
+    }
+    if (!text)
+        return;
+    switch (id) {
+    case ID_TOGGLE_BOOKMARK: text->ToggleBookmark(text->Caret().line); break;
+    case ID_NEXT_BOOKMARK:
+    case ID_PREVIOUS_BOOKMARK: {
+        bool found = id == ID_NEXT_BOOKMARK ? text->GoToNextBookmark() : text->GoToPreviousBookmark();
+        if (!found)
+            OnStatusMessage("The document has no bookmarks");
+        break;
+    }
+    case ID_EDIT_UNDO: text->Undo(); break;
+    case ID_EDIT_REDO: text->Redo(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::PostCommand(const std::string& name)
+{
+    m_postedCommands.push_back(name);
+    PostMessageA(m_hwnd, WM_STUDIO_RUN, 0, 0);
+}
+
+bool CMainFrame::Quit(bool force)
+{
+    if (m_closing)
+        return true;
+    if (!m_studio.CloseAll(force ? CStudio::CloseChoice::Discard : CStudio::CloseChoice::Ask))
+        return false;
+    m_closing = true;
+    m_studio.BeforeShutDown();
+    if (m_shutDown)
+        m_shutDown();
+    DestroyWindow(m_hwnd);
+    return true;
+}
+
+LRESULT CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_COMMAND:
+        Command(LOWORD(wParam));
+        return 0;
+    case WM_STUDIO_REFRESH:
+        Refresh();
+        return 0;
+    case WM_STUDIO_KEY:
+        return HandleKey(static_cast<UINT>(wParam)) ? 1 : 0;
+    case WM_KEYDOWN:
+        if (HandleKey(static_cast<UINT>(wParam)))
+            return 0;
+        break;
+    case WM_STUDIO_RUN:
+        if (!m_postedCommands.empty()) {
+            std::string name = m_postedCommands.front();
+            m_postedCommands.pop_front();
+            if (m_runCommand)
+                m_runCommand(name);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (HWND view = ActiveView())
+            SetFocus(view);
+        return 0;
+    case WM_CLOSE:
+        Quit();
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return CStudioWindow::HandleMessage(message, wParam, lParam);
+}

@@ -1,0 +1,85 @@
+// The toolbar: a row of buttons drawn from 16 × 16 cells of glyph strips, each a window with the
+// button's caption as its text and its command as its id, so that scripts and tools find it as
+// they find any control. A button rises under the pointer and sinks while pressed; resting on it
+// shows its tooltip and puts its status text in the status bar.
+#pragma once
+
+#include "StudioWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CToolTip;
+class CToolButton;
+
+struct CToolbarButton {
+    UINT command = 0;         // sent to the toolbar's parent as WM_COMMAND; 0 makes a separator
+    HBITMAP strip = nullptr;  // not owned
+    int glyph = 0;            // the cell of the strip
+    std::string text;         // the button's caption: its window text, drawn when there is no strip
+    std::string tooltip;
+    std::string status;
+};
+
+class CToolbar : public CStudioWindow {
+public:
+    // `status` gets a button's status text while the pointer rests on it, and "" when it leaves.
+    explicit CToolbar(std::function<void(const std::string&)> status);
+    ~CToolbar() override;
+
+    bool Create(HWND parent, const RECT& rect);
+    void SetButtons(std::vector<CToolbarButton> buttons);
+    const std::vector<CToolbarButton>& Buttons() const { return m_buttons; }
+    static int Height();
+
+    // From the buttons: the pointer came onto one, or (with null) left them all.
+    void Hover(CToolButton* button);
+    // The toolbar's parent is told to run a button's command.
+    void Clicked(UINT command);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint(HDC dc);
+
+    std::function<void(const std::string&)> m_status;
+    std::vector<CToolbarButton> m_buttons;
+    std::vector<std::unique_ptr<CToolButton>> m_windows;
+    std::vector<int> m_separators;  // the x of each separator's line
+    std::unique_ptr<CToolTip> m_tip;
+    CToolButton* m_hot = nullptr;
+};
+
+class CToolButton : public CStudioWindow {
+public:
+    CToolButton(CToolbar& toolbar, const CToolbarButton& button) : m_toolbar(toolbar), m_button(button) {}
+
+    bool Create(HWND parent, const RECT& rect);
+    const CToolbarButton& Button() const { return m_button; }
+    void SetHot(bool hot);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint(HDC dc);
+    bool Inside(LPARAM lParam) const;
+
+    CToolbar& m_toolbar;
+    CToolbarButton m_button;
+    bool m_hot = false;
+    bool m_pressed = false;
+};
+
+// A small yellow window with one line of text, shown over everything without taking the focus.
+class CToolTip : public CStudioWindow {
+public:
+    void Show(const std::string& text, POINT screen);
+    void Hide();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,313 @@
+// The editor's windows on a headless screen: what the frame shows, the keys and the mouse in a
+// text view, the gutter's bookmark marks, tabs, the toolbar's buttons with their tooltips and
+// status texts, EnableModeless, and the image view.
+#include "studio/app/ImageDocument.h"
+#include "studio/app/MainFrame.h"
+#include "studio/app/TextDocument.h"
+#include "studio/app/TextView.h"
+#include "studio/app/resource.h"
+
+#include "kodrin_test.h"
+
+#include <kodrin_display.h>
+#include <kodrin_ui.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using kodrin::test::TempDir;
+using kodrin::test::WriteFileBytes;
+
+std::string TextOf(HWND hwnd)
+{
+    char text[512];
+    int length = GetWindowTextA(hwnd, text, sizeof text);
+    return std::string(text, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
+        m_frame = std::make_unique<CMainFrame>(m_studio);
+        ASSERT_TRUE(m_frame->Create(RECT{0, 0, 1024, 768}));
+        ShowWindow(m_frame->Hwnd(), SW_SHOW);
+        kodrin::ui::ProcessPending();
+    }
+    void TearDown() override
+    {
+        m_studio.CloseAll(CStudio::CloseChoice::Discard);
+        m_frame.reset();
+        kodrin::ui::ProcessPending();
+        kodrin::SetDisplay(nullptr);
+    }
+    CTextDocument& OpenText(const std::string& name, const std::string& bytes)
+    {
+        WriteFileBytes(m_dir.file(name), bytes);
+        std::string error;
+        EXPECT_TRUE(m_frame->OpenFile(m_dir.file(name), error)) << error;
+        kodrin::ui::ProcessPending();
+        return *static_cast<CTextDocument*>(m_studio.Active());
+    }
+    std::string Pane(UINT id) { return m_frame->StatusBar().Pane(id); }
+    void Keys(const char* chords)
+    {
+        std::string all = chords;
+        size_t start = 0;
+        while (start < all.size()) {
+            size_t space = all.find(' ', start);
+            if (space == std::string::npos)
+                space = all.size();
+            EXPECT_TRUE(kodrin::ui::PressKeys(all.substr(start, space - start))) << all;
+            start = space + 1;
+        }
+        kodrin::ui::ProcessPending();
+    }
+    // Runs the messages until `done` holds, for what waits on a timer.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 100; ++i) {
+            kodrin::ui::ProcessPending();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    TempDir m_dir;
+    CStudio m_studio;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(Frame, ShowsToolbarTabsViewAndStatus)
+{
+    EXPECT_EQ(TextOf(m_frame->Hwnd()), "Kodrin Studio");
+    EXPECT_NE(kodrin::ui::FindById(IDC_TOOLBAR, m_frame->Hwnd()), nullptr);
+    EXPECT_NE(kodrin::ui::FindById(IDC_TABS, m_frame->Hwnd()), nullptr);
+    for (const char* name : {"New", "Open", "Save"})
+        EXPECT_NE(kodrin::ui::FindByText(name, m_frame->Hwnd()), nullptr) << name;
+
+    OpenText("main.cpp", "int main()\n{\n    return 0;\n}\n");
+    EXPECT_EQ(TextOf(m_frame->Hwnd()), "Kodrin Studio - main.cpp");
+    EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln 1, Col 1");
+    EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "");
+    EXPECT_EQ(Pane(IDC_STATUS_READONLY), "");
+    EXPECT_NE(m_frame->ActiveView(), nullptr);
+    EXPECT_EQ(GetFocus(), m_frame->ActiveView());
+    // The text is on the screen, drawn in the editor's colours: some black, some keyword blue.
+    EXPECT_GT(kodrin::ui::CountClientPixels(m_frame->ActiveView(), RGB(0, 0, 255)), 20);
+}
+
+TEST_F(Frame, TheKeysPeopleExpect)
+{
+    CTextDocument& document = OpenText("keys.txt", "alpha beta\n\tgamma\nlast\n");
+    struct Case {
+        const char* keys;
+        TextPosition caret;
+        bool selection;
+    };
+    const Case cases[] = {
+        {"right right", {0, 2}, false},
+        {"end", {0, 10}, false},
+        {"home", {0, 0}, false},
+        {"ctrl+right", {0, 6}, false},
+        {"down", {1, 3}, false},        // the tab is four columns wide: column 6 is the "m" of "gamma"
+        {"home", {1, 1}, false},        // first the text …
+        {"home", {1, 0}, false},        // … then the first column
+        {"ctrl+end", {3, 0}, false},
+        {"ctrl+home", {0, 0}, false},
+        {"shift+down shift+right", {1, 1}, true},
+        {"left", {0, 0}, false},        // a selection collapses to its start
+        {"next", {3, 0}, false},
+        {"prior", {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        Keys(c.keys);
+        EXPECT_EQ(document.Caret(), c.caret) << c.keys;
+        EXPECT_EQ(document.HasSelection(), c.selection) << c.keys;
+    }
+    EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln 1, Col 1");
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(Frame, TypingEnterBackspaceAndDelete)
+{
+    CTextDocument& document = OpenText("typed.txt", "ab\n");
+    Keys("end");
+    kodrin::ui::TypeText("cd");
+    Keys("enter");
+    kodrin::ui::TypeText("\tx");
+    Keys("backspace home delete");
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(document.Buffer().Save(), "abcd\n\n");
+    Keys("ctrl+z");
+    EXPECT_EQ(document.Buffer().Save(), "abcd\n\t\n");
+    EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "Modified");
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Frame, TheMousePlacesTheCaretAndTheWheelScrolls)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line " + std::to_string(i + 1) + "\n";
+    CTextDocument& document = OpenText("mouse.txt", text);
+    HWND view = m_frame->ActiveView();
+    auto* textView = reinterpret_cast<CTextView*>(GetWindowLongPtrA(view, GWLP_USERDATA));
+    ASSERT_NE(textView, nullptr);
+
+    // A click on the second character of line 3: past the gutter, half a character in.
+    HDC dc = GetDC(view);
+    SelectObject(dc, EditorFont());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE one{};
+    GetTextExtentPoint32A(dc, "M", 1, &one);
+    ReleaseDC(view, dc);
+    RECT client;
+    GetClientRect(view, &client);
+    int gutter = 14 + 4 * one.cx;  // the mark column and three digits with a blank
+    POINT at{gutter + 4 + one.cx + one.cx / 4, 2 * metrics.tmHeight + metrics.tmHeight / 2};
+    ClientToScreen(view, &at);
+    kodrin::ui::ClickAt(at);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(document.Caret(), (TextPosition{2, 1}));
+
+    EXPECT_EQ(textView->TopLine(), 0);
+    kodrin::ui::Wheel(view, -240);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(textView->TopLine(), 6);
+    kodrin::ui::Wheel(view, 120);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(textView->TopLine(), 3);
+    // The caret moved elsewhere by a key brings its line into view.
+    Keys("ctrl+end");
+    EXPECT_GT(textView->TopLine() + textView->VisibleLines(), 200);
+}
+
+TEST_F(Frame, TheGutterMarksBookmarkedLines)
+{
+    CTextDocument& document = OpenText("marks.txt", "a\nb\nc\n");
+    HWND view = m_frame->ActiveView();
+    RECT mark{0, 0, 14, 200};
+    EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark), 0);
+    Keys("down ctrl+f2");
+    EXPECT_TRUE(document.HasBookmark(1));
+    int cyan = kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark);
+    EXPECT_GT(cyan, 20);
+    // The mark sits on the second line, not the first.
+    HDC dc = GetDC(view);
+    SelectObject(dc, EditorFont());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(view, dc);
+    RECT firstLine{0, 0, 14, metrics.tmHeight};
+    EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &firstLine), 0);
+    Keys("ctrl+f2");
+    EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark), 0);
+}
+
+TEST_F(Frame, TabsShowEveryDocumentAndActivateOne)
+{
+    CTextDocument& first = OpenText("first.txt", "1");
+    OpenText("second.txt", "2");
+    HWND tabs = kodrin::ui::FindById(IDC_TABS, m_frame->Hwnd());
+    ASSERT_NE(tabs, nullptr);
+    // The first tab starts at the strip's left.
+    POINT onFirst{12, 10};
+    ClientToScreen(tabs, &onFirst);
+    kodrin::ui::ClickAt(onFirst);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(m_studio.Active(), &first);
+    EXPECT_EQ(TextOf(m_frame->Hwnd()), "Kodrin Studio - first.txt");
+    Keys("ctrl+tab");
+    EXPECT_EQ(m_studio.Active()->Name(), "second.txt");
+}
+
+TEST_F(Frame, EnableModelessDisablesTheFrame)
+{
+    m_studio.EnableModeless(false);
+    EXPECT_FALSE(IsWindowEnabled(m_frame->Hwnd()));
+    m_studio.EnableModeless(true);
+    EXPECT_TRUE(IsWindowEnabled(m_frame->Hwnd()));
+}
+
+TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
+{
+    std::vector<std::string> ran;
+    m_frame->SetCommandRunner([&](const std::string& name) {
+        ran.push_back(name);
+        return S_OK;
+    });
+    LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
+    ASSERT_TRUE(m_studio.Commands().Add("Probe\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    m_studio.AddToolbarButton("Probe");
+    kodrin::ui::ProcessPending();
+
+    HWND button = kodrin::ui::FindById(ID_ADDIN_COMMAND_FIRST, m_frame->Hwnd());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(TextOf(button), "Probe");
+    RECT r;
+    GetWindowRect(button, &r);
+    kodrin::ui::MoveMouse(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Runs the probe");
+    EXPECT_TRUE(WaitFor([] {
+        HWND tip = kodrin::ui::FindByClass("KodrinToolTip");
+        return tip && TextOf(tip) == "Probe the studio";
+    }));
+
+    kodrin::ui::Click(button);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Probe"}));
+
+    // Away from the button the status bar says what it said before.
+    kodrin::ui::MoveMouse(POINT{500, 500});
+    EXPECT_TRUE(WaitFor([&] { return Pane(IDC_STATUS_MESSAGE) == "Ready"; }));
+    EXPECT_FALSE(kodrin::ui::FindByClass("KodrinToolTip"));
+}
+
+TEST_F(Frame, ThePictureIsDrawnInTheImageView)
+{
+    // 8 × 8, 24 bits, one colour.
+    std::string pixels;
+    for (int i = 0; i < 64; ++i)
+        pixels += std::string("\x30\x80\x10", 3);
+    std::string file = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(54 + 192), put32(0), put32(54), put32(40), put32(8), put32(8);
+    file += '\1', file += '\0', file += '\x18', file += '\0';
+    put32(0), put32(192), put32(0), put32(0), put32(0), put32(0);
+    WriteFileBytes(m_dir.file("tiny.bmp"), file + pixels);
+    std::string error;
+    ASSERT_TRUE(m_frame->OpenFile(m_dir.file("tiny.bmp"), error)) << error;
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(m_studio.Active()->GetKind(), CDocument::Kind::Image);
+    EXPECT_EQ(kodrin::ui::CountClientPixels(m_frame->ActiveView(), RGB(0x10, 0x80, 0x30)), 64);
+    EXPECT_EQ(Pane(IDC_STATUS_POSITION), "8 x 8");
+}
+
+TEST_F(Frame, ALargeFileOpensAndItsEndIsReached)
+{
+    std::string text;
+    text.reserve(269000 * 20);
+    for (int i = 0; i < 269000; ++i)
+        text += "    int value" + std::to_string(i) + ";\n";
+    CTextDocument& document = OpenText("large.cpp", text);
+    Keys("ctrl+end");
+    EXPECT_EQ(document.Caret().line, 269000);
+    EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln 269001, Col 1");
+    Keys("ctrl+home");
+    EXPECT_EQ(document.Caret().line, 0);
+}
+
+} // namespace
