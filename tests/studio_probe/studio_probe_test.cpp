@@ -1,0 +1,135 @@
+// The studio hosting an add-in of ours: registered with regsvr, created by ProgID, connected the
+// first time and then not, a rival refused its command, the probe's command run from its toolbar
+// button through IDispatch, every operation of the object model checked, the button kept for the
+// next start, and the add-ins told when the studio ends.
+#include "studio_process.h"
+
+#include "kodrin_test.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using kodrin::test::ReadFileBytes;
+using kodrin::test::TempDir;
+using kodrin::test::WriteFileBytes;
+using studiotest::RunScript;
+using studiotest::RunStudio;
+using studiotest::StudioRun;
+
+// The probe's checks, each of which must say "ok".
+const char* const kChecks[] = {
+    "application-name", "path", "active-document-none", "debugger", "enable-modeless", "open-auto",
+    "active-document", "name", "full-name", "saved-unchanged", "selection", "current-line", "go-to-line",
+    "next-bookmark-none", "set-and-next-bookmark", "put-text-at-caret", "put-text-replaces-selection",
+    "start-of-line", "select-line", "saved-changed", "save", "save-atomic-keeps-mode", "save-read-only-fails",
+    "image-type", "closed-document-fails", "late-bound", "events",
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Whether `wanted` appear in `lines` in this order.
+::testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    size_t at = 0;
+    for (const std::string& line : wanted) {
+        while (at < lines.size() && lines[at] != line)
+            ++at;
+        if (at == lines.size())
+            return ::testing::AssertionFailure() << "no \"" << line << "\" where it belongs";
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string TinyBmp()
+{
+    std::string b = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    put32(58), put32(0), put32(54), put32(40), put32(1), put32(1);
+    b += '\1', b += '\0', b += '\x18', b += '\0';
+    put32(0), put32(4), put32(0), put32(0), put32(0), put32(0);
+    return b + std::string("\x10\x20\x30\0", 4);
+}
+
+class StudioProbe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string text;
+        for (int i = 1; i <= 9; ++i)
+            text += "line " + std::to_string(i) + "\n";
+        WriteFileBytes(m_dir.file("probe.cpp"), text);
+        ASSERT_EQ(chmod(m_dir.file("probe.cpp").c_str(), 0640), 0);
+        WriteFileBytes(m_dir.file("locked.cpp"), "locked\n");
+        ASSERT_EQ(chmod(m_dir.file("locked.cpp").c_str(), 0444), 0);
+        WriteFileBytes(m_dir.file("image.bmp"), TinyBmp());
+        m_environment = {{"STUDIO_PROBE_REPORT", m_dir.file("report.txt")}, {"STUDIO_PROBE_DIR", m_dir.path()}};
+    }
+    StudioRun Run(const std::string& script, const std::vector<std::string>& arguments)
+    {
+        std::remove(m_dir.file("report.txt").c_str());
+        return RunScript(m_dir.file("script.txt"), script, arguments, m_environment);
+    }
+    std::vector<std::string> Report() { return Lines(ReadFileBytes(m_dir.file("report.txt"))); }
+
+    TempDir m_dir;
+    std::vector<std::pair<std::string, std::string>> m_environment;
+};
+
+TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
+{
+    ASSERT_EQ(system((std::string(REGSVR_PATH) + " /s " + PROBE_PATH).c_str()), 0);
+
+    StudioRun first = Run("expect text #2001 The add-in StudioProbe.Rival.1 refused to connect\n"
+                          "expect text #58368 Probe\n"
+                          "click Probe\n"
+                          "quit\n",
+                          {"--addin", "StudioProbe.AddIn.1", "--addin", "StudioProbe.Rival.1"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::vector<std::string> report = Report();
+    std::vector<std::string> wanted = {"connect first=-1 added=-1", "rival added=0", "rival disconnect last=0", "run"};
+    for (const char* check : kChecks)
+        wanted.push_back(std::string("ok ") + check);
+    wanted.insert(wanted.end(), {"done", "event BeforeApplicationShutDown", "disconnect last=-1"});
+    EXPECT_TRUE(InOrder(report, wanted)) << ReadFileBytes(m_dir.file("report.txt"));
+    for (const std::string& line : report)
+        EXPECT_NE(line.rfind("FAIL", 0), 0u) << line;
+
+    // The next start: the settings load both again; the probe is told it has been here before, adds
+    // no button, and finds its button on the toolbar all the same.
+    StudioRun second = Run("expect text #58368 Probe\nquit\n", {});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(InOrder(Report(), {"connect first=0 added=-1", "rival added=0", "disconnect last=-1"}))
+        << ReadFileBytes(m_dir.file("report.txt"));
+}
+
+TEST_F(StudioProbe, TheStudioRegistersAModuleItself)
+{
+    StudioRun run = Run("expect text #58368 Probe\nquit\n", {"--register", PROBE_PATH, "--addin", "StudioProbe.AddIn.1"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(InOrder(Report(), {"connect first=-1 added=-1", "disconnect last=-1"}));
+}
+
+TEST_F(StudioProbe, AnAddInThatIsNotThereIsSaidInTheStatusBar)
+{
+    StudioRun run = Run("expect text #2001 The add-in Nobody.AddIn.1 could not be loaded: The class string is invalid. (0x800401F3)\n"
+                        "quit\n",
+                        {"--addin", "Nobody.AddIn.1"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+} // namespace
