@@ -802,6 +802,13 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 #define SW_INVALIDATE 0x0002
 #define SW_ERASE 0x0004
 BOOL WINAPI ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect);
+// The area scrolled is painted again rather than moved; hrgnUpdate and prcUpdate get that area.
+int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
+                          LPRECT prcUpdate, UINT flags);
+// Regions are taken by their bounding rectangles.
+BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn);
+int WINAPI GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 
 // ---- Rectangles -----------------------------------------------------------------------------------------
 BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);

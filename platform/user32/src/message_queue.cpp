@@ -344,8 +344,11 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
     if (!msg)
         return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
+        // Only a procedure that a timer was set with is called: a posted WM_TIMER could carry any
+        // number.
         auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        if (IsTimerProcedure(proc))
+            proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
         return 0;
     }
     Window* w = FromHandle(msg->hwnd);

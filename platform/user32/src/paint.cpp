@@ -466,3 +466,60 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
 }
 
 } // extern "C"
+
+extern "C" {
+
+int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                          LPRECT updateRect, UINT flags)
+{
+    Window* w = FromHandle(hwnd);
+    if (!w)
+        return ERROR;
+    if ((flags & SW_SCROLLCHILDREN) || !scroll) {
+        for (Window* c : w->children) {
+            RECT hit = scroll ? RectIntersect(c->rect, *scroll) : c->rect;
+            if (!scroll || !RectEmpty(hit))
+                c->rect = RectOffset(c->rect, dx, dy);
+        }
+    }
+    RECT area = scroll ? *scroll : ClientRectLocal(w);
+    if (clip)
+        area = RectIntersect(area, *clip);
+    if (updateRect)
+        *updateRect = area;
+    if (update)
+        SetRectRgn(update, area.left, area.top, area.right, area.bottom);
+    if (flags & SW_INVALIDATE)
+        InvalidateWindow(w, &area, (flags & SW_ERASE) != 0, (flags & SW_SCROLLCHILDREN) != 0);
+    return RectEmpty(area) ? NULLREGION : SIMPLEREGION;
+}
+
+BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    RECT box;
+    if (region && GetRgnBox(region, &box) == ERROR)
+        return FALSE;
+    return InvalidateRect(hwnd, region ? &box : nullptr, erase);
+}
+
+BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region)
+{
+    RECT box;
+    if (region && GetRgnBox(region, &box) == ERROR)
+        return FALSE;
+    return ValidateRect(hwnd, region ? &box : nullptr);
+}
+
+int WINAPI GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    RECT box;
+    BOOL any = GetUpdateRect(hwnd, &box, erase);
+    if (!region)
+        return ERROR;
+    if (!any)
+        box = {0, 0, 0, 0};
+    SetRectRgn(region, box.left, box.top, box.right, box.bottom);
+    return any ? SIMPLEREGION : NULLREGION;
+}
+
+} // extern "C"

@@ -280,6 +280,12 @@ void RedrawScrollBar(Window* w, int bar)
     }
     if (!(w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)))
         return;
+    // While the thumb is dragged the bar shows each step at once; otherwise it is painted with
+    // the rest of the frame, so that a list filled item by item paints its bar once.
+    if (!ScrollInfoOf(w, bar)->tracking) {
+        InvalidateNonClient(w);
+        return;
+    }
     HDC hdc = CreateWindowDC(w, false, nullptr);
     if (!hdc)
         return;

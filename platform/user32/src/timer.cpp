@@ -57,6 +57,15 @@ int MillisecondsToNextTimer()
     return next <= now ? 0 : static_cast<int>(std::min<ULONGLONG>(next - now, 0x7FFFFFFF));
 }
 
+bool IsTimerProcedure(TIMERPROC proc)
+{
+    for (const Timer& t : Timers()) {
+        if (t.proc == proc)
+            return true;
+    }
+    return false;
+}
+
 void KillTimersOf(HWND hwnd)
 {
     auto& timers = Timers();

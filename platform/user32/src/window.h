@@ -243,6 +243,7 @@ void ApplyCursor(HCURSOR cursor);
 bool TakeDueTimer(MSG* msg, HWND filter, bool remove);
 int MillisecondsToNextTimer(); // -1 when there is no timer
 void KillTimersOf(HWND hwnd);
+bool IsTimerProcedure(TIMERPROC proc);
 
 // ---- Hooks (hooks.cpp) -----------------------------------------------------------------------------
 // Calls the WH_CBT chain; true when a hook asks to stop the action.

@@ -26,6 +26,11 @@ int MulDivForTest(int a, int b, int c)
     return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
 }
 
+void ProcessPendingForTest()
+{
+    kodrin::ui::ProcessPending();
+}
+
 SIZE FontBaseUnits()
 {
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -293,6 +298,35 @@ TEST_F(DialogTest, ANestedModalDialogReturnsToItsParentsLoop)
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_EQ(GetActiveWindow(), main);
     EXPECT_FALSE(IsWindow(outer));
+}
+
+TEST_F(DialogTest, AResizableToolDialogFollowsAFrameDragAndARestoredRectangle)
+{
+    HWND dlg = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_TOOL), nullptr, TestDialogProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    ProcessPendingForTest();
+    RECT saved = {40, 50, 440, 350};
+    SetWindowPos(dlg, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top,
+                 SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    RECT r;
+    GetWindowRect(dlg, &r);
+    EXPECT_TRUE(EqualRect(&r, &saved));
+
+    Log().Clear();
+    POINT edge = {r.right - 2, (r.top + r.bottom) / 2};
+    ASSERT_EQ(SendMessageA(dlg, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTRIGHT);
+    kodrin::ui::Drag(edge, {edge.x + 50, edge.y});
+    ProcessPendingForTest();
+    RECT client;
+    GetClientRect(dlg, &client);
+    auto sizes = Log().All(dlg, WM_SIZE);
+    ASSERT_FALSE(sizes.empty()) << "WM_SIZE reaches the dialog procedure";
+    EXPECT_EQ(sizes.back().lParam, MAKELPARAM(client.right, client.bottom));
+    GetWindowRect(dlg, &r);
+    EXPECT_EQ(r.right, saved.right + 50);
+    EXPECT_EQ(r.bottom, saved.bottom);
+    DestroyWindow(dlg);
 }
 
 TEST_F(DialogTest, AnUnknownControlClassFailsTheDialogWithoutLeavingWindows)
