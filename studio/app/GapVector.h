@@ -25,6 +25,14 @@ public:
 
     void push_back(T value) { insert(size(), std::move(value)); }
 
+    // Room for `count` items in all, so that pushing that many moves nothing.
+    void reserve(size_t count)
+    {
+        size_t free = m_gapEnd - m_gapStart;
+        if (count > size() + free)
+            Grow(count - size() - free);
+    }
+
     void insert(size_t index, T value)
     {
         assert(index <= size());

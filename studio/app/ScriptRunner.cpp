@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <strings.h>
 
 using studio::script::Command;
@@ -96,6 +97,11 @@ void CALLBACK CScriptRunner::OnTimer(HWND, UINT, UINT_PTR, DWORD)
 
 void CScriptRunner::Step()
 {
+    if (!m_tracedPaint) {
+        // The first time the studio waits, every window has been painted: benchmarks time this.
+        m_tracedPaint = true;
+        TracePaint();
+    }
     if (m_next >= m_commands.size()) {
         // Without a display of its own the studio would wait for ever: the script's end is its end.
         if (kodrin::ui::Headless()) {
@@ -106,6 +112,19 @@ void CScriptRunner::Step()
     }
     const Command& command = m_commands[m_next++];
     Run(command);
+}
+
+void CScriptRunner::TracePaint()
+{
+    const char* path = std::getenv("KODRIN_TRACE_PAINT");
+    if (!path || !*path)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (FILE* trace = std::fopen(path, "a")) {
+        std::fprintf(trace, "%lld paint studio\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fclose(trace);
+    }
 }
 
 void CScriptRunner::Fail(const Command& command, const std::string& why) const
@@ -184,10 +203,12 @@ void CScriptRunner::Run(const Command& command)
         if (command.number >= SendMessageA(target, count, 0, 0))
             Fail(command, "the list has no item " + std::to_string(command.number));
         SendMessageA(target, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(command.number), 0);
-        // What a click on the item tells the list's owner.
+        // What a click on the item tells the list's owner: a list box tells only with LBS_NOTIFY.
+        bool notifies = !list || (GetWindowLongA(target, GWL_STYLE) & LBS_NOTIFY);
         WORD notification = list ? LBN_SELCHANGE : CBN_SELCHANGE;
-        SendMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), notification),
-                     reinterpret_cast<LPARAM>(target));
+        if (notifies)
+            SendMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), notification),
+                         reinterpret_cast<LPARAM>(target));
         return;
     }
     case Verb::Run:

@@ -29,6 +29,8 @@ public:
 
 private:
     void Step();
+    // Appends "<CLOCK_MONOTONIC ns> paint studio" to $KODRIN_TRACE_PAINT, when it is set.
+    static void TracePaint();
     void Run(const studio::script::Command& command);
     [[noreturn]] void Fail(const studio::script::Command& command, const std::string& why) const;
     HWND ActiveWindow() const;
@@ -41,5 +43,6 @@ private:
     CMainFrame& m_frame;
     CStudio& m_studio;
     UINT_PTR m_timer = 0;
+    bool m_tracedPaint = false;
     static CScriptRunner* s_running;
 };

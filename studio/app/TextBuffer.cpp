@@ -1,6 +1,7 @@
 #include "TextBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 CTextBuffer::CTextBuffer()
 {
@@ -11,6 +12,11 @@ void CTextBuffer::Load(std::string_view bytes)
 {
     m_lines.clear();
     m_bookmarks.clear();
+    // One allocation for all the lines: a large file's lines are not moved while it loads.
+    size_t lines = 1;
+    for (const char* at = bytes.data(); (at = static_cast<const char*>(memchr(at, '\n', bytes.data() + bytes.size() - at)));)
+        ++lines, ++at;
+    m_lines.reserve(lines);
     size_t start = 0;
     for (;;) {
         size_t feed = bytes.find('\n', start);

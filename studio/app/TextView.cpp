@@ -87,6 +87,10 @@ void CTextView::DocumentChanged()
         m_lastCaret = m_document.Caret();
         m_followCaret = true;
     }
+    // Thousands of changes between two paints invalidate the view once.
+    if (m_invalid)
+        return;
+    m_invalid = true;
     InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
@@ -94,6 +98,7 @@ void CTextView::DocumentChanged()
 
 void CTextView::Paint(HDC dc, const RECT& dirty)
 {
+    m_invalid = false;
     if (m_followCaret) {
         m_followCaret = false;
         ScrollCaretIntoView();

@@ -47,6 +47,7 @@ private:
     bool m_focused = false;
     bool m_selecting = false;  // the left button is down in the text
     bool m_followCaret = false;
+    bool m_invalid = false;  // invalidated since the last paint
     int m_desiredColumn = -1;  // the screen column up and down keep to
     TextPosition m_lastCaret;
     int m_scrollState[6] = {-1, -1, -1, -1, -1, -1};

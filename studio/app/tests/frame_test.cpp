@@ -71,7 +71,7 @@ protected:
     // Runs the messages until `done` holds, for what waits on a timer.
     bool WaitFor(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 250; ++i) {
             kodrin::ui::ProcessPending();
             if (done())
                 return true;

@@ -173,3 +173,26 @@ TEST(TextBuffer, ManyInsertionsDownALargeDocumentKeepEveryLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextBuffer, ALoadedFileFillsItsStoreAndStillTakesInsertions)
+{
+    // Loading reserves exactly the file's lines, so the first insertion finds the store full.
+    for (int count : {1, 63, 64, 65, 1000}) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "l" + std::to_string(i) + "\n";
+        CTextBuffer buffer;
+        buffer.Load(text);
+        buffer.Insert({count / 2, 0}, "new\n");
+        buffer.Insert({0, 0}, "first\n");
+        EXPECT_EQ(buffer.LineCount(), count + 3) << count;
+        EXPECT_EQ(buffer.Line(0), "first");
+        EXPECT_EQ(buffer.Line(count / 2 + 1), "new");
+        EXPECT_EQ(buffer.Line(count + 1), "l" + std::to_string(count - 1)) << count;
+        EXPECT_EQ(buffer.Line(count + 2), "");
+    }
+}
+
+} // namespace
