@@ -263,8 +263,24 @@ void CMainFrame::OnDocumentChanged(CDocument& document)
 
 void CMainFrame::OnModelessChanged(bool enabled)
 {
-    if (m_hwnd)
-        EnableWindow(m_hwnd, enabled ? TRUE : FALSE);
+    if (!m_hwnd)
+        return;
+    EnableWindow(m_hwnd, enabled ? TRUE : FALSE);
+    if (enabled)
+        TakeFocusBack();
+}
+
+void CMainFrame::TakeFocusBack()
+{
+    // An add-in's dialog without an owner leaves no window active when it goes: the keys would
+    // reach no one.
+    HWND active = GetActiveWindow();
+    if (!IsWindowEnabled(m_hwnd) || (active && active != m_hwnd))
+        return;
+    if (!active)
+        SetActiveWindow(m_hwnd);
+    if (HWND view = ActiveView())
+        SetFocus(view);
 }
 
 void CMainFrame::OnCommandsChanged()
@@ -373,8 +389,10 @@ void CMainFrame::Command(UINT id)
     }
     if (id >= ID_ADDIN_COMMAND_FIRST && id <= ID_ADDIN_COMMAND_LAST) {
         size_t index = id - ID_ADDIN_COMMAND_FIRST;
-        if (index < m_buttonCommands.size() && m_runCommand)
+        if (index < m_buttonCommands.size() && m_runCommand) {
             m_runCommand(m_buttonCommands[index]);
+            TakeFocusBack();
+        }
         return;
     }
     if (!text)
@@ -436,8 +454,10 @@ LRESULT CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (!m_postedCommands.empty()) {
             std::string name = m_postedCommands.front();
             m_postedCommands.pop_front();
-            if (m_runCommand)
+            if (m_runCommand) {
                 m_runCommand(name);
+                TakeFocusBack();
+            }
         }
         return 0;
     case WM_SETFOCUS:

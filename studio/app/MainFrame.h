@@ -72,6 +72,7 @@ private:
     void ScheduleRefresh();
     void BuildToolbar();
     void ShowButtonStatus(const std::string& text);
+    void TakeFocusBack();
 
     void OpenWithDialog();
     void SaveActive();

@@ -230,12 +230,23 @@ TEST_F(Frame, TabsShowEveryDocumentAndActivateOne)
     EXPECT_EQ(m_studio.Active()->Name(), "second.txt");
 }
 
-TEST_F(Frame, EnableModelessDisablesTheFrame)
+TEST_F(Frame, EnableModelessDisablesTheFrameAndGivesTheKeysBack)
 {
+    CTextDocument& document = OpenText("focus.txt", "a\nb\n");
     m_studio.EnableModeless(false);
     EXPECT_FALSE(IsWindowEnabled(m_frame->Hwnd()));
+    // An add-in's window without an owner takes the focus, and goes.
+    HWND popup = CreateWindowExA(0, "Button", "Add-in", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetActiveWindow(popup);
+    SetFocus(popup);
+    DestroyWindow(popup);
     m_studio.EnableModeless(true);
     EXPECT_TRUE(IsWindowEnabled(m_frame->Hwnd()));
+    EXPECT_EQ(GetActiveWindow(), m_frame->Hwnd());
+    EXPECT_EQ(GetFocus(), m_frame->ActiveView());
+    Keys("down");
+    EXPECT_EQ(document.Caret().line, 1);
 }
 
 TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
