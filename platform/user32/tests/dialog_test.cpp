@@ -329,6 +329,58 @@ TEST_F(DialogTest, AResizableToolDialogFollowsAFrameDragAndARestoredRectangle)
     DestroyWindow(dlg);
 }
 
+TEST_F(DialogTest, ArrowsMoveWithinAGroupAndCheckRadioButtons)
+{
+    HWND dlg = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_RADIO), nullptr, TestDialogProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO1);
+    ASSERT_EQ(GetFocus(), GetDlgItem(dlg, IDC_RADIO1));
+    struct Step {
+        const char* key;
+        int focus;
+    } steps[] = {{"down", IDC_RADIO2}, {"down", IDC_RADIO3}, {"down", IDC_RADIO1}, {"up", IDC_RADIO3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        PressKeys(s.key);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(dlg, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), s.focus) << "the group wraps, and OK is not in it";
+        for (int id : {IDC_RADIO1, IDC_RADIO2, IDC_RADIO3})
+            EXPECT_EQ(IsDlgButtonChecked(dlg, id), id == s.focus ? 1u : 0u) << id;
+    }
+    DestroyWindow(dlg);
+}
+
+INT_PTR CALLBACK AnsweringProc(HWND dlg, UINT msg, WPARAM, LPARAM)
+{
+    if (msg == WM_USER + 7) {
+        SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 1234);
+        return TRUE;
+    }
+    if (msg == WM_CTLCOLORDLG)
+        return reinterpret_cast<INT_PTR>(GetStockObject(BLACK_BRUSH)); // returned as it is
+    return msg == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, AnswersGoThroughDwlpMsgResultAndColoursDirectly)
+{
+    HWND dlg = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_SIZED), nullptr, AnsweringProc, 0);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(SendMessageA(dlg, WM_USER + 7, 0, 0), 1234);
+    EXPECT_EQ(SendMessageA(dlg, WM_USER + 8, 0, 0), 0);
+    EXPECT_EQ(GetWindowLongPtrA(dlg, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(AnsweringProc));
+    ShowWindow(dlg, SW_SHOW);
+    ProcessPendingForTest();
+    EXPECT_EQ(kodrin::ui::ClientPixel(dlg, 150, 5), RGB(0, 0, 0)) << "the dialog erased with its WM_CTLCOLORDLG brush";
+    DestroyWindow(dlg);
+}
+
 TEST_F(DialogTest, AnUnknownControlClassFailsTheDialogWithoutLeavingWindows)
 {
     SetLastError(0);

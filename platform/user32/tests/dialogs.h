@@ -19,3 +19,7 @@
 #define IDD_COMBO 106
 #define IDD_EDITS 107
 #define IDD_LINK 108
+#define IDD_RADIO 109
+#define IDC_RADIO1 1021
+#define IDC_RADIO2 1022
+#define IDC_RADIO3 1023
