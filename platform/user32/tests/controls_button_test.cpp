@@ -1,5 +1,5 @@
-// Buttons: a click is a press and a release inside; check boxes toggle themselves; owner-drawn
-// buttons are asked to draw with the actions and states Windows gives; what each kind tells a dialog.
+// Buttons: a click is a press and a release inside; check boxes toggle themselves and radio buttons
+// take turns; what each kind tells a dialog; group boxes let the mouse through.
 #include "ui_fixture.h"
 
 using namespace usertest;
@@ -8,33 +8,11 @@ namespace {
 
 constexpr int kButtonId = 400;
 
-struct Draw {
-    UINT action;
-    UINT state;
-    bool operator==(const Draw& o) const { return action == o.action && state == o.state; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Draw& d)
-{
-    return os << "{action " << d.action << ", state 0x" << std::hex << d.state << std::dec << "}";
-}
-
 class ButtonTest : public UiTest {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        SetHandler([this](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
-            if (msg != WM_DRAWITEM)
-                return false;
-            const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            EXPECT_EQ(d.CtlType, static_cast<UINT>(ODT_BUTTON));
-            EXPECT_EQ(d.CtlID, static_cast<UINT>(kButtonId));
-            m_draws.push_back({d.itemAction, d.itemState});
-            FillRect(d.hDC, &d.rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
-            *result = TRUE;
-            return true;
-        });
         m_parent = CreateRecorder(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
         ASSERT_TRUE(m_parent);
     }
@@ -46,7 +24,6 @@ protected:
         EXPECT_TRUE(b);
         kodrin::ui::ProcessPending();
         Log().Clear();
-        m_draws.clear();
         return b;
     }
 
@@ -59,7 +36,6 @@ protected:
     }
 
     HWND m_parent = nullptr;
-    std::vector<Draw> m_draws;
 };
 
 TEST_F(ButtonTest, AClickIsAPressAndAReleaseInside)
@@ -129,40 +105,6 @@ TEST_F(ButtonTest, AnAutomaticCheckBoxTogglesItself)
     EXPECT_GE(ink, 15);
     SendMessageA(b, BM_SETCHECK, BST_UNCHECKED, 0);
     EXPECT_EQ(kodrin::ui::CountClientPixels(b, GetSysColor(COLOR_WINDOWTEXT), &box), 0);
-}
-
-TEST_F(ButtonTest, OwnerDrawnButtonsAreAskedWithTheirActionAndState)
-{
-    const UINT none = 0;
-    HWND b = MakeButton(BS_OWNERDRAW | WS_TABSTOP, "CppH");
-    InvalidateRect(b, nullptr, TRUE);
-    UpdateWindow(b);
-    EXPECT_EQ(m_draws, (std::vector<Draw> {{ODA_DRAWENTIRE, none}}));
-    EXPECT_EQ(kodrin::ui::CountClientPixels(b, GetSysColor(COLOR_HIGHLIGHT)), 120 * 30); // it drew it all
-
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-        std::vector<Draw> draws;
-    } steps[] = {
-        {"focus", [&] { SetFocus(b); }, {{ODA_FOCUS, ODS_FOCUS}}},
-        {"pressed", [&] { kodrin::ui::MouseDown(CenterOf(b)); }, {{ODA_SELECT, ODS_SELECTED | ODS_FOCUS}}},
-        {"released", [&] { kodrin::ui::MouseUp(CenterOf(b)); }, {{ODA_SELECT, ODS_FOCUS}}},
-        {"focus goes", [&] { SetFocus(m_parent); }, {{ODA_FOCUS, none}}},
-        {"disabled",
-            [&] {
-                EnableWindow(b, FALSE);
-                UpdateWindow(b);
-            },
-            {{ODA_DRAWENTIRE, ODS_DISABLED}}},
-    };
-    for (const Step& s : steps) {
-        m_draws.clear();
-        s.act();
-        kodrin::ui::ProcessPending();
-        EXPECT_EQ(m_draws, s.draws) << s.what;
-    }
-    EXPECT_EQ(Clicks(), 1);
 }
 
 TEST_F(ButtonTest, EachKindTellsTheDialogWhatItIs)

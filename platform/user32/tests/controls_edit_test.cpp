@@ -1,16 +1,32 @@
 // The edit control: typing, the caret's keys and the selection, the clipboard, CR LF line ends,
 // text of any length, the limit, the notifications and what it asks of a dialog.
-#include "ui_fixture.h"
+#include "dialog_support.h"
+#include "dialogs.h"
 
 #include <string>
 
 using namespace usertest;
+using namespace kodrin::ui;
 
 namespace {
 
 constexpr int kEditId = 300;
 constexpr DWORD kTemplateStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE
     | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
+
+std::string Text(HWND edit)
+{
+    std::string s(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+    s.resize(static_cast<size_t>(GetWindowTextA(edit, s.data(), static_cast<int>(s.size()))));
+    return s;
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit)
+{
+    DWORD from = 0, to = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return {from, to};
+}
 
 class EditTest : public UiTest {
 protected:
@@ -32,18 +48,6 @@ protected:
         return edit;
     }
 
-    static std::string Text(HWND edit)
-    {
-        std::string s(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-        s.resize(static_cast<size_t>(GetWindowTextA(edit, s.data(), static_cast<int>(s.size()))));
-        return s;
-    }
-    static std::pair<DWORD, DWORD> Selection(HWND edit)
-    {
-        DWORD from = 0, to = 0;
-        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-        return {from, to};
-    }
     int Count(WORD code) const
     {
         int n = 0;
@@ -120,6 +124,14 @@ TEST_F(EditTest, EnterTypesCrLfInAMultiLineEdit)
     EXPECT_EQ(Text(edit), "one\r\ntwo\r\nfour");
     Keys({"delete"});
     EXPECT_EQ(Text(edit), "one\r\ntwo\r\nour");
+
+    // Deleting a selection is one change to undo, and what comes back is selected.
+    SendMessageA(edit, EM_SETSEL, 0, 3);
+    Keys({"delete"});
+    EXPECT_EQ(Text(edit), "\r\ntwo\r\nour");
+    Keys({"ctrl+z"});
+    EXPECT_EQ(Text(edit), "one\r\ntwo\r\nour");
+    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD> {0, 3}));
 }
 
 TEST_F(EditTest, TextSetWithLfAloneStaysOnOneLine)
@@ -153,14 +165,25 @@ TEST_F(EditTest, TheCaretKeysMoveAndShiftSelects)
         std::initializer_list<const char*> keys;
         Sel selection;
     } cases[] = {
-        {0, {"right", "right"}, {2, 2}}, {2, {"shift+right", "shift+right"}, {2, 4}},
-        {4, {"shift+left", "shift+left", "shift+left"}, {1, 4}}, {0, {"ctrl+right"}, {6, 6}},
-        {8, {"ctrl+left"}, {6, 6}}, {0, {"shift+ctrl+right", "shift+ctrl+right"}, {0, 10}},
-        {3, {"down"}, {15, 15}}, {3, {"down", "down"}, {22, 22}}, {22, {"up", "up"}, {3, 3}},
-        {13, {"shift+down"}, {13, 20}}, {14, {"end"}, {17, 17}}, {14, {"home"}, {12, 12}},
-        {14, {"ctrl+end"}, {32, 32}}, {30, {"ctrl+home"}, {0, 0}},
-        {14, {"shift+end", "shift+home"}, {12, 14}}, {5, {"ctrl+a"}, {0, 32}},
-        {8, {"shift+right", "left"}, {8, 8}}, // a plain arrow ends a selection at its edge
+        {0, {"right", "right"}, {2, 2}},
+        {2, {"shift+right", "shift+right"}, {2, 4}},
+        {4, {"shift+left", "shift+left", "shift+left"}, {1, 4}},
+        {0, {"ctrl+right"}, {6, 6}},
+        {8, {"ctrl+left"}, {6, 6}},
+        {0, {"shift+ctrl+right", "shift+ctrl+right"}, {0, 10}},
+        {3, {"down"}, {15, 15}},
+        {3, {"down", "down"}, {22, 22}},
+        {22, {"up", "up"}, {3, 3}},
+        {13, {"shift+down"}, {13, 20}},
+        {14, {"end"}, {17, 17}},
+        {14, {"home"}, {12, 12}},
+        {14, {"ctrl+end"}, {32, 32}},
+        {30, {"ctrl+home"}, {0, 0}},
+        {14, {"shift+end", "shift+home"}, {12, 14}},
+        {5, {"ctrl+a"}, {0, 32}},
+        {8, {"shift+right", "left"}, {8, 8}},
+        {6, {"shift+end", "left"}, {9, 9}}, // a plain arrow goes from the caret, and the selection goes
+        {14, {"shift+home", "right"}, {13, 13}},
     };
     for (const Case& c : cases) {
         SendMessageA(edit, EM_SETSEL, c.start, c.start);
@@ -364,6 +387,99 @@ TEST_F(EditTest, FocusIsToldAndShowsTheCaret)
     GetCaretPos(&after);
     EXPECT_GT(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
+}
+
+// ---- In a dialog of the test module -------------------------------------------------------
+
+class EditInDialogTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        Hooks() = DialogHooks {};
+        m_dlg = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_EDITS), nullptr, TestDialogProc, 0);
+        ASSERT_TRUE(m_dlg);
+        m_name = GetDlgItem(m_dlg, IDC_NAME);
+        m_notes = GetDlgItem(m_dlg, IDC_NOTES);
+        ShowWindow(m_dlg, SW_SHOW);
+        ProcessPending();
+    }
+
+    // Runs the dialog's own keyboard handling, as a modal loop would.
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(m_dlg, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        ProcessPending();
+    }
+
+    int Commands(WORD id, WORD code) const
+    {
+        int n = 0;
+        for (const Logged& e : Log().All(m_dlg, WM_COMMAND))
+            n += e.wParam == MAKEWPARAM(id, code);
+        return n;
+    }
+
+    HWND m_dlg = nullptr;
+    HWND m_name = nullptr;
+    HWND m_notes = nullptr;
+};
+
+TEST_F(EditInDialogTest, EnterBreaksTheLineOnlyWhereTheControlWantsReturns)
+{
+    SetFocus(m_notes);
+    Log().Clear();
+    TypeText("one\ntwo");
+    Pump();
+    EXPECT_EQ(Text(m_notes), "one\r\ntwo");
+    EXPECT_EQ(Commands(IDOK, BN_CLICKED), 0) << "ES_WANTRETURN keeps Enter";
+
+    // Without ES_WANTRETURN, and in a single-line control, Enter presses the default button.
+    for (HWND edit : {GetDlgItem(m_dlg, IDC_STATUS), m_name}) {
+        Log().Clear();
+        SetFocus(edit);
+        PressKeys("enter");
+        Pump();
+        EXPECT_EQ(Commands(IDOK, BN_CLICKED), 1);
+        EXPECT_EQ(Text(edit).find('\r'), std::string::npos);
+    }
+}
+
+TEST_F(EditInDialogTest, ADialogTakesTabAndEscapeFromAMultiLineControl)
+{
+    SetFocus(m_notes);
+    Log().Clear();
+    PressKeys("tab");
+    Pump();
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_dlg, IDC_STATUS));
+    EXPECT_EQ(Text(m_notes), "");
+    PressKeys("esc");
+    Pump();
+    EXPECT_EQ(Commands(IDCANCEL, BN_CLICKED), 1);
+}
+
+TEST_F(EditInDialogTest, TheCaretShowsWhereTheTextGoesAndLeavesWithTheFocus)
+{
+    SetFocus(m_name);
+    Pump();
+    POINT caret;
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(ClientPixel(m_name, caret.x, caret.y + 2), RGB(0, 0, 0)) << "the caret inverts the white field";
+    SetFocus(m_notes);
+    Pump();
+    EXPECT_EQ(ClientPixel(m_name, caret.x, caret.y + 2), RGB(255, 255, 255));
+
+    // A read-only edit is grey, as a static on the dialog's face.
+    SendMessageA(m_name, EM_SETREADONLY, TRUE, 0);
+    EXPECT_EQ(ClientPixel(m_name, 50, 3), GetSysColor(COLOR_3DFACE));
+    SendMessageA(m_name, EM_SETREADONLY, FALSE, 0);
+    EXPECT_EQ(ClientPixel(m_name, 50, 3), GetSysColor(COLOR_WINDOW));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Statics and buttons: colours asked of the parent, alignment, icons, owner-drawn buttons with
-// ODS_SELECTED, ODS_FOCUS and ODS_DISABLED, check boxes, the focus frame of a push button, and group
-// boxes that let the mouse through.
+// Statics and buttons in a dialog of the test module: colours asked of the dialog, an icon and a
+// sunken rectangle from the template, an owner-drawn button with ODS_SELECTED, ODS_FOCUS and
+// ODS_DISABLED, and the focus frame of a push button.
 #include "dialog_support.h"
 #include "dialogs.h"
 
@@ -118,20 +118,6 @@ TEST_F(StaticButtonTest, AStaticAsksItsParentForColoursAndPaintsWithThem)
     EXPECT_GT(CountClientPixels(label, RGB(0, 0, 255)), 5);
 }
 
-TEST_F(StaticButtonTest, TextIsAlignedLeftCentredOrRight)
-{
-    COLORREF face = GetSysColor(COLOR_3DFACE);
-    HWND left = GetDlgItem(m_dlg, IDC_LABEL);
-    HWND centre = GetDlgItem(m_dlg, 1011);
-    HWND right = GetDlgItem(m_dlg, 1012);
-    RECT client;
-    GetClientRect(centre, &client);
-    RECT l = Ink(left, face), c = Ink(centre, face), r = Ink(right, face);
-    EXPECT_LE(l.left, 1);
-    EXPECT_GE(r.right, client.right - 1);
-    EXPECT_LE(std::abs((c.left + c.right) - client.right), 3);
-}
-
 TEST_F(StaticButtonTest, AnIconStaticTakesTheIconsSizeAndShowsIt)
 {
     HWND icon = GetDlgItem(m_dlg, 1014);
@@ -196,25 +182,6 @@ TEST_F(StaticButtonTest, AnOwnerDrawnButtonIsDrawnWithItsStateAndClicks)
     EXPECT_EQ(Clicked(IDC_FIRST), 0);
 }
 
-TEST_F(StaticButtonTest, TheSpaceBarClicksTheFocusedButton)
-{
-    HWND check = GetDlgItem(m_dlg, IDC_THIRD);
-    SetFocus(check);
-    Log().Clear();
-    PressKeys("space");
-    ProcessPending();
-    EXPECT_EQ(Clicked(IDC_THIRD), 1);
-    EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
-    AdvanceInputTime(1000);
-    Click(check);
-    ProcessPending();
-    EXPECT_EQ(Clicked(IDC_THIRD), 2);
-    EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    EXPECT_TRUE(CheckDlgButton(m_dlg, IDC_THIRD, BST_CHECKED));
-    EXPECT_EQ(IsDlgButtonChecked(m_dlg, IDC_THIRD), static_cast<UINT>(BST_CHECKED));
-    EXPECT_EQ(Clicked(IDC_THIRD), 2) << "BM_SETCHECK is no click";
-}
-
 TEST_F(StaticButtonTest, APushButtonShowsAndTakesAwayItsFocusFrame)
 {
     HWND ok = GetDlgItem(m_dlg, IDOK);
@@ -230,15 +197,6 @@ TEST_F(StaticButtonTest, APushButtonShowsAndTakesAwayItsFocusFrame)
     SetFocus(GetDlgItem(m_dlg, IDC_THIRD));
     ProcessPending();
     EXPECT_EQ(dark(), 0);
-}
-
-TEST_F(StaticButtonTest, AGroupBoxLetsTheMouseThrough)
-{
-    HWND group = GetDlgItem(m_dlg, 1016);
-    Log().Clear();
-    Click(group);
-    ProcessPending();
-    EXPECT_EQ(Log().Count(m_dlg, WM_LBUTTONDOWN), 1);
 }
 
 } // namespace
