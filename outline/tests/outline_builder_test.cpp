@@ -140,4 +140,15 @@ TEST(OutlineBuilder, BinaryBytesDoNotStopTheBuild)
     EXPECT_EQ(built.lines, (std::vector<int>{3}));
 }
 
+// The command line and the builder draw nothing, so they map none of the drawing libraries.
+TEST(OutlineBuilder, BuildingMapsNoDisplayFontOrPictureLibrary)
+{
+    Built built = Build("#include <x.h>\nclass A {\n};\nint main(int argc)\n");
+    ASSERT_TRUE(built.ok);
+    EXPECT_EQ(built.lines, (std::vector<int>{2, 4}));
+    std::string maps = kodrin::test::ReadFileBytes("/proc/self/maps");
+    for (const char* library : {"libX11.so", "libxcb.so", "libfreetype.so", "libfontconfig.so", "libpng16.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+}
+
 } // namespace

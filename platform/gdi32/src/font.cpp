@@ -3,6 +3,7 @@
 
 #include "cp1252.h"
 #include "dc.h"
+#include "libraries.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -23,6 +25,49 @@
 namespace kodrin::gdi {
 
 namespace {
+
+#define FREETYPE_CALLS(X)                                                                                 \
+    X(FT_Init_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Char_Size) X(FT_Set_Transform)            \
+    X(FT_Get_Sfnt_Table) X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_GlyphSlot_Embolden)
+#define FONTCONFIG_CALLS(X)                                                                               \
+    X(FcInit) X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternAddString) X(FcPatternAddInteger)         \
+    X(FcPatternAddBool) X(FcPatternGetString) X(FcPatternGetInteger) X(FcWeightFromOpenType)              \
+    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)
+
+struct FreeTypeCalls {
+    FREETYPE_CALLS(KODRIN_DECLARE_CALL)
+};
+struct FontconfigCalls {
+    FONTCONFIG_CALLS(KODRIN_DECLARE_CALL)
+};
+
+// Without either library text still takes its room, unseen; the reason is told once.
+template <class Table>
+LoadedCalls<Table> Told(LoadedCalls<Table> calls)
+{
+    if (!calls.ok)
+        fprintf(stderr, "kodrin gdi32: %s; text is drawn without its glyphs\n", calls.error.c_str());
+    return calls;
+}
+
+const FreeTypeCalls* FreeType()
+{
+    static const LoadedCalls<FreeTypeCalls> calls = Told(LoadCalls<FreeTypeCalls>(
+        "libfreetype.so.6", [](FreeTypeCalls& table, LoadedLibrary& library) { FREETYPE_CALLS(KODRIN_RESOLVE_CALL) }));
+    return calls.ok ? &calls.table : nullptr;
+}
+
+const FontconfigCalls* Fontconfig()
+{
+    static const LoadedCalls<FontconfigCalls> calls = Told(LoadCalls<FontconfigCalls>(
+        "libfontconfig.so.1",
+        [](FontconfigCalls& table, LoadedLibrary& library) { FONTCONFIG_CALLS(KODRIN_RESOLVE_CALL) }));
+    return calls.ok ? &calls.table : nullptr;
+}
+
+// Only called once RealizeFont has found both libraries.
+const FreeTypeCalls& Ft() { return *FreeType(); }
+const FontconfigCalls& Fc() { return *Fontconfig(); }
 
 // FreeType faces are not thread-safe; fonts are rarely used from two threads, so one lock serves.
 std::mutex& FontMutex()
@@ -35,7 +80,7 @@ FT_Library Library()
 {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0)
+        if (Ft().FT_Init_FreeType(&lib) != 0)
             return static_cast<FT_Library>(nullptr);
         return lib;
     }();
@@ -114,7 +159,7 @@ struct FaceFile {
 
 bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
 {
-    static bool ready = FcInit();
+    static bool ready = Fc().FcInit();
     if (!ready)
         return false;
     char face[LF_FACESIZE + 1] = {};
@@ -123,38 +168,38 @@ bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
     bool known = KnownFace(face, generic);
     out.generic = generic;
 
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = Fc().FcPatternCreate();
     if (!known)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+        Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
     // An unknown face falls back to the generic one; fontconfig tries the families in order.
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(GenericName(generic)));
+    Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(GenericName(generic)));
     int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    Fc().FcPatternAddInteger(pattern, FC_WEIGHT, Fc().FcWeightFromOpenType(weight));
+    Fc().FcPatternAddInteger(pattern, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Fc().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    Fc().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    Fc().FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = Fc().FcFontMatch(nullptr, pattern, &result);
+    Fc().FcPatternDestroy(pattern);
     if (!match)
         return false;
     FcChar8* file = nullptr;
     FcChar8* family = nullptr;
     int index = 0, matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    bool ok = Fc().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
     if (ok) {
         out.path = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        Fc().FcPatternGetInteger(match, FC_INDEX, 0, &index);
         out.index = index;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        if (Fc().FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
             out.family = reinterpret_cast<const char*>(family);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
+        Fc().FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
+        Fc().FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
         out.synthBold = weight >= FW_SEMIBOLD && matchedWeight < FC_WEIGHT_DEMIBOLD;
         out.synthItalic = lf.lfItalic && matchedSlant == FC_SLANT_ROMAN;
     }
-    FcPatternDestroy(match);
+    Fc().FcPatternDestroy(match);
     return ok;
 }
 
@@ -203,7 +248,7 @@ public:
         m_family = file.family;
         Setup(lf);
     }
-    ~FreeTypeFace() override { FT_Done_Face(m_face); }
+    ~FreeTypeFace() override { Ft().FT_Done_Face(m_face); }
 
     const Glyph& GlyphOf(unsigned char c) override
     {
@@ -216,7 +261,7 @@ public:
 private:
     void Setup(const LOGFONTA& lf)
     {
-        const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        const TT_OS2* os2 = static_cast<const TT_OS2*>(Ft().FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
         double upem = m_face->units_per_EM ? m_face->units_per_EM : 2048;
         double winAscent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinAscent : m_face->ascender;
         double winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -m_face->descender;
@@ -232,10 +277,10 @@ private:
         long x64 = em64;
         if (lf.lfWidth > 0)
             x64 = std::clamp<long>(std::lround(lf.lfWidth * upem / avgUnits * 64), 64, 1000 * 64);
-        FT_Set_Char_Size(m_face, x64, em64, 72, 72);
+        Ft().FT_Set_Char_Size(m_face, x64, em64, 72, 72);
         if (m_file.synthItalic) {
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
-            FT_Set_Transform(m_face, &shear, nullptr);
+            Ft().FT_Set_Transform(m_face, &shear, nullptr);
         }
 
         TEXTMETRICA& tm = m_metrics;
@@ -293,15 +338,15 @@ private:
     std::optional<Glyph> Render(unsigned char c)
     {
         Glyph glyph;
-        FT_UInt index = FT_Get_Char_Index(m_face, UnicodeOf1252(c));
+        FT_UInt index = Ft().FT_Get_Char_Index(m_face, UnicodeOf1252(c));
         FT_Int32 flags = m_mono ? (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_TARGET_NORMAL;
-        if (FT_Load_Glyph(m_face, index, flags) != 0)
+        if (Ft().FT_Load_Glyph(m_face, index, flags) != 0)
             return glyph;
         FT_GlyphSlot slot = m_face->glyph;
         if (m_file.synthBold)
-            FT_GlyphSlot_Embolden(slot);
+            Ft().FT_GlyphSlot_Embolden(slot);
         glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        if (FT_Render_Glyph(slot, m_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+        if (Ft().FT_Render_Glyph(slot, m_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
             return glyph;
         const FT_Bitmap& bm = slot->bitmap;
         glyph.width = static_cast<int>(bm.width);
@@ -364,7 +409,7 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf)
     bool found;
     {
         std::lock_guard lock(FontMutex());
-        found = MatchFace(lf, file) && Library();
+        found = FreeType() && Fontconfig() && MatchFace(lf, file) && Library();
     }
     if (!found)
         return std::make_shared<EmptyFace>(lf);
@@ -377,9 +422,9 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf)
         if (auto face = it->second.lock())
             return face;
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), file.path.c_str(), file.index, &face) != 0 || !FT_IS_SCALABLE(face)) {
+    if (Ft().FT_New_Face(Library(), file.path.c_str(), file.index, &face) != 0 || !FT_IS_SCALABLE(face)) {
         if (face)
-            FT_Done_Face(face);
+            Ft().FT_Done_Face(face);
         return std::make_shared<EmptyFace>(lf);
     }
     std::shared_ptr<FontFace> realised = std::make_shared<FreeTypeFace>(face, file, lf, mono);

@@ -1,6 +1,7 @@
 // The X11 display: one window on the X server that shows the screen buffer.
 #include "cp1252.h"
 #include "display_private.h"
+#include "libraries.h"
 
 #include "wingdi.h"
 
@@ -28,6 +29,27 @@ namespace kodrin {
 namespace {
 
 using Type = DisplayEvent::Type;
+
+#define XLIB_CALLS(X)                                                                                     \
+    X(XSetErrorHandler) X(XGetErrorText) X(XOpenDisplay) X(XCloseDisplay) X(XCreateSimpleWindow)          \
+    X(XDestroyWindow) X(XSelectInput) X(XInternAtom) X(XSetWMProtocols) X(XSetClassHint) X(XStoreName)    \
+    X(XkbSetDetectableAutoRepeat) X(XCreateGC) X(XFreeGC) X(XMapWindow) X(XFlush) X(XCreateImage)         \
+    X(XPutImage) X(XPending) X(XNextEvent) X(XCheckTypedWindowEvent) X(XCreateFontCursor)                 \
+    X(XFreeCursor) X(XDefineCursor) X(XLookupKeysym) X(XLookupString)
+
+struct XlibCalls {
+    XLIB_CALLS(KODRIN_DECLARE_CALL)
+};
+
+const gdi::LoadedCalls<XlibCalls>& LoadedXlib()
+{
+    static const gdi::LoadedCalls<XlibCalls> calls = gdi::LoadCalls<XlibCalls>(
+        "libX11.so.6", [](XlibCalls& table, gdi::LoadedLibrary& library) { XLIB_CALLS(KODRIN_RESOLVE_CALL) });
+    return calls;
+}
+
+// Only called once an X11 display has been opened through LoadedXlib().
+const XlibCalls& Xlib() { return LoadedXlib().table; }
 
 // Virtual-key codes of the keys that reach a window.
 UINT VirtualKey(KeySym sym)
@@ -185,7 +207,7 @@ unsigned ShapeOf(Shape shape)
 int ReportXError(::Display* dpy, XErrorEvent* error)
 {
     char text[256];
-    XGetErrorText(dpy, error->error_code, text, sizeof text);
+    Xlib().XGetErrorText(dpy, error->error_code, text, sizeof text);
     fprintf(stderr, "kodrin: X error: %s (request %d)\n", text, error->request_code);
     return 0;
 }
@@ -199,8 +221,8 @@ class X11 : public Display {
 public:
     static std::unique_ptr<Display> Open(int width, int height, std::string* error)
     {
-        XSetErrorHandler(ReportXError);
-        ::Display* dpy = XOpenDisplay(nullptr);
+        Xlib().XSetErrorHandler(ReportXError);
+        ::Display* dpy = Xlib().XOpenDisplay(nullptr);
         if (!dpy) {
             const char* name = getenv("DISPLAY");
             if (error)
@@ -210,7 +232,7 @@ public:
         int screen = DefaultScreen(dpy);
         Visual* visual = DefaultVisual(dpy, screen);
         if (visual->c_class != TrueColor && visual->c_class != DirectColor) {
-            XCloseDisplay(dpy);
+            Xlib().XCloseDisplay(dpy);
             if (error)
                 *error = "the X display has no true-colour visual";
             return nullptr;
@@ -224,10 +246,10 @@ public:
     {
         for (Cursor c : m_cursors)
             if (c)
-                XFreeCursor(m_dpy, c);
-        XFreeGC(m_dpy, m_gc);
-        XDestroyWindow(m_dpy, m_window);
-        XCloseDisplay(m_dpy);
+                Xlib().XFreeCursor(m_dpy, c);
+        Xlib().XFreeGC(m_dpy, m_gc);
+        Xlib().XDestroyWindow(m_dpy, m_window);
+        Xlib().XCloseDisplay(m_dpy);
     }
 
     const char* Name() const override { return "x11"; }
@@ -246,27 +268,27 @@ public:
             Convert(r);
             data = reinterpret_cast<char*>(m_converted.data());
         }
-        XImage* image = XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, data,
+        XImage* image = Xlib().XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, data,
                                      static_cast<unsigned>(m_screen.width), static_cast<unsigned>(m_screen.height), 32,
                                      m_screen.width * 4);
         if (!image)
             return;
         // Our pixels are host-order 32-bit words; Xlib swaps them for the server when it must.
         image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
-        XPutImage(m_dpy, m_window, m_gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+        Xlib().XPutImage(m_dpy, m_window, m_gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
                   static_cast<unsigned>(r.bottom - r.top));
         image->data = nullptr; // the pixels are ours
         XDestroyImage(image);
-        XFlush(m_dpy);
+        Xlib().XFlush(m_dpy);
     }
 
     bool NextEvent(DisplayEvent& event, int timeoutMs) override
     {
         DWORD start = gdi::EventClock();
         for (;;) {
-            while (m_pending.empty() && XPending(m_dpy)) {
+            while (m_pending.empty() && Xlib().XPending(m_dpy)) {
                 XEvent xe;
-                XNextEvent(m_dpy, &xe);
+                Xlib().XNextEvent(m_dpy, &xe);
                 Translate(xe);
             }
             if (!m_pending.empty()) {
@@ -293,15 +315,15 @@ public:
         if (i >= std::size(m_cursors))
             return;
         if (!m_cursors[i])
-            m_cursors[i] = XCreateFontCursor(m_dpy, ShapeOf(shape));
-        XDefineCursor(m_dpy, m_window, m_cursors[i]);
-        XFlush(m_dpy);
+            m_cursors[i] = Xlib().XCreateFontCursor(m_dpy, ShapeOf(shape));
+        Xlib().XDefineCursor(m_dpy, m_window, m_cursors[i]);
+        Xlib().XFlush(m_dpy);
     }
 
     void SetTitle(const std::string& title) override
     {
-        XStoreName(m_dpy, m_window, title.c_str());
-        XFlush(m_dpy);
+        Xlib().XStoreName(m_dpy, m_window, title.c_str());
+        Xlib().XFlush(m_dpy);
     }
 
 private:
@@ -309,25 +331,25 @@ private:
         : m_dpy(dpy), m_visual(visual), m_depth(DefaultDepth(dpy, screen))
     {
         m_screen.Resize(width, height, PixelFromColorref(GetSysColor(COLOR_DESKTOP)));
-        m_window = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(width),
+        m_window = Xlib().XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(width),
                                        static_cast<unsigned>(height), 0, BlackPixel(dpy, screen),
                                        BlackPixel(dpy, screen));
-        XSelectInput(dpy, m_window,
+        Xlib().XSelectInput(dpy, m_window,
                      ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                          PointerMotionMask | StructureNotifyMask);
-        m_deleteWindow = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-        XSetWMProtocols(dpy, m_window, &m_deleteWindow, 1);
+        m_deleteWindow = Xlib().XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+        Xlib().XSetWMProtocols(dpy, m_window, &m_deleteWindow, 1);
         XClassHint hint{const_cast<char*>("kodrin"), const_cast<char*>("Kodrin")};
-        XSetClassHint(dpy, m_window, &hint);
+        Xlib().XSetClassHint(dpy, m_window, &hint);
         const char* title = getenv("KODRIN_DISPLAY_TITLE");
-        XStoreName(dpy, m_window, title && *title ? title : "Kodrin Studio");
+        Xlib().XStoreName(dpy, m_window, title && *title ? title : "Kodrin Studio");
         // Held keys repeat as presses only, as Windows reports them.
-        XkbSetDetectableAutoRepeat(dpy, True, nullptr);
-        m_gc = XCreateGC(dpy, m_window, 0, nullptr);
+        Xlib().XkbSetDetectableAutoRepeat(dpy, True, nullptr);
+        m_gc = Xlib().XCreateGC(dpy, m_window, 0, nullptr);
         m_direct = m_depth >= 24 && m_visual->red_mask == 0xFF0000 && m_visual->green_mask == 0xFF00 &&
                    m_visual->blue_mask == 0xFF;
-        XMapWindow(dpy, m_window);
-        XFlush(dpy);
+        Xlib().XMapWindow(dpy, m_window);
+        Xlib().XFlush(dpy);
     }
 
     void Convert(const RECT& r)
@@ -396,7 +418,7 @@ private:
             break;
         case MotionNotify:
             // Only the latest position of a run of moves matters.
-            while (XCheckTypedWindowEvent(m_dpy, m_window, MotionNotify, &xe)) {
+            while (Xlib().XCheckTypedWindowEvent(m_dpy, m_window, MotionNotify, &xe)) {
             }
             e.type = Type::MouseMove;
             e.x = xe.xmotion.x;
@@ -445,7 +467,7 @@ private:
         e.modifiers = Modifiers(k.state);
         e.x = k.x;
         e.y = k.y;
-        KeySym plain = XLookupKeysym(&k, 0);
+        KeySym plain = Xlib().XLookupKeysym(&k, 0);
         e.vk = VirtualKey(plain);
         e.type = down ? Type::KeyDown : Type::KeyUp;
         if (e.vk)
@@ -454,7 +476,7 @@ private:
             return;
         char text[16];
         KeySym sym = 0;
-        int n = XLookupString(&k, text, sizeof text, &sym, nullptr);
+        int n = Xlib().XLookupString(&k, text, sizeof text, &sym, nullptr);
         DisplayEvent c;
         c.type = Type::Char;
         c.modifiers = e.modifiers;
@@ -501,6 +523,11 @@ std::unique_ptr<Display> CreateX11Display(int width, int height, std::string* er
     if (width <= 0 || height <= 0) {
         if (error)
             *error = "the screen has no size";
+        return nullptr;
+    }
+    if (!LoadedXlib().ok) {
+        if (error)
+            *error = LoadedXlib().error;
         return nullptr;
     }
     return X11::Open(width, height, error);
