@@ -6,9 +6,7 @@
 
 #include "about/AboutDialog.h"
 #include "res/resource.h"
-#ifdef KODRIN_HAVE_OPTIONS
 #include "settings/OptionPropertySheet.h"
-#endif
 #include "settings/Settings.h"
 
 COutlineDialog::COutlineDialog(CWnd* parent)
@@ -195,7 +193,6 @@ void COutlineDialog::OnRevision() { EndWithAction(OA_INSERT_REVISION); }
 
 void COutlineDialog::OnOptions()
 {
-#ifdef KODRIN_HAVE_OPTIONS
     COptionPropertySheet sheet(nullptr);
     sheet.SetTitle("Kodrin", PSH_PROPTITLE);
     if (sheet.DoModal() != IDOK || m_strSourcePath.IsEmpty())
@@ -204,7 +201,6 @@ void COutlineDialog::OnOptions()
     ClearOutline();
     BuildOutline(m_strSourcePath);
     FillControls();
-#endif
 }
 
 void COutlineDialog::OnAbout()
