@@ -1,0 +1,248 @@
+// kodrin-outline as its users run it: the three formats byte for byte, colour only on a terminal,
+// the user's settings, and the exit status of each kind of failure.
+#include "stdafx.h"
+
+#include "outline/KeywordTable.h"
+
+#include "kodrin_test.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using kodrin::test::ReadFileBytes;
+using kodrin::test::TempDir;
+using kodrin::test::WriteFileBytes;
+
+struct OutlineRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<char*> Argv(std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int WaitFor(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs kodrin-outline with its output and errors going to files, so neither pipe can fill.
+OutlineRun RunOutline(std::vector<std::string> arguments, const std::vector<std::string>& unset = {})
+{
+    TempDir dir;
+    std::string outPath = dir.file("out"), errPath = dir.file("err");
+    arguments.insert(arguments.begin(), KODRIN_OUTLINE_PATH);
+    std::vector<char*> argv = Argv(arguments);
+
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool drop = false;
+        for (const std::string& name : unset)
+            drop = drop || entry.rfind(name + "=", 0) == 0;
+        if (!drop)
+            environment.push_back(entry);
+    }
+    std::vector<char*> envp = Argv(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    OutlineRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+        run.status = WaitFor(pid);
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFileBytes(outPath);
+    run.err = ReadFileBytes(errPath);
+    return run;
+}
+
+// Runs kodrin-outline with its standard output on a terminal and returns what the terminal got.
+std::string RunOnTerminal(const std::vector<std::string>& arguments, bool noColor)
+{
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (noColor)
+            setenv("NO_COLOR", "1", 1);
+        else
+            unsetenv("NO_COLOR");
+        std::vector<std::string> all = arguments;
+        all.insert(all.begin(), KODRIN_OUTLINE_PATH);
+        std::vector<char*> argv = Argv(all);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(master, buffer, sizeof(buffer));
+        if (n <= 0)
+            break;  // EIO once the child has closed the terminal
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+    close(master);
+    WaitFor(pid);
+    return seen;
+}
+
+// Each line chosen for one rule: includes (one with a tab in its name), a comment, a define, a
+// class, a function head with a tab, and a struct line with a byte above 0x7F, quotes and a backslash.
+const char SOURCE[] =
+    "#include \"a.h\"\n"
+    "#include <b\tc.h>\n"
+    "// comment\n"
+    "#define X 1\n"
+    "class CFoo\n"
+    "{\n"
+    "};\n"
+    "void CFoo::Bar(int\ta)\n"
+    "{\n"
+    "}\n"
+    "struct Caf\xE9 \"q\" \\\n";
+
+class OutlineCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_source = m_dir.file("source.cpp");
+        WriteFileBytes(m_source, SOURCE);
+    }
+    TempDir m_dir;
+    std::string m_source;
+};
+
+TEST_F(OutlineCommand, TsvIsExactlyTheRecordsOfTheOutline)
+{
+    OutlineRun run = RunOutline({"--format", "tsv", m_source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "lines\t12\t10\n"
+              "entry\t4\t0x0000007F\t#define X 1\n"
+              "entry\t5\t0x007F0000\tclass CFoo\n"
+              "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
+              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\n"
+              "include\t1\ta.h\n"
+              "include\t2\tb c.h\n");
+}
+
+TEST_F(OutlineCommand, JsonKeepsEveryByteAsACharacter)
+{
+    OutlineRun run = RunOutline({"--format=json", m_source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"path\":\"" + m_source + "\",\"totalLines\":12,\"programLines\":10,\"entries\":["
+              "{\"line\":4,\"color\":\"#7F0000\",\"text\":\"#define X 1\"},"
+              "{\"line\":5,\"color\":\"#00007F\",\"text\":\"class CFoo\"},"
+              "{\"line\":8,\"color\":\"#0000FF\",\"text\":\"void CFoo::Bar(int   a)\"},"
+              "{\"line\":11,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 \\\"q\\\" \\\\\"}],"
+              "\"includes\":[{\"line\":1,\"name\":\"a.h\"},{\"line\":2,\"name\":\"b\\u0009c.h\"}]}\n");
+}
+
+TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
+{
+    OutlineRun run = RunOutline({m_source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Total lines: 12   Program lines: 10\n"
+              "  #include a.h\n"
+              "  #include b\tc.h\n"
+              "      4  #define X 1\n"
+              "      5  class CFoo\n"
+              "      8  void CFoo::Bar(int   a)\n"
+              "     11  struct Caf\xE9 \"q\" \\\n");
+
+    std::string coloured = RunOnTerminal({m_source}, false);
+    EXPECT_NE(coloured.find("\x1b[38;2;127;0;0m#define X 1\x1b[0m"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("\x1b[38;2;0;0;255mvoid CFoo::Bar(int   a)\x1b[0m"), std::string::npos);
+
+    std::string plain = RunOnTerminal({m_source}, true);
+    EXPECT_NE(plain.find("#define X 1"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+}
+
+TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)
+{
+    // The class row turned off in the stored table, as the options sheet stores it.
+    kodrin::test::ScopedRegistryDir registry;
+    KeywordEntry table[KEYWORD_COUNT];
+    memcpy(table, g_keywordTable, sizeof(table));
+    table[7].enabled = FALSE;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    OutlineRun run = RunOutline({"--format", "tsv", m_source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "lines\t12\t10\n"
+              "entry\t4\t0x0000007F\t#define X 1\n"
+              "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
+              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\n"
+              "include\t1\ta.h\n"
+              "include\t2\tb c.h\n");
+}
+
+TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
+{
+    std::string missing = m_dir.file("missing.cpp");
+    OutlineRun oneBad = RunOutline({"--format", "tsv", missing, m_source});
+    EXPECT_EQ(oneBad.status, 1);
+    EXPECT_NE(oneBad.err.find("missing.cpp"), std::string::npos) << oneBad.err;
+    EXPECT_NE(oneBad.out.find("file\t" + m_source + "\nlines\t12\t10\n"), std::string::npos) << oneBad.out;
+    EXPECT_EQ(oneBad.out.find("missing.cpp"), std::string::npos);
+
+    struct Usage {
+        std::vector<std::string> arguments;
+        const char* said;
+    };
+    for (const Usage& usage : std::vector<Usage>{{{}, "no file given"},
+                                                  {{"--format", "xml", "a.cpp"}, "unknown format 'xml'"},
+                                                  {{"a.cpp", "--format"}, "--format needs a value"},
+                                                  {{"--colour", "a.cpp"}, "unknown option '--colour'"}}) {
+        OutlineRun run = RunOutline(usage.arguments);
+        EXPECT_EQ(run.status, 2) << usage.said;
+        EXPECT_NE(run.err.find(usage.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: kodrin-outline"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+
+    OutlineRun help = RunOutline({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"text", "tsv", "json", "Exit status"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+} // namespace
