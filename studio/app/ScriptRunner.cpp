@@ -97,6 +97,8 @@ void CALLBACK CScriptRunner::OnTimer(HWND, UINT, UINT_PTR, DWORD)
 
 void CScriptRunner::Step()
 {
+    if (m_failed)
+        return;
     if (!m_tracedPaint) {
         // The first time the studio waits, every window has been painted: benchmarks time this.
         m_tracedPaint = true;
@@ -127,11 +129,14 @@ void CScriptRunner::TracePaint()
     }
 }
 
-void CScriptRunner::Fail(const Command& command, const std::string& why) const
+void CScriptRunner::Fail(const Command& command, const std::string& why)
 {
     std::fprintf(stderr, "%s:%d: %s: %s\n", m_name.c_str(), command.line, command.source.c_str(), why.c_str());
     std::fflush(stderr);
-    std::exit(1);
+    // No further line runs. WM_QUIT ends every modal loop on its way out, so the studio shuts down
+    // as it does after the last line: add-ins disconnected and every object released.
+    m_failed = true;
+    PostQuitMessage(1);
 }
 
 HWND CScriptRunner::ActiveWindow() const
@@ -165,12 +170,12 @@ void CScriptRunner::Run(const Command& command)
     bool input = command.verb == Verb::Type || command.verb == Verb::Key || command.verb == Verb::Click ||
                  command.verb == Verb::Answer;
     if (input && !kodrin::ui::Headless())
-        Fail(command, "input can be given only on a headless display (--headless)");
+        return Fail(command, "input can be given only on a headless display (--headless)");
     switch (command.verb) {
     case Verb::Open: {
         std::string error;
         if (!m_frame.OpenFile(command.text, error))
-            Fail(command, error);
+            return Fail(command, error);
         return;
     }
     case Verb::New:
@@ -186,22 +191,22 @@ void CScriptRunner::Run(const Command& command)
     case Verb::Click: {
         HWND target = FindControl(ActiveWindow(), command.text, command.id);
         if (!target)
-            Fail(command, "the active window \"" + TextOf(ActiveWindow()) + "\" has no control " + command.text);
+            return Fail(command, "the active window \"" + TextOf(ActiveWindow()) + "\" has no control " + command.text);
         kodrin::ui::Click(target);
         return;
     }
     case Verb::Select: {
         HWND target = FindControl(ActiveWindow(), std::string(), command.id);
         if (!target)
-            Fail(command, "the active window has no control #" + std::to_string(command.id));
+            return Fail(command, "the active window has no control #" + std::to_string(command.id));
         std::string kind = ClassOf(target);
         bool list = strcasecmp(kind.c_str(), "ListBox") == 0;
         bool combo = strcasecmp(kind.c_str(), "ComboBox") == 0;
         if (!list && !combo)
-            Fail(command, "control #" + std::to_string(command.id) + " is a " + kind + ", not a list or combo box");
+            return Fail(command, "control #" + std::to_string(command.id) + " is a " + kind + ", not a list or combo box");
         UINT count = list ? LB_GETCOUNT : CB_GETCOUNT;
         if (command.number >= SendMessageA(target, count, 0, 0))
-            Fail(command, "the list has no item " + std::to_string(command.number));
+            return Fail(command, "the list has no item " + std::to_string(command.number));
         SendMessageA(target, list ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(command.number), 0);
         // What a click on the item tells the list's owner: a list box tells only with LBS_NOTIFY.
         bool notifies = !list || (GetWindowLongA(target, GWL_STYLE) & LBS_NOTIFY);
@@ -213,7 +218,7 @@ void CScriptRunner::Run(const Command& command)
     }
     case Verb::Run:
         if (!m_studio.Commands().Find(command.text))
-            Fail(command, "no add-in has added the command " + command.text);
+            return Fail(command, "no add-in has added the command " + command.text);
         // Run from the message loop, as a button's click runs it, so that its dialogs get this script.
         m_frame.PostCommand(command.text);
         return;
@@ -221,52 +226,52 @@ void CScriptRunner::Run(const Command& command)
         HWND box = ActiveWindow();
         HWND button = box != m_frame.Hwnd() ? FindControl(box, command.text, -1) : nullptr;
         if (!button || strcasecmp(ClassOf(button).c_str(), "Button") != 0)
-            Fail(command, "no open message box has a button " + command.text);
+            return Fail(command, "no open message box has a button " + command.text);
         kodrin::ui::Click(button);
         return;
     }
     case Verb::Snapshot: {
         std::string error;
         if (!kodrin::ui::SaveScreenPng(command.text, &error))
-            Fail(command, "the snapshot was not saved: " + error);
+            return Fail(command, "the snapshot was not saved: " + error);
         return;
     }
     case Verb::ExpectCaret: {
         if (!active || active->GetKind() != CDocument::Kind::Text)
-            Fail(command, "the active window holds no text document");
+            return Fail(command, "the active window holds no text document");
         TextPosition caret = static_cast<CTextDocument*>(active)->Caret();
         bool same = caret.line + 1 == command.number && (command.column == 0 || caret.column + 1 == command.column);
         if (!same)
-            Fail(command, "the caret is on line " + std::to_string(caret.line + 1) + ", column " +
+            return Fail(command, "the caret is on line " + std::to_string(caret.line + 1) + ", column " +
                               std::to_string(caret.column + 1));
         return;
     }
     case Verb::ExpectModified:
         if (!active)
-            Fail(command, "no document is open");
+            return Fail(command, "no document is open");
         if (active->IsModified() != command.flag)
-            Fail(command, std::string("the document ") + active->Name() + (active->IsModified() ? " has" : " has no") +
+            return Fail(command, std::string("the document ") + active->Name() + (active->IsModified() ? " has" : " has no") +
                               " unsaved changes");
         return;
     case Verb::ExpectWindow: {
         std::string title = TextOf(ActiveWindow());
         if (title != command.text)
-            Fail(command, "the active window is \"" + title + "\"");
+            return Fail(command, "the active window is \"" + title + "\"");
         return;
     }
     case Verb::ExpectText: {
         HWND target = FindControl(ActiveWindow(), std::string(), command.id);
         if (!target)
-            Fail(command, "the active window has no control #" + std::to_string(command.id));
+            return Fail(command, "the active window has no control #" + std::to_string(command.id));
         std::string text = TextOf(target);
         if (text != command.text)
-            Fail(command, "control #" + std::to_string(command.id) + " says \"" + text + "\"");
+            return Fail(command, "control #" + std::to_string(command.id) + " says \"" + text + "\"");
         return;
     }
     case Verb::ExpectDocument: {
         std::string name = active ? active->Name() : std::string("none");
         if (name != command.text)
-            Fail(command, "the active document is " + name);
+            return Fail(command, "the active document is " + name);
         return;
     }
     case Verb::Quit:

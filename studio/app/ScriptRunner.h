@@ -32,7 +32,8 @@ private:
     // Appends "<CLOCK_MONOTONIC ns> paint studio" to $KODRIN_TRACE_PAINT, when it is set.
     static void TracePaint();
     void Run(const studio::script::Command& command);
-    [[noreturn]] void Fail(const studio::script::Command& command, const std::string& why) const;
+    // Says why on stderr and ends the studio with status 1.
+    void Fail(const studio::script::Command& command, const std::string& why);
     HWND ActiveWindow() const;
     HWND FindControl(HWND within, const std::string& text, int id) const;
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
@@ -44,5 +45,6 @@ private:
     CStudio& m_studio;
     UINT_PTR m_timer = 0;
     bool m_tracedPaint = false;
+    bool m_failed = false;
     static CScriptRunner* s_running;
 };

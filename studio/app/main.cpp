@@ -115,6 +115,14 @@ int main(int argc, char** argv)
         if (!frame.Create(screen))
             return Fail("the main window could not be made");
 
+        std::unique_ptr<CScriptRunner> runner;
+        if (!script.empty() || options.headless) {
+            runner = std::make_unique<CScriptRunner>(options.script.empty() ? "(no script)" : options.script,
+                                                     std::move(script), frame, studio);
+            if (!runner->Check(error))
+                return Fail(error);
+        }
+
         CApplicationObject* application = nullptr;
         HRESULT hr = CApplicationObject::Create(studio, CStudioInfo{bin, program, "1.0"}, &application);
         if (FAILED(hr))
@@ -133,14 +141,8 @@ int main(int argc, char** argv)
         }
         UpdateWindow(frame.Hwnd());
 
-        std::unique_ptr<CScriptRunner> runner;
-        if (!script.empty() || options.headless) {
-            runner = std::make_unique<CScriptRunner>(options.script.empty() ? "(no script)" : options.script,
-                                                     std::move(script), frame, studio);
-            if (!runner->Check(error))
-                return Fail(error);
+        if (runner)
             runner->Start();
-        }
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
