@@ -56,15 +56,15 @@ int Format(char* out, const char* format, va_list args)
             continue;
         }
         const char* start = p++;
-        std::string spec = "%";
+        std::string conversion = "%";
         while (*p == '-' || *p == '#' || *p == '0' || *p == ' ' || *p == '+')
-            spec += *p++;
+            conversion += *p++;
         while (*p >= '0' && *p <= '9')
-            spec += *p++;
+            conversion += *p++;
         if (*p == '.') {
-            spec += *p++;
+            conversion += *p++;
             while (*p >= '0' && *p <= '9')
-                spec += *p++;
+                conversion += *p++;
         }
         bool wide = false;
         if (*p == 'l' || *p == 'h')
@@ -78,15 +78,15 @@ int Format(char* out, const char* format, va_list args)
         switch (*p) {
         case 'd':
         case 'i':
-            snprintf(buffer, sizeof buffer, (spec + "d").c_str(), va_arg(args, int));
+            snprintf(buffer, sizeof buffer, (conversion + "d").c_str(), va_arg(args, int));
             break;
         case 'u':
         case 'x':
         case 'X':
-            snprintf(buffer, sizeof buffer, (spec + *p).c_str(), va_arg(args, unsigned int));
+            snprintf(buffer, sizeof buffer, (conversion + *p).c_str(), va_arg(args, unsigned int));
             break;
         case 'c':
-            snprintf(buffer, sizeof buffer, (spec + "c").c_str(), va_arg(args, int));
+            snprintf(buffer, sizeof buffer, (conversion + "c").c_str(), va_arg(args, int));
             break;
         case 's': {
             const char* s = va_arg(args, const char*);
@@ -95,9 +95,9 @@ int Format(char* out, const char* format, va_list args)
                 std::string narrow;
                 for (const WCHAR* w = reinterpret_cast<const WCHAR*>(s); w && *w; ++w)
                     narrow += *w < 256 ? static_cast<char>(*w) : '?';
-                snprintf(buffer, sizeof buffer, (spec + "s").c_str(), narrow.c_str());
+                snprintf(buffer, sizeof buffer, (conversion + "s").c_str(), narrow.c_str());
             } else {
-                snprintf(buffer, sizeof buffer, (spec + "s").c_str(), s ? s : "(null)");
+                snprintf(buffer, sizeof buffer, (conversion + "s").c_str(), s ? s : "(null)");
             }
             break;
         }
