@@ -118,6 +118,8 @@ TEST_F(Frame, TheKeysPeopleExpect)
         {"home", {0, 0}, false},
         {"ctrl+right", {0, 6}, false},
         {"down", {1, 3}, false},        // the tab is four columns wide: column 6 is the "m" of "gamma"
+        {"up", {0, 6}, false},          // back to the column it came from
+        {"down", {1, 3}, false},
         {"home", {1, 1}, false},        // first the text …
         {"home", {1, 0}, false},        // … then the first column
         {"ctrl+end", {3, 0}, false},
@@ -307,18 +309,75 @@ TEST_F(Frame, ThePictureIsDrawnInTheImageView)
     EXPECT_EQ(Pane(IDC_STATUS_POSITION), "8 x 8");
 }
 
-TEST_F(Frame, ALargeFileOpensAndItsEndIsReached)
+TEST_F(Frame, PageDownAndUpMoveAScreenAtATime)
 {
     std::string text;
-    text.reserve(269000 * 20);
-    for (int i = 0; i < 269000; ++i)
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i + 1) + "\n";
+    CTextDocument& document = OpenText("pages.txt", text);
+    auto* view = reinterpret_cast<CTextView*>(GetWindowLongPtrA(m_frame->ActiveView(), GWLP_USERDATA));
+    ASSERT_NE(view, nullptr);
+    const int page = view->VisibleLines();
+    ASSERT_GT(page, 5);
+    Keys("down next");
+    EXPECT_EQ(document.Caret().line, 1 + page);
+    EXPECT_EQ(view->TopLine(), page);
+    Keys("next");
+    EXPECT_EQ(document.Caret().line, 1 + 2 * page);
+    EXPECT_EQ(view->TopLine(), 2 * page);
+    Keys("prior");
+    EXPECT_EQ(document.Caret().line, 1 + page);
+    EXPECT_EQ(view->TopLine(), page);
+    Keys("up");
+    EXPECT_EQ(document.Caret().line, page);
+    Keys("prior prior");
+    EXPECT_EQ(document.Caret().line, 0);
+    EXPECT_EQ(view->TopLine(), 0);
+}
+
+TEST_F(Frame, ALargeFileOpensScrollsAndTakesThousandsOfInsertions)
+{
+    const int lines = 269000;
+    std::string text;
+    text.reserve(lines * 20);
+    for (int i = 0; i < lines; ++i)
         text += "    int value" + std::to_string(i) + ";\n";
     CTextDocument& document = OpenText("large.cpp", text);
+    auto* view = reinterpret_cast<CTextView*>(GetWindowLongPtrA(m_frame->ActiveView(), GWLP_USERDATA));
+    ASSERT_NE(view, nullptr);
     Keys("ctrl+end");
-    EXPECT_EQ(document.Caret().line, 269000);
+    EXPECT_EQ(document.Caret().line, lines);
     EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln 269001, Col 1");
+    EXPECT_GT(view->TopLine() + view->VisibleLines(), lines);
+    Keys("prior prior");
+    EXPECT_EQ(document.Caret().line, lines - 2 * view->VisibleLines());
     Keys("ctrl+home");
     EXPECT_EQ(document.Caret().line, 0);
+
+    // A header above every 90th line, walking down the file as the add-in's comment command does,
+    // the view painting as it goes.
+    const int headers = 2980;
+    for (int i = 0; i < headers; ++i) {
+        document.SetCaret({i * 91, 0});
+        document.ReplaceSelection("// header " + std::to_string(i) + "\r\n");
+        if (i % 500 == 0)
+            kodrin::ui::ProcessPending();
+    }
+    // And a few typed at the keyboard in the middle.
+    document.SetCaret({lines / 2, 0});
+    Keys("end enter");
+    kodrin::ui::TypeText("typed();");
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(document.LineCount(), lines + 1 + headers + 1);
+    EXPECT_EQ(document.Buffer().Line(0), "// header 0");
+    EXPECT_EQ(document.Buffer().Line(1), "    int value0;");
+    EXPECT_EQ(document.Buffer().Line(91 * 1000), "// header 1000");
+    EXPECT_EQ(document.Buffer().Line(91 * 1000 + 1), "    int value90000;");
+    EXPECT_EQ(document.Buffer().Line(lines / 2 + 1), "typed();");
+    EXPECT_EQ(document.Buffer().Line(lines + headers), "    int value268999;");
+    Keys("ctrl+end");
+    EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln " + std::to_string(lines + headers + 2) + ", Col 1");
+    EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "Modified");
 }
 
 } // namespace
