@@ -1,6 +1,7 @@
 // The editor's windows on a headless screen: what the frame shows, the keys and the mouse in a
 // text view, the gutter's bookmark marks, tabs, the toolbar's buttons with their tooltips and
 // status texts, EnableModeless, and the image view.
+#include "studio/app/FileDialogs.h"
 #include "studio/app/ImageDocument.h"
 #include "studio/app/MainFrame.h"
 #include "studio/app/TextDocument.h"
@@ -213,6 +214,30 @@ TEST_F(Frame, TheGutterMarksBookmarkedLines)
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &firstLine), 0);
     Keys("ctrl+f2");
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark), 0);
+}
+
+TEST_F(Frame, TheDialogsOpenCentredOnTheFrame)
+{
+    RECT frame;
+    GetWindowRect(m_frame->Hwnd(), &frame);
+    for (const char* caption : {"Go To Line", "Open"}) {
+        RECT shown{};
+        bool seen = false;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            HWND dialog = kodrin::ui::FindByText(caption);
+            if (!dialog)
+                return;
+            seen = GetWindowRect(dialog, &shown);
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        if (std::string(caption) == "Open")
+            ChooseFile(m_frame->Hwnd(), false, m_dir.path(), std::string());
+        else
+            ChooseLine(m_frame->Hwnd(), 10, 1);
+        ASSERT_TRUE(seen) << caption;
+        EXPECT_LE(std::abs((shown.left + shown.right) - (frame.left + frame.right)), 2) << caption;
+        EXPECT_LE(std::abs((shown.top + shown.bottom) - (frame.top + frame.bottom)), 2) << caption;
+    }
 }
 
 TEST_F(Frame, TabsShowEveryDocumentAndActivateOne)
