@@ -88,6 +88,24 @@ std::string Where(std::pair<LONG, LONG> caret)
     return "line " + std::to_string(caret.first) + ", column " + std::to_string(caret.second);
 }
 
+BOOL CALLBACK CountVisibleTextViews(HWND child, LPARAM count)
+{
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (std::string(name) == "KodrinTextView" && IsWindowVisible(child))
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The frame's text views that can be seen: one once a file is open, the file's.
+int VisibleTextViews(HWND frame)
+{
+    int count = 0;
+    if (frame)
+        EnumChildWindows(frame, CountVisibleTextViews, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 } // namespace
 
 STDMETHODIMP CProbeCommands::ProbeCommandMethod()
@@ -146,6 +164,8 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     c.Check("open-auto", SUCCEEDED(hr) && document && Narrow(type) == "Text", "hr " + std::to_string(hr) + " type " + Narrow(type));
     if (!document)
         return S_OK;
+    // Nothing was open before: the one text view that can be seen is the file's.
+    c.Check("open-shown", VisibleTextViews(frame) == 1, std::to_string(VisibleTextViews(frame)) + " visible text views");
     app->get_ActiveDocument(&active);
     c.Check("active-document", active.IsEqualObject(document), "another object");
     CComBSTR docName, fullName;

@@ -13,6 +13,8 @@
 
 namespace {
 
+#define PROBE_COMMAND_NAME "ProbeCommand"
+
 using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
@@ -23,7 +25,7 @@ using studiotest::StudioRun;
 // The probe's checks, each of which must say "ok".
 const char* const kChecks[] = {
     "application-name", "path", "active-document-none", "debugger", "enable-modeless", "open-auto",
-    "active-document", "name", "full-name", "saved-unchanged", "selection", "current-line", "go-to-line",
+    "open-shown", "active-document", "name", "full-name", "saved-unchanged", "selection", "current-line", "go-to-line",
     "next-bookmark-none", "set-and-next-bookmark", "put-text-at-caret", "put-text-replaces-selection",
     "start-of-line", "select-line", "saved-changed", "save", "save-atomic-keeps-mode", "save-read-only-fails",
     "image-type", "closed-document-fails", "late-bound", "events",
@@ -109,12 +111,31 @@ TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
     for (const std::string& line : report)
         EXPECT_NE(line.rfind("FAIL", 0), 0u) << line;
 
+    // The studio's settings: both add-ins enabled, only the one that accepted marked as connected
+    // before, and the probe's button on the toolbar.
+    std::string hive = ReadFileBytes(std::string(getenv("KODRIN_REGISTRY_DIR")) + "/HKEY_CURRENT_USER.reg");
+    const std::string studioKey = "[HKEY_CURRENT_USER\\Software\\Kodrin Studio";
+    EXPECT_NE(hive.find(studioKey + "\\Add-ins\\StudioProbe.AddIn.1]\n\"Enabled\"=dword:00000001\n"
+                                    "\"Connected\"=dword:00000001\n"),
+              std::string::npos) << hive;
+    EXPECT_NE(hive.find(studioKey + "\\Add-ins\\StudioProbe.Rival.1]\n\"Enabled\"=dword:00000001\n\n"), std::string::npos)
+        << hive;
+    std::string buttons = studioKey + "\\Toolbar]\n\"Buttons\"=hex(7):";
+    for (char ch : std::string(PROBE_COMMAND_NAME))
+        buttons += "0123456789abcdef"[(ch >> 4) & 15] + std::string(1, "0123456789abcdef"[ch & 15]) + ",";
+    EXPECT_NE(hive.find(buttons + "00,00\n"), std::string::npos) << hive;
+
     // The next start: the settings load both again; the probe is told it has been here before, adds
-    // no button, and finds its button on the toolbar all the same.
-    StudioRun second = Run("expect text #58368 Probe\nquit\n", {});
+    // no button, and finds its button on the toolbar all the same; its command runs by name.
+    StudioRun second = Run("expect text #58368 Probe\nrun " PROBE_COMMAND_NAME "\nquit\n", {});
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_TRUE(InOrder(Report(), {"connect first=0 added=-1", "rival added=0", "disconnect last=-1"}))
-        << ReadFileBytes(m_dir.file("report.txt"));
+    std::vector<std::string> again = {"connect first=0 added=-1", "rival added=0", "run"};
+    for (const char* check : kChecks)
+        again.push_back(std::string("ok ") + check);
+    again.insert(again.end(), {"done", "disconnect last=-1"});
+    EXPECT_TRUE(InOrder(Report(), again)) << ReadFileBytes(m_dir.file("report.txt"));
+    for (const std::string& line : Report())
+        EXPECT_NE(line.rfind("FAIL", 0), 0u) << line;
 }
 
 TEST_F(StudioProbe, TheStudioRegistersAModuleItself)
