@@ -73,13 +73,25 @@ TEST_F(StudioModel, AutoOpensPicturesAsImagesAndTheRestAsText)
     EXPECT_STREQ(image->TypeName(), "Image");
     EXPECT_EQ(static_cast<CImageDocument&>(*image).Image().At(0, 0), 0xFF302010u);
 
+    // An icon of one opaque pixel: header, one directory entry, then the image and its mask.
+    std::string icon("\0\0\1\0\1\0" "\1\1\0\0\1\0\x20\0" "\x30\0\0\0\x16\0\0\0", 22);
+    for (uint32_t v : {40u, 1u, 2u, 0x200001u, 0u, 8u, 0u, 0u, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            icon += char((v >> (8 * i)) & 0xFF);
+    icon += std::string("\x10\x20\x30\xFF\0\0\0\0", 8);
+    WriteFileBytes(m_dir.file("tiny.ico"), icon);
+    auto ico = Open(m_dir.file("tiny.ico"));
+    ASSERT_EQ(ico->GetKind(), CDocument::Kind::Image);
+    EXPECT_STREQ(ico->TypeName(), "Image");
+    EXPECT_EQ(static_cast<CImageDocument&>(*ico).Image().At(0, 0), 0xFF302010u);
+
     std::string error;
     EXPECT_FALSE(m_studio.Open(m_dir.file("fake.ico"), CStudio::OpenAs::Auto, false, error));
     EXPECT_NE(error.find("fake.ico"), std::string::npos);
     // Asked for as text, any file is text.
     EXPECT_EQ(Open(m_dir.file("fake.ico"), CStudio::OpenAs::Text)->GetKind(), CDocument::Kind::Text);
     EXPECT_FALSE(m_studio.Open(m_dir.file("missing.cpp"), CStudio::OpenAs::Auto, false, error));
-    EXPECT_EQ(m_studio.Documents().size(), 3u);
+    EXPECT_EQ(m_studio.Documents().size(), 4u);
 }
 
 TEST_F(StudioModel, AFileOpensOnceWhateverItsSpelling)
