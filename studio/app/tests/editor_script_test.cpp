@@ -154,9 +154,15 @@ TEST_F(EditorScript, TheOpenDialogListsTheFolderAndOpensAFile)
                         "type inner.h\n"
                         "key enter\n"
                         "expect document inner.h\n"
+                        // The mnemonics: Alt+N to the name, Alt+O to open.
+                        "key ctrl+o\n"
+                        "key alt+n\n"
+                        "type " + File("b.txt") + "\n"
+                        "key alt+o\n"
+                        "expect document b.txt\n"
                         "key ctrl+o\n"
                         "key esc\n"
-                        "expect document inner.h\n"
+                        "expect document b.txt\n"
                         "quit\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
