@@ -98,10 +98,15 @@ TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
 
     StudioRun first = Run("expect text #2001 The add-in StudioProbe.Rival.1 refused to connect\n"
                           "expect text #58368 Probe\n"
+                          "snapshot " + m_dir.file("toolbar.png") + "\n"
                           "click Probe\n"
                           "quit\n",
                           {"--addin", "StudioProbe.AddIn.1", "--addin", "StudioProbe.Rival.1"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
+    // The button shows the first glyph of the probe's strip 128: fourteen red and fourteen blue
+    // pixels, colours the studio's own glyphs do not have.
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0xFF0000, 60), 14);
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0x0000FF, 60), 14);
     std::vector<std::string> report = Report();
     std::vector<std::string> wanted = {"connect first=-1 added=-1", "rival added=0", "rival disconnect last=0", "run"};
     for (const char* check : kChecks)

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <sys/stat.h>
 
 namespace {
@@ -16,6 +14,7 @@ namespace {
 using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
+using studiotest::CountPixels;
 using studiotest::ModeOf;
 using studiotest::RunScript;
 using studiotest::StudioRun;
@@ -187,25 +186,6 @@ TEST_F(EditorScript, ANewDocumentIsNamedWhenSaved)
                         "quit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadFileBytes(File("hello.txt")), "hello\r\nworld");
-}
-
-// Counts the pixels of one colour in a PNG file.
-int CountPixels(const std::string& path, uint32_t rgb)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return -1;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
-        return -1;
-    int count = 0;
-    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
-        uint32_t pixel = uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2];
-        count += pixel == rgb;
-    }
-    return count;
 }
 
 // A 24-bit BMP of one colour.

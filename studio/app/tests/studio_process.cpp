@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +69,25 @@ unsigned ModeOf(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+}
+
+int CountPixels(const std::string& path, uint32_t rgb, int rows)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return -1;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr))
+        return -1;
+    size_t end = rows < 0 ? pixels.size() : std::min(pixels.size(), size_t(rows) * png.width * 3);
+    int count = 0;
+    for (size_t i = 0; i + 2 < end; i += 3) {
+        uint32_t pixel = uint32_t(pixels[i]) << 16 | uint32_t(pixels[i + 1]) << 8 | pixels[i + 2];
+        count += pixel == rgb;
+    }
+    return count;
 }
 
 } // namespace studiotest

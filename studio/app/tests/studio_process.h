@@ -1,6 +1,7 @@
 // Running kodrin-studio from a test: headless, with a script, and what it said and how it ended.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,5 +25,9 @@ StudioRun RunScript(const std::string& scriptPath, const std::string& script,
                     const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 unsigned ModeOf(const std::string& path);
+
+// The pixels of colour 0xRRGGBB in a PNG file, in its first `rows` rows (all when negative); -1
+// when the file cannot be read.
+int CountPixels(const std::string& path, uint32_t rgb, int rows = -1);
 
 } // namespace studiotest
