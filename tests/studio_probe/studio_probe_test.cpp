@@ -130,6 +130,17 @@ TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
         buttons += "0123456789abcdef"[(ch >> 4) & 15] + std::string(1, "0123456789abcdef"[ch & 15]) + ",";
     EXPECT_NE(hive.find(buttons + "00,00\n"), std::string::npos) << hive;
 
+    // The studio registered its two libraries from its own folder, so that imports of them resolve.
+    std::string classes = ReadFileBytes(std::string(getenv("KODRIN_REGISTRY_DIR")) + "/HKEY_CLASSES_ROOT.reg");
+    std::string bin = KODRIN_STUDIO_PATH;
+    bin.erase(bin.rfind('/'));
+    for (const auto& [libid, file] : {std::pair<const char*, const char*>{"{E78EE48C-82FD-4EA8-A4A1-056AEFBC68F0}", "devshl.dll"},
+                                      {"{01088C15-6651-4550-8305-B36B7E44A3B1}", "devdbg.pkg"}})
+        EXPECT_NE(classes.find(std::string("[HKEY_CLASSES_ROOT\\TypeLib\\") + libid + "\\6.0\\0\\win32]\n@=\"" + bin + "/" +
+                               file + "\"\n"),
+                  std::string::npos)
+            << file << " in\n" << classes;
+
     // The next start: the settings load both again; the probe is told it has been here before, adds
     // no button, and finds its button on the toolbar all the same; its command runs by name.
     StudioRun second = Run("expect text #58368 Probe\nrun " PROBE_COMMAND_NAME "\nquit\n", {});
