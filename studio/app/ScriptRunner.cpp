@@ -203,7 +203,7 @@ void CScriptRunner::Run(const Command& command)
         bool list = strcasecmp(kind.c_str(), "ListBox") == 0;
         bool combo = strcasecmp(kind.c_str(), "ComboBox") == 0;
         if (!list && !combo)
-            return Fail(command, "control #" + std::to_string(command.id) + " is a " + kind + ", not a list or combo box");
+            return Fail(command, "control #" + std::to_string(command.id) + " (" + kind + ") is not a list or combo box");
         UINT count = list ? LB_GETCOUNT : CB_GETCOUNT;
         if (command.number >= SendMessageA(target, count, 0, 0))
             return Fail(command, "the list has no item " + std::to_string(command.number));

@@ -262,6 +262,9 @@ TEST_F(EditorScript, AFailingLineEndsTheStudioAndIsNamed)
         {"new\nfly away\n", "script.txt:2: unknown command \"fly\""},
         {"run NoSuchCommand\n", "script.txt:1: run NoSuchCommand: no add-in has added the command NoSuchCommand"},
         {"answer Yes\n", "script.txt:1: answer Yes: no open message box"},
+        {"key ctrl+o\nselect #1120 99\n", "script.txt:2: select #1120 99: the list has no item 99"},
+        {"key ctrl+o\nselect #1152 1\n", "script.txt:2: select #1152 1: control #1152 (Edit) is not a list or combo box"},
+        {"new\nkey ctrl+g\nexpect window Open\n", "script.txt:3: expect window Open: the active window is \"Go To Line\""},
     };
     for (const Case& c : cases) {
         StudioRun run = Run(c.script);
