@@ -101,43 +101,63 @@ const char* GenericName(Generic g)
     }
 }
 
-// The Windows faces our programs name, and what stands in for them.
-bool KnownFace(const char* face, Generic& generic)
+// The Windows faces our programs name, and what stands in for them. The dialog faces are narrow:
+// templates are laid out for MS Sans Serif, whose letters are narrower for their height than the
+// common sans faces are, so they get a condensed face when one is installed, at the dialog face's
+// width (see kDialogLetterWidth).
+struct KnownFaceInfo {
+    Generic generic = Generic::Sans;
+    bool dialog = false;
+};
+
+bool KnownFace(const char* face, KnownFaceInfo& info)
 {
     static const struct {
         const char* name;
         Generic generic;
+        bool dialog;
     } kFaces[] = {
-        {"", Generic::Sans},
-        {"MS Sans Serif", Generic::Sans},
-        {"MS Shell Dlg", Generic::Sans},
-        {"MS Shell Dlg 2", Generic::Sans},
-        {"Microsoft Sans Serif", Generic::Sans},
-        {"Arial", Generic::Sans},
-        {"Helv", Generic::Sans},
-        {"Helvetica", Generic::Sans},
-        {"System", Generic::Sans},
-        {"Tahoma", Generic::Sans},
-        {"Segoe UI", Generic::Sans},
-        {"Small Fonts", Generic::Sans},
-        {"Courier New", Generic::Mono},
-        {"Courier", Generic::Mono},
-        {"Fixedsys", Generic::Mono},
-        {"Terminal", Generic::Mono},
-        {"Lucida Console", Generic::Mono},
-        {"Consolas", Generic::Mono},
-        {"Times New Roman", Generic::Serif},
-        {"Times", Generic::Serif},
-        {"Tms Rmn", Generic::Serif},
-        {"MS Serif", Generic::Serif},
+        {"", Generic::Sans, false},
+        {"MS Sans Serif", Generic::Sans, true},
+        {"MS Shell Dlg", Generic::Sans, true},
+        {"MS Shell Dlg 2", Generic::Sans, false},
+        {"Microsoft Sans Serif", Generic::Sans, true},
+        {"Arial", Generic::Sans, false},
+        {"Helv", Generic::Sans, false},
+        {"Helvetica", Generic::Sans, false},
+        {"System", Generic::Sans, false},
+        {"Tahoma", Generic::Sans, false},
+        {"Segoe UI", Generic::Sans, false},
+        {"Small Fonts", Generic::Sans, false},
+        {"Courier New", Generic::Mono, false},
+        {"Courier", Generic::Mono, false},
+        {"Fixedsys", Generic::Mono, false},
+        {"Terminal", Generic::Mono, false},
+        {"Lucida Console", Generic::Mono, false},
+        {"Consolas", Generic::Mono, false},
+        {"Times New Roman", Generic::Serif, false},
+        {"Times", Generic::Serif, false},
+        {"Tms Rmn", Generic::Serif, false},
+        {"MS Serif", Generic::Serif, false},
     };
     for (const auto& f : kFaces)
         if (strcasecmp(face, f.name) == 0) {
-            generic = f.generic;
+            info.generic = f.generic;
+            info.dialog = f.dialog;
             return true;
         }
     return false;
 }
+
+// The condensed face tried first for the dialog faces (fonts-dejavu-extra); without it they fall
+// back to the generic sans face, still at the dialog face's width.
+constexpr const char* kDialogFamily = "DejaVu Sans Condensed";
+
+// The average letter width of the dialog faces, in ems. MS Sans Serif at 8 points (11 pixels) has a
+// dialog base unit of 6 by 13, that is letters of 5.5 to 6.5 pixels on average; the stand-in is
+// drawn near the narrow end of that range, where text that was measured in MS Sans Serif fits.
+// Bold keeps the condensed face's own width: narrowed further, its strokes run together.
+constexpr double kDialogLetterWidth = 0.505;
 
 Generic GenericOfPitch(BYTE pitchAndFamily)
 {
@@ -155,6 +175,7 @@ struct FaceFile {
     bool synthBold = false;
     bool synthItalic = false;
     Generic generic = Generic::Sans;
+    bool dialog = false; // drawn at the dialog face's width unless the LOGFONT gives one
 };
 
 bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
@@ -164,13 +185,18 @@ bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
         return false;
     char face[LF_FACESIZE + 1] = {};
     memcpy(face, lf.lfFaceName, LF_FACESIZE);
-    Generic generic = GenericOfPitch(lf.lfPitchAndFamily);
-    bool known = KnownFace(face, generic);
+    KnownFaceInfo info;
+    info.generic = GenericOfPitch(lf.lfPitchAndFamily);
+    bool known = KnownFace(face, info);
+    Generic generic = info.generic;
     out.generic = generic;
+    out.dialog = info.dialog;
 
     FcPattern* pattern = Fc().FcPatternCreate();
     if (!known)
         Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+    if (info.dialog)
+        Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDialogFamily));
     // An unknown face falls back to the generic one; fontconfig tries the families in order.
     Fc().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(GenericName(generic)));
     int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
@@ -194,6 +220,12 @@ bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
         out.index = index;
         if (Fc().FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
             out.family = reinterpret_cast<const char*>(family);
+        // A face of several families (DejaVu Sans Condensed is also "DejaVu Sans") is named by
+        // the one it was found as.
+        for (int i = 1; info.dialog && Fc().FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+            if (strcasecmp(reinterpret_cast<const char*>(family), kDialogFamily) == 0)
+                out.family = kDialogFamily;
+        }
         Fc().FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
         Fc().FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
         out.synthBold = weight >= FW_SEMIBOLD && matchedWeight < FC_WEIGHT_DEMIBOLD;
@@ -277,6 +309,9 @@ private:
         long x64 = em64;
         if (lf.lfWidth > 0)
             x64 = std::clamp<long>(std::lround(lf.lfWidth * upem / avgUnits * 64), 64, 1000 * 64);
+        else if (m_file.dialog && lf.lfWeight < FW_SEMIBOLD)
+            x64 = DialogWidth(em64, upem);
+        m_squeezed = x64 != em64;
         Ft().FT_Set_Char_Size(m_face, x64, em64, 72, 72);
         if (m_file.synthItalic) {
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
@@ -335,11 +370,33 @@ private:
         tm.tmAveCharWidth = std::max(1, Round(letters / 52.0));
     }
 
+    // The horizontal size that gives the letters the dialog face's average width.
+    long DialogWidth(long em64, double upem)
+    {
+        double letters = 0;
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            for (int letter : {c, c + 'a' - 'A'}) {
+                FT_UInt index = Ft().FT_Get_Char_Index(m_face, static_cast<FT_ULong>(letter));
+                if (Ft().FT_Load_Glyph(m_face, index, FT_LOAD_NO_SCALE) == 0)
+                    letters += static_cast<double>(m_face->glyph->advance.x);
+            }
+        }
+        if (letters <= 0)
+            return em64;
+        double natural = letters / 52.0 / upem;
+        return std::clamp<long>(std::lround(em64 * kDialogLetterWidth / natural), 64, 1000 * 64);
+    }
+
     std::optional<Glyph> Render(unsigned char c)
     {
         Glyph glyph;
         FT_UInt index = Ft().FT_Get_Char_Index(m_face, UnicodeOf1252(c));
         FT_Int32 flags = m_mono ? (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_TARGET_NORMAL;
+        // The fonts' own hints assume as many pixels per em across as down: a face drawn narrower
+        // or wider in black and white loses thin strokes such as "(" and "-" to them, so it is
+        // hinted down only.
+        if (m_squeezed && m_mono)
+            flags = FT_LOAD_TARGET_LIGHT | FT_LOAD_MONOCHROME;
         if (Ft().FT_Load_Glyph(m_face, index, flags) != 0)
             return glyph;
         FT_GlyphSlot slot = m_face->glyph;
@@ -371,6 +428,7 @@ private:
     FT_Face m_face;
     FaceFile m_file;
     bool m_mono;
+    bool m_squeezed = false;
     std::array<std::optional<Glyph>, 256> m_glyphs;
 };
 
@@ -413,9 +471,8 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf)
     }
     if (!found)
         return std::make_shared<EmptyFace>(lf);
-
-    using Key = std::tuple<std::string, int, LONG, LONG, bool, bool, bool>;
-    Key key{file.path, file.index, lf.lfHeight, lf.lfWidth, file.synthBold, file.synthItalic, mono};
+    using Key = std::tuple<std::string, int, LONG, LONG, bool, bool, bool, bool>;
+    Key key{file.path, file.index, lf.lfHeight, lf.lfWidth, file.synthBold, file.synthItalic, mono, file.dialog};
     static auto* cache = new std::map<Key, std::weak_ptr<FontFace>>;
     std::unique_lock lock(FontMutex());
     if (auto it = cache->find(key); it != cache->end())

@@ -22,23 +22,62 @@ std::string FaceOf(HFONT font)
 
 TEST(Fonts, WindowsFacesMapToTheirKind)
 {
+    // The dialog faces share one face (a condensed one where it is installed); the other sans
+    // faces, and faces nobody has, share the common sans face; the fixed faces have their own.
+    enum Kind { Dialog, Sans, Other };
     HFONT dialog = MakeFont(-11, "MS Sans Serif");
-    std::string sans = FaceOf(dialog);
-    ASSERT_FALSE(sans.empty());
+    HFONT arial = MakeFont(-11, "Arial");
+    std::string dialogFace = FaceOf(dialog), sansFace = FaceOf(arial);
+    ASSERT_FALSE(dialogFace.empty());
+    ASSERT_FALSE(sansFace.empty());
     struct Case {
         const char* face;
-        bool sameAsDialog;
+        Kind kind;
     };
     const Case cases[] = {
-        {"MS Shell Dlg", true}, {"Arial", true},        {"Helv", true},     {"", true},
-        {"No Such Face 42", true}, {"Courier New", false}, {"Fixedsys", false},
+        {"MS Shell Dlg", Dialog}, {"Microsoft Sans Serif", Dialog}, {"Helv", Sans},        {"", Sans},
+        {"No Such Face 42", Sans}, {"Tahoma", Sans},                 {"Courier New", Other}, {"Fixedsys", Other},
     };
     for (const Case& c : cases) {
         HFONT font = MakeFont(-11, c.face);
-        EXPECT_EQ(FaceOf(font) == sans, c.sameAsDialog) << "\"" << c.face << "\" gave " << FaceOf(font);
+        std::string face = FaceOf(font);
+        if (c.kind == Other) {
+            EXPECT_NE(face, dialogFace) << "\"" << c.face << "\"";
+            EXPECT_NE(face, sansFace) << "\"" << c.face << "\"";
+        } else {
+            EXPECT_EQ(face, c.kind == Dialog ? dialogFace : sansFace) << "\"" << c.face << "\"";
+        }
         DeleteObject(font);
     }
     DeleteObject(dialog);
+    DeleteObject(arial);
+}
+
+TEST(Fonts, TheDialogFaceHasTheDialogBaseUnitsOfMsSansSerif)
+{
+    // Templates are laid out for MS Sans Serif at 8 points: a dialog base unit of 6 by 13, that is
+    // letters of 5.5 to 6.5 pixels on average in cells 13 pixels high.
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        const char* face;
+        double least, most;
+    };
+    const Case cases[] = {{"MS Sans Serif", 5.5, 6.5}, {"MS Shell Dlg", 5.5, 6.5}};
+    for (const Case& c : cases) {
+        BufferCanvas canvas(1, 1);
+        HFONT font = MakeFont(-11, c.face);
+        SelectObject(canvas.dc, font);
+        SIZE size{};
+        GetTextExtentPoint32A(canvas.dc, letters, 52, &size);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(canvas.dc, &tm);
+        EXPECT_GE(size.cx / 52.0, c.least) << c.face;
+        EXPECT_LT(size.cx / 52.0, c.most) << c.face;
+        EXPECT_EQ(tm.tmHeight, 13) << c.face;
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11) << c.face << ": the character height asked for";
+        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
 }
 
 TEST(Fonts, AnUnknownFaceStillDrawsText)
@@ -138,7 +177,8 @@ TEST(Text, FullCoveragePixelsAreExactlyTheTextColour)
             LOGFONTA lf{};
             lf.lfHeight = -11;
             lf.lfQuality = quality;
-            strcpy(lf.lfFaceName, "MS Sans Serif");
+            // Not a dialog face: drawn narrower than its hints expect, it covers few pixels fully.
+            strcpy(lf.lfFaceName, "Arial");
             HFONT font = CreateFontIndirectA(&lf);
             SelectObject(canvas.dc, font);
             SetTextColor(canvas.dc, kAlmostWhite);
