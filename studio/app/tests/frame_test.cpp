@@ -1,5 +1,5 @@
 // The editor's windows on a headless screen: what the frame shows, the keys and the mouse in a
-// text view, the gutter's bookmark marks, tabs, the toolbar's buttons with their tooltips and
+// text view, the gutter's line numbers and bookmark marks, tabs, the toolbar's buttons with their tooltips and
 // status texts, EnableModeless, and the image view.
 #include "studio/app/FileDialogs.h"
 #include "studio/app/ImageDocument.h"
@@ -212,6 +212,13 @@ TEST_F(Frame, TheGutterMarksBookmarkedLines)
     ReleaseDC(view, dc);
     RECT firstLine{0, 0, 14, metrics.tmHeight};
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &firstLine), 0);
+    // Beside the marks, each line's number in grey; below the last line, none.
+    for (int line = 0; line < 4; ++line) {
+        RECT number{14, line * metrics.tmHeight, 14 + 3 * metrics.tmAveCharWidth, (line + 1) * metrics.tmHeight};
+        EXPECT_GT(kodrin::ui::CountClientPixels(view, GetSysColor(COLOR_3DSHADOW), &number), 3) << line;
+    }
+    RECT below{14, 5 * metrics.tmHeight, 14 + 3 * metrics.tmAveCharWidth, 8 * metrics.tmHeight};
+    EXPECT_EQ(kodrin::ui::CountClientPixels(view, GetSysColor(COLOR_3DSHADOW), &below), 0);
     Keys("ctrl+f2");
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark), 0);
 }
