@@ -122,4 +122,7 @@ public:
 
     STDMETHOD(OnConnection)(IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection) override;
     STDMETHOD(OnDisconnection)(VARIANT_BOOL lastTime) override;
+
+    // Refused, it is let go at once: the last reference goes.
+    void FinalRelease() { Report("rival released"); }
 };

@@ -108,7 +108,8 @@ TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
     EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0xFF0000, 60), 14);
     EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0x0000FF, 60), 14);
     std::vector<std::string> report = Report();
-    std::vector<std::string> wanted = {"connect first=-1 added=-1", "rival added=0", "rival disconnect last=0", "run"};
+    std::vector<std::string> wanted = {"connect first=-1 added=-1", "rival added=0", "rival disconnect last=0",
+                                       "rival released", "run"};
     for (const char* check : kChecks)
         wanted.push_back(std::string("ok ") + check);
     wanted.insert(wanted.end(), {"done", "event BeforeApplicationShutDown", "disconnect last=-1"});
