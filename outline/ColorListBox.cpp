@@ -38,7 +38,8 @@ void CColorListBox::DrawItem(LPDRAWITEMSTRUCT drawItem)
     if (drawItem->itemID != static_cast<UINT>(-1)) {
         CString text;
         GetText(static_cast<int>(drawItem->itemID), text);
-        dc->DrawText(text, -1, &drawItem->rcItem, DT_SINGLELINE);
+        // Items are source lines: "CString& name" must not lose its "&" to a mnemonic.
+        dc->DrawText(text, -1, &drawItem->rcItem, DT_SINGLELINE | DT_NOPREFIX);
     }
 
     dc->SetTextColor(oldText);

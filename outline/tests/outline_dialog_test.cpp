@@ -295,3 +295,36 @@ TEST_F(OutlineDialogTest, EntriesAreDrawnInTheirRowsColours)
 }
 
 } // namespace
+
+namespace {
+
+// Source lines are shown as written: a reference parameter's "&" is no mnemonic prefix that would
+// hide it and underline the next character.
+TEST_F(OutlineDialogTest, AnAmpersandInAnEntryIsShownAsWritten)
+{
+    kodrin::test::WriteFileBytes(m_path, "#define AMPS &&&&&&&&&&\n");
+    Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+        ProcessPending();
+        HWND list = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+        RECT item;
+        ASSERT_NE(SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+        // Read as prefixes, the ten ampersands would show as five.
+        HDC dc = GetDC(list);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(list, WM_GETFONT, 0, 0)));
+        SIZE halved{}, whole{};
+        GetTextExtentPoint32A(dc, "#define AMPS &&&&&", 18, &halved);
+        GetTextExtentPoint32A(dc, "#define AMPS &&&&&&&&&&", 23, &whole);
+        SelectObject(dc, old);
+        ReleaseDC(list, dc);
+        const COLORREF defineColor = 0x0000007F;
+        RECT beyondHalf = item;
+        beyondHalf.left = item.left + halved.cx + 1;
+        EXPECT_GT(CountClientPixels(list, defineColor, &beyondHalf), 5);
+        RECT beyondWhole = item;
+        beyondWhole.left = item.left + whole.cx + 1;
+        EXPECT_EQ(CountClientPixels(list, defineColor, &beyondWhole), 0);
+        PressKeys("esc");
+    });
+}
+
+} // namespace
