@@ -3,13 +3,20 @@
 
 namespace comctl32 {
 
+namespace {
+
+// The classes live as long as the module's code: a class left behind when the module is unloaded
+// would send its windows' messages to code that is gone, and refuse the next load's registration.
+struct ModuleClasses {
+    ModuleClasses() { RegisterTabControl(); }
+    ~ModuleClasses() { UnregisterClassA(WC_TABCONTROLA, nullptr); }
+};
+
+} // namespace
+
 void EnsureClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    RegisterTabControl();
+    static ModuleClasses classes;
 }
 
 std::string TextOrResource(HINSTANCE instance, LPCSTR text)

@@ -555,28 +555,43 @@ LRESULT CALLBACK SampleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void RegisterClasses()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    struct {
+// The dialog's own controls. They live as long as the module's code: a class left behind when the
+// module is unloaded would send its windows' messages to code that is gone, and refuse the next
+// load's registration.
+class ControlClasses {
+public:
+    ControlClasses()
+    {
+        for (const Class& c : kClasses) {
+            WNDCLASSEXA wc = {};
+            wc.cbSize = sizeof wc;
+            wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+            wc.lpfnWndProc = c.proc;
+            wc.cbWndExtra = c.extra;
+            wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+            wc.lpszClassName = c.name;
+            RegisterClassExA(&wc);
+        }
+    }
+    ~ControlClasses()
+    {
+        for (const Class& c : kClasses)
+            UnregisterClassA(c.name, nullptr);
+    }
+
+private:
+    struct Class {
         const char* name;
         WNDPROC proc;
         int extra;
-    } classes[] = {{kGridClass, BoxesProc, 0}, {kSpectrumClass, SpectrumProc, sizeof(Spectrum*)},
+    };
+    static constexpr Class kClasses[] = {{kGridClass, BoxesProc, 0}, {kSpectrumClass, SpectrumProc, sizeof(Spectrum*)},
         {kLuminanceClass, LuminanceProc, 0}, {kSampleClass, SampleProc, 0}};
-    for (const auto& c : classes) {
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = c.proc;
-        wc.cbWndExtra = c.extra;
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = c.name;
-        RegisterClassExA(&wc);
-    }
+};
+
+void RegisterClasses()
+{
+    static ControlClasses classes;
 }
 
 // ---- The dialog -------------------------------------------------------------------------------------
