@@ -3,18 +3,15 @@
 #include "registry_test_util.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_filesystem.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
 #include <exception>
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,54 +97,6 @@ TEST(FullDisk, AFileSizeLimitFailsTheWriteAndKeepsTheHive)
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, kKey, "Revision").bytes, kLargeValue + '\0');
 }
 
-// One write, as the kernel's id maps require.
-bool WriteProcFile(const char* path, const std::string& text)
-{
-    int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return ok;
-}
-
-// A mount namespace of the process's own, so that a small file system can be mounted without
-// touching anyone else's view. Root needs only the mount namespace; others map themselves to root
-// in a new user namespace first.
-bool EnterPrivateMountNamespace()
-{
-    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) {
-        uid_t uid = geteuid();
-        gid_t gid = getegid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        if (!WriteProcFile("/proc/self/setgroups", "deny")
-            || !WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !WriteProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return false;
-    }
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// Writes until the file system has no byte left.
-bool FillFileSystem(const std::string& file)
-{
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return false;
-    const std::string chunk(4096, 'f');
-    size_t size = chunk.size();
-    while (size > 0) {
-        if (write(fd, chunk.data(), size) < 0) {
-            if (errno != ENOSPC)
-                break;
-            size /= 2;
-        }
-    }
-    close(fd);
-    return size == 0;
-}
-
 constexpr int kNoNamespace = 77;
 
 // In a child: the settings on a small file system, filled up, then a write that cannot fit.
@@ -155,7 +104,7 @@ int WriteOnAFullFileSystem(const std::string& mountPoint, const std::string& kep
 {
     if (!EnterPrivateMountNamespace())
         return kNoNamespace;
-    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+    if (!MountSmallFileSystem(mountPoint, 64 * 1024))
         return kNoNamespace;
     setenv("KODRIN_REGISTRY_DIR", (mountPoint + "/registry").c_str(), 1);
     if (WriteSettings() != ERROR_SUCCESS)
