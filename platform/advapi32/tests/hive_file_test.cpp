@@ -305,6 +305,12 @@ TEST_F(HiveFiles, UnreadableHivesAreSetAsideToo)
                 chmod(hive.c_str(), 0200);
             },
             "Permission denied"},
+        {"no permission at all",
+            [](const std::string& hive) {
+                WriteFileBytes(hive, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n");
+                chmod(hive.c_str(), 0);
+            },
+            "Permission denied"},
         {"a directory", [](const std::string& hive) { mkdir(hive.c_str(), 0700); }, "not a regular file"},
     };
     for (const Case& c : cases) {
