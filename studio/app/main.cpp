@@ -9,6 +9,7 @@
 #include <kodrin_display.h>
 #include <kodrin_ui.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,6 +62,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A save past the file size limit would otherwise end the studio with every unsaved document;
+    // ignored, the write fails with EFBIG and the save says so.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     CStudioOptions options;
     std::string error;
     if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
