@@ -2,10 +2,12 @@
 // server is there.
 #include "gdi_test_support.h"
 #include "kodrin_test.h"
+#include "kodrin_x11_probe.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -201,32 +203,177 @@ TEST(SavePng, SaysWhyItFails)
     EXPECT_FALSE(kodrin::SavePng(empty, "/tmp/never.png", &error));
 }
 
-TEST(X11Display, ShowsTheScreenInAWindow)
+// An X11 display with the window its server shows, read back through a second connection.
+class X11Display : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_probe = kodrin::test::X11Probe::Connect(&error);
+        if (!m_probe)
+            GTEST_SKIP() << error;
+        m_display = kodrin::CreateX11Display(200, 120, &error);
+        ASSERT_NE(m_display, nullptr) << error;
+        m_title = "Kodrin gdi32 test " + std::to_string(getpid());
+        m_display->SetTitle(m_title);
+        m_window = m_probe->WaitForWindow(m_title, 5000);
+        ASSERT_NE(m_window, 0u) << "no mapped window titled " << m_title;
+    }
+
+    // The events that come within a few seconds, until `count` of them that are not Expose.
+    std::vector<DisplayEvent> Events(size_t count)
+    {
+        std::vector<DisplayEvent> events;
+        DisplayEvent event;
+        for (int i = 0; i < 50 && events.size() < count; ++i)
+            while (events.size() < count && m_display->NextEvent(event, 100))
+                if (event.type != Type::Expose)
+                    events.push_back(event);
+        return events;
+    }
+
+    // Whether the window shows the screen buffer, pixel for pixel up to what the visual can hold.
+    ::testing::AssertionResult ShowsTheScreen()
+    {
+        const kodrin::PixelBuffer& screen = m_display->Screen();
+        kodrin::test::ShownPixels shown;
+        // The server draws each client's requests in its own order: give it a moment.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            shown = m_probe->Pixels(m_window);
+            if (Differences(shown, screen) == 0)
+                return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ::testing::AssertionFailure() << shown.width << "x" << shown.height << " shown for "
+                                             << screen.width << "x" << screen.height << ", "
+                                             << Differences(shown, screen) << " pixels differ";
+    }
+
+    static int Differences(const kodrin::test::ShownPixels& shown, const kodrin::PixelBuffer& screen)
+    {
+        if (shown.width != screen.width || shown.height != screen.height)
+            return screen.width * screen.height;
+        int differ = 0;
+        for (size_t i = 0; i < screen.pixels.size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                int a = static_cast<int>(shown.pixels[i] >> shift & 0xFF);
+                int b = static_cast<int>(screen.pixels[i] >> shift & 0xFF);
+                if (std::abs(a - b) > shown.tolerance) {
+                    ++differ;
+                    break;
+                }
+            }
+        return differ;
+    }
+
+    std::unique_ptr<kodrin::test::X11Probe> m_probe;
+    std::unique_ptr<kodrin::Display> m_display;
+    std::string m_title;
+    unsigned long m_window = 0;
+};
+
+TEST_F(X11Display, ShowsTheScreenInAWindow)
 {
-    const char* server = getenv("DISPLAY");
-    if (!server || !*server)
-        GTEST_SKIP() << "no X server ($DISPLAY is not set)";
-    std::string error;
-    auto display = kodrin::CreateX11Display(200, 120, &error);
-    if (!display)
-        GTEST_SKIP() << error;
-    EXPECT_STREQ(display->Name(), "x11");
-    EXPECT_EQ(display->Screen().width, 200);
-    EXPECT_EQ(display->Screen().height, 120);
-    gditest::BufferCanvas unused(1, 1);
-    HDC dc = kodrin::CreateBufferDC(&display->Screen(), {0, 0}, {{0, 0, 200, 120}});
+    EXPECT_STREQ(m_display->Name(), "x11");
+    EXPECT_EQ(m_display->Screen().width, 200);
+    EXPECT_EQ(m_display->Screen().height, 120);
+    HDC dc = kodrin::CreateBufferDC(&m_display->Screen(), {0, 0}, {{0, 0, 200, 120}});
     RECT r{10, 10, 190, 110};
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    SetPixel(dc, 100, 60, RGB(254, 254, 254));
+    SetPixel(dc, 101, 60, RGB(1, 128, 255));
     DeleteDC(dc);
-    display->Present({0, 0, 200, 120});
-    display->SetCursor(kodrin::CursorShape::Wait);
-    display->SetTitle("Kodrin gdi32 test");
-    // The window's first Expose comes once the server has mapped it.
+    m_display->Present({0, 0, 200, 120});
+    m_display->SetCursor(kodrin::CursorShape::Wait);
+    // The window's first Expose comes once the server has mapped it; it repaints from the screen.
     DisplayEvent event;
     bool exposed = false;
     for (int i = 0; i < 50 && !exposed; ++i)
-        exposed = display->NextEvent(event, 100) && event.type == Type::Expose;
+        exposed = m_display->NextEvent(event, 100) && event.type == Type::Expose;
     EXPECT_TRUE(exposed);
+    EXPECT_TRUE(ShowsTheScreen());
+}
+
+TEST_F(X11Display, TheServersInputBecomesEvents)
+{
+    m_probe->MoveMouse(m_window, 50, 60);
+    m_probe->Click(m_window, 30, 40, 1);
+    m_probe->Click(m_window, 31, 41, 3);
+    m_probe->Click(m_window, 32, 42, 4);
+    m_probe->Click(m_window, 33, 43, 5);
+    m_probe->PressKey(m_window, "a", false);
+    m_probe->PressKey(m_window, "a", true);
+    m_probe->PressKey(m_window, "F2", false);
+    struct Expected {
+        Type type;
+        int x = 0, y = 0, button = 0, wheel = 0;
+        UINT vk = 0;
+        char32_t ch = 0;
+        UINT modifiers = 0;
+    };
+    const Expected expected[] = {
+        {Type::MouseMove, 50, 60},
+        {Type::ButtonDown, 30, 40, 1},
+        {Type::ButtonUp, 30, 40, 1, 0, 0, 0, kodrin::MOD_LBUTTON_DOWN},
+        {Type::ButtonDown, 31, 41, 2},
+        {Type::ButtonUp, 31, 41, 2, 0, 0, 0, kodrin::MOD_RBUTTON_DOWN},
+        {Type::Wheel, 32, 42, 0, 120},
+        {Type::Wheel, 33, 43, 0, -120},
+        {Type::KeyDown, 0, 0, 0, 0, 'A'},
+        {Type::Char, 0, 0, 0, 0, 0, 'a'},
+        {Type::KeyUp, 0, 0, 0, 0, 'A'},
+        {Type::KeyDown, 0, 0, 0, 0, 'A', 0, kodrin::MOD_SHIFT_DOWN},
+        {Type::Char, 0, 0, 0, 0, 0, 'A', kodrin::MOD_SHIFT_DOWN},
+        {Type::KeyUp, 0, 0, 0, 0, 'A', 0, kodrin::MOD_SHIFT_DOWN},
+        {Type::KeyDown, 0, 0, 0, 0, 0x71},
+        {Type::KeyUp, 0, 0, 0, 0, 0x71},
+    };
+    std::vector<DisplayEvent> events = Events(std::size(expected));
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Expected& e = expected[i];
+        const DisplayEvent& got = events[i];
+        EXPECT_EQ(got.type, e.type);
+        if (e.type == Type::MouseMove || e.type == Type::ButtonDown || e.type == Type::ButtonUp
+            || e.type == Type::Wheel) {
+            EXPECT_EQ(got.x, e.x);
+            EXPECT_EQ(got.y, e.y);
+        }
+        EXPECT_EQ(got.button, e.button);
+        EXPECT_EQ(got.wheelDelta, e.wheel);
+        EXPECT_EQ(got.vk, e.vk);
+        EXPECT_EQ(got.ch, e.ch);
+        EXPECT_EQ(got.modifiers, e.modifiers);
+    }
+}
+
+TEST_F(X11Display, AResizeTakesTheScreenAlongAndCloseIsReported)
+{
+    HDC dc = kodrin::CreateBufferDC(&m_display->Screen(), {0, 0}, {{0, 0, 200, 120}});
+    RECT r{0, 0, 60, 40};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DeleteDC(dc);
+    m_display->Present({0, 0, 200, 120});
+
+    m_probe->Resize(m_window, 150, 260);
+    std::vector<DisplayEvent> events = Events(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, Type::Resize);
+    EXPECT_EQ(events[0].x, 150);
+    EXPECT_EQ(events[0].y, 260);
+    const kodrin::PixelBuffer& screen = m_display->Screen();
+    ASSERT_EQ(screen.width, 150);
+    ASSERT_EQ(screen.height, 260);
+    EXPECT_EQ(screen.Row(39)[59], 0u) << "what fits is kept";
+    EXPECT_EQ(screen.Row(200)[20], kodrin::PixelFromColorref(GetSysColor(COLOR_DESKTOP))) << "the rest is desktop";
+    m_display->Present({0, 0, 150, 260});
+    EXPECT_TRUE(ShowsTheScreen());
+
+    m_probe->Close(m_window);
+    events = Events(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, Type::Close);
 }
 
 } // namespace
