@@ -262,19 +262,9 @@ public:
         if (r.right <= r.left || r.bottom <= r.top)
             return;
         // The image is made for each call: the caller may resize the screen buffer at any time.
-        char* data = reinterpret_cast<char*>(m_screen.pixels.data());
-        if (!m_direct) {
-            m_converted.resize(m_screen.pixels.size());
-            Convert(r);
-            data = reinterpret_cast<char*>(m_converted.data());
-        }
-        XImage* image = Xlib().XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, data,
-                                     static_cast<unsigned>(m_screen.width), static_cast<unsigned>(m_screen.height), 32,
-                                     m_screen.width * 4);
+        XImage* image = m_direct ? DirectImage() : ConvertedImage(r);
         if (!image)
             return;
-        // Our pixels are host-order 32-bit words; Xlib swaps them for the server when it must.
-        image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
         Xlib().XPutImage(m_dpy, m_window, m_gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
                   static_cast<unsigned>(r.bottom - r.top));
         image->data = nullptr; // the pixels are ours
@@ -352,22 +342,41 @@ private:
         Xlib().XFlush(dpy);
     }
 
-    void Convert(const RECT& r)
+    // Our pixels as they are: host-order 32-bit words, which Xlib swaps for the server when it must.
+    XImage* DirectImage()
     {
+        XImage* image = Xlib().XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
+            reinterpret_cast<char*>(m_screen.pixels.data()), static_cast<unsigned>(m_screen.width),
+            static_cast<unsigned>(m_screen.height), 32, m_screen.width * 4);
+        if (image)
+            image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+        return image;
+    }
+
+    // Any other visual (16-bit colour, say) packs its pixels in fewer bits than ours: each pixel of
+    // `r` goes into an image of the layout that Xlib chooses for the visual.
+    XImage* ConvertedImage(const RECT& r)
+    {
+        XImage* image = Xlib().XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, nullptr,
+            static_cast<unsigned>(m_screen.width), static_cast<unsigned>(m_screen.height), 32, 0);
+        if (!image)
+            return nullptr;
+        m_converted.resize(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(m_screen.height));
+        image->data = m_converted.data();
         auto channel = [](uint32_t v, unsigned long mask) {
             unsigned long max = mask >> Shift(mask);
             return (static_cast<unsigned long>(v) * max / 255) << Shift(mask);
         };
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* src = m_screen.Row(y);
-            uint32_t* dst = m_converted.data() + static_cast<size_t>(y) * m_screen.width;
             for (int x = r.left; x < r.right; ++x) {
                 uint32_t p = src[x];
-                dst[x] = static_cast<uint32_t>(channel((p >> 16) & 0xFF, m_visual->red_mask) |
-                                               channel((p >> 8) & 0xFF, m_visual->green_mask) |
-                                               channel(p & 0xFF, m_visual->blue_mask));
+                XPutPixel(image, x, y,
+                    channel((p >> 16) & 0xFF, m_visual->red_mask) | channel((p >> 8) & 0xFF, m_visual->green_mask)
+                        | channel(p & 0xFF, m_visual->blue_mask));
             }
         }
+        return image;
     }
 
     void ResizeScreen(int width, int height)
@@ -511,7 +520,7 @@ private:
     Atom m_deleteWindow = 0;
     bool m_direct = false;
     PixelBuffer m_screen;
-    std::vector<uint32_t> m_converted;
+    std::vector<char> m_converted;
     std::deque<DisplayEvent> m_pending;
     Cursor m_cursors[8] = {};
 };
