@@ -5,11 +5,14 @@
 #include <kodrin_display.h>
 #include <kodrin_test.h>
 #include <kodrin_ui.h>
+#include <kodrin_x11_probe.h>
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -188,21 +191,82 @@ TEST(DlgviewTest, EveryFailureIsAClearErrorWithStatusOne)
     EXPECT_FALSE(ReadPng(out, picture));
 }
 
+// Where `picture` shows inside `shown`, each channel within the visual's tolerance.
+bool FindPicture(const kodrin::test::ShownPixels& shown, const Picture& picture, POINT& at)
+{
+    auto same = [&](int sx, int sy, int px, int py) {
+        uint32_t s = shown.pixels[static_cast<size_t>(sy) * shown.width + sx];
+        COLORREF p = picture.At(px, py);
+        return std::abs(static_cast<int>(s >> 16 & 0xFF) - GetRValue(p)) <= shown.tolerance
+            && std::abs(static_cast<int>(s >> 8 & 0xFF) - GetGValue(p)) <= shown.tolerance
+            && std::abs(static_cast<int>(s & 0xFF) - GetBValue(p)) <= shown.tolerance;
+    };
+    for (int y = 0; y + picture.height <= shown.height; ++y)
+        for (int x = 0; x + picture.width <= shown.width; ++x) {
+            bool all = true;
+            for (int py = 0; py < picture.height && all; ++py)
+                for (int px = 0; px < picture.width && all; ++px)
+                    all = same(x + px, y + py, px, py);
+            if (all) {
+                at = {x, y};
+                return true;
+            }
+        }
+    return false;
+}
+
+// dlgview --show on the X server, its window read back by another client and then closed as a
+// window manager closes it.
 TEST(DlgviewTest, OnAnXServerTheDialogLooksTheSameAsHeadless)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X server ($DISPLAY is not set)";
+    std::string error;
+    auto probe = kodrin::test::X11Probe::Connect(&error);
+    if (!probe)
+        GTEST_SKIP() << error;
     kodrin::test::TempDir dir;
     RunResult headless = RunDlgview({DLGVIEWTEST_MODULE_PATH, "100", dir.file("headless.png")}, dir);
     ASSERT_EQ(headless.status, 0) << headless.errors;
-    RunResult x11 = RunDlgview({"--display", "x11", DLGVIEWTEST_MODULE_PATH, "100", dir.file("x11.png")}, dir);
-    ASSERT_EQ(x11.status, 0) << x11.errors;
+
+    const std::string title = "dlgview test " + std::to_string(getpid());
+    const std::string shot = dir.file("x11.png");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("KODRIN_DISPLAY_TITLE", title.c_str(), 1);
+        execl(DLGVIEW_PATH, DLGVIEW_PATH, "--display", "x11", "--show", DLGVIEWTEST_MODULE_PATH, "100", shot.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    unsigned long window = probe->WaitForWindow(title, 10000);
+    EXPECT_NE(window, 0u) << "no window titled " << title;
     Picture a, b;
     ASSERT_TRUE(ReadPng(dir.file("headless.png"), a));
-    ASSERT_TRUE(ReadPng(dir.file("x11.png"), b));
+    bool shown = false;
+    POINT at {};
+    // The PNG is written once the dialog is drawn; the server then shows what it was sent.
+    for (int attempt = 0; window && attempt < 100 && !shown; ++attempt) {
+        if (ReadPng(shot, b))
+            shown = FindPicture(probe->Pixels(window), a, at);
+        if (!shown)
+            usleep(50 * 1000);
+    }
+    EXPECT_TRUE(shown) << "the X window does not show the headless picture of the dialog";
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.height, b.height);
     EXPECT_EQ(a.pixels, b.pixels);
+
+    if (window)
+        probe->Close(window);
+    int status = -1;
+    for (int attempt = 0; attempt < 100 && waitpid(child, &status, WNOHANG) == 0; ++attempt)
+        usleep(50 * 1000);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "closing the window did not end dlgview";
+        return;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 } // namespace
