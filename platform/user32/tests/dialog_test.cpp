@@ -1,11 +1,12 @@
 // Dialogs from the test module's templates: dialog units from the font, WM_INITDIALOG's focus rule,
-// Tab order, Enter, Esc, the close box, mnemonics and nested modal loops.
+// Tab order, Enter, Esc, the close box, mnemonics, nested modal loops and the control-colour requests.
 #include "dialog_support.h"
 #include "dialogs.h"
 
 #include "../src/dialog_template.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace usertest;
 using kodrin::ui::PressKeys;
@@ -379,6 +380,82 @@ TEST_F(DialogTest, AnswersGoThroughDwlpMsgResultAndColoursDirectly)
     ProcessPendingForTest();
     EXPECT_EQ(kodrin::ui::ClientPixel(dlg, 150, 5), RGB(0, 0, 0)) << "the dialog erased with its WM_CTLCOLORDLG brush";
     DestroyWindow(dlg);
+}
+
+// The control-colour requests that reach the dialog: the message and the control that sent it.
+std::vector<std::pair<UINT, int>> g_colourRequests;
+
+COLORREF ColourAnsweredFor(UINT msg)
+{
+    switch (msg) {
+    case WM_CTLCOLOREDIT: return RGB(255, 255, 0);
+    case WM_CTLCOLORLISTBOX: return RGB(0, 255, 255);
+    case WM_CTLCOLORBTN: return RGB(255, 0, 0);
+    default: return RGB(255, 0, 255);
+    }
+}
+
+INT_PTR CALLBACK ColouringProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static HBRUSH brushes[4];
+    if (msg < WM_CTLCOLORMSGBOX || msg > WM_CTLCOLORSTATIC || msg == WM_CTLCOLORDLG)
+        return msg == WM_INITDIALOG;
+    g_colourRequests.push_back({msg, GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    HBRUSH& brush = brushes[msg == WM_CTLCOLOREDIT ? 0 : msg == WM_CTLCOLORLISTBOX ? 1 : msg == WM_CTLCOLORBTN ? 2 : 3];
+    if (!brush)
+        brush = CreateSolidBrush(ColourAnsweredFor(msg));
+    return reinterpret_cast<INT_PTR>(brush);
+}
+
+TEST_F(DialogTest, EachKindOfControlAsksTheDialogForItsColoursWithItsOwnMessage)
+{
+    const struct {
+        const char* what;
+        int dialog;
+        int control;
+        bool disable;
+        UINT message;
+        bool brushShows;
+    } cases[] = {
+        {"edit", IDD_EDITS, IDC_NAME, false, WM_CTLCOLOREDIT, true},
+        {"disabled edit", IDD_EDITS, IDC_NAME, true, WM_CTLCOLORSTATIC, true},
+        {"multi-line edit", IDD_EDITS, IDC_NOTES, false, WM_CTLCOLOREDIT, true},
+        {"list box", IDD_LISTS, IDC_LIST, false, WM_CTLCOLORLISTBOX, true},
+        {"static", IDD_LINK, IDC_LABEL, false, WM_CTLCOLORSTATIC, true},
+        {"check box", IDD_LINK, IDC_THIRD, false, WM_CTLCOLORSTATIC, true},
+        {"push button", IDD_LINK, IDOK, false, WM_CTLCOLORBTN, false}, // keeps the system colours
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND dlg = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(c.dialog), nullptr, ColouringProc, 0);
+        ASSERT_TRUE(dlg);
+        HWND control = GetDlgItem(dlg, c.control);
+        ASSERT_TRUE(control);
+        if (c.disable)
+            EnableWindow(control, FALSE);
+        ShowWindow(dlg, SW_SHOW);
+        ProcessPendingForTest();
+        g_colourRequests.clear();
+        InvalidateRect(control, nullptr, TRUE);
+        UpdateWindow(control);
+        ProcessPendingForTest();
+        std::vector<UINT> asked;
+        for (const auto& [msg, id] : g_colourRequests)
+            if (id == c.control)
+                asked.push_back(msg);
+        ASSERT_FALSE(asked.empty()) << "the control never asked";
+        for (UINT msg : asked)
+            EXPECT_EQ(msg, c.message);
+        RECT client;
+        GetClientRect(control, &client);
+        int painted = kodrin::ui::CountClientPixels(control, ColourAnsweredFor(c.message));
+        if (c.brushShows)
+            EXPECT_GT(painted, client.right * client.bottom / 3) << "the answered brush fills the background";
+        else
+            EXPECT_EQ(painted, 0);
+        DestroyWindow(dlg);
+    }
 }
 
 TEST_F(DialogTest, AnUnknownControlClassFailsTheDialogWithoutLeavingWindows)
