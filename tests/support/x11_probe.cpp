@@ -128,6 +128,12 @@ ShownPixels X11Probe::Pixels(unsigned long window)
     return shown;
 }
 
+void X11Probe::Raise(unsigned long window)
+{
+    XRaiseWindow(Dpy(m_display), window);
+    XFlush(Dpy(m_display));
+}
+
 void X11Probe::PressKey(unsigned long window, const char* keysymName, bool shift)
 {
     ::Display* dpy = Dpy(m_display);

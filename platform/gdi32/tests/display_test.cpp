@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -237,12 +236,16 @@ protected:
     {
         const kodrin::PixelBuffer& screen = m_display->Screen();
         kodrin::test::ShownPixels shown;
-        // The server draws each client's requests in its own order: give it a moment.
+        // The server draws each client's requests in its own order, and other tests' windows may
+        // lie on top of ours: raise it, and let the display repaint what that exposes.
         for (int attempt = 0; attempt < 50; ++attempt) {
+            m_probe->Raise(m_window);
+            DisplayEvent event;
+            while (m_display->NextEvent(event, 20)) {
+            }
             shown = m_probe->Pixels(m_window);
             if (Differences(shown, screen) == 0)
                 return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return ::testing::AssertionFailure() << shown.width << "x" << shown.height << " shown for "
                                              << screen.width << "x" << screen.height << ", "

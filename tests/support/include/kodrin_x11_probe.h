@@ -27,8 +27,10 @@ public:
 
     // The top-level window titled `title` once it is mapped, or 0 when none shows up in time.
     unsigned long WaitForWindow(const std::string& title, int timeoutMs);
-    // What the server shows in the window, read back from it.
+    // What the server shows in the window, read back from it. Where another window lies on top,
+    // the server gives that one's pixels: raise the window first, and let its owner repaint.
     ShownPixels Pixels(unsigned long window);
+    void Raise(unsigned long window);
 
     // Input as the server would deliver it to the window; x and y are window coordinates.
     void PressKey(unsigned long window, const char* keysymName, bool shift);

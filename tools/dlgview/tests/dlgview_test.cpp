@@ -243,8 +243,10 @@ TEST(DlgviewTest, OnAnXServerTheDialogLooksTheSameAsHeadless)
     ASSERT_TRUE(ReadPng(dir.file("headless.png"), a));
     bool shown = false;
     POINT at {};
-    // The PNG is written once the dialog is drawn; the server then shows what it was sent.
+    // The PNG is written once the dialog is drawn; the server then shows what it was sent. Other
+    // tests' windows may lie on top: raised, dlgview repaints it.
     for (int attempt = 0; window && attempt < 100 && !shown; ++attempt) {
+        probe->Raise(window);
         if (ReadPng(shot, b))
             shown = FindPicture(probe->Pixels(window), a, at);
         if (!shown)
