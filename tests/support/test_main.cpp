@@ -1,6 +1,7 @@
 // The main of every test program. Before any test runs it gives the program a temporary root and
 // points the registry and the configuration folders into it, so that no test ever reads or writes
-// the user's own settings. The root goes when the program ends.
+// the user's own settings, and leaves the program without a display of its own. The root goes when
+// the program ends.
 #include "kodrin_test.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     std::string config = root + "/config";
     setenv("KODRIN_REGISTRY_DIR", registry.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // Nothing a test does may wait on the user's X server when $DISPLAY happens to be set: a test
+    // that shows windows installs a headless display, and the X11 tests open theirs by name.
+    setenv("KODRIN_DISPLAY", "none", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
