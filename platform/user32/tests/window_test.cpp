@@ -251,6 +251,19 @@ TEST_F(WindowTest, SetWindowPosSendsSizeAndMoveWithTheClientArea)
     EXPECT_EQ(p.x, 0);
 }
 
+TEST_F(WindowTest, TheScreenMetricsAreTheSizeOfTheDisplay)
+{
+    for (SIZE size : {SIZE {800, 600}, SIZE {640, 480}, SIZE {1280, 1024}}) {
+        kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(size.cx, size.cy));
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), size.cx);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), size.cy);
+        RECT desktop {};
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        EXPECT_EQ(desktop.right - desktop.left, size.cx);
+        EXPECT_EQ(desktop.bottom - desktop.top, size.cy);
+    }
+}
+
 TEST_F(WindowTest, ClassNamesAreFoundWithoutRegardToCase)
 {
     for (const char* name : {"button", "STATIC", "ScrollBar", "#32770"}) {
