@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -138,7 +140,7 @@ std::vector<StudioCase> Cases()
          "expect window Kodrin Studio - sample.cpp\n",
          {},
          {"sample.cpp"}},
-        {"ChoosingAnEntryPutsTheCaretOnItsLine",
+        {"ChoosingAnEntryGoesToItsLineAndSelectsIt",
          {{"sample.cpp", WITH_INCLUDES}},
          "open sample.cpp\n"
          "run KodrinCommand\n"
@@ -390,10 +392,13 @@ protected:
     // current one, the C locale for dates.
     StudioRun Run(const std::string& script)
     {
+        return RunWith(script, {"--register", KODRIN_MODULE_PATH, "--addin", "Kodrin.DSAddIn.1"});
+    }
+    StudioRun RunWith(const std::string& script, std::vector<std::string> arguments)
+    {
         WriteFileBytes(m_dir.file("script.txt"), script);
-        return RunStudio({"--script", m_dir.file("script.txt"), "--register", KODRIN_MODULE_PATH, "--addin",
-                          "Kodrin.DSAddIn.1"},
-                         {{"LC_ALL", "C"}}, m_dir.path());
+        arguments.insert(arguments.begin(), {"--script", m_dir.file("script.txt")});
+        return RunStudio(arguments, {{"LC_ALL", "C"}}, m_dir.path());
     }
 
     TempDir m_dir;
@@ -434,6 +439,21 @@ TEST_P(KodrinScript, DoesWhatThePersonAsked)
 
 INSTANTIATE_TEST_SUITE_P(Cases, KodrinScript, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<StudioCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KodrinInStudio, RegsvrRegistersItAndTheStudioRemembersItOnceEnabled)
+{
+    Put({"plain.cpp", PLAIN_TEXT});
+    ASSERT_EQ(std::system((std::string(REGSVR_PATH) + " /s " + KODRIN_MODULE_PATH).c_str()), 0);
+    StudioRun enabled = RunWith("expect text #58368 KodrinCommand dialog\nquit\n", {"--addin", "Kodrin.DSAddIn.1"});
+    ASSERT_EQ(enabled.exitCode, 0) << enabled.output;
+    // The next start is told nothing: the button is there and runs the command.
+    StudioRun later = RunWith("click #58368\n"
+                              "expect window plain.cpp\n"
+                              "key esc\n"
+                              "expect window Kodrin Studio - plain.cpp\n",
+                              {"plain.cpp"});
+    EXPECT_EQ(later.exitCode, 0) << later.output;
+}
 
 // The C locale's forms, as English-US Windows writes them: "12/22/2026", "4:05:09 AM".
 std::string DateText(const std::tm& t)
