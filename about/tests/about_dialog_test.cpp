@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -24,6 +25,39 @@ using namespace kodrin::ui;
 
 const COLORREF BLUE = RGB(0, 0, 255);
 const COLORREF PURPLE = RGB(128, 0, 128);
+const COLORREF FACE = RGB(192, 192, 192);
+
+// Where pictures of the box go: $KODRIN_SNAPSHOT_DIR when it is set, else the test's own folder.
+std::string SnapshotPath(const kodrin::test::TempDir& dir, const std::string& name)
+{
+    const char* chosen = getenv("KODRIN_SNAPSHOT_DIR");
+    if (chosen && *chosen) {
+        mkdir(chosen, 0755);
+        return std::string(chosen) + "/" + name;
+    }
+    return dir.file(name);
+}
+
+// The pixels of a control that are not the dialog's face colour: what a picture put there.
+int PicturePixels(HWND control)
+{
+    RECT r;
+    GetClientRect(control, &r);
+    return r.right * r.bottom - CountClientPixels(control, FACE);
+}
+
+// The dialog's statics without an id of their own, in template order.
+std::vector<HWND> UnnamedStatics(HWND box)
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = "";
+        GetClassNameA(child, name, sizeof(name));
+        if (GetDlgCtrlID(child) == static_cast<int>(static_cast<WORD>(IDC_STATIC)) && strcmp(name, "Static") == 0)
+            found.push_back(child);
+    }
+    return found;
+}
 
 class AboutDialogTest : public ::testing::Test {
 protected:
@@ -83,7 +117,7 @@ protected:
 
 TEST_F(AboutDialogTest, ShowsItsPicturesTextsAndLinks)
 {
-    INT_PTR result = Show([](HWND box, int) {
+    INT_PTR result = Show([&](HWND box, int) -> bool {
         ProcessPending();
         char caption[64] = "";
         GetWindowTextA(box, caption, sizeof(caption));
@@ -102,6 +136,20 @@ TEST_F(AboutDialogTest, ShowsItsPicturesTextsAndLinks)
         EXPECT_NE(GetWindowLongA(GetDlgItem(box, IDC_WEB_ICON_LINK), GWL_STYLE) & SS_NOTIFY, 0);
         // A plain static with no link is no link colour.
         EXPECT_EQ(CountClientPixels(FindByText("Velmora", box), BLUE), 0);
+        // The product's icon, the two link icons and the maker's logo are drawn.
+        std::vector<HWND> statics = UnnamedStatics(box);
+        EXPECT_GE(statics.size(), 5u);
+        if (statics.size() < 5)
+            return false;
+        HWND productIcon = statics[0], logo = statics[4];
+        EXPECT_NE(SendMessage(productIcon, STM_GETICON, 0, 0), 0);
+        EXPECT_NE(SendMessage(logo, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        EXPECT_GT(PicturePixels(productIcon), 100);
+        EXPECT_GT(PicturePixels(GetDlgItem(box, IDC_WEB_ICON_LINK)), 100);
+        EXPECT_GT(PicturePixels(GetDlgItem(box, IDC_MAIL_ICON_LINK)), 100);
+        EXPECT_GT(PicturePixels(logo), 5000);
+        std::string error;
+        EXPECT_TRUE(SaveWindowPng(box, SnapshotPath(m_dir, "about_box.png"), &error)) << error;
         return false;
     });
     EXPECT_EQ(result, IDCANCEL);

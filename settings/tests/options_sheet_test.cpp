@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -572,6 +573,86 @@ TEST_F(OptionsSheetTest, PagesWhoseKeyCannotBeOpenedApplyNothingAndSayNothing)
     EXPECT_EQ(g_keywordTable[ROW_CLASS].enabled, 1) << "nothing applied in memory either";
     EXPECT_EQ(Bytes(CommentTemplate), "// kept");
     EXPECT_EQ(Bytes(RevisionTemplate), "/* kept too */");
+}
+
+// ---- How it looks -------------------------------------------------------------------------------------
+
+// Where pictures of the windows go: $KODRIN_SNAPSHOT_DIR when it is set, else the test's own folder.
+std::string SnapshotPath(const kodrin::test::TempDir& dir, const std::string& name)
+{
+    const char* chosen = getenv("KODRIN_SNAPSHOT_DIR");
+    if (chosen && *chosen) {
+        mkdir(chosen, 0755);
+        return std::string(chosen) + "/" + name;
+    }
+    return dir.file(name);
+}
+
+int InkOf(HWND control) { return CountClientPixels(control, RGB(0, 0, 0)); }
+
+TEST_F(OptionsSheetTest, EveryPageAndTheColourDialogAsShown)
+{
+    struct Page {
+        const char* snapshot;
+        int control;
+    } pages[] = {{"options_display.png", IDC_SHOW_DEFINE}, {"options_colors.png", IDC_COLOR_LIST},
+                 {"options_comment.png", IDC_TEMPLATE_EDIT}, {"options_revision.png", IDC_TEMPLATE_EDIT}};
+    std::vector<std::string> failedSnapshots;
+    std::vector<int> selectedTabs;
+    int labelsWithoutInk = -1, rowsWithoutTheirColour = -1, editsWithoutInk = 0;
+    COLORREF spectrumCorner = 0;
+    bool spectrumShown = false, addShown = false;
+    auto snapshot = [&](HWND window, const char* name) {
+        std::string error;
+        if (!SaveWindowPng(window, SnapshotPath(m_dir, name), &error))
+            failedSnapshots.push_back(std::string(name) + ": " + error);
+    };
+    std::vector<Step> steps;
+    for (int index = 0; index < 4; ++index) {
+        steps.push_back([&, index](HWND sheet) {
+            const Page& p = pages[index];
+            HWND page = ShowPage(sheet, index, p.control);
+            ProcessPending();
+            snapshot(sheet, p.snapshot);
+            selectedTabs.push_back(static_cast<int>(SendMessage(PropSheet_GetTabControl(sheet), TCM_GETCURSEL, 0, 0)));
+            if (index == 0) {
+                labelsWithoutInk = 0;
+                for (int id = IDC_SHOW_DEFINE; id <= IDC_SHOW_PRIVATE; ++id)
+                    labelsWithoutInk += InkOf(GetDlgItem(page, id)) > 5 ? 0 : 1;
+            } else if (index == 1) {
+                // Every row that shows is drawn in its own colour.
+                rowsWithoutTheirColour = 0;
+                HWND list = GetDlgItem(page, IDC_COLOR_LIST);
+                RECT client;
+                GetClientRect(list, &client);
+                for (int row = 0; row < KEYWORD_COUNT; ++row) {
+                    RECT r = ItemRect(list, row);
+                    if (r.bottom <= client.bottom)
+                        rowsWithoutTheirColour += ItemPixels(list, row, g_keywordTable[row].color) > 5 ? 0 : 1;
+                }
+            } else {
+                editsWithoutInk += InkOf(GetDlgItem(page, IDC_TEMPLATE_EDIT)) > 20 ? 0 : 1;
+            }
+        });
+    }
+    steps.push_back([](HWND sheet) { ClickItem(GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS); });
+    steps.push_back([&](HWND) {
+        HWND dialog = ColorDialog();
+        snapshot(dialog, "color_dialog.png");
+        spectrumShown = IsWindowVisible(GetDlgItem(dialog, COLOR_RAINBOW));
+        addShown = IsWindowVisible(GetDlgItem(dialog, COLOR_ADD));
+        spectrumCorner = ClientPixel(GetDlgItem(dialog, COLOR_RAINBOW), 2, 2);
+        Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    RunWithOptions(steps);
+    EXPECT_EQ(failedSnapshots, std::vector<std::string>{});
+    EXPECT_EQ(selectedTabs, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(labelsWithoutInk, 0);
+    EXPECT_EQ(rowsWithoutTheirColour, 0);
+    EXPECT_EQ(editsWithoutInk, 0) << "both templates show their default text";
+    EXPECT_TRUE(spectrumShown) << "the colour dialog opens full";
+    EXPECT_TRUE(addShown);
+    EXPECT_EQ(spectrumCorner, RGB(255, 0, 0));
 }
 
 } // namespace
