@@ -229,6 +229,14 @@ bool DecodePng(std::string_view bytes, CImage& image, std::string& error)
         error = "the icon's PNG image is too large";
         return false;
     }
+    // Deflate makes at most 1032 bytes of one, and no PNG stores less than a bit a pixel: a size
+    // that claims more pixels than the data could ever hold is refused before they are allocated.
+    constexpr uint64_t kMostPixelsPerByte = 1032 * 8;
+    if (uint64_t(png.width) * png.height > kMostPixelsPerByte * bytes.size()) {
+        png_image_free(&png);
+        error = "the icon's PNG image is cut off: its data cannot hold its size";
+        return false;
+    }
     png.format = PNG_FORMAT_BGRA;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);

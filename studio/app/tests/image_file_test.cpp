@@ -126,9 +126,9 @@ TEST(ImageFile, IconsUseTheirMaskOrTheirAlphaAndTheLargestImage)
     EXPECT_EQ(image.At(3, 3), 0x80302010u);
 }
 
-TEST(ImageFile, IconsMayHoldPngImages)
+// A 2 × 2 PNG of these BGRA pixels.
+std::string SmallPng(const uint32_t (&pixels)[4])
 {
-    uint32_t pixels[4] = {0xFF112233, 0x00000000, 0x80FFFFFF, 0xFF000000};
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -136,10 +136,45 @@ TEST(ImageFile, IconsMayHoldPngImages)
     png.height = 2;
     png.format = PNG_FORMAT_BGRA;
     png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr));
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr))
+        return {};
     std::string data(size, '\0');
-    ASSERT_TRUE(png_image_write_to_memory(&png, data.data(), &size, 0, pixels, 0, nullptr));
+    if (!png_image_write_to_memory(&png, data.data(), &size, 0, pixels, 0, nullptr))
+        return {};
     data.resize(size);
+    return data;
+}
+
+uint32_t Crc32(std::string_view bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (char c : bytes) {
+        crc ^= uint8_t(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// The PNG with its header claiming another size, its checksum made to match.
+std::string ClaimingSize(std::string png, uint32_t width, uint32_t height)
+{
+    auto putBigEndian = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char(v >> (24 - 8 * i));
+    };
+    // The signature, then IHDR: length, type, width, height, five more bytes, checksum.
+    putBigEndian(16, width);
+    putBigEndian(20, height);
+    putBigEndian(29, Crc32(std::string_view(png).substr(12, 17)));
+    return png;
+}
+
+TEST(ImageFile, IconsMayHoldPngImages)
+{
+    uint32_t pixels[4] = {0xFF112233, 0x00000000, 0x80FFFFFF, 0xFF000000};
+    const std::string data = SmallPng(pixels);
+    ASSERT_FALSE(data.empty());
 
     CImage image;
     std::string error;
@@ -170,6 +205,8 @@ TEST(ImageFile, RefusesDamagedAndOversizedFiles)
         {"pixels outside", [&] { std::string b = good; b[10] = '\x7F'; b[11] = '\x7F'; return b; }(), "outside"},
         {"icon outside", [] { std::string b = Icon({{2, std::string(40, 'x')}}); b[18] = '\x7F'; return b; }(), "outside"},
         {"icon directory cut", Icon({{2, std::string(40, 'x')}}).substr(0, 12), "cut off"},
+        // A few bytes claiming a million pixels: refused before the pixels are allocated.
+        {"PNG larger than its data", Icon({{2, ClaimingSize(SmallPng({0, 0, 0, 0}), 1024, 1024)}}), "cannot hold its size"},
     };
     for (const Case& c : cases) {
         CImage image;
