@@ -78,6 +78,23 @@ std::string BookmarkFile(std::initializer_list<uint32_t> lines)
     return bytes;
 }
 
+// A load that must set nothing: the caret back on line 5, and no bookmark for f2 to find.
+const char NO_BOOKMARK_AFTER_LOAD[] = "open marks.cpp\n"
+                                      "key down down down down\n"
+                                      "run KodrinCommand\n"
+                                      "click BmkLoad\n"
+                                      "expect window Kodrin Studio - marks.cpp\n"
+                                      "expect caret 5:1\n"
+                                      "key ctrl+home f2\n"
+                                      "expect caret 1:1\n";
+
+std::string ForeignClass()
+{
+    std::string bytes = BookmarkFile({3, 7});
+    bytes[6 + 10] = 'x';  // "CDWordArrax"
+    return bytes;
+}
+
 std::string TinyBmp()
 {
     std::string b = "BM";
@@ -275,6 +292,16 @@ std::vector<StudioCase> Cases()
          "key f2\n"
          "expect caret 3:1\n"
          "expect modified no\n",
+         {},
+         {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
+        {"BmkLoadOfAFileOfAnotherClassSetsNoBookmark",
+         {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", ForeignClass()}},
+         NO_BOOKMARK_AFTER_LOAD,
+         {},
+         {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
+        {"BmkLoadOfAFileClaimingMoreLinesThanItHoldsSetsNoBookmark",
+         {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7}).replace(17, 1, "\x03")}},
+         NO_BOOKMARK_AFTER_LOAD,
          {},
          {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
         {"CppHOpensTheHeader",
