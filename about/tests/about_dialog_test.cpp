@@ -3,6 +3,7 @@
 #include "stdafx.h"
 
 #include "about/AboutDialog.h"
+#include "outline/OutlineDialog.h"
 #include "res/resource.h"
 
 #include "kodrin_test.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +47,33 @@ int PicturePixels(HWND control)
     RECT r;
     GetClientRect(control, &r);
     return r.right * r.bottom - CountClientPixels(control, FACE);
+}
+
+// The most pixels of `color` in one row of the control.
+int LongestRow(HWND control, COLORREF color)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    int most = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        RECT row = {0, y, client.right, y + 1};
+        most = std::max(most, CountClientPixels(control, color, &row));
+    }
+    return most;
+}
+
+// The width of the control's text in the font the control is drawn with.
+int TextWidth(HWND control)
+{
+    char text[256] = "";
+    GetWindowTextA(control, text, sizeof(text));
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
 }
 
 // The dialog's statics without an id of their own, in template order.
@@ -111,6 +141,7 @@ protected:
     }
 
     kodrin::test::TempDir m_dir;
+    kodrin::test::TempDir m_empty;  // a folder with no opener in it
     std::string m_record;
     std::string m_oldPath;
 };
@@ -127,10 +158,12 @@ TEST_F(AboutDialogTest, ShowsItsPicturesTextsAndLinks)
         EXPECT_NE(FindByText(KODRIN_MAKER_MAIL, box), nullptr);
         EXPECT_NE(SendMessage(GetDlgItem(box, IDC_WEB_ICON_LINK), STM_GETICON, 0, 0), 0);
         EXPECT_NE(SendMessage(GetDlgItem(box, IDC_MAIL_ICON_LINK), STM_GETICON, 0, 0), 0);
-        // The text links are drawn in the link colour; the links ask for clicks from their first paint.
+        // The text links are drawn underlined in the link colour; the links ask for clicks from
+        // their first paint.
         for (int id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
             HWND link = GetDlgItem(box, id);
             EXPECT_GT(CountClientPixels(link, BLUE), 10) << id;
+            EXPECT_GE(LongestRow(link, BLUE), TextWidth(link) - 1) << id << ": the underline runs under the whole text";
             EXPECT_NE(GetWindowLongA(link, GWL_STYLE) & SS_NOTIFY, 0) << id;
         }
         EXPECT_NE(GetWindowLongA(GetDlgItem(box, IDC_WEB_ICON_LINK), GWL_STYLE) & SS_NOTIFY, 0);
@@ -190,22 +223,88 @@ TEST_F(AboutDialogTest, TheIconsOpenWhatTheTextBesideThemOpens)
     EXPECT_EQ(Opened(), std::string(KODRIN_MAKER_MAIL) + "\n" + KODRIN_MAKER_WEB + "\n");
 }
 
-TEST_F(AboutDialogTest, AFailingOpenerOnlyBeeps)
+TEST_F(AboutDialogTest, AnOpenerThatFailsOrIsMissingOnlyBeeps)
 {
-    InstallOpener(3);
-    ClearBeeps();
-    Show([](HWND box, int wait) {
-        HWND link = GetDlgItem(box, IDC_MAIL_LINK);
-        if (wait == 0) {
-            Click(link);
-            return true;
-        }
-        ProcessPending();
-        EXPECT_GT(CountClientPixels(link, BLUE), 10);
-        EXPECT_EQ(CountClientPixels(link, PURPLE), 0);
-        return false;
-    });
-    EXPECT_EQ(Beeps().size(), 1u);
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"an opener that fails", [&] { InstallOpener(3); }},
+        {"no opener on the path", [&] { setenv("PATH", m_empty.path().c_str(), 1); }},
+        {"an opener that may not run",
+         [&] {
+             InstallOpener(0);
+             chmod(m_dir.file("xdg-open").c_str(), 0644);
+             setenv("PATH", m_dir.path().c_str(), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        ClearBeeps();
+        int blue = 0, purple = -1;
+        Show([&](HWND box, int wait) {
+            HWND link = GetDlgItem(box, IDC_MAIL_LINK);
+            if (wait == 0) {
+                Click(link);
+                return true;
+            }
+            ProcessPending();
+            blue = CountClientPixels(link, BLUE);
+            purple = CountClientPixels(link, PURPLE);
+            return false;
+        });
+        EXPECT_EQ(Beeps(), std::vector<UINT>{MB_OK});
+        EXPECT_GT(blue, 10) << "the link stays unvisited";
+        EXPECT_EQ(purple, 0);
+        setenv("PATH", (m_dir.path() + ":" + m_oldPath).c_str(), 1);
+    }
+    EXPECT_EQ(Opened(), std::string(KODRIN_MAKER_MAIL) + "\n") << "only the failing opener ran";
+}
+
+TEST_F(AboutDialogTest, TheOutlinesButtonShowsItAndTheOutlineStaysAsItWas)
+{
+    kodrin::test::WriteFileBytes(m_dir.file("thing.cpp"), "class CThing\nvoid CThing::Run()\n");
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Esc");
+        COutlineDialog outline;
+        outline.BuildOutline(m_dir.file("thing.cpp").c_str());
+        outline.SetDocumentName("thing.cpp");
+        int step = 0, countAfter = -1;
+        std::string aboutCaption;
+        ScopedIdleHook hook([&] {
+            HWND dialog = outline.GetSafeHwnd();
+            if (!dialog)
+                return;
+            HWND active = GetActiveWindow();
+            switch (step++) {
+            case 0:
+                Click(GetDlgItem(dialog, IDC_ABOUT));
+                return;
+            case 1: {
+                char caption[64] = "";
+                GetWindowTextA(active, caption, sizeof(caption));
+                aboutCaption = caption;
+                if (closeBox)
+                    SendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+                else
+                    PressKeys("esc");
+                return;
+            }
+            case 2:
+                EXPECT_EQ(active, dialog) << "the outline is in front again";
+                countAfter = static_cast<int>(SendDlgItemMessage(dialog, IDC_OUTLINE_LIST, LB_GETCOUNT, 0, 0));
+                PressKeys("esc");
+                return;
+            default:
+                PressKeys("esc");
+            }
+        });
+        EXPECT_EQ(outline.DoModal(), IDCANCEL);
+        EXPECT_EQ(aboutCaption, "About Kodrin");
+        EXPECT_EQ(countAfter, 2);
+        EXPECT_EQ(outline.m_nAction, OA_NONE);
+    }
 }
 
 TEST_F(AboutDialogTest, EscAndTheCloseBoxEndIt)
