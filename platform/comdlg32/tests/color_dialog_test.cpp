@@ -10,6 +10,7 @@
 
 #include <kodrin_ui.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -344,6 +345,45 @@ TEST_F(ColorDialogTest, DefineCustomColorsOpensTheRightHalfAsTheFlagsAllow)
             EXPECT_EQ(widthAfter, widthAtStart);
         }
     }
+}
+
+// The room a label has in its control: a push button keeps its raised edge, a static all of it.
+int LabelRoom(HWND control)
+{
+    RECT r;
+    GetClientRect(control, &r);
+    char kind[32] = "";
+    GetClassNameA(control, kind, sizeof kind);
+    return strcmp(kind, "Button") == 0 ? r.right - 4 : r.right;
+}
+
+TEST_F(ColorDialogTest, EveryLabelFitsItsControl)
+{
+    Chooser run(CC_FULLOPEN);
+    int labels = 0;
+    std::vector<std::string> clipped;
+    Script script({[&] {
+        for (HWND c = GetWindow(Script::Dialog(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char kind[32] = "", text[128] = "";
+            GetClassNameA(c, kind, sizeof kind);
+            GetWindowTextA(c, text, sizeof text);
+            if (!*text || (strcmp(kind, "Static") != 0 && strcmp(kind, "Button") != 0))
+                continue;
+            ++labels;
+            HDC dc = GetDC(c);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(c, WM_GETFONT, 0, 0)));
+            RECT extent = {0, 0, 0, 0};
+            DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+            SelectObject(dc, old);
+            ReleaseDC(c, dc);
+            if (extent.right > LabelRoom(c))
+                clipped.push_back(text);
+        }
+        PressKeys("esc");
+    }});
+    ChooseColorA(&run.cc);
+    EXPECT_EQ(labels, 13);
+    EXPECT_EQ(clipped, std::vector<std::string>{});
 }
 
 TEST_F(ColorDialogTest, BadStructuresFailWithTheirReason)
