@@ -6,6 +6,8 @@
 
 #include "outline/OutlineDialog.h"
 
+#include "kodrin_display.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,9 @@ int UsageError(const char* message)
 
 int main(int argc, char** argv)
 {
+    // A command-line program shows no window, even on a desktop: a file error goes to stderr
+    // instead of a message box that would wait for someone to answer it.
+    kodrin::SetDisplay(nullptr);
     OutlineFormat format = OutlineFormat::Text;
     std::vector<std::string> files;
     bool optionsEnded = false;
