@@ -200,7 +200,8 @@ TEST(SaveFaults, TheStudioPastItsFileSizeLimitKeepsTheDocumentUnsaved)
 {
     TempDir dir;
     const std::string path = dir.file("limited.txt");
-    const std::string before = Source("limit", 400);
+    // Large beside the studio's own hives, which it writes under the same limit.
+    const std::string before = Source("limit", 4000);
     WriteFileBytes(path, before);
     const std::string more(3000, 'x');
     const std::string script = "open " + path + "\n"
@@ -211,7 +212,7 @@ TEST(SaveFaults, TheStudioPastItsFileSizeLimitKeepsTheDocumentUnsaved)
                                "expect window Kodrin Studio\n"
                                "answer OK\n"
                                "expect modified yes\n"
-                               "expect caret 401:3001\n"
+                               "expect caret 4001:3001\n"
                                "quit\n"
                                "answer No\n";
     const std::string scriptPath = dir.file("script.txt");
