@@ -1,14 +1,15 @@
-#include "stdafx.h"
-
 #include "OutlinePrinter.h"
 
-#include "outline/OutlineDialog.h"
+#include "outline/OutlineText.h"
+
+#include <cstring>
 
 namespace {
 
-std::string Number(long value) { return std::to_string(value); }
+// Enough for any record's fixed part: a keyword, a number, a colour and the separators.
+const size_t RECORD_HEAD = 64;
 
-void AppendNumber(std::string& out, long value)
+char* PutNumber(char* out, long value)
 {
     char digits[24];
     char* end = digits + sizeof(digits);
@@ -20,60 +21,63 @@ void AppendNumber(std::string& out, long value)
     } while (magnitude);
     if (value < 0)
         *--p = '-';
-    out.append(p, static_cast<size_t>(end - p));
+    size_t size = static_cast<size_t>(end - p);
+    memcpy(out, p, size);
+    return out + size;
 }
 
-void AppendHex8(std::string& out, COLORREF color)
+// As printf's "%7d".
+char* PutNumberWidth7(char* out, long value)
+{
+    char digits[24];
+    size_t size = static_cast<size_t>(PutNumber(digits, value) - digits);
+    for (; size < 7; ++size)
+        *out++ = ' ';
+    size = static_cast<size_t>(PutNumber(out, value) - out);
+    return out + size;
+}
+
+char* PutText(char* out, const char* text)
+{
+    size_t size = strlen(text);
+    memcpy(out, text, size);
+    return out + size;
+}
+
+char* PutHex8(char* out, COLORREF color)
 {
     static const char HEX[] = "0123456789ABCDEF";
-    char text[10] = {'0', 'x'};
+    *out++ = '0';
+    *out++ = 'x';
     for (int i = 0; i < 8; ++i)
-        text[2 + i] = HEX[(color >> (28 - 4 * i)) & 0xF];
-    out.append(text, sizeof(text));
+        *out++ = HEX[(color >> (28 - 4 * i)) & 0xF];
+    return out;
 }
 
-std::string HtmlColour(COLORREF color)
+char* PutHtmlColour(char* out, COLORREF color)
 {
-    char text[16];
-    snprintf(text, sizeof(text), "#%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
-    return text;
-}
-
-std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
-
-// Tabs inside a record would split it; an entry's tabs are already blanks, a name's are not.
-void AppendTsvField(std::string& out, const CString& text)
-{
-    size_t start = out.size();
-    out.append(static_cast<LPCTSTR>(text), static_cast<size_t>(text.GetLength()));
-    for (size_t i = start; i < out.size(); ++i) {
-        if (out[i] == '\t')
-            out[i] = ' ';
+    static const char HEX[] = "0123456789ABCDEF";
+    *out++ = '#';
+    for (unsigned value : {unsigned(GetRValue(color)), unsigned(GetGValue(color)), unsigned(GetBValue(color))}) {
+        *out++ = HEX[value >> 4];
+        *out++ = HEX[value & 0xF];
     }
+    return out;
 }
 
-// Walks the three parallel lists of the outline together.
-template <class Visit>
-void ForEachEntry(const COutlineDialog& outline, Visit visit)
+// Bytes with every byte `from` written as the text `to`.
+void AppendReplacing(CSpool& spool, const char* text, size_t length, char from, const char* to)
 {
-    POSITION text = outline.m_outlineTexts.GetHeadPosition();
-    POSITION line = outline.m_outlineLines.GetHeadPosition();
-    POSITION color = outline.m_outlineColors.GetHeadPosition();
-    while (text && line && color) {
-        const CString& entry = outline.m_outlineTexts.GetNext(text);
-        int number = outline.m_outlineLines.GetNext(line);
-        visit(entry, number, outline.m_outlineColors.GetNext(color));
-    }
-}
-
-template <class Visit>
-void ForEachInclude(const COutlineDialog& outline, Visit visit)
-{
-    POSITION name = outline.m_includeNames.GetHeadPosition();
-    POSITION line = outline.m_includeLines.GetHeadPosition();
-    while (name && line) {
-        const CString& include = outline.m_includeNames.GetNext(name);
-        visit(include, outline.m_includeLines.GetNext(line));
+    size_t toLength = strlen(to);
+    while (length > 0) {
+        const char* hit = static_cast<const char*>(memchr(text, from, length));
+        size_t run = hit ? static_cast<size_t>(hit - text) : length;
+        spool.Append(text, run);
+        if (!hit)
+            return;
+        spool.Append(to, toLength);
+        text += run + 1;
+        length -= run + 1;
     }
 }
 
@@ -110,92 +114,156 @@ COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, b
 {
 }
 
-void COutlinePrinter::Print(const std::string& path, const COutlineDialog& outline)
+void COutlinePrinter::Begin(const std::string& path)
 {
+    m_path = path;
+    Discard();
+}
+
+void COutlinePrinter::Discard()
+{
+    m_entries.Clear();
+    m_includes.Clear();
+    m_firstEntry = true;
+    m_firstInclude = true;
+}
+
+void COutlinePrinter::OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude)
+{
+    if (!isInclude) {
+        AddEntry(text, length, line, color);
+        return;
+    }
+    size_t start = 0, nameLength = 0;
+    if (FindIncludeName(text, length, start, nameLength))
+        AddInclude(text + start, nameLength, line);
+}
+
+// An entry's text is the line with its tabs as blanks, as the dialog lists it.
+void COutlinePrinter::AppendOutlineText(CSpool& spool, const char* text, size_t length)
+{
+    AppendReplacing(spool, text, length, '\t', OUTLINE_TAB);
+}
+
+void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORREF color)
+{
+    CSpool& spool = m_entries;
+    char* head = spool.Reserve(RECORD_HEAD);
+    char* p = head;
     switch (m_format) {
     case OutlineFormat::Text:
-        if (m_several)
-            Write("==> " + path + " <==\n");
-        PrintText(outline);
-        break;
+        p = PutNumberWidth7(p, line);
+        p = PutText(p, "  ");
+        if (m_colour) {
+            p = PutText(p, "\x1b[38;2;");
+            p = PutNumber(p, GetRValue(color));
+            *p++ = ';';
+            p = PutNumber(p, GetGValue(color));
+            *p++ = ';';
+            p = PutNumber(p, GetBValue(color));
+            *p++ = 'm';
+        }
+        spool.Commit(p);
+        AppendOutlineText(spool, text, length);
+        spool.Append(m_colour ? "\x1b[0m\n" : "\n", m_colour ? 5 : 1);
+        return;
     case OutlineFormat::Tsv:
-        PrintTsv(path, outline);
-        break;
-    case OutlineFormat::Json:
-        PrintJson(path, outline);
-        break;
+        p = PutText(p, "entry\t");
+        p = PutNumber(p, line);
+        *p++ = '\t';
+        p = PutHex8(p, color);
+        *p++ = '\t';
+        spool.Commit(p);
+        AppendOutlineText(spool, text, length);
+        spool.Append("\n", 1);
+        return;
+    case OutlineFormat::Json: {
+        if (!m_firstEntry)
+            *p++ = ',';
+        m_firstEntry = false;
+        p = PutText(p, "{\"line\":");
+        p = PutNumber(p, line);
+        p = PutText(p, ",\"color\":\"");
+        p = PutHtmlColour(p, color);
+        p = PutText(p, "\",\"text\":\"");
+        spool.Commit(p);
+        std::string expanded;
+        expanded.reserve(length);
+        for (size_t i = 0; i < length; ++i) {
+            if (text[i] == '\t')
+                expanded += OUTLINE_TAB;
+            else
+                expanded += text[i];
+        }
+        spool.Append(JsonEscape(expanded.data(), expanded.size()));
+        spool.Append("\"}", 2);
+        return;
+    }
     }
 }
 
-void COutlinePrinter::PrintText(const COutlineDialog& outline)
+void COutlinePrinter::AddInclude(const char* name, size_t length, int line)
 {
-    Write("Total lines: " + Number(outline.m_nTotalLines) + "   Program lines: " + Number(outline.m_nProgramLines) + "\n");
-    ForEachInclude(outline, [&](const CString& name, int) { Write("  #include " + Bytes(name) + "\n"); });
-    ForEachEntry(outline, [&](const CString& text, int line, COLORREF color) {
-        char number[16];
-        snprintf(number, sizeof(number), "%7d  ", line);
-        Write(number);
-        if (m_colour) {
-            char escape[32];
-            snprintf(escape, sizeof(escape), "\x1b[38;2;%d;%d;%dm", GetRValue(color), GetGValue(color), GetBValue(color));
-            Write(escape);
-        }
-        Write(Bytes(text));
-        if (m_colour)
-            Write("\x1b[0m");
-        Write("\n");
-    });
+    CSpool& spool = m_includes;
+    char* p = spool.Reserve(RECORD_HEAD);
+    switch (m_format) {
+    case OutlineFormat::Text:
+        spool.Commit(PutText(p, "  #include "));
+        spool.Append(name, length);
+        spool.Append("\n", 1);
+        return;
+    case OutlineFormat::Tsv:
+        p = PutText(p, "include\t");
+        p = PutNumber(p, line);
+        *p++ = '\t';
+        spool.Commit(p);
+        // Tabs inside a record would split it.
+        AppendReplacing(spool, name, length, '\t', " ");
+        spool.Append("\n", 1);
+        return;
+    case OutlineFormat::Json:
+        if (!m_firstInclude)
+            *p++ = ',';
+        m_firstInclude = false;
+        p = PutText(p, "{\"line\":");
+        p = PutNumber(p, line);
+        p = PutText(p, ",\"name\":\"");
+        spool.Commit(p);
+        spool.Append(JsonEscape(name, length));
+        spool.Append("\"}", 2);
+        return;
+    }
 }
 
-void COutlinePrinter::PrintTsv(const std::string& path, const COutlineDialog& outline)
+void COutlinePrinter::Finish(int totalLines, int programLines)
 {
-    std::string out;
-    out.reserve(static_cast<size_t>(outline.m_outlineTexts.GetCount()) * 64 + 64);
-    if (m_several)
-        out += "file\t" + path + "\n";
-    out += "lines\t";
-    AppendNumber(out, outline.m_nTotalLines);
-    out += '\t';
-    AppendNumber(out, outline.m_nProgramLines);
-    out += '\n';
-    ForEachEntry(outline, [&](const CString& text, int line, COLORREF color) {
-        out += "entry\t";
-        AppendNumber(out, line);
-        out += '\t';
-        AppendHex8(out, color);
-        out += '\t';
-        AppendTsvField(out, text);
-        out += '\n';
-    });
-    ForEachInclude(outline, [&](const CString& name, int line) {
-        out += "include\t";
-        AppendNumber(out, line);
-        out += '\t';
-        AppendTsvField(out, name);
-        out += '\n';
-    });
-    Write(out);
-}
-
-void COutlinePrinter::PrintJson(const std::string& path, const COutlineDialog& outline)
-{
-    std::string out = "{\"path\":\"" + JsonEscape(path.data(), path.size()) + "\",\"totalLines\":" +
-                      Number(outline.m_nTotalLines) + ",\"programLines\":" + Number(outline.m_nProgramLines) +
-                      ",\"entries\":[";
-    bool first = true;
-    ForEachEntry(outline, [&](const CString& text, int line, COLORREF color) {
-        out += first ? "" : ",";
-        first = false;
-        out += "{\"line\":" + Number(line) + ",\"color\":\"" + HtmlColour(color) + "\",\"text\":\"" +
-               JsonEscape(text, text.GetLength()) + "\"}";
-    });
-    out += "],\"includes\":[";
-    first = true;
-    ForEachInclude(outline, [&](const CString& name, int line) {
-        out += first ? "" : ",";
-        first = false;
-        out += "{\"line\":" + Number(line) + ",\"name\":\"" + JsonEscape(name, name.GetLength()) + "\"}";
-    });
-    out += "]}\n";
-    Write(out);
+    std::string head;
+    switch (m_format) {
+    case OutlineFormat::Text:
+        if (m_several)
+            head = "==> " + m_path + " <==\n";
+        head += "Total lines: " + std::to_string(totalLines) + "   Program lines: " + std::to_string(programLines) + "\n";
+        fwrite(head.data(), 1, head.size(), m_out);
+        m_includes.CopyTo(m_out);
+        m_entries.CopyTo(m_out);
+        break;
+    case OutlineFormat::Tsv:
+        if (m_several)
+            head = "file\t" + m_path + "\n";
+        head += "lines\t" + std::to_string(totalLines) + "\t" + std::to_string(programLines) + "\n";
+        fwrite(head.data(), 1, head.size(), m_out);
+        m_entries.CopyTo(m_out);
+        m_includes.CopyTo(m_out);
+        break;
+    case OutlineFormat::Json:
+        head = "{\"path\":\"" + JsonEscape(m_path.data(), m_path.size()) + "\",\"totalLines\":" +
+               std::to_string(totalLines) + ",\"programLines\":" + std::to_string(programLines) + ",\"entries\":[";
+        fwrite(head.data(), 1, head.size(), m_out);
+        m_entries.CopyTo(m_out);
+        fputs("],\"includes\":[", m_out);
+        m_includes.CopyTo(m_out);
+        fputs("]}\n", m_out);
+        break;
+    }
+    Discard();
 }

@@ -1,31 +1,43 @@
-// The three output forms of kodrin-outline: readable text, tab-separated records and JSON.
+// The three output forms of kodrin-outline: readable text, tab-separated records and JSON. The
+// printer is the build's sink: each accepted line is written as it is found, into spools, and a
+// file's counts and the spooled records go out once the file has been read.
 #pragma once
+
+#include "Spool.h"
+
+#include "outline/OutlineSink.h"
 
 #include <cstdio>
 #include <string>
 
-class COutlineDialog;
-
 enum class OutlineFormat { Text, Tsv, Json };
 
-class COutlinePrinter {
+class COutlinePrinter : public COutlineSink {
 public:
     COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several);
 
-    void Print(const std::string& path, const COutlineDialog& outline);
+    // Starts the records of one file.
+    void Begin(const std::string& path);
+    void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) override;
+    // The file was read: its counts, then its records.
+    void Finish(int totalLines, int programLines);
+    // The file could not be read: nothing of it is printed.
+    void Discard();
 
 private:
-    void PrintText(const COutlineDialog& outline);
-    void PrintTsv(const std::string& path, const COutlineDialog& outline);
-    void PrintJson(const std::string& path, const COutlineDialog& outline);
-
-    void Write(const char* data, size_t size) { fwrite(data, 1, size, m_out); }
-    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    void AddEntry(const char* text, size_t length, int line, COLORREF color);
+    void AddInclude(const char* name, size_t length, int line);
+    void AppendOutlineText(CSpool& spool, const char* text, size_t length);
 
     FILE* m_out;
     OutlineFormat m_format;
     bool m_colour;
     bool m_several;  // more than one file: say which one each block is
+    std::string m_path;
+    CSpool m_entries;
+    CSpool m_includes;
+    bool m_firstEntry = true;
+    bool m_firstInclude = true;
 };
 
 // JSON string contents for bytes read as Windows-1252 text: bytes of 0x80 and above become the

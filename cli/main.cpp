@@ -1,10 +1,11 @@
 // kodrin-outline: the outline of source files on the command line, built by the same code and with
 // the same settings as the add-in's dialog.
-#include "stdafx.h"
-
 #include "OutlinePrinter.h"
+#include "SourceFile.h"
 
-#include "outline/OutlineDialog.h"
+#include "outline/KeywordTable.h"
+#include "outline/OutlineBuild.h"
+#include "settings/KeywordSettings.h"
 
 #include "kodrin_display.h"
 
@@ -108,15 +109,32 @@ int main(int argc, char** argv)
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
     COutlinePrinter printer(stdout, format, colour, files.size() > 1);
 
+    // The settings are read once for the whole run, and every file is classified by the same rules.
+    LoadKeywordTable();
+    COutlineBuild build(g_keywordTable);
+    CSourceFile source;
     int status = 0;
     for (const std::string& path : files) {
-        COutlineDialog outline(nullptr);
-        // A file that cannot be read is reported on standard error by the build itself.
-        if (!outline.BuildOutline(path.c_str())) {
-            status = 1;
-            continue;
+        int error = source.Open(path);
+        if (error == 0) {
+            printer.Begin(path);
+            try {
+                build.Run(source, printer);
+                printer.Finish(build.Total(), build.ProgramLines());
+            } catch (const CSourceFile::ReadError& failure) {
+                printer.Discard();
+                error = failure.error;
+            }
+            source.Close();
         }
-        printer.Print(path, outline);
+        if (error != 0) {
+            // What the dialog would say in its message box; the other files are still printed.
+            fflush(stdout);
+            fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", path.c_str(),
+                    FileErrorText(path, error).c_str());
+            fflush(stderr);
+            status = 1;
+        }
     }
     fflush(stdout);
     return status;

@@ -5,110 +5,48 @@
 
 #include "KeywordTable.h"
 #include "LineClassifier.h"
+#include "OutlineBuild.h"
+#include "OutlineText.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
-// One build's counters and the classifier for the table as the build found it.
-class COutlineBuild {
+// The dialog keeps every accepted line in its lists.
+class CDialogSink : public COutlineSink {
 public:
-    explicit COutlineBuild(COutlineDialog& dialog)
+    explicit CDialogSink(COutlineDialog& dialog)
         : m_dialog(dialog)
-        , m_classifier(g_keywordTable)
     {
     }
 
-    const CLineScanner& Scanner() const { return m_classifier.Scanner(); }
-
-    void OnLine(const char* line, size_t length, const LineFacts& facts)
+    void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) override
     {
-        ++m_total;
-        Count(line, length, facts);
-        bool isInclude = false;
-        COLORREF color = m_classifier.Classify(line, length, facts, isInclude);
-        if (color != NO_MATCH_COLOR)
-            m_dialog.AddOutlineEntry(CString(line, static_cast<int>(length)), m_total, color, isInclude);
+        m_dialog.AddOutlineEntry(CString(text, static_cast<int>(length)), line, color, isInclude);
     }
-
-    // The read that finds the end of the file gives one more, empty line.
-    void OnEndOfFile()
-    {
-        LineFacts facts;
-        Scanner().ScanLine("", 0, facts);
-        OnLine("", 0, facts);
-    }
-
-    int Total() const { return m_total; }
-    int ProgramLines() const { return m_total - m_blockCommentLines - m_lineCommentLines - m_blankLines; }
 
 private:
-    void Count(const char* line, size_t length, const LineFacts& facts)
-    {
-        if (m_classifier.IsCommentLine(line, length, facts)) {
-            ++m_lineCommentLines;
-            return;
-        }
-        if (!m_inBlock) {
-            // Only a "/*" in the very first column opens a block; that line itself counts nowhere.
-            if (m_classifier.OpensBlockAtStart(facts))
-                m_inBlock = true;
-            else if (!m_classifier.ContainsBlockOpen(facts) && length == 0)
-                ++m_blankLines;
-            return;
-        }
-        // The closing line of a block counts twice and its opening line not at all, so an n-line
-        // block adds n.
-        ++m_blockCommentLines;
-        if (m_classifier.ContainsBlockClose(facts)) {
-            ++m_blockCommentLines;
-            m_inBlock = false;
-        }
-    }
-
     COutlineDialog& m_dialog;
-    CLineClassifier m_classifier;
-    int m_total = 0;
-    int m_blockCommentLines = 0;
-    int m_lineCommentLines = 0;
-    int m_blankLines = 0;
-    bool m_inBlock = false;
 };
 
-// Reads the file in large blocks and hands over its lines as text mode reads them: a line ends at a
-// line feed, a CR right before it belongs to the line end, and bytes after the last line feed are a
-// last line. The buffer is as large as a small file needs and grows only to hold the longest line;
-// it is not cleared, only the scanner's padding after the text is.
-void ReadLines(CFile& file, COutlineBuild& build)
-{
-    const size_t BLOCK = 256 * 1024;
-    const size_t padding = CLineScanner::PADDING;
-    ULONGLONG length = file.GetLength();
-    size_t capacity = length < BLOCK ? static_cast<size_t>(length) + 1 : BLOCK;
-    std::unique_ptr<char[]> buffer(new char[capacity + padding]);
-    size_t held = 0;
-    auto onLine = [&build](const char* line, size_t size, const LineFacts& facts) { build.OnLine(line, size, facts); };
-    for (;;) {
-        if (capacity - held < capacity / 4) {
-            size_t grown = std::max(capacity * 2, BLOCK);
-            std::unique_ptr<char[]> larger(new char[grown + padding]);
-            memcpy(larger.get(), buffer.get(), held);
-            buffer = std::move(larger);
-            capacity = grown;
-        }
-        UINT got = file.Read(buffer.get() + held, static_cast<UINT>(capacity - held));
-        held += got;
-        memset(buffer.get() + held, 0, padding);
-        bool atEnd = got == 0;
-        size_t used = build.Scanner().ScanLines(buffer.get(), held, atEnd, onLine);
-        if (atEnd)
-            return;
-        memmove(buffer.get(), buffer.get() + used, held - used);
-        held -= used;
+// The file as the dialog reads it; a failing read raises the file's CFileException.
+class CFileSource : public COutlineSource {
+public:
+    explicit CFileSource(CFile& file)
+        : m_file(file)
+    {
     }
-}
+
+    size_t Read(char* buffer, size_t size) override
+    {
+        return m_file.Read(buffer, static_cast<UINT>(std::min<size_t>(size, 1u << 30)));
+    }
+    unsigned long long LengthHint() override { return m_file.GetLength(); }
+
+private:
+    CFile& m_file;
+};
 
 } // namespace
 
@@ -124,16 +62,17 @@ BOOL COutlineDialog::BuildOutline(CString path)
     }
     m_strSourcePath = path;
 
-    COutlineBuild build(*this);
+    COutlineBuild build(g_keywordTable);
+    CFileSource source(file);
+    CDialogSink sink(*this);
     try {
-        ReadLines(file, build);
+        build.Run(source, sink);
     } catch (CFileException* failure) {
         ReportFileError(path, failure);
         failure->Delete();
         file.Abort();
         return FALSE;
     }
-    build.OnEndOfFile();
     m_nTotalLines = build.Total();
     m_nProgramLines = build.ProgramLines();
     file.Close();
@@ -167,25 +106,16 @@ BOOL COutlineDialog::IsCommentLine(CString line) const
 void COutlineDialog::AddOutlineEntry(CString text, int line, COLORREF color, bool isInclude)
 {
     if (!isInclude) {
-        text.Replace("\t", "   ");
+        text.Replace("\t", OUTLINE_TAB);
         m_outlineTexts.AddTail(text);
         m_outlineLines.AddTail(line);
         m_outlineColors.AddTail(color);
         return;
     }
 
-    // The name stands between double quotes, or else between angle brackets; quotes win wherever
-    // they are in the line.
-    int firstQuote = text.Find('"');
-    int lastQuote = text.ReverseFind('"');
-    int start = firstQuote >= 0 ? firstQuote : text.Find('<');
-    int end = lastQuote >= 0 ? lastQuote : text.ReverseFind('>');
-    if (start < 0 || end < 0)
+    size_t start = 0, length = 0;
+    if (!FindIncludeName(text, static_cast<size_t>(text.GetLength()), start, length))
         return;
-    int length = end - start - 1;
-    if (length <= 0)
-        return;
-    CString name = text.Mid(start + 1, length);
-    m_includeNames.AddTail(name);
+    m_includeNames.AddTail(text.Mid(static_cast<int>(start), static_cast<int>(length)));
     m_includeLines.AddTail(line);
 }

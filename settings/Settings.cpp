@@ -2,6 +2,8 @@
 
 #include "Settings.h"
 
+#include "KeywordSettings.h"
+
 #include "outline/KeywordTable.h"
 
 #include <vector>
@@ -61,10 +63,7 @@ void LoadSettings()
 
     // The stored table image replaces as many bytes of the table as it has; a longer value is
     // refused by the query and changes nothing.
-    BYTE colors[sizeof(g_keywordTable)];
-    DWORD size = sizeof(colors);
-    if (RegQueryValueEx(key, KODRIN_VALUE_COLORS, nullptr, nullptr, colors, &size) == ERROR_SUCCESS)
-        memcpy(g_keywordTable, colors, size);
+    ReadStoredKeywordTable(key);
 
     QueryText(key, KODRIN_VALUE_COMMENT, CommentTemplate);
     QueryText(key, KODRIN_VALUE_REVISION, RevisionTemplate);

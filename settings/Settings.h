@@ -5,12 +5,7 @@
 
 #include <afx.h>
 
-// HKEY_CURRENT_USER
-#define KODRIN_SETTINGS_KEY "Software\\Velmora\\Kodrin"
-#define KODRIN_VALUE_COLORS "Colors"
-#define KODRIN_VALUE_COMMENT "Comment"
-#define KODRIN_VALUE_REVISION "Revision"
-#define KODRIN_VALUE_WINDOWPOS "WindowPos"
+#include "SettingsKey.h"
 
 // The function header comment and the revision log entry that the editor actions insert.
 extern CString CommentTemplate;

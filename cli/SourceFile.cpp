@@ -1,0 +1,65 @@
+#include "SourceFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int CSourceFile::Open(const std::string& path)
+{
+    Close();
+    m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return errno;
+    // Every open but an exclusive one takes the file's lock shared, without waiting.
+    struct stat st;
+    if (flock(m_fd, LOCK_SH | LOCK_NB) != 0 || fstat(m_fd, &st) != 0) {
+        int error = errno;
+        Close();
+        return error;
+    }
+    m_length = S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
+    return 0;
+}
+
+void CSourceFile::Close()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_length = 0;
+}
+
+size_t CSourceFile::Read(char* buffer, size_t size)
+{
+    for (;;) {
+        ssize_t got = read(m_fd, buffer, size);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            throw ReadError{errno};
+    }
+}
+
+std::string FileErrorText(const std::string& path, int error)
+{
+    switch (error) {
+    case ENOENT:
+        return path + " was not found.";
+    case ENOTDIR:
+        return path + " is on a path that does not exist.";
+    case EACCES:
+    case EPERM:
+        return "Access to " + path + " was denied.";
+    case EWOULDBLOCK:
+        return path + " is in use by another program.";
+    case EMFILE:
+    case ENFILE:
+        return path + " could not be opened: too many files are open.";
+    default:
+        return path + ": " + strerror(error) + ".";
+    }
+}

@@ -1,0 +1,91 @@
+#include "Spool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+CSpool::CSpool()
+    : m_buffer(BUFFER_SIZE, '\0')
+{
+}
+
+CSpool::~CSpool()
+{
+    if (m_file)
+        fclose(m_file);
+}
+
+void CSpool::Append(const char* data, size_t size)
+{
+    while (size > 0) {
+        size_t part = std::min<size_t>(size, BUFFER_SIZE);
+        char* at = Reserve(part);
+        memcpy(at, data, part);
+        Commit(at + part);
+        data += part;
+        size -= part;
+    }
+}
+
+namespace {
+
+bool WriteAt(int fd, const char* data, size_t size, unsigned long long offset)
+{
+    while (size > 0) {
+        ssize_t done = pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        size -= static_cast<size_t>(done);
+        offset += static_cast<unsigned long long>(done);
+    }
+    return true;
+}
+
+} // namespace
+
+// Moves the buffer to the file. Without a file (none can be made, or writing it failed) nothing is
+// lost: the buffer grows, and memory with it.
+void CSpool::MakeRoom(size_t size)
+{
+    if (!m_noFile && m_used > 0) {
+        if (!m_file)
+            m_file = tmpfile();
+        if (m_file && WriteAt(fileno(m_file), m_buffer.data(), m_used, m_spooled)) {
+            m_spooled += m_used;
+            m_used = 0;
+        } else {
+            m_noFile = true;
+        }
+    }
+    if (m_used + size > m_buffer.size())
+        m_buffer.resize(std::max(m_buffer.size() * 2, m_used + size));
+}
+
+void CSpool::CopyTo(FILE* out)
+{
+    std::string block(m_spooled > 0 ? BUFFER_SIZE : 0, '\0');
+    for (unsigned long long offset = 0; offset < m_spooled;) {
+        size_t want = static_cast<size_t>(std::min<unsigned long long>(block.size(), m_spooled - offset));
+        ssize_t got = pread(fileno(m_file), &block[0], want, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        fwrite(block.data(), 1, static_cast<size_t>(got), out);
+        offset += static_cast<unsigned long long>(got);
+    }
+    fwrite(m_buffer.data(), 1, m_used, out);
+    Clear();
+}
+
+// The file is written from its start again; what lies after the new records is never read.
+void CSpool::Clear()
+{
+    m_used = 0;
+    m_spooled = 0;
+}

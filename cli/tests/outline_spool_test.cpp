@@ -1,0 +1,162 @@
+// kodrin-outline over several files and over outlines larger than the buffer that holds a file's
+// records until its counts are printed: what it prints must be what the dialog lists.
+#include "stdafx.h"
+
+#include "outline/OutlineDialog.h"
+
+#include "kodrin_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the arguments, in dir, its output into files there.
+Finished Outline(const kodrin::test::TempDir& dir, const std::vector<std::string>& arguments)
+{
+    std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(127);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KODRIN_OUTLINE_PATH));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Finished run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = kodrin::test::ReadFileBytes(outPath);
+    run.err = kodrin::test::ReadFileBytes(errPath);
+    return run;
+}
+
+struct SeveralCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string expected;
+};
+
+class OutlineSeveralFiles : public testing::TestWithParam<SeveralCase> {};
+
+TEST_P(OutlineSeveralFiles, SaysWhichFileEachBlockIs)
+{
+    kodrin::test::TempDir dir;
+    kodrin::test::WriteFileBytes(dir.file("last.c"), "int last(void)");
+    kodrin::test::WriteFileBytes(dir.file("-empty.c"), "");
+    kodrin::test::WriteFileBytes(dir.file("inc.c"), "#include <a.h>\nclass A\n");
+    Finished run = Outline(dir, GetParam().arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, GetParam().expected);
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OutlineSeveralFiles,
+    testing::Values(
+        SeveralCase{"text",
+                    {"last.c", "inc.c"},
+                    "==> last.c <==\n"
+                    "Total lines: 2   Program lines: 1\n"
+                    "      1  int last(void)\n"
+                    "==> inc.c <==\n"
+                    "Total lines: 3   Program lines: 2\n"
+                    "  #include a.h\n"
+                    "      2  class A\n"},
+        SeveralCase{"tsv",
+                    {"--format", "tsv", "inc.c", "last.c"},
+                    "file\tinc.c\nlines\t3\t2\nentry\t2\t0x007F0000\tclass A\ninclude\t1\ta.h\n"
+                    "file\tlast.c\nlines\t2\t1\nentry\t1\t0x00FF0000\tint last(void)\n"},
+        SeveralCase{"json",
+                    {"--format", "json", "--", "-empty.c", "inc.c"},
+                    "{\"path\":\"-empty.c\",\"totalLines\":1,\"programLines\":0,\"entries\":[],\"includes\":[]}\n"
+                    "{\"path\":\"inc.c\",\"totalLines\":3,\"programLines\":2,\"entries\":["
+                    "{\"line\":2,\"color\":\"#00007F\",\"text\":\"class A\"}],\"includes\":[{\"line\":1,\"name\":\"a.h\"}]}\n"}),
+    [](const testing::TestParamInfo<SeveralCase>& info) { return std::string(info.param.name); });
+
+std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
+
+// Far more records than the spool's buffer holds, entries and includes interleaved: what goes out
+// through the temporary file must be what the dialog lists, in its order.
+TEST(OutlineProgram, AnOutlineLargerThanItsBufferMatchesTheDialogs)
+{
+    kodrin::test::TempDir dir;
+    std::string source;
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 7 == 0)
+            source += "#include <header" + std::to_string(i) + ".h>\n";
+        else if (i % 3 == 0)
+            source += "int function" + std::to_string(i) + "(int a,\tint b)\r\n";
+        else
+            source += "    return a + b;\n";
+    }
+    kodrin::test::WriteFileBytes(dir.file("large.c"), source);
+
+    COutlineDialog dialog;
+    ASSERT_TRUE(dialog.BuildOutline(dir.file("large.c").c_str()));
+    std::string entries, includes;
+    POSITION text = dialog.m_outlineTexts.GetHeadPosition();
+    POSITION line = dialog.m_outlineLines.GetHeadPosition();
+    POSITION color = dialog.m_outlineColors.GetHeadPosition();
+    while (text && line && color) {
+        char head[64];
+        snprintf(head, sizeof(head), "entry\t%d\t0x%08X\t", dialog.m_outlineLines.GetNext(line),
+                 static_cast<unsigned>(dialog.m_outlineColors.GetNext(color)));
+        entries += head + Bytes(dialog.m_outlineTexts.GetNext(text)) + "\n";
+    }
+    POSITION name = dialog.m_includeNames.GetHeadPosition();
+    line = dialog.m_includeLines.GetHeadPosition();
+    while (name && line) {
+        includes += "include\t" + std::to_string(dialog.m_includeLines.GetNext(line)) + "\t" +
+                    Bytes(dialog.m_includeNames.GetNext(name)) + "\n";
+    }
+    std::string expected = "lines\t" + std::to_string(dialog.m_nTotalLines) + "\t" +
+                           std::to_string(dialog.m_nProgramLines) + "\n" + entries + includes;
+    ASSERT_GT(entries.size(), 256u * 1024);
+    ASSERT_GT(includes.size(), 128u * 1024);
+
+    // Twice over, so the second file reuses the spool the first one filled.
+    Finished run = Outline(dir, {"--format", "tsv", "large.c", "large.c"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string file = "file\tlarge.c\n";
+    EXPECT_TRUE(run.out == file + expected + file + expected) << "the outline differs from the dialog's";
+}
+
+// A file that cannot be read prints nothing of itself, not even what was read before the failure,
+// and the files after it are still printed.
+TEST(OutlineProgram, AFileThatCannotBeReadLeavesTheOthers)
+{
+    kodrin::test::TempDir dir;
+    kodrin::test::WriteFileBytes(dir.file("last.c"), "int last(void)");
+    mkdir(dir.file("folder").c_str(), 0755);
+    Finished run = Outline(dir, {"--format", "tsv", "folder", "last.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "file\tlast.c\nlines\t2\t1\nentry\t1\t0x00FF0000\tint last(void)\n");
+    EXPECT_NE(run.err.find("Kodrin cannot read the file\nfolder\n"), std::string::npos) << run.err;
+}
+
+} // namespace

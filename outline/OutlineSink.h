@@ -1,0 +1,27 @@
+// Where a build puts what it finds: every line the rules accept, as read, with its number and colour.
+// The dialog keeps them in its lists; kodrin-outline writes them out as they come.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+class COutlineSink {
+public:
+    virtual ~COutlineSink() = default;
+
+    // An accepted line: its bytes without the line end, its 1-based number, the classifier's colour,
+    // and whether it is an #include line (whose name goes to the include list).
+    virtual void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) = 0;
+};
+
+// Where a build reads the file from: the next bytes, 0 at the end. Read errors are the source's to
+// raise; they pass through the build.
+class COutlineSource {
+public:
+    virtual ~COutlineSource() = default;
+
+    virtual size_t Read(char* buffer, size_t size) = 0;
+    // The file's length when the source knows it (0 otherwise): a small file gets a small buffer.
+    virtual unsigned long long LengthHint() = 0;
+};

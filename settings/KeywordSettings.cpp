@@ -1,0 +1,25 @@
+#include "KeywordSettings.h"
+
+#include "SettingsKey.h"
+#include "outline/KeywordTable.h"
+
+#include <cstring>
+
+void ReadStoredKeywordTable(HKEY key)
+{
+    BYTE colors[sizeof(g_keywordTable)];
+    DWORD size = sizeof(colors);
+    if (RegQueryValueEx(key, KODRIN_VALUE_COLORS, nullptr, nullptr, colors, &size) == ERROR_SUCCESS)
+        memcpy(g_keywordTable, colors, size);
+}
+
+void LoadKeywordTable()
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+        return;
+    ReadStoredKeywordTable(key);
+    RegCloseKey(key);
+}
