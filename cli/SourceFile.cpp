@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 int CSourceFile::Open(const std::string& path)
@@ -15,13 +14,11 @@ int CSourceFile::Open(const std::string& path)
     if (m_fd < 0)
         return errno;
     // Every open but an exclusive one takes the file's lock shared, without waiting.
-    struct stat st;
-    if (flock(m_fd, LOCK_SH | LOCK_NB) != 0 || fstat(m_fd, &st) != 0) {
+    if (flock(m_fd, LOCK_SH | LOCK_NB) != 0) {
         int error = errno;
         Close();
         return error;
     }
-    m_length = S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
     return 0;
 }
 
@@ -30,7 +27,6 @@ void CSourceFile::Close()
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
-    m_length = 0;
 }
 
 size_t CSourceFile::Read(char* buffer, size_t size)

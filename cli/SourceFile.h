@@ -23,11 +23,11 @@ public:
     void Close();
 
     size_t Read(char* buffer, size_t size) override;
-    unsigned long long LengthHint() override { return m_length; }
+    // Not asked for: the build keeps one buffer for every file of the run.
+    unsigned long long LengthHint() override { return UNKNOWN_LENGTH; }
 
 private:
     int m_fd = -1;
-    unsigned long long m_length = 0;
 };
 
 // Why a file could not be read, in a sentence that names it.

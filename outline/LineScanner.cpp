@@ -142,9 +142,42 @@ void CLineScanner::BuildTables(VectorTables& tables) const
         ByteSets sets;
         double acceptance = 0;
     };
+    for (int i = 0; i < static_cast<int>(m_patterns.size()) && tables.pairCount < MAX_PAIRS; ++i) {
+        uint32_t bit = uint32_t(1) << i;
+        if (m_patterns[i].length != 2 || (m_never & bit))
+            continue;
+        // The pattern's two bytes take places in pairBytes, if there is room for them.
+        unsigned char bytes[MAX_PAIRS];
+        memcpy(bytes, tables.pairBytes, sizeof(bytes));
+        int count = tables.pairByteCount;
+        unsigned char places[2];
+        bool fits = true;
+        for (int j = 0; j < 2 && fits; ++j) {
+            unsigned char c = static_cast<unsigned char>(m_patterns[i].text[j]);
+            int place = 0;
+            while (place < count && bytes[place] != c)
+                ++place;
+            if (place == count) {
+                fits = count < MAX_PAIRS;
+                if (fits)
+                    bytes[count++] = c;
+            }
+            places[j] = static_cast<unsigned char>(place);
+        }
+        if (!fits)
+            continue;
+        memcpy(tables.pairBytes, bytes, sizeof(bytes));
+        tables.pairByteCount = count;
+        tables.pairIndex[tables.pairCount] = i;
+        tables.pairFirst[tables.pairCount] = places[0];
+        tables.pairSecond[tables.pairCount] = places[1];
+        ++tables.pairCount;
+        tables.pairPatterns |= bit;
+    }
+
     std::vector<Group> groups;
     for (int c = 0; c < 256; ++c) {
-        uint32_t patterns = m_long[c] & ~m_never;
+        uint32_t patterns = m_long[c] & ~m_never & ~tables.pairPatterns;
         // Short patterns open positions of the fingerprint; keep them apart from the long ones.
         uint32_t shortOnes = 0;
         for (uint32_t rest = patterns; rest; rest &= rest - 1) {
@@ -295,9 +328,10 @@ __attribute__((target("avx2"))) inline uint64_t Equal64(const unsigned char* at,
 // fingerprint candidates, then the lines that end in those bytes. Most lines hold no candidate at
 // all, so a line costs one mask test unless something may start in it.
 __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char* text, size_t size, bool final,
-                                                                      void (*emit)(void*, const char*, size_t, LineFacts&),
+                                                                      EmitLine emit, EmitPlainLines emitPlain,
                                                                       void* context) const
 {
+    PlainRun run;
     enum { CHUNK = 64 };
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     const VectorTables& built = Tables();
@@ -310,6 +344,11 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
     const int singleCount = built.singleCount;
     for (int i = 0; i < singleCount; ++i)
         singles[i] = _mm256_set1_epi8(static_cast<char>(built.singleBytes[i]));
+    __m256i pairBytes[MAX_PAIRS];
+    const int pairCount = built.pairCount;
+    const int pairByteCount = built.pairByteCount;
+    for (int i = 0; i < pairByteCount; ++i)
+        pairBytes[i] = _mm256_set1_epi8(static_cast<char>(built.pairBytes[i]));
 
     // Empty patterns are found at the start of every line, before anything else.
     LineFacts facts;
@@ -345,7 +384,22 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
             singleMasks[i] = Equal64(chunk, singles[i]) & valid;
             anySingle |= singleMasks[i];
         }
-        const uint64_t interesting = candidates | anySingle;
+        // A pair starts where its first byte is and its second byte follows, inside the text.
+        uint64_t pairMasks[MAX_PAIRS];
+        uint64_t anyPair = 0;
+        if (pairCount > 0) {
+            uint64_t first[MAX_PAIRS], second[MAX_PAIRS];
+            for (int i = 0; i < pairByteCount; ++i) {
+                first[i] = Equal64(chunk, pairBytes[i]);
+                second[i] = first[i] >> 1 | uint64_t(chunk[CHUNK] == built.pairBytes[i]) << 63;
+            }
+            const uint64_t pairValid = size - offset > CHUNK ? ~uint64_t(0) : valid >> 1;
+            for (int i = 0; i < pairCount; ++i) {
+                pairMasks[i] = first[built.pairFirst[i]] & second[built.pairSecond[i]] & pairValid;
+                anyPair |= pairMasks[i];
+            }
+        }
+        const uint64_t interesting = candidates | anySingle | anyPair;
 
         uint64_t segment = ~uint64_t(0);  // positions of this chunk that belong to the current line
         for (;;) {
@@ -360,6 +414,16 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
                     if (!((facts.found >> index) & 1)) {
                         facts.found |= uint32_t(1) << index;
                         facts.first[index] = static_cast<int>(offset + bit - lineStart);
+                    }
+                }
+                if (anyPair & part) {
+                    for (int i = 0; i < pairCount; ++i) {
+                        int index = built.pairIndex[i];
+                        uint64_t hits = pairMasks[i] & part;
+                        if (hits && !((facts.found >> index) & 1)) {
+                            facts.found |= uint32_t(1) << index;
+                            facts.first[index] = static_cast<int>(offset + __builtin_ctzll(hits) - lineStart);
+                        }
                     }
                 }
                 for (uint64_t hits = candidates & part; hits; hits &= hits - 1) {
@@ -388,22 +452,41 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
                 if (facts.found & m_withCR)
                     DropCarriageReturnMatches(length, facts);
             }
-            emit(context, text + lineStart, length, facts);
+            if (emitPlain && facts.found == 0) {
+                ++run.count;
+                run.empty += length == 0;
+            } else {
+                if (run.count) {
+                    emitPlain(context, run.count, run.empty);
+                    run = PlainRun();
+                }
+                emit(context, text + lineStart, length, facts);
+            }
             lineStart = end + 1;
             facts.found = m_empty;
             segment = ~uint64_t(0) << feed << 1;
         }
     }
     if (final && lineStart < size) {
-        emit(context, text + lineStart, size - lineStart, facts);
+        if (emitPlain && facts.found == 0) {
+            ++run.count;
+        } else {
+            if (run.count) {
+                emitPlain(context, run.count, run.empty);
+                run = PlainRun();
+            }
+            emit(context, text + lineStart, size - lineStart, facts);
+        }
         lineStart = size;
     }
+    if (run.count)
+        emitPlain(context, run.count, run.empty);
     return lineStart;
 }
 
 #else
 
-size_t CLineScanner::ScanLinesVector(const char*, size_t, bool, void (*)(void*, const char*, size_t, LineFacts&), void*) const
+size_t CLineScanner::ScanLinesVector(const char*, size_t, bool, EmitLine, EmitPlainLines, void*) const
 {
     return 0;
 }

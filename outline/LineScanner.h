@@ -27,6 +27,7 @@ struct LineFacts {
 class CLineScanner {
 public:
     enum { MAX_PATTERNS = 32 };
+    enum { MAX_PAIRS = 8 };  // two-byte patterns matched exactly; more go through the fingerprint
     enum { NOT_FOUND = -1 };
     // Bytes after the text that ScanLines may read; they must be readable and hold zeros.
     enum { PADDING = 64 };
@@ -48,6 +49,12 @@ public:
     // text[size, size + PADDING) must be readable zeros.
     template <class OnLine>
     size_t ScanLines(const char* text, size_t size, bool final, OnLine&& onLine) const;
+
+    // The same, except that lines in which no pattern occurs are only counted: each run of them is
+    // reported as onPlainLines(count, emptyCount) before the next line that is handed over, and
+    // before the scan returns. Most lines of a source file hold nothing the outline asks about.
+    template <class OnLine, class OnPlainLines>
+    size_t ScanLines(const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const;
 
     // Chooses the fast path when the processor has it; tests force the plain loop.
     void SetVectorized(bool enable) { m_vectorized = enable && VectorSupported(); }
@@ -75,13 +82,30 @@ private:
         int singleCount = 0;
         int singleIndex[MAX_PATTERNS] = {};
         unsigned char singleSlot[256] = {};  // byte -> its place in singleBytes
+        // Two-byte patterns ("//", "/*", "*/") are found exactly from the masks of their bytes: as
+        // fingerprints they would let through every '/' and '*' of a comment.
+        uint32_t pairPatterns = 0;
+        int pairCount = 0;
+        int pairIndex[MAX_PAIRS] = {};
+        unsigned char pairFirst[MAX_PAIRS] = {};   // places in pairBytes
+        unsigned char pairSecond[MAX_PAIRS] = {};
+        int pairByteCount = 0;
+        unsigned char pairBytes[MAX_PAIRS] = {};
     };
 
     const VectorTables& Tables() const;
     void BuildTables(VectorTables& tables) const;
-    template <class OnLine>
-    size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine) const;
-    size_t ScanLinesVector(const char* text, size_t size, bool final, void (*emit)(void*, const char*, size_t, LineFacts&),
+    // Lines without any pattern, not yet reported.
+    struct PlainRun {
+        size_t count = 0;
+        size_t empty = 0;
+    };
+    using EmitLine = void (*)(void*, const char*, size_t, LineFacts&);
+    using EmitPlainLines = void (*)(void*, size_t, size_t);
+
+    template <class OnLine, class OnPlainLines>
+    size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const;
+    size_t ScanLinesVector(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
                            void* context) const;
     bool MatchesAt(const unsigned char* at, int pattern) const;
     void DropCarriageReturnMatches(size_t length, LineFacts& facts) const;
@@ -97,23 +121,58 @@ private:
     bool m_vectorized = VectorSupported();
 };
 
+// Every line goes to onLine.
+struct NoPlainLines {
+    void operator()(size_t, size_t) const {}
+};
+
 template <class OnLine>
 size_t CLineScanner::ScanLines(const char* text, size_t size, bool final, OnLine&& onLine) const
 {
     if (!m_vectorized)
-        return ScanLinesPlain(text, size, final, onLine);
+        return ScanLinesPlain(text, size, final, onLine, static_cast<NoPlainLines*>(nullptr));
     using Callback = std::remove_reference_t<OnLine>;
     auto emit = [](void* context, const char* line, size_t length, LineFacts& facts) {
         (*static_cast<Callback*>(context))(line, length, facts);
     };
-    return ScanLinesVector(text, size, final, emit, const_cast<void*>(static_cast<const void*>(&onLine)));
+    return ScanLinesVector(text, size, final, emit, nullptr, const_cast<void*>(static_cast<const void*>(&onLine)));
 }
 
-template <class OnLine>
-size_t CLineScanner::ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine) const
+template <class OnLine, class OnPlainLines>
+size_t CLineScanner::ScanLines(const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const
+{
+    if (!m_vectorized)
+        return ScanLinesPlain(text, size, final, onLine, &onPlainLines);
+    struct Callbacks {
+        std::remove_reference_t<OnLine>* line;
+        std::remove_reference_t<OnPlainLines>* plain;
+    } callbacks{&onLine, &onPlainLines};
+    auto emit = [](void* context, const char* line, size_t length, LineFacts& facts) {
+        (*static_cast<Callbacks*>(context)->line)(line, length, facts);
+    };
+    auto emitPlain = [](void* context, size_t count, size_t empty) { (*static_cast<Callbacks*>(context)->plain)(count, empty); };
+    return ScanLinesVector(text, size, final, emit, emitPlain, &callbacks);
+}
+
+template <class OnLine, class OnPlainLines>
+size_t CLineScanner::ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const
 {
     size_t start = 0;
     LineFacts facts;
+    PlainRun run;
+    auto hand = [&](const char* line, size_t length) {
+        ScanLine(line, length, facts);
+        if (onPlainLines && facts.found == 0) {
+            ++run.count;
+            run.empty += length == 0;
+            return;
+        }
+        if (run.count) {
+            (*onPlainLines)(run.count, run.empty);
+            run = PlainRun();
+        }
+        onLine(line, length, facts);
+    };
     for (;;) {
         const void* feed = memchr(text + start, '\n', size - start);
         if (!feed)
@@ -121,14 +180,14 @@ size_t CLineScanner::ScanLinesPlain(const char* text, size_t size, bool final, O
         size_t end = static_cast<const char*>(feed) - text;
         size_t length = end - start;
         bool cr = length > 0 && text[end - 1] == '\r';
-        ScanLine(text + start, length - cr, facts);
-        onLine(text + start, length - cr, facts);
+        hand(text + start, length - cr);
         start = end + 1;
     }
     if (final && start < size) {
-        ScanLine(text + start, size - start, facts);
-        onLine(text + start, size - start, facts);
+        hand(text + start, size - start);
         start = size;
     }
+    if (run.count)
+        (*onPlainLines)(run.count, run.empty);
     return start;
 }

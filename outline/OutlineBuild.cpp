@@ -32,12 +32,16 @@ void COutlineBuild::Run(COutlineSource& source, COutlineSink& sink)
     const size_t padding = CLineScanner::PADDING;
     unsigned long long length = source.LengthHint();
     size_t wanted = length < BLOCK ? static_cast<size_t>(length) + 1 : BLOCK;
-    if (m_capacity < wanted || (m_capacity > BLOCK && wanted <= BLOCK)) {
-        m_buffer.reset(new char[wanted + padding]);
-        m_capacity = wanted;
+    // A build that reads several files takes a whole block at the second, rather than a larger
+    // buffer for each file larger than the last: the same memory stays in the cache.
+    if (m_capacity < wanted || m_capacity > BLOCK) {
+        size_t capacity = m_buffer && wanted <= BLOCK ? BLOCK : wanted;
+        m_buffer.reset(new char[capacity + padding]);
+        m_capacity = capacity;
     }
     const CLineScanner& scanner = m_classifier.Scanner();
     auto onLine = [this, &sink](const char* line, size_t size, const LineFacts& facts) { OnLine(line, size, facts, sink); };
+    auto onPlainLines = [this](size_t count, size_t empty) { OnPlainLines(count, empty); };
     size_t held = 0;
     unsigned long long read = 0;
     for (;;) {
@@ -55,7 +59,7 @@ void COutlineBuild::Run(COutlineSource& source, COutlineSink& sink)
         read += got;
         memset(buffer + held, 0, padding);
         bool atEnd = got == 0;
-        size_t used = scanner.ScanLines(buffer, held, atEnd, onLine);
+        size_t used = scanner.ScanLines(buffer, held, atEnd, onLine, onPlainLines);
         if (atEnd)
             break;
         memmove(buffer, buffer + used, held - used);
@@ -76,6 +80,17 @@ void COutlineBuild::OnLine(const char* line, size_t length, const LineFacts& fac
     COLORREF color = m_classifier.Classify(line, length, facts, isInclude);
     if (color != NO_MATCH_COLOR)
         sink.OnOutlineLine(line, length, m_total, color, isInclude);
+}
+
+// Lines in which the scan found nothing: no comment marker and no keyword, so none is shown, and
+// each counts as Count would count it.
+void COutlineBuild::OnPlainLines(size_t count, size_t empty)
+{
+    m_total += static_cast<int>(count);
+    if (m_inBlock)
+        m_blockCommentLines += static_cast<int>(count);
+    else
+        m_blankLines += static_cast<int>(empty);
 }
 
 void COutlineBuild::Count(const char* line, size_t length, const LineFacts& facts)

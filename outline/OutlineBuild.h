@@ -23,6 +23,7 @@ public:
 private:
     void Reset();
     void OnLine(const char* line, size_t length, const LineFacts& facts, COutlineSink& sink);
+    void OnPlainLines(size_t count, size_t empty);
     void Count(const char* line, size_t length, const LineFacts& facts);
 
     CLineClassifier m_classifier;

@@ -22,6 +22,8 @@ public:
     virtual ~COutlineSource() = default;
 
     virtual size_t Read(char* buffer, size_t size) = 0;
-    // The file's length when the source knows it (0 otherwise): a small file gets a small buffer.
+    // The file's length, for a small file to get a small buffer; UNKNOWN_LENGTH when the source
+    // would have to ask for it.
+    enum : unsigned long long { UNKNOWN_LENGTH = ~0ull };
     virtual unsigned long long LengthHint() = 0;
 };

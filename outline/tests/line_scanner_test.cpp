@@ -177,6 +177,72 @@ TEST(LineScanner, VectorPathAgreesWithThePlainLoopAtEveryChunkEdge)
     }
 }
 
+// The lines handed over, and the runs of lines without a pattern as "<count, empty>", in order.
+std::string DescribeRuns(const CLineScanner& scanner, const std::string& text, bool final)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + CLineScanner::PADDING, 0);
+    std::string out;
+    size_t used = scanner.ScanLines(
+        buffer.data(), text.size(), final,
+        [&](const char* line, size_t length, const LineFacts&) { out += "[" + std::string(line, length) + "]\n"; },
+        [&](size_t count, size_t empty) { out += "<" + std::to_string(count) + ", " + std::to_string(empty) + ">\n"; });
+    return out + "used " + std::to_string(used);
+}
+
+// The same from every line: what the runs must come to.
+std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text, bool final)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + CLineScanner::PADDING, 0);
+    std::string out;
+    size_t count = 0, empty = 0;
+    auto flush = [&] {
+        if (count)
+            out += "<" + std::to_string(count) + ", " + std::to_string(empty) + ">\n";
+        count = empty = 0;
+    };
+    size_t used = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
+        if (facts.found == 0) {
+            ++count;
+            empty += length == 0;
+            return;
+        }
+        flush();
+        out += "[" + std::string(line, length) + "]\n";
+    });
+    flush();
+    return out + "used " + std::to_string(used);
+}
+
+TEST(LineScanner, LinesWithoutAPatternComeInCountedRuns)
+{
+    const std::vector<std::string> texts = {
+        "",
+        "plain\n\n\r\nclass A\nmore\n",
+        "int f(x)\n\nplain\r\n\nlast plain",
+        std::string(70, 'y') + "\n\n" + std::string(64, 'z') + "\nclass B\r\n\r\n" + std::string(130, ' ') + "\n(",
+        "/\n*\n/*\n\n",
+    };
+    for (bool vectorized : {false, true}) {
+        if (vectorized && !CLineScanner::VectorSupported())
+            continue;
+        CLineScanner scanner;
+        scanner.Add("class ");
+        scanner.Add("(");
+        scanner.Add("/*");
+        scanner.SetVectorized(vectorized);
+        for (const std::string& text : texts) {
+            for (bool final : {false, true})
+                EXPECT_EQ(DescribeRuns(scanner, text, final), RunsOfEveryLine(scanner, text, final))
+                    << (vectorized ? "vector" : "plain") << " path, text " << text;
+        }
+        // An empty pattern is in every line, so no line is without one.
+        scanner.Add("", 0);
+        EXPECT_EQ(DescribeRuns(scanner, texts[1], true).find('<'), std::string::npos);
+    }
+}
+
 TEST(LineScanner, EmptyPatternIsEverywhereAndLineFeedPatternNowhere)
 {
     CLineScanner scanner;
