@@ -32,6 +32,13 @@ CLineClassifier::CLineClassifier(const KeywordEntry* table)
     m_keywordPatterns |= uint32_t(1) << m_include;
 }
 
+// An indented line is never a function head, and without a keyword no other rule reads its ";" or
+// "(": such a line is not shown, and without comment markers it counts as any non-empty line.
+uint32_t CLineClassifier::IndentedQuietPatterns() const
+{
+    return ((uint32_t(1) << m_semicolon) | (uint32_t(1) << m_paren)) & ~m_keywordPatterns;
+}
+
 COLORREF CLineClassifier::Classify(const char* line, size_t length, bool& isInclude) const
 {
     LineFacts facts;

@@ -11,6 +11,8 @@ public:
     explicit CLineClassifier(const KeywordEntry* table);
 
     const CLineScanner& Scanner() const { return m_scanner; }
+    // ";" and "(" unless a row searches for them: alone in an indented line they decide nothing.
+    uint32_t IndentedQuietPatterns() const;
     CLineScanner& Scanner() { return m_scanner; }
 
     // The colour of an outline line, INCLUDE_COLOR for an accepted #include line (isInclude true),

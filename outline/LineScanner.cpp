@@ -102,6 +102,15 @@ int CLineScanner::Add(const char* text, size_t length)
     return index;
 }
 
+void CLineScanner::SetQuietLines(uint32_t patterns, const char* leads)
+{
+    m_quiet = patterns;
+    for (bool& lead : m_quietLead)
+        lead = false;
+    for (; *leads; ++leads)
+        m_quietLead[static_cast<unsigned char>(*leads)] = true;
+}
+
 const CLineScanner::VectorTables& CLineScanner::Tables() const
 {
     if (!m_tablesStale)
@@ -452,7 +461,7 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
                 if (facts.found & m_withCR)
                     DropCarriageReturnMatches(length, facts);
             }
-            if (emitPlain && facts.found == 0) {
+            if (emitPlain && IsPlain(facts.found, text + lineStart, length)) {
                 ++run.count;
                 run.empty += length == 0;
             } else {
@@ -468,7 +477,7 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
         }
     }
     if (final && lineStart < size) {
-        if (emitPlain && facts.found == 0) {
+        if (emitPlain && IsPlain(facts.found, text + lineStart, size - lineStart)) {
             ++run.count;
         } else {
             if (run.count) {

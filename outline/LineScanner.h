@@ -56,6 +56,11 @@ public:
     template <class OnLine, class OnPlainLines>
     size_t ScanLines(const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const;
 
+    // Lines that start with one of the bytes of `leads` and hold no pattern outside `patterns` are
+    // counted with the plain lines by the second ScanLines: the caller knows that such a line means
+    // no more to it than one without any pattern.
+    void SetQuietLines(uint32_t patterns, const char* leads);
+
     // Chooses the fast path when the processor has it; tests force the plain loop.
     void SetVectorized(bool enable) { m_vectorized = enable && VectorSupported(); }
     bool Vectorized() const { return m_vectorized; }
@@ -107,6 +112,10 @@ private:
     size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const;
     size_t ScanLinesVector(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
                            void* context) const;
+    bool IsPlain(uint32_t found, const char* line, size_t length) const
+    {
+        return found == 0 || ((found & ~m_quiet) == 0 && length > 0 && m_quietLead[static_cast<unsigned char>(line[0])]);
+    }
     bool MatchesAt(const unsigned char* at, int pattern) const;
     void DropCarriageReturnMatches(size_t length, LineFacts& facts) const;
 
@@ -116,6 +125,8 @@ private:
     uint32_t m_withCR = 0;         // patterns that hold a CR (a stripped CR may not end them)
     uint32_t m_single[256] = {};   // one-byte patterns, by their byte
     uint32_t m_long[256] = {};     // longer patterns, by their first byte
+    uint32_t m_quiet = 0;
+    bool m_quietLead[256] = {};
     mutable VectorTables m_tables;
     mutable bool m_tablesStale = true;
     bool m_vectorized = VectorSupported();
@@ -162,7 +173,7 @@ size_t CLineScanner::ScanLinesPlain(const char* text, size_t size, bool final, O
     PlainRun run;
     auto hand = [&](const char* line, size_t length) {
         ScanLine(line, length, facts);
-        if (onPlainLines && facts.found == 0) {
+        if (onPlainLines && IsPlain(facts.found, line, length)) {
             ++run.count;
             run.empty += length == 0;
             return;

@@ -12,6 +12,7 @@ const size_t BLOCK = 256 * 1024;
 COutlineBuild::COutlineBuild(const KeywordEntry* table)
     : m_classifier(table)
 {
+    m_classifier.Scanner().SetQuietLines(m_classifier.IndentedQuietPatterns(), " \t");
 }
 
 void COutlineBuild::Reset()
@@ -82,8 +83,8 @@ void COutlineBuild::OnLine(const char* line, size_t length, const LineFacts& fac
         sink.OnOutlineLine(line, length, m_total, color, isInclude);
 }
 
-// Lines in which the scan found nothing: no comment marker and no keyword, so none is shown, and
-// each counts as Count would count it.
+// Lines in which the scan found nothing, or only what decides nothing in an indented line: no
+// comment marker and no keyword, so none is shown, and each counts as Count would count it.
 void COutlineBuild::OnPlainLines(size_t count, size_t empty)
 {
     m_total += static_cast<int>(count);

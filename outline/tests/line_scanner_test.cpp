@@ -190,8 +190,9 @@ std::string DescribeRuns(const CLineScanner& scanner, const std::string& text, b
     return out + "used " + std::to_string(used);
 }
 
-// The same from every line: what the runs must come to.
-std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text, bool final)
+// The same from every line: what the runs must come to, with the lines that start with a blank and
+// hold only patterns of `quiet` counted as plain.
+std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text, bool final, uint32_t quiet = 0)
 {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + CLineScanner::PADDING, 0);
@@ -203,7 +204,7 @@ std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text
         count = empty = 0;
     };
     size_t used = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
-        if (facts.found == 0) {
+        if (facts.found == 0 || ((facts.found & ~quiet) == 0 && length > 0 && line[0] == ' ')) {
             ++count;
             empty += length == 0;
             return;
@@ -223,6 +224,7 @@ TEST(LineScanner, LinesWithoutAPatternComeInCountedRuns)
         "int f(x)\n\nplain\r\n\nlast plain",
         std::string(70, 'y') + "\n\n" + std::string(64, 'z') + "\nclass B\r\n\r\n" + std::string(130, ' ') + "\n(",
         "/\n*\n/*\n\n",
+        "  f(x);\n\tg(y)\n  (\r\n  /* x\n class A(\n(\n \n",
     };
     for (bool vectorized : {false, true}) {
         if (vectorized && !CLineScanner::VectorSupported())
@@ -237,6 +239,19 @@ TEST(LineScanner, LinesWithoutAPatternComeInCountedRuns)
                 EXPECT_EQ(DescribeRuns(scanner, text, final), RunsOfEveryLine(scanner, text, final))
                     << (vectorized ? "vector" : "plain") << " path, text " << text;
         }
+        // Lines that start with a blank and hold only "(" or "/*" join the runs; a "class " in them,
+        // or no blank at the start, hands them over.
+        int paren = scanner.Add("(");
+        int open = scanner.Add("/*");
+        uint32_t quiet = (uint32_t(1) << paren) | (uint32_t(1) << open);
+        scanner.SetQuietLines(quiet, " ");
+        for (const std::string& text : texts) {
+            for (bool final : {false, true})
+                EXPECT_EQ(DescribeRuns(scanner, text, final), RunsOfEveryLine(scanner, text, final, quiet))
+                    << (vectorized ? "vector" : "plain") << " path, quiet lines, text " << text;
+        }
+        EXPECT_EQ(DescribeRuns(scanner, " f(x)\n class A(\nf(x)\n", true), "<1, 0>\n[ class A(]\n[f(x)]\nused 21");
+        scanner.SetQuietLines(0, "");
         // An empty pattern is in every line, so no line is without one.
         scanner.Add("", 0);
         EXPECT_EQ(DescribeRuns(scanner, texts[1], true).find('<'), std::string::npos);
