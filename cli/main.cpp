@@ -7,8 +7,6 @@
 #include "outline/OutlineBuild.h"
 #include "settings/KeywordSettings.h"
 
-#include "kodrin_display.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,9 +69,6 @@ int UsageError(const char* message)
 
 int main(int argc, char** argv)
 {
-    // A command-line program shows no window, even on a desktop: a file error goes to stderr
-    // instead of a message box that would wait for someone to answer it.
-    kodrin::SetDisplay(nullptr);
     OutlineFormat format = OutlineFormat::Text;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -128,7 +123,8 @@ int main(int argc, char** argv)
             source.Close();
         }
         if (error != 0) {
-            // What the dialog would say in its message box; the other files are still printed.
+            // What the dialog would say in its message box, on stderr: a command-line program shows
+            // no window, even on a desktop. The other files are still printed.
             fflush(stdout);
             fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", path.c_str(),
                     FileErrorText(path, error).c_str());
