@@ -8,40 +8,68 @@ namespace {
 
 // Enough for any record's fixed part: a keyword, a number, a colour and the separators.
 const size_t RECORD_HEAD = 64;
+// A line up to this long is written with one reservation for its whole record, even with every
+// byte a tab.
+const size_t SHORT_LINE = 4096;
 
-char* PutNumber(char* out, long value)
+// The decimal digits of value, ending at end; returns where they begin.
+char* Digits(char* end, long value)
 {
-    char digits[24];
-    char* end = digits + sizeof(digits);
-    char* p = end;
     unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    char* p = end;
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     if (value < 0)
         *--p = '-';
-    size_t size = static_cast<size_t>(end - p);
-    memcpy(out, p, size);
-    return out + size;
+    return p;
+}
+
+char* PutNumber(char* out, long value)
+{
+    char digits[24];
+    char* end = digits + sizeof(digits);
+    char* p = Digits(end, value);
+    while (p < end)
+        *out++ = *p++;
+    return out;
 }
 
 // As printf's "%7d".
 char* PutNumberWidth7(char* out, long value)
 {
     char digits[24];
-    size_t size = static_cast<size_t>(PutNumber(digits, value) - digits);
-    for (; size < 7; ++size)
+    char* end = digits + sizeof(digits);
+    char* p = Digits(end, value);
+    for (long width = end - p; width < 7; ++width)
         *out++ = ' ';
-    size = static_cast<size_t>(PutNumber(out, value) - out);
-    return out + size;
+    while (p < end)
+        *out++ = *p++;
+    return out;
 }
 
-char* PutText(char* out, const char* text)
+template <size_t N>
+char* PutText(char* out, const char (&text)[N])
 {
-    size_t size = strlen(text);
-    memcpy(out, text, size);
-    return out + size;
+    memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
+// The line's bytes with each tab as the outline's blanks; room for three bytes each is reserved.
+char* PutOutlineText(char* out, const char* text, size_t length)
+{
+    while (const char* tab = static_cast<const char*>(memchr(text, '\t', length))) {
+        size_t run = static_cast<size_t>(tab - text);
+        memcpy(out, text, run);
+        out += run;
+        memcpy(out, OUTLINE_TAB, OUTLINE_TAB_WIDTH);
+        out += OUTLINE_TAB_WIDTH;
+        text += run + 1;
+        length -= run + 1;
+    }
+    memcpy(out, text, length);
+    return out + length;
 }
 
 char* PutHex8(char* out, COLORREF color)
@@ -148,8 +176,8 @@ void COutlinePrinter::AppendOutlineText(CSpool& spool, const char* text, size_t 
 void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORREF color)
 {
     CSpool& spool = m_entries;
-    char* head = spool.Reserve(RECORD_HEAD);
-    char* p = head;
+    const bool whole = length <= SHORT_LINE && m_format != OutlineFormat::Json;
+    char* p = spool.Reserve(whole ? RECORD_HEAD + OUTLINE_TAB_WIDTH * length : RECORD_HEAD);
     switch (m_format) {
     case OutlineFormat::Text:
         p = PutNumberWidth7(p, line);
@@ -163,6 +191,12 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
             p = PutNumber(p, GetBValue(color));
             *p++ = 'm';
         }
+        if (whole) {
+            p = PutOutlineText(p, text, length);
+            p = m_colour ? PutText(p, "\x1b[0m\n") : PutText(p, "\n");
+            spool.Commit(p);
+            return;
+        }
         spool.Commit(p);
         AppendOutlineText(spool, text, length);
         spool.Append(m_colour ? "\x1b[0m\n" : "\n", m_colour ? 5 : 1);
@@ -173,6 +207,12 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
         *p++ = '\t';
         p = PutHex8(p, color);
         *p++ = '\t';
+        if (whole) {
+            p = PutOutlineText(p, text, length);
+            *p++ = '\n';
+            spool.Commit(p);
+            return;
+        }
         spool.Commit(p);
         AppendOutlineText(spool, text, length);
         spool.Append("\n", 1);

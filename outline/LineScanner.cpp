@@ -340,6 +340,19 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
                                                                       EmitLine emit, EmitPlainLines emitPlain,
                                                                       void* context) const
 {
+    // The outline's own patterns make two single bytes (";", "(") and three pairs of two bytes
+    // ("//", "/*", "*/"), whatever its keywords are.
+    const VectorTables& built = Tables();
+    if (built.singleCount == 2 && built.pairByteCount == 2 && built.pairCount == 3)
+        return ScanLinesVectorFor<2, 2, 3>(text, size, final, emit, emitPlain, context);
+    return ScanLinesVectorFor<-1, -1, -1>(text, size, final, emit, emitPlain, context);
+}
+
+template <int Singles, int PairBytes, int Pairs>
+__attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVectorFor(const char* text, size_t size, bool final,
+                                                                         EmitLine emit, EmitPlainLines emitPlain,
+                                                                         void* context) const
+{
     PlainRun run;
     enum { CHUNK = 64 };
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
@@ -349,15 +362,30 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
         tables[t] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(built.nibbles[t])));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lineFeed = _mm256_set1_epi8('\n');
+    // The tables' numbers and indexes as locals: the callbacks could change any memory, locals
+    // they cannot.
+    const int singleCount = Singles >= 0 ? Singles : built.singleCount;
+    const int pairCount = Pairs >= 0 ? Pairs : built.pairCount;
+    const int pairByteCount = PairBytes >= 0 ? PairBytes : built.pairByteCount;
     __m256i singles[MAX_PATTERNS];
-    const int singleCount = built.singleCount;
-    for (int i = 0; i < singleCount; ++i)
+    int singleIndex[MAX_PATTERNS];
+    for (int i = 0; i < singleCount; ++i) {
         singles[i] = _mm256_set1_epi8(static_cast<char>(built.singleBytes[i]));
+        singleIndex[i] = built.singleIndex[i];
+    }
     __m256i pairBytes[MAX_PAIRS];
-    const int pairCount = built.pairCount;
-    const int pairByteCount = built.pairByteCount;
-    for (int i = 0; i < pairByteCount; ++i)
+    unsigned char pairByteValues[MAX_PAIRS];
+    for (int i = 0; i < pairByteCount; ++i) {
         pairBytes[i] = _mm256_set1_epi8(static_cast<char>(built.pairBytes[i]));
+        pairByteValues[i] = built.pairBytes[i];
+    }
+    int pairIndex[MAX_PAIRS];
+    unsigned char pairFirst[MAX_PAIRS], pairSecond[MAX_PAIRS];
+    for (int i = 0; i < pairCount; ++i) {
+        pairIndex[i] = built.pairIndex[i];
+        pairFirst[i] = built.pairFirst[i];
+        pairSecond[i] = built.pairSecond[i];
+    }
 
     // Empty patterns are found at the start of every line, before anything else.
     LineFacts facts;
@@ -400,11 +428,11 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
             uint64_t first[MAX_PAIRS], second[MAX_PAIRS];
             for (int i = 0; i < pairByteCount; ++i) {
                 first[i] = Equal64(chunk, pairBytes[i]);
-                second[i] = first[i] >> 1 | uint64_t(chunk[CHUNK] == built.pairBytes[i]) << 63;
+                second[i] = first[i] >> 1 | uint64_t(chunk[CHUNK] == pairByteValues[i]) << 63;
             }
             const uint64_t pairValid = size - offset > CHUNK ? ~uint64_t(0) : valid >> 1;
             for (int i = 0; i < pairCount; ++i) {
-                pairMasks[i] = first[built.pairFirst[i]] & second[built.pairSecond[i]] & pairValid;
+                pairMasks[i] = first[pairFirst[i]] & second[pairSecond[i]] & pairValid;
                 anyPair |= pairMasks[i];
             }
         }
@@ -412,22 +440,24 @@ __attribute__((target("avx2"))) size_t CLineScanner::ScanLinesVector(const char*
 
         uint64_t segment = ~uint64_t(0);  // positions of this chunk that belong to the current line
         for (;;) {
-            uint64_t part = feeds ? segment & ((feeds & (0 - feeds)) - 1) : segment;
+            // Without a line feed left, the lowest feed is 0 and the part runs to the chunk's end.
+            uint64_t part = segment & ((feeds & (0 - feeds)) - 1);
             if (interesting & part) {
-                // One step for each distinct single byte in the line, at its first occurrence.
-                for (uint64_t pending = anySingle & part; pending;) {
-                    int bit = __builtin_ctzll(pending);
-                    int slot = built.singleSlot[chunk[bit]];
-                    pending &= ~singleMasks[slot];
-                    int index = built.singleIndex[slot];
-                    if (!((facts.found >> index) & 1)) {
-                        facts.found |= uint32_t(1) << index;
-                        facts.first[index] = static_cast<int>(offset + bit - lineStart);
+                // Single bytes and pairs have exact masks: the first bit in the line is the first
+                // occurrence.
+                if (anySingle & part) {
+                    for (int i = 0; i < singleCount; ++i) {
+                        int index = singleIndex[i];
+                        uint64_t hits = singleMasks[i] & part;
+                        if (hits && !((facts.found >> index) & 1)) {
+                            facts.found |= uint32_t(1) << index;
+                            facts.first[index] = static_cast<int>(offset + __builtin_ctzll(hits) - lineStart);
+                        }
                     }
                 }
                 if (anyPair & part) {
                     for (int i = 0; i < pairCount; ++i) {
-                        int index = built.pairIndex[i];
+                        int index = pairIndex[i];
                         uint64_t hits = pairMasks[i] & part;
                         if (hits && !((facts.found >> index) & 1)) {
                             facts.found |= uint32_t(1) << index;

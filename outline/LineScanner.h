@@ -112,6 +112,14 @@ private:
     size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const;
     size_t ScanLinesVector(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
                            void* context) const;
+    // The same for a given number of single-byte patterns, pair bytes and pairs, so that the loops
+    // over them unroll; -1 takes the numbers from the tables.
+    template <int Singles, int PairBytes, int Pairs>
+#if defined(__x86_64__)
+    __attribute__((target("avx2")))
+#endif
+    size_t ScanLinesVectorFor(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
+                              void* context) const;
     bool IsPlain(uint32_t found, const char* line, size_t length) const
     {
         return found == 0 || ((found & ~m_quiet) == 0 && length > 0 && m_quietLead[static_cast<unsigned char>(line[0])]);

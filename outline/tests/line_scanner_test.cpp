@@ -147,34 +147,59 @@ std::string Describe(const CLineScanner& scanner, const std::string& text, bool 
     return out + "used " + std::to_string(used);
 }
 
+std::string DescribeRuns(const CLineScanner& scanner, const std::string& text, bool final);
+
 TEST(LineScanner, VectorPathAgreesWithThePlainLoopAtEveryChunkEdge)
 {
     if (!CLineScanner::VectorSupported())
         GTEST_SKIP() << "this processor has no AVX2";
-    CLineScanner scanner;
-    // "q\0" cut off at the text's end would be completed by the padding's zeros.
-    const std::vector<std::string> patterns = {"class ", "(", ";", "//", "x\r", "a_keyword_longer_than_16", std::string("q\0", 2), ""};
-    for (const std::string& pattern : patterns)
-        scanner.Add(pattern);
-    // One pattern and one line end placed at every position of texts that end on either side of the
-    // 32- and 64-byte steps, so that a match or a line end straddles each edge and the text's end.
-    for (size_t size = 1; size <= 140; size += 1) {
-        for (size_t where = 0; where < size; ++where) {
-            const std::string& pattern = patterns[(size + where) % (patterns.size() - 1)];
-            std::string text(size, 'y');
-            text.replace(where, std::min(pattern.size(), size - where), pattern.substr(0, size - where));
-            size_t feed = (where * 7 + 3) % size;
-            text[feed] = '\n';
-            if (feed > 0 && size % 3 == 0)
-                text[feed - 1] = '\r';
-            for (bool final : {false, true}) {
-                scanner.SetVectorized(false);
-                std::string plain = Describe(scanner, text, final);
-                scanner.SetVectorized(true);
-                ASSERT_EQ(Describe(scanner, text, final), plain) << "size " << size << ", pattern at " << where;
+    // "q\0" cut off at the text's end would be completed by the padding's zeros. The second set has
+    // the outline's own shape (two single bytes, three pairs of two bytes), which has a path of its own.
+    const std::vector<std::vector<std::string>> sets = {
+        {"class ", "(", ";", "//", "x\r", "a_keyword_longer_than_16", std::string("q\0", 2), ""},
+        {"class ", "(", ";", "//", "/*", "*/", "a_keyword_longer_than_16"},
+    };
+    for (const std::vector<std::string>& set : sets) {
+        CLineScanner scanner;
+        for (const std::string& pattern : set)
+            scanner.Add(pattern);
+        scanner.SetQuietLines(uint32_t(1) << 1, " ");
+        // Patterns to place: all but an empty one.
+        size_t placed = set.back().empty() ? set.size() - 1 : set.size();
+        // One pattern and one line end placed at every position of texts that end on either side of
+        // the 32- and 64-byte steps, so that a match or a line end straddles each edge and the text's end.
+        for (size_t size = 1; size <= 140; size += 1) {
+            for (size_t where = 0; where < size; ++where) {
+                const std::string& pattern = set[(size + where) % placed];
+                std::string text(size, 'y');
+                text.replace(where, std::min(pattern.size(), size - where), pattern.substr(0, size - where));
+                size_t feed = (where * 7 + 3) % size;
+                text[feed] = '\n';
+                if (feed > 0 && size % 3 == 0)
+                    text[feed - 1] = '\r';
+                if (size % 5 == 0)
+                    text[0] = ' ';
+                for (bool final : {false, true}) {
+                    scanner.SetVectorized(false);
+                    std::string plain = Describe(scanner, text, final);
+                    std::string plainRuns = DescribeRuns(scanner, text, final);
+                    scanner.SetVectorized(true);
+                    ASSERT_EQ(Describe(scanner, text, final), plain) << "size " << size << ", pattern at " << where;
+                    ASSERT_EQ(DescribeRuns(scanner, text, final), plainRuns) << "size " << size << ", pattern at " << where;
+                }
             }
         }
     }
+}
+
+std::string Run(size_t count, size_t empty)
+{
+    std::string text = "<";
+    text += std::to_string(count);
+    text += ", ";
+    text += std::to_string(empty);
+    text += ">\n";
+    return text;
 }
 
 // The lines handed over, and the runs of lines without a pattern as "<count, empty>", in order.
@@ -186,7 +211,7 @@ std::string DescribeRuns(const CLineScanner& scanner, const std::string& text, b
     size_t used = scanner.ScanLines(
         buffer.data(), text.size(), final,
         [&](const char* line, size_t length, const LineFacts&) { out += "[" + std::string(line, length) + "]\n"; },
-        [&](size_t count, size_t empty) { out += "<" + std::to_string(count) + ", " + std::to_string(empty) + ">\n"; });
+        [&](size_t count, size_t empty) { out += Run(count, empty); });
     return out + "used " + std::to_string(used);
 }
 
@@ -200,7 +225,7 @@ std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text
     size_t count = 0, empty = 0;
     auto flush = [&] {
         if (count)
-            out += "<" + std::to_string(count) + ", " + std::to_string(empty) + ">\n";
+            out += Run(count, empty);
         count = empty = 0;
     };
     size_t used = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
