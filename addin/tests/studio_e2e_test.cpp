@@ -163,10 +163,10 @@ std::vector<StudioCase> Cases()
          "run KodrinCommand\n"
          "select #1000 1\n"
          "expect window Kodrin Studio - sample.cpp\n"
-         // Line 10 is selected whole: the caret after it, its start at the line's first column.
-         "expect caret 11:1\n"
-         "key left\n"
+         // Line 10 is selected whole, the caret at its start and the selection's end after it.
          "expect caret 10:1\n"
+         "key right\n"
+         "expect caret 11:1\n"
          "expect modified no\n",
          {},
          {"sample.cpp"}},

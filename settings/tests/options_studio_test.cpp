@@ -62,9 +62,9 @@ protected:
 
 TEST_F(OptionsInTheStudio, ClearingClassInTheSheetTakesTheClassLinesOutOfTheOutline)
 {
-    // Choosing an entry selects its whole line, which leaves the caret at the start of the next.
+    // Choosing an entry puts the caret on its line.
     studiotest::StudioRun run = Run("select #1000 0\n"
-                                    "expect caret 2\n"
+                                    "expect caret 1\n"
                                     "run KodrinCommand\n"
                                     "click Opt...\n"
                                     "expect window Properties for Kodrin\n"
@@ -72,7 +72,7 @@ TEST_F(OptionsInTheStudio, ClearingClassInTheSheetTakesTheClassLinesOutOfTheOutl
                                     "click OK\n"
                                     "expect window thing.cpp\n"
                                     "select #1000 0\n"
-                                    "expect caret 3\n");
+                                    "expect caret 2\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string colors = StoredValue("Colors");
     ASSERT_EQ(colors.size(), 640u);

@@ -7,6 +7,14 @@ namespace {
 // Positions are 0-based inside the studio and 1-based for add-ins.
 LONG Outside(int position) { return static_cast<LONG>(position) + 1; }
 
+// The selection runs back from the line's end to its start, where the caret stays: an add-in that
+// goes to a line and selects it leaves the caret on that line, with the whole line highlighted.
+void SelectWholeLine(CTextDocument& document, int line)
+{
+    document.SelectLine(line);
+    document.Select(document.SelectionEnd(), document.SelectionStart());
+}
+
 } // namespace
 
 CTextDocument* CTextSelectionObject::Live() const
@@ -75,7 +83,7 @@ STDMETHODIMP CTextSelectionObject::GoToLine(LONG line, VARIANT select)
     // A line past the end is the last line, as the go-to box takes it.
     int target = static_cast<int>(std::min<LONG>(line, document->LineCount())) - 1;
     if (selectLine)
-        document->SelectLine(target);
+        SelectWholeLine(*document, target);
     else
         document->SetCaret({target, 0});
     return S_OK;
@@ -142,7 +150,7 @@ STDMETHODIMP CTextSelectionObject::SelectLine()
     CTextDocument* document = Live();
     if (!document)
         return RPC_E_DISCONNECTED;
-    document->SelectLine(document->Caret().line);
+    SelectWholeLine(*document, document->Caret().line);
     return S_OK;
 }
 

@@ -204,7 +204,7 @@ TEST_F(Selection, LineOperations)
     EXPECT_EQ(Selected(), "  in");
     ASSERT_EQ(m_selection->SelectLine(), S_OK);
     EXPECT_EQ(Selected(), "  indented text\r\n");
-    EXPECT_EQ(Caret(), std::make_pair(2, 1));
+    EXPECT_EQ(Caret(), std::make_pair(1, 1));  // the caret stays on the selected line
     ASSERT_EQ(m_selection->SelectAll(), S_OK);
     EXPECT_EQ(Selected(), "  indented text\r\nnext\r\n");
     EXPECT_EQ(m_selection->MoveTo(0, 1, Missing()), E_INVALIDARG);
