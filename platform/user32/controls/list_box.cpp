@@ -727,10 +727,10 @@ void ListBox::SetFont(HFONT font, bool redraw)
 
 void ListBox::Relayout(bool redraw)
 {
-    // Sizing the window to its own size lets WM_WINDOWPOSCHANGING keep the height integral.
+    // A new item height may leave part of an item showing at the bottom.
     RECT w = {};
     GetWindowRect(Hwnd(), &w);
-    SetWindowPos(Hwnd(), nullptr, 0, 0, w.right - w.left, w.bottom - w.top,
+    SetWindowPos(Hwnd(), nullptr, 0, 0, w.right - w.left, IntegralHeight(w.bottom - w.top),
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (Destroyed())
         return;
@@ -754,18 +754,30 @@ void ListBox::MeasureOwnerDrawItems()
     m_itemHeight = std::clamp<int>(static_cast<int>(mis.itemHeight), 1, 255);
 }
 
-void ListBox::KeepIntegralHeight(WINDOWPOS* pos)
+int ListBox::IntegralHeight(int windowHeight) const
 {
-    if (m_combo || (Style() & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || (pos->flags & SWP_NOSIZE))
-        return;
+    if (m_combo || (Style() & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)))
+        return windowHeight;
     RECT w = {}, c = {};
     GetWindowRect(Hwnd(), &w);
     GetClientRect(Hwnd(), &c);
     int frame = static_cast<int>((w.bottom - w.top) - c.bottom);
-    int client = pos->cy - frame;
-    if (client <= 0)
-        return;
-    pos->cy = frame + std::max(1, client / m_itemHeight) * m_itemHeight;
+    int client = windowHeight - frame;
+    // A list lower than one item is left as it is: shrinking it would show nothing at all.
+    if (client < m_itemHeight)
+        return windowHeight;
+    return windowHeight - client % m_itemHeight;
+}
+
+void ListBox::KeepIntegralHeight()
+{
+    // A change of frame, such as a scroll bar coming or going, changes the client without a resize.
+    RECT w = {};
+    GetWindowRect(Hwnd(), &w);
+    int height = IntegralHeight(w.bottom - w.top);
+    if (height != w.bottom - w.top)
+        SetWindowPos(
+            Hwnd(), nullptr, 0, 0, w.right - w.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ListBox::SetTabStops(int count, const INT* stops)
@@ -824,16 +836,22 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
+        KeepIntegralHeight();
+        if (Destroyed())
+            return 0;
         m_top = std::min(m_top, MaxTop());
         m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
         UpdateScrollBars();
         if (Visible())
             InvalidateRect(Hwnd(), nullptr, TRUE);
         return 0;
-    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGING: {
         Default(msg, wParam, lParam);
-        KeepIntegralHeight(reinterpret_cast<WINDOWPOS*>(lParam));
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOSIZE))
+            pos->cy = IntegralHeight(pos->cy);
         return 0;
+    }
     case WM_SETFONT:
         SetFont(reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
         return 0;

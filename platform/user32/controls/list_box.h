@@ -111,7 +111,9 @@ private:
     void SetFont(HFONT font, bool redraw);
     void Relayout(bool redraw);
     void MeasureOwnerDrawItems();
-    void KeepIntegralHeight(WINDOWPOS* pos);
+    // Without LBS_NOINTEGRALHEIGHT the client is a whole number of items high, so no item shows cut.
+    int IntegralHeight(int windowHeight) const;
+    void KeepIntegralHeight();
     void SetTabStops(int count, const INT* stops);
 
     std::vector<Item> m_items;

@@ -1,7 +1,8 @@
 // The list box as the outline uses it, in a dialog of the test module: owner-drawn fixed items with
 // strings; LBN_SELCHANGE on a click and on a keyboard move, never for LB_SETCURSEL; WM_DRAWITEM with
 // Windows' actions and states; the focus frame that comes and goes; an item's own colour; a list of
-// 21,000 items that draws only what shows; scrolling; and the LB_ messages with their errors.
+// 21,000 items that draws only what shows; scrolling; a height of whole items unless the style keeps
+// the height given; and the LB_ messages with their errors.
 #include "dialog_support.h"
 #include "dialogs.h"
 
@@ -494,6 +495,115 @@ TEST_F(ListBoxTest, OwnerDrawnFixedItemsAreMeasuredOnceAndPlainOnesByTheirFont)
     ReleaseDC(plain, dc);
     EXPECT_EQ(SendMessageA(plain, LB_GETITEMHEIGHT, 0, 0), tm.tmHeight);
     EXPECT_EQ(g_owner.measured, 2);
+}
+
+// What a list's height shows: its window and client heights, and its last row, whole or cut.
+struct ListHeight {
+    int window = 0;
+    int frame = 0; // the window's height that is not client
+    int client = 0;
+    int item = 0;
+    int lastRowShown = 0; // how much of the item in the last row the client shows
+    int lastRowInk = 0; // and the text pixels that part holds
+    int wholeRowInk = 0; // the text pixels of the first row, shown whole
+
+    static ListHeight Of(HWND list)
+    {
+        ProcessPending();
+        ListHeight h;
+        RECT w, client;
+        GetWindowRect(list, &w);
+        GetClientRect(list, &client);
+        h.window = static_cast<int>(w.bottom - w.top);
+        h.client = static_cast<int>(client.bottom);
+        h.frame = h.window - h.client;
+        h.item = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        const int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+        const int last = top + (h.client + h.item - 1) / h.item - 1;
+        auto shownPart = [&](int index) {
+            RECT r = {};
+            SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+            IntersectRect(&r, &r, &client);
+            return r;
+        };
+        const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+        RECT lastRow = shownPart(last), firstRow = shownPart(top);
+        h.lastRowShown = static_cast<int>(lastRow.bottom - lastRow.top);
+        h.lastRowInk = CountClientPixels(list, ink, &lastRow);
+        h.wholeRowInk = CountClientPixels(list, ink, &firstRow);
+        return h;
+    }
+};
+
+// Without LBS_NOINTEGRALHEIGHT a list takes a whole number of items' height, when made, resized, given
+// a new item height or a scroll bar, so its last row is never an item cut short; with the style, or
+// with items of their own heights, the list keeps the height it was given and the last row shows
+// only the top of its item.
+TEST_F(ListBoxTest, AListIsMadeWholeItemsHighUnlessItKeepsTheHeightItWasGiven)
+{
+    const DWORD shown = WS_CHILD | WS_VISIBLE | WS_VSCROLL;
+    struct Case {
+        const char* what;
+        DWORD style;
+        bool integral;
+    } cases[] = {
+        {"plain", shown, true},
+        {"sunken, with a horizontal bar", shown | WS_BORDER | WS_HSCROLL, true},
+        {"owner-drawn fixed", shown | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, true},
+        {"no integral height", shown | LBS_NOINTEGRALHEIGHT, false},
+        {"owner-drawn variable", shown | WS_BORDER | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, false},
+    };
+    const int width = 300;
+    for (const Case& c : cases) {
+        for (int given : {203, 150}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(given) + " high");
+            HWND list = MakeList(c.style, {330, 10, 330 + width, 10 + given});
+            ASSERT_TRUE(list);
+            // The same text on every row, so that a whole row always shows the same ink.
+            for (int i = 0; i < 40; ++i)
+                SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Wg|jy"));
+
+            auto check = [&](int asked, const char* when) {
+                SCOPED_TRACE(when);
+                ListHeight h = ListHeight::Of(list);
+                const int cut = (asked - h.frame) % h.item;
+                RECT w;
+                GetWindowRect(list, &w);
+                EXPECT_EQ(w.right - w.left, width);
+                ASSERT_GT(h.wholeRowInk, 10);
+                if (c.integral) {
+                    EXPECT_EQ(h.window, asked - cut);
+                    EXPECT_EQ(h.client % h.item, 0);
+                    EXPECT_EQ(h.lastRowShown, h.item) << "the last row is a whole item";
+                    EXPECT_EQ(h.lastRowInk, h.wholeRowInk);
+                    return;
+                }
+                ASSERT_NE(cut, 0) << "the height asked for cuts an item";
+                EXPECT_EQ(h.window, asked);
+                EXPECT_EQ(h.lastRowShown, cut) << "the last row is cut short";
+                EXPECT_GT(h.lastRowInk, 0);
+                EXPECT_LT(h.lastRowInk, h.wholeRowInk) << "only the top of the last item shows";
+            };
+            check(given, "as made");
+
+            ListHeight made = ListHeight::Of(list);
+            const int resized = made.frame + 7 * made.item + made.item / 2;
+            SetWindowPos(list, nullptr, 0, 0, width, resized, SWP_NOMOVE | SWP_NOZORDER);
+            check(resized, "resized");
+
+            if (c.style & WS_HSCROLL) {
+                int before = ListHeight::Of(list).window;
+                SendMessageA(list, LB_SETITEMHEIGHT, 0, made.item - 3);
+                check(before, "a new item height");
+                // The bar that a wide item brings takes its height from the client.
+                before = ListHeight::Of(list).window;
+                SendMessageA(list, LB_SETHORIZONTALEXTENT, 2 * width, 0);
+                ASSERT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL);
+                check(before, "with the horizontal bar");
+            }
+            DestroyWindow(list);
+        }
+    }
 }
 
 TEST_F(ListBoxTest, MessagesOnStringsAndTheirErrors)
