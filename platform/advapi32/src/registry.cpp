@@ -136,6 +136,19 @@ LONG OpenOrCreate(
     return ERROR_SUCCESS;
 }
 
+// The older calls, which ask for the most rights the hive grants; without a subkey they hand back the key
+// itself, not a new handle.
+LONG OpenOrCreateMaximumAllowed(HKEY hKey, LPCSTR lpSubKey, bool create, PHKEY phkResult)
+{
+    if (!phkResult)
+        return ERROR_INVALID_PARAMETER;
+    if (!lpSubKey || !*lpSubKey) {
+        *phkResult = ResolveHandle(hKey) ? hKey : nullptr;
+        return *phkResult ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    }
+    return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, create, phkResult, nullptr);
+}
+
 } // namespace
 
 extern "C" {
@@ -154,13 +167,7 @@ WINEXPORT LONG WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved
 
 WINEXPORT LONG WINAPI RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
-    if (!lpSubKey || !*lpSubKey) {
-        *phkResult = ResolveHandle(hKey) ? hKey : nullptr;
-        return *phkResult ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    }
-    return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr);
+    return OpenOrCreateMaximumAllowed(hKey, lpSubKey, true, phkResult);
 }
 
 WINEXPORT LONG WINAPI RegOpenKeyExA(
@@ -171,13 +178,7 @@ WINEXPORT LONG WINAPI RegOpenKeyExA(
 
 WINEXPORT LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult)
 {
-    if (!phkResult)
-        return ERROR_INVALID_PARAMETER;
-    if (!lpSubKey || !*lpSubKey) {
-        *phkResult = ResolveHandle(hKey) ? hKey : nullptr;
-        return *phkResult ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    }
-    return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, false, phkResult, nullptr);
+    return OpenOrCreateMaximumAllowed(hKey, lpSubKey, false, phkResult);
 }
 
 WINEXPORT LONG WINAPI RegCloseKey(HKEY hKey)
