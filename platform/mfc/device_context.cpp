@@ -127,62 +127,68 @@ CBitmap* CDC::GetCurrentBitmap() const
 
 // ---- Coordinates ------------------------------------------------------------------------------------
 
-CPoint CDC::GetWindowOrg() const
+namespace {
+
+// The GDI calls that answer a point through their last argument; (0, 0) when they fail.
+template <typename Get>
+CPoint PointFrom(Get get, HDC dc)
 {
     POINT point {0, 0};
-    ::GetWindowOrgEx(m_hDC, &point);
+    get(dc, &point);
     return point;
+}
+
+// The GDI calls that set a point and answer the one it was before; (0, 0) when they fail.
+template <typename Set>
+CPoint PreviousPoint(Set set, HDC dc, int x, int y)
+{
+    POINT previous {0, 0};
+    set(dc, x, y, &previous);
+    return previous;
+}
+
+} // namespace
+
+CPoint CDC::GetWindowOrg() const
+{
+    return PointFrom(::GetWindowOrgEx, m_hDC);
 }
 
 CPoint CDC::SetWindowOrg(int x, int y)
 {
-    POINT previous {0, 0};
-    ::SetWindowOrgEx(m_hDC, x, y, &previous);
-    return previous;
+    return PreviousPoint(::SetWindowOrgEx, m_hDC, x, y);
 }
 
 CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight)
 {
-    POINT previous {0, 0};
-    ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &previous);
-    return previous;
+    return PreviousPoint(::OffsetWindowOrgEx, m_hDC, nWidth, nHeight);
 }
 
 CPoint CDC::GetViewportOrg() const
 {
-    POINT point {0, 0};
-    ::GetViewportOrgEx(m_hDC, &point);
-    return point;
+    return PointFrom(::GetViewportOrgEx, m_hDC);
 }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
-    POINT previous {0, 0};
-    ::SetViewportOrgEx(m_hDC, x, y, &previous);
-    return previous;
+    return PreviousPoint(::SetViewportOrgEx, m_hDC, x, y);
 }
 
 CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight)
 {
-    POINT previous {0, 0};
-    ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &previous);
-    return previous;
+    return PreviousPoint(::OffsetViewportOrgEx, m_hDC, nWidth, nHeight);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------------
 
 CPoint CDC::GetCurrentPosition() const
 {
-    POINT point {0, 0};
-    ::GetCurrentPositionEx(m_hDC, &point);
-    return point;
+    return PointFrom(::GetCurrentPositionEx, m_hDC);
 }
 
 CPoint CDC::MoveTo(int x, int y)
 {
-    POINT previous {0, 0};
-    ::MoveToEx(m_hDC, x, y, &previous);
-    return previous;
+    return PreviousPoint(::MoveToEx, m_hDC, x, y);
 }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
