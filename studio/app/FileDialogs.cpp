@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "FileIO.h"
 #include "resource.h"
 
 #include <algorithm>
@@ -30,30 +31,6 @@ std::string Joined(const std::string& folder, const std::string& name)
     if (!name.empty() && name.front() == '/')
         return name;
     return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-// "a/b/.." is "a"; "." parts go.
-std::string Folded(const std::string& path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos)
-            slash = path.size();
-        std::string part = path.substr(start, slash - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    for (const std::string& part : parts)
-        out += "/" + part;
-    return out.empty() ? "/" : out;
 }
 
 // Folders first ("name/", with ".." to go up), then files; hidden entries are left out.
@@ -108,7 +85,7 @@ bool Accept(HWND dialog, FileChoice& choice, const std::string& name)
 {
     if (name.empty())
         return false;
-    std::string path = Folded(Joined(choice.folder, name));
+    std::string path = studio::FoldedPath(Joined(choice.folder, name));
     if (IsDirectory(path)) {
         choice.folder = path;
         SetDlgItemTextA(dialog, IDC_FILE_NAME, "");
@@ -221,7 +198,7 @@ std::string ChooseFile(HWND owner, bool save, const std::string& folder, const s
 {
     FileChoice choice;
     choice.save = save;
-    choice.folder = IsDirectory(folder) ? Folded(folder) : "/";
+    choice.folder = IsDirectory(folder) ? studio::FoldedPath(folder) : "/";
     choice.name = name;
     INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_OPEN), owner, FileDialogProc,
                                      reinterpret_cast<LPARAM>(&choice));

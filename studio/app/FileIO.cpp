@@ -68,6 +68,29 @@ bool WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
+std::string FoldedPath(std::string_view path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = path.size();
+        std::string_view part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        start = slash + 1;
+    }
+    std::string folded;
+    for (const std::string& part : parts)
+        folded += "/" + part;
+    return folded.empty() ? "/" : folded;
+}
+
 std::string AbsoluteHostPath(std::string_view path)
 {
     std::string host = kodrin::HostPath(path);
@@ -75,25 +98,7 @@ std::string AbsoluteHostPath(std::string_view path)
         return host;
     if (host.front() != '/')
         host = CurrentDirectory() + "/" + host;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= host.size()) {
-        size_t slash = host.find('/', start);
-        if (slash == std::string::npos)
-            slash = host.size();
-        std::string part = host.substr(start, slash - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = slash + 1;
-    }
-    std::string absolute;
-    for (const std::string& part : parts)
-        absolute += "/" + part;
-    return absolute.empty() ? "/" : absolute;
+    return FoldedPath(host);
 }
 
 std::string FileNamePart(std::string_view path)

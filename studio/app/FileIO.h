@@ -17,6 +17,8 @@ struct FileError {
 // A path as the user or an add-in spells it ("\" or "/", any case where the file system has a
 // different one), made absolute against the current directory, with "." and ".." folded.
 std::string AbsoluteHostPath(std::string_view path);
+// A "/" path with "." and ".." folded and empty parts gone: "a/b/../c" is "/a/c", and ".." stops at "/".
+std::string FoldedPath(std::string_view path);
 
 // The last component of a path.
 std::string FileNamePart(std::string_view path);
