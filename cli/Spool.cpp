@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 CSpool::CSpool()
-    : m_buffer(BUFFER_SIZE, '\0')
+    : m_buffer(new char[BUFFER_SIZE])
 {
 }
 
@@ -55,20 +55,25 @@ void CSpool::MakeRoom(size_t size)
     if (!m_noFile && m_used > 0) {
         if (!m_file)
             m_file = tmpfile();
-        if (m_file && WriteAt(fileno(m_file), m_buffer.data(), m_used, m_spooled)) {
+        if (m_file && WriteAt(fileno(m_file), m_buffer.get(), m_used, m_spooled)) {
             m_spooled += m_used;
             m_used = 0;
         } else {
             m_noFile = true;
         }
     }
-    if (m_used + size > m_buffer.size())
-        m_buffer.resize(std::max(m_buffer.size() * 2, m_used + size));
+    if (m_used + size > m_capacity) {
+        size_t capacity = std::max(m_capacity * 2, m_used + size);
+        std::unique_ptr<char[]> larger(new char[capacity]);
+        memcpy(larger.get(), m_buffer.get(), m_used);
+        m_buffer = std::move(larger);
+        m_capacity = capacity;
+    }
 }
 
 void CSpool::CopyTo(FILE* out)
 {
-    std::string block(m_spooled > 0 ? BUFFER_SIZE : 0, '\0');
+    std::string block(m_spooled > 0 ? 64 * 1024 : 0, '\0');
     for (unsigned long long offset = 0; offset < m_spooled;) {
         size_t want = static_cast<size_t>(std::min<unsigned long long>(block.size(), m_spooled - offset));
         ssize_t got = pread(fileno(m_file), &block[0], want, static_cast<off_t>(offset));
@@ -79,7 +84,7 @@ void CSpool::CopyTo(FILE* out)
         fwrite(block.data(), 1, static_cast<size_t>(got), out);
         offset += static_cast<unsigned long long>(got);
     }
-    fwrite(m_buffer.data(), 1, m_used, out);
+    fwrite(m_buffer.get(), 1, m_used, out);
     Clear();
 }
 

@@ -1,10 +1,13 @@
 // Records written now and copied out later, in a fixed amount of memory: what does not fit in the
 // buffer goes to an unlinked temporary file, made when first needed. kodrin-outline prints a file's
-// counts before its entries and knows them only at its end, so the entries wait here.
+// counts before its entries and knows them only at its end, so the entries wait here. (A buffer of
+// megabytes, which would keep most files off the disk, measured no faster: the temporary file stays
+// in the page cache.)
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class CSpool {
@@ -20,11 +23,11 @@ public:
     // most BUFFER_SIZE.
     char* Reserve(size_t size)
     {
-        if (m_used + size > m_buffer.size())
+        if (m_used + size > m_capacity)
             MakeRoom(size);
-        return &m_buffer[m_used];
+        return m_buffer.get() + m_used;
     }
-    void Commit(char* end) { m_used = static_cast<size_t>(end - m_buffer.data()); }
+    void Commit(char* end) { m_used = static_cast<size_t>(end - m_buffer.get()); }
     void Append(const char* data, size_t size);
     void Append(const std::string& text) { Append(text.data(), text.size()); }
 
@@ -37,7 +40,8 @@ public:
 private:
     void MakeRoom(size_t size);
 
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;  // not cleared: its pages are mapped as they are written
+    size_t m_capacity = BUFFER_SIZE;
     size_t m_used = 0;
     FILE* m_file = nullptr;            // the overflow, once there was any (tmpfile: unlinked)
     unsigned long long m_spooled = 0;  // bytes in it

@@ -2,6 +2,7 @@
 // records until its counts are printed: what it prints must be what the dialog lists.
 #include "stdafx.h"
 
+#include "cli/Spool.h"
 #include "outline/OutlineDialog.h"
 
 #include "kodrin_test.h"
@@ -106,11 +107,11 @@ TEST(OutlineProgram, AnOutlineLargerThanItsBufferMatchesTheDialogs)
 {
     kodrin::test::TempDir dir;
     std::string source;
-    for (int i = 0; i < 40000; ++i) {
-        if (i % 7 == 0)
-            source += "#include <header" + std::to_string(i) + ".h>\n";
-        else if (i % 3 == 0)
-            source += "int function" + std::to_string(i) + "(int a,\tint b)\r\n";
+    for (int i = 0; i < 30000; ++i) {
+        if (i % 3 == 0)
+            source += "#include <a_header_with_a_longer_name_" + std::to_string(i) + ".h>\n";
+        else if (i % 3 == 1)
+            source += "int function_with_a_longer_name_" + std::to_string(i) + "(int a,\tint b)\r\n";
         else
             source += "    return a + b;\n";
     }
@@ -136,8 +137,8 @@ TEST(OutlineProgram, AnOutlineLargerThanItsBufferMatchesTheDialogs)
     }
     std::string expected = "lines\t" + std::to_string(dialog.m_nTotalLines) + "\t" +
                            std::to_string(dialog.m_nProgramLines) + "\n" + entries + includes;
-    ASSERT_GT(entries.size(), 256u * 1024);
-    ASSERT_GT(includes.size(), 128u * 1024);
+    ASSERT_GT(entries.size(), static_cast<size_t>(CSpool::BUFFER_SIZE));
+    ASSERT_GT(includes.size(), static_cast<size_t>(CSpool::BUFFER_SIZE));
 
     // Twice over, so the second file reuses the spool the first one filled.
     Finished run = Outline(dir, {"--format", "tsv", "large.c", "large.c"});
