@@ -5,7 +5,9 @@
 
 namespace {
 
-const size_t BLOCK = 256 * 1024;
+// A block no larger than a core's second-level cache: the scan reads what the read has just
+// written.
+const size_t BLOCK = 128 * 1024;
 
 } // namespace
 
