@@ -95,8 +95,8 @@ typedef CComMultiThreadModel CComGlobalsThreadModel;
 
 // ---- Connection helpers --------------------------------------------------------------------------
 
-// Subscribes pUnk to the connection point for iid of the object pUnkCP; the cookie goes to *pdw.
-inline HRESULT WINAPI AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid, LPDWORD pdw)
+// The connection point for iid of the object pUnkCP, through its container; a reference for the caller.
+inline HRESULT AtlFindConnectionPoint(IUnknown* pUnkCP, const IID& iid, IConnectionPoint** point)
 {
     if (!pUnkCP)
         return E_INVALIDARG;
@@ -104,9 +104,16 @@ inline HRESULT WINAPI AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid
     HRESULT hr = pUnkCP->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
     if (FAILED(hr))
         return hr;
-    IConnectionPoint* point = nullptr;
-    hr = container->FindConnectionPoint(iid, &point);
+    hr = container->FindConnectionPoint(iid, point);
     container->Release();
+    return hr;
+}
+
+// Subscribes pUnk to the connection point for iid of the object pUnkCP; the cookie goes to *pdw.
+inline HRESULT WINAPI AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid, LPDWORD pdw)
+{
+    IConnectionPoint* point = nullptr;
+    HRESULT hr = AtlFindConnectionPoint(pUnkCP, iid, &point);
     if (FAILED(hr))
         return hr;
     hr = point->Advise(pUnk, pdw);
@@ -116,15 +123,8 @@ inline HRESULT WINAPI AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid
 
 inline HRESULT WINAPI AtlUnadvise(IUnknown* pUnkCP, const IID& iid, DWORD dw)
 {
-    if (!pUnkCP)
-        return E_INVALIDARG;
-    IConnectionPointContainer* container = nullptr;
-    HRESULT hr = pUnkCP->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    if (FAILED(hr))
-        return hr;
     IConnectionPoint* point = nullptr;
-    hr = container->FindConnectionPoint(iid, &point);
-    container->Release();
+    HRESULT hr = AtlFindConnectionPoint(pUnkCP, iid, &point);
     if (FAILED(hr))
         return hr;
     hr = point->Unadvise(dw);
