@@ -42,10 +42,15 @@ void* Allocate(SIZE_T bytes, UINT flags)
     return (flags & GMEM_ZEROINIT) ? calloc(1, n) : malloc(n);
 }
 
+// The block of a handle; none, with ERROR_INVALID_HANDLE as the last error, for a handle that is not one.
 Block* Find(Heap& heap, HGLOBAL handle)
 {
     auto it = heap.blocks.find(handle);
-    return it == heap.blocks.end() ? nullptr : &it->second;
+    if (it == heap.blocks.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return &it->second;
 }
 
 } // namespace
@@ -77,10 +82,8 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     Block* block = Find(heap, hMem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return nullptr;
-    }
     if (uFlags & GMEM_MODIFY)
         return hMem;
     if (dwBytes > static_cast<SIZE_T>(PTRDIFF_MAX)) {
@@ -130,10 +133,8 @@ LPVOID WINAPI GlobalLock(HGLOBAL hMem)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     Block* block = Find(heap, hMem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return nullptr;
-    }
     if (block->movable && block->locks < GMEM_LOCKCOUNT)
         ++block->locks;
     return block->data;
@@ -144,10 +145,8 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     Block* block = Find(heap, hMem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return FALSE;
-    }
     if (!block->movable || block->locks == 0) {
         SetLastError(block->movable ? ERROR_NOT_LOCKED : NO_ERROR);
         return FALSE;
@@ -164,10 +163,8 @@ SIZE_T WINAPI GlobalSize(HGLOBAL hMem)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     Block* block = Find(heap, hMem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return 0;
-    }
     return block->size;
 }
 
@@ -176,10 +173,8 @@ UINT WINAPI GlobalFlags(HGLOBAL hMem)
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> guard(heap.lock);
     Block* block = Find(heap, hMem);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!block)
         return GMEM_INVALID_HANDLE;
-    }
     return block->locks;
 }
 
