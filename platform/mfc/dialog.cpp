@@ -90,17 +90,7 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
     LPCDLGTEMPLATE lpTemplate = FindTemplate(hInst);
     if (!lpTemplate)
         return FALSE;
-    m_pParentWnd = pParentWnd;
-    m_nModalResult = -1;
-    m_nFlags |= WF_CONTINUEMODAL;
-    BOOL created = CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
-    // EndDialog during OnInitDialog takes the dialog back at once.
-    if (created && !(m_nFlags & WF_CONTINUEMODAL)) {
-        DestroyWindow();
-        return FALSE;
-    }
-    m_nFlags &= ~WF_CONTINUEMODAL;
-    return created;
+    return CreateModeless(lpTemplate, pParentWnd, hInst);
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
@@ -111,10 +101,16 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd)
 {
+    return CreateModeless(lpDialogTemplate, pParentWnd, AfxGetResourceHandle());
+}
+
+BOOL CDialog::CreateModeless(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst)
+{
     m_pParentWnd = pParentWnd;
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
-    BOOL created = CreateDlgIndirect(lpDialogTemplate, pParentWnd, AfxGetResourceHandle());
+    BOOL created = CreateDlgIndirect(lpDialogTemplate, pParentWnd, hInst);
+    // EndDialog during OnInitDialog takes the dialog back at once.
     if (created && !(m_nFlags & WF_CONTINUEMODAL)) {
         DestroyWindow();
         return FALSE;

@@ -801,6 +801,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Create and CreateIndirect: the modeless dialog, or none when it ended while it started.
+    BOOL CreateModeless(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst);
+
     CString m_strTemplateName; // keeps a named template's name alive
 };
 
