@@ -35,6 +35,20 @@ CTime TimeOf(const FILETIME& fileTime)
     return CTime(fileTime);
 }
 
+// A status's attributes and times from the file system's answer; a time it does not keep reads as the
+// last write.
+void SetAttributesAndTimes(CFileStatus& status, const WIN32_FILE_ATTRIBUTE_DATA& data)
+{
+    status.m_attribute = static_cast<BYTE>(data.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
+    status.m_mtime = TimeOf(data.ftLastWriteTime);
+    status.m_ctime = TimeOf(data.ftCreationTime);
+    status.m_atime = TimeOf(data.ftLastAccessTime);
+    if (status.m_ctime.GetTime() == 0)
+        status.m_ctime = status.m_mtime;
+    if (status.m_atime.GetTime() == 0)
+        status.m_atime = status.m_mtime;
+}
+
 FILETIME FileTimeOf(const CTime& time)
 {
     // 100 ns units since 1601.
@@ -274,16 +288,8 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const
     rStatus.m_size = static_cast<LONG>(low);
 
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!m_strFileName.IsEmpty() && GetFileAttributesExA(m_strFileName, GetFileExInfoStandard, &data)) {
-        rStatus.m_attribute = static_cast<BYTE>(data.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
-        rStatus.m_mtime = TimeOf(data.ftLastWriteTime);
-        rStatus.m_ctime = TimeOf(data.ftCreationTime);
-        rStatus.m_atime = TimeOf(data.ftLastAccessTime);
-        if (rStatus.m_ctime.GetTime() == 0)
-            rStatus.m_ctime = rStatus.m_mtime;
-        if (rStatus.m_atime.GetTime() == 0)
-            rStatus.m_atime = rStatus.m_mtime;
-    }
+    if (!m_strFileName.IsEmpty() && GetFileAttributesExA(m_strFileName, GetFileExInfoStandard, &data))
+        SetAttributesAndTimes(rStatus, data);
     return TRUE;
 }
 
@@ -296,15 +302,8 @@ BOOL PASCAL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus)
     if (!GetFileAttributesExA(lpszFileName, GetFileExInfoStandard, &data))
         return FALSE;
     CopyName(rStatus.m_szFullName, FullPath(lpszFileName));
-    rStatus.m_attribute = static_cast<BYTE>(data.dwFileAttributes & ~FILE_ATTRIBUTE_NORMAL);
     rStatus.m_size = static_cast<LONG>(data.nFileSizeLow);
-    rStatus.m_mtime = TimeOf(data.ftLastWriteTime);
-    rStatus.m_ctime = TimeOf(data.ftCreationTime);
-    rStatus.m_atime = TimeOf(data.ftLastAccessTime);
-    if (rStatus.m_ctime.GetTime() == 0)
-        rStatus.m_ctime = rStatus.m_mtime;
-    if (rStatus.m_atime.GetTime() == 0)
-        rStatus.m_atime = rStatus.m_mtime;
+    SetAttributesAndTimes(rStatus, data);
     return TRUE;
 }
 
