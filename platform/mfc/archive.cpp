@@ -334,32 +334,29 @@ BOOL CArchive::ReadString(CString& rString)
 {
     // A line ends at LF or at CR and the byte after it; the end is not kept.
     rString.PrepareOverwrite(0);
+    // A byte to read, in the buffer or filled into it; false at the end of the file.
+    auto byteAhead = [this] {
+        if (m_lpBufCur != m_lpBufMax)
+            return true;
+        try {
+            FillBuffer(1);
+        } catch (CArchiveException* e) {
+            if (e->m_cause != CArchiveException::endOfFile)
+                throw;
+            e->Delete();
+            return false;
+        }
+        return true;
+    };
     BOOL any = FALSE;
     for (;;) {
-        if (m_lpBufCur == m_lpBufMax) {
-            try {
-                FillBuffer(1);
-            } catch (CArchiveException* e) {
-                if (e->m_cause != CArchiveException::endOfFile)
-                    throw;
-                e->Delete();
-                return any;
-            }
-        }
+        if (!byteAhead())
+            return any;
         any = TRUE;
         BYTE ch = *m_lpBufCur++;
         if (ch == '\r') {
-            if (m_lpBufCur == m_lpBufMax) {
-                try {
-                    FillBuffer(1);
-                } catch (CArchiveException* e) {
-                    if (e->m_cause != CArchiveException::endOfFile)
-                        throw;
-                    e->Delete();
-                    return TRUE;
-                }
-            }
-            m_lpBufCur++;
+            if (byteAhead())
+                m_lpBufCur++;
             return TRUE;
         }
         if (ch == '\n')
