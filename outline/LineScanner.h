@@ -2,10 +2,10 @@
 //
 // The outline asks about twenty questions of every line ("does it contain 'class '?", "where is the
 // first '('?", "is there a '//' before it?"). One substring search per question reads each line
-// twenty times; this reads the text once. On processors with AVX2 it tests 64 positions a step
-// against a fingerprint of every pattern's first four bytes (one table lookup per nibble, the
-// technique known as Teddy) and compares text only where the fingerprint fits. Elsewhere a plain
-// loop gives the same answers.
+// twenty times; this reads the text once. On processors with AVX2 (and the BMI bit instructions
+// that come with it) it tests 64 positions a step against a fingerprint of every pattern's first
+// four bytes (one table lookup per nibble, the technique known as Teddy) and compares text only
+// where the fingerprint fits. Elsewhere a plain loop gives the same answers.
 #pragma once
 
 #include <cstddef>
@@ -116,7 +116,7 @@ private:
     // over them unroll; -1 takes the numbers from the tables.
     template <int Singles, int PairBytes, int Pairs>
 #if defined(__x86_64__)
-    __attribute__((target("avx2")))
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
 #endif
     size_t ScanLinesVectorFor(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
                               void* context) const;
