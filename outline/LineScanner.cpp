@@ -59,9 +59,8 @@ struct ByteSets {
 bool CLineScanner::VectorSupported()
 {
 #if defined(__x86_64__)
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                                  __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
-                                  __builtin_cpu_supports("popcnt");
+    static const bool supported =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return supported;
 #else
     return false;
@@ -311,7 +310,7 @@ namespace {
 
 // The fingerprint of 32 positions: bit b of byte i is set when position i may start a pattern of
 // bucket b.
-__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) inline __m256i Fingerprint(const unsigned char* at, const __m256i* tables)
+__attribute__((target("avx2,bmi,bmi2"))) inline __m256i Fingerprint(const unsigned char* at, const __m256i* tables)
 {
     const __m256i lowNibble = _mm256_set1_epi8(0x0F);
     __m256i fingerprint = _mm256_set1_epi8(-1);
@@ -324,7 +323,7 @@ __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) inline __m256i Fingerprint
     return fingerprint;
 }
 
-__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) inline uint64_t Equal64(const unsigned char* at, __m256i byte)
+__attribute__((target("avx2,bmi,bmi2"))) inline uint64_t Equal64(const unsigned char* at, __m256i byte)
 {
     uint32_t low = static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), byte)));
@@ -338,7 +337,7 @@ __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) inline uint64_t Equal64(co
 // Works through 64 bytes at a time: first the masks of line feeds, single-byte patterns and
 // fingerprint candidates, then the lines that end in those bytes. Most lines hold no candidate at
 // all, so a line costs one mask test unless something may start in it.
-__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) size_t CLineScanner::ScanLinesVector(const char* text, size_t size, bool final,
+__attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVector(const char* text, size_t size, bool final,
                                                                       EmitLine emit, EmitPlainLines emitPlain,
                                                                       void* context) const
 {
@@ -351,7 +350,7 @@ __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) size_t CLineScanner::ScanL
 }
 
 template <int Singles, int PairBytes, int Pairs>
-__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) size_t CLineScanner::ScanLinesVectorFor(const char* text, size_t size, bool final,
+__attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor(const char* text, size_t size, bool final,
                                                                          EmitLine emit, EmitPlainLines emitPlain,
                                                                          void* context) const
 {

@@ -116,7 +116,7 @@ private:
     // over them unroll; -1 takes the numbers from the tables.
     template <int Singles, int PairBytes, int Pairs>
 #if defined(__x86_64__)
-    __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
+    __attribute__((target("avx2,bmi,bmi2")))
 #endif
     size_t ScanLinesVectorFor(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
                               void* context) const;
