@@ -1,5 +1,6 @@
-// The outline builder in one process, without starting one: BuildOutline of sqlite3.c, and of every
-// file of the system's C++ headers with a dialog each, as kodrin-outline builds them.
+// The dialog's outline builder in one process, without starting one: BuildOutline of sqlite3.c, and
+// of every file of the system's C++ headers with a dialog each, settings read for each.
+// (kodrin-outline runs the same build with one classifier for all its files; bench/run measures it.)
 #include "stdafx.h"
 
 #include "BenchCorpus.h"
