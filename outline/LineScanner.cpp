@@ -390,9 +390,12 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
 
     // Empty patterns are found at the start of every line, before anything else.
     LineFacts facts;
-    for (uint32_t rest = m_empty; rest; rest &= rest - 1)
+    const uint32_t empty = m_empty;
+    const uint32_t withCR = m_withCR;
+    for (uint32_t rest = empty; rest; rest &= rest - 1)
         facts.first[__builtin_ctz(rest)] = 0;
-    facts.found = m_empty;
+    // What the current line holds so far, kept in a register: facts goes to the callbacks.
+    uint32_t found = empty;
 
     // The last chunk's fingerprint would read past the padding: it is taken from a copy.
     alignas(32) unsigned char tail[2 * CHUNK + FINGERPRINT_BYTES] = {};
@@ -450,8 +453,8 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
                     for (int i = 0; i < singleCount; ++i) {
                         int index = singleIndex[i];
                         uint64_t hits = singleMasks[i] & part;
-                        if (hits && !((facts.found >> index) & 1)) {
-                            facts.found |= uint32_t(1) << index;
+                        if (hits && !((found >> index) & 1)) {
+                            found |= uint32_t(1) << index;
                             facts.first[index] = static_cast<int>(offset + __builtin_ctzll(hits) - lineStart);
                         }
                     }
@@ -460,8 +463,8 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
                     for (int i = 0; i < pairCount; ++i) {
                         int index = pairIndex[i];
                         uint64_t hits = pairMasks[i] & part;
-                        if (hits && !((facts.found >> index) & 1)) {
-                            facts.found |= uint32_t(1) << index;
+                        if (hits && !((found >> index) & 1)) {
+                            found |= uint32_t(1) << index;
                             facts.first[index] = static_cast<int>(offset + __builtin_ctzll(hits) - lineStart);
                         }
                     }
@@ -471,11 +474,11 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
                     uint32_t patterns = 0;
                     for (unsigned b = buckets[bit]; b; b &= b - 1)
                         patterns |= built.buckets[__builtin_ctz(b)].patterns;
-                    for (patterns &= ~facts.found; patterns; patterns &= patterns - 1) {
+                    for (patterns &= ~found; patterns; patterns &= patterns - 1) {
                         int index = __builtin_ctz(patterns);
                         // Past the end of the text lie only padding zeros, which no match may use.
                         if (offset + bit + m_patterns[index].length <= size && MatchesAt(s + offset + bit, index)) {
-                            facts.found |= uint32_t(1) << index;
+                            found |= uint32_t(1) << index;
                             facts.first[index] = static_cast<int>(offset + bit - lineStart);
                         }
                     }
@@ -489,10 +492,13 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
             size_t length = end - lineStart;
             if (length > 0 && s[end - 1] == '\r') {
                 --length;
-                if (facts.found & m_withCR)
+                if (found & withCR) {
+                    facts.found = found;
                     DropCarriageReturnMatches(length, facts);
+                    found = facts.found;
+                }
             }
-            if (emitPlain && IsPlain(facts.found, text + lineStart, length)) {
+            if (emitPlain && IsPlain(found, text + lineStart, length)) {
                 ++run.count;
                 run.empty += length == 0;
             } else {
@@ -500,21 +506,23 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
                     emitPlain(context, run.count, run.empty);
                     run = PlainRun();
                 }
+                facts.found = found;
                 emit(context, text + lineStart, length, facts);
             }
             lineStart = end + 1;
-            facts.found = m_empty;
+            found = empty;
             segment = ~uint64_t(0) << feed << 1;
         }
     }
     if (final && lineStart < size) {
-        if (emitPlain && IsPlain(facts.found, text + lineStart, size - lineStart)) {
+        if (emitPlain && IsPlain(found, text + lineStart, size - lineStart)) {
             ++run.count;
         } else {
             if (run.count) {
                 emitPlain(context, run.count, run.empty);
                 run = PlainRun();
             }
+            facts.found = found;
             emit(context, text + lineStart, size - lineStart, facts);
         }
         lineStart = size;
