@@ -131,17 +131,3 @@ COLORREF CLineClassifier::Accept(const char* line, const LineFacts& facts, COLOR
     return color;
 }
 
-bool CLineClassifier::IsCommentLine(const char* line, size_t length, const LineFacts& facts) const
-{
-    if (ContainsBlockOpen(facts) && ContainsBlockClose(facts))
-        return true;
-    // The trimmed line starts with "//" exactly when the first "//" follows nothing but white space.
-    int comment = facts.First(m_lineComment);
-    if (comment < 0)
-        return false;
-    for (int i = 0; i < comment; ++i) {
-        if (!IsOutlineSpace(line[i]))
-            return false;
-    }
-    return true;
-}
