@@ -5,13 +5,11 @@
 #include "outline/KeywordTable.h"
 
 #include "kodrin_test.h"
+#include "outline_process.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,19 +18,10 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
-
-struct OutlineRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 std::vector<char*> Argv(std::vector<std::string>& arguments)
 {
@@ -49,39 +38,6 @@ int WaitFor(pid_t pid)
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
-}
-
-// Runs kodrin-outline with its output and errors going to files, so neither pipe can fill.
-OutlineRun RunOutline(std::vector<std::string> arguments, const std::vector<std::string>& unset = {})
-{
-    TempDir dir;
-    std::string outPath = dir.file("out"), errPath = dir.file("err");
-    arguments.insert(arguments.begin(), KODRIN_OUTLINE_PATH);
-    std::vector<char*> argv = Argv(arguments);
-
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool drop = false;
-        for (const std::string& name : unset)
-            drop = drop || entry.rfind(name + "=", 0) == 0;
-        if (!drop)
-            environment.push_back(entry);
-    }
-    std::vector<char*> envp = Argv(environment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    OutlineRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-        run.status = WaitFor(pid);
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFileBytes(outPath);
-    run.err = ReadFileBytes(errPath);
-    return run;
 }
 
 // Runs kodrin-outline with its standard output on a terminal and returns what the terminal got.

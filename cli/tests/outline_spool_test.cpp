@@ -6,6 +6,7 @@
 #include "outline/OutlineDialog.h"
 
 #include "kodrin_test.h"
+#include "outline_process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,47 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program with the arguments, in dir, its output into files there.
-Finished Outline(const kodrin::test::TempDir& dir, const std::vector<std::string>& arguments)
-{
-    std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(KODRIN_OUTLINE_PATH));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Finished run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    run.out = kodrin::test::ReadFileBytes(outPath);
-    run.err = kodrin::test::ReadFileBytes(errPath);
-    return run;
-}
 
 struct SeveralCase {
     const char* name;
@@ -70,7 +33,7 @@ TEST_P(OutlineSeveralFiles, SaysWhichFileEachBlockIs)
     kodrin::test::WriteFileBytes(dir.file("last.c"), "int last(void)");
     kodrin::test::WriteFileBytes(dir.file("-empty.c"), "");
     kodrin::test::WriteFileBytes(dir.file("inc.c"), "#include <a.h>\nclass A\n");
-    Finished run = Outline(dir, GetParam().arguments);
+    OutlineRun run = RunOutline(GetParam().arguments, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, GetParam().expected);
     EXPECT_EQ(run.err, "");
@@ -141,7 +104,7 @@ TEST(OutlineProgram, AnOutlineLargerThanItsBufferMatchesTheDialogs)
     ASSERT_GT(includes.size(), static_cast<size_t>(CSpool::BUFFER_SIZE));
 
     // Twice over, so the second file reuses the spool the first one filled.
-    Finished run = Outline(dir, {"--format", "tsv", "large.c", "large.c"});
+    OutlineRun run = RunOutline({"--format", "tsv", "large.c", "large.c"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     std::string file = "file\tlarge.c\n";
     EXPECT_TRUE(run.out == file + expected + file + expected) << "the outline differs from the dialog's";
@@ -154,7 +117,7 @@ TEST(OutlineProgram, AFileThatCannotBeReadLeavesTheOthers)
     kodrin::test::TempDir dir;
     kodrin::test::WriteFileBytes(dir.file("last.c"), "int last(void)");
     mkdir(dir.file("folder").c_str(), 0755);
-    Finished run = Outline(dir, {"--format", "tsv", "folder", "last.c"});
+    OutlineRun run = RunOutline({"--format", "tsv", "folder", "last.c"}, dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "file\tlast.c\nlines\t2\t1\nentry\t1\t0x00FF0000\tint last(void)\n");
     EXPECT_NE(run.err.find("Kodrin cannot read the file\nfolder\n"), std::string::npos) << run.err;

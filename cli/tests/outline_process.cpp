@@ -1,0 +1,36 @@
+#include "outline_process.h"
+
+#include "kodrin_test.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory)
+{
+    kodrin::test::TempDir files;
+    std::string outPath = files.file("stdout"), errPath = files.file("stderr");
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || (!directory.empty() && chdir(directory.c_str()) != 0))
+            _exit(127);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KODRIN_OUTLINE_PATH));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    OutlineRun run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = kodrin::test::ReadFileBytes(outPath);
+    run.err = kodrin::test::ReadFileBytes(errPath);
+    return run;
+}
