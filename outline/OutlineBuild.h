@@ -7,6 +7,27 @@
 
 #include <memory>
 
+// The line counts of a file, or of a part of one.
+struct COutlineCounts {
+    int total = 0;
+    int blockCommentLines = 0;
+    int lineCommentLines = 0;
+    int blankLines = 0;
+    bool inBlock = false;  // after the last line counted
+
+    int ProgramLines() const { return total - blockCommentLines - lineCommentLines - blankLines; }
+};
+
+// What a part of a file gives when it is outlined on its own. Whether its first line lies inside a
+// block comment is known only once the parts before it are done, so it is counted both ways.
+struct COutlinePart {
+    COutlineCounts counts[2];  // [0] starting outside a block comment, [1] inside one
+
+    int Lines() const { return counts[0].total; }
+    // Adds the part to the counts of the parts before it.
+    void AddTo(COutlineCounts& sum) const;
+};
+
 class COutlineBuild {
 public:
     // Classifies against the table as it is now, for every file this build reads.
@@ -16,12 +37,24 @@ public:
     // end of a file gives. Whatever the source raises leaves the counts of this file unfinished.
     void Run(COutlineSource& source, COutlineSink& sink);
 
+    // Outlines the lines that start at a byte in [begin, end) of the file: the parts of a file taken
+    // in order give the lines of Run, each line once. The sink's line numbers count from the part's
+    // first line. The part that ends the file (`last`) reads to the end and adds the empty line of
+    // the end.
+    void RunPart(COutlinePartSource& source, unsigned long long begin, unsigned long long end, bool last,
+                 COutlineSink& sink, COutlinePart& part);
+
     // The counts of the last Run.
-    int Total() const { return m_total; }
-    int ProgramLines() const { return m_total - m_blockCommentLines - m_lineCommentLines - m_blankLines; }
+    int Total() const { return m_counts[0].total; }
+    int ProgramLines() const { return m_counts[0].ProgramLines(); }
 
 private:
-    void Reset();
+    void Reset(int tracks);
+    void MakeRoom(size_t held, bool more);
+    void ReadPartLines(COutlinePartSource& source, unsigned long long begin, unsigned long long end, bool last,
+                       COutlineSink& sink);
+    void ScanBuffer(size_t held, bool final, size_t& used, COutlineSink& sink);
+    void AddEndLine(COutlineSink& sink);
     void OnLine(const char* line, size_t length, const LineFacts& facts, COutlineSink& sink);
     void OnPlainLines(size_t count, size_t empty);
     void Count(const char* line, size_t length, const LineFacts& facts);
@@ -30,9 +63,7 @@ private:
     // Kept from file to file: as large as a small file needs or one block, grown only for a longer line.
     std::unique_ptr<char[]> m_buffer;
     size_t m_capacity = 0;
-    int m_total = 0;
-    int m_blockCommentLines = 0;
-    int m_lineCommentLines = 0;
-    int m_blankLines = 0;
-    bool m_inBlock = false;
+    // A whole file is counted from outside a block comment; a part both ways.
+    COutlineCounts m_counts[2];
+    int m_tracks = 1;
 };

@@ -27,3 +27,12 @@ public:
     enum : unsigned long long { UNKNOWN_LENGTH = ~0ull };
     virtual unsigned long long LengthHint() = 0;
 };
+
+// A file read at given places, for parts of it read side by side: up to `size` bytes at `offset`,
+// fewer only at the end. Read errors are the source's to raise.
+class COutlinePartSource {
+public:
+    virtual ~COutlinePartSource() = default;
+
+    virtual size_t ReadAt(char* buffer, size_t size, unsigned long long offset) = 0;
+};
