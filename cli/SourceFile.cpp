@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int CSourceFile::Open(const std::string& path)
@@ -38,6 +39,30 @@ size_t CSourceFile::Read(char* buffer, size_t size)
         if (errno != EINTR)
             throw ReadError{errno};
     }
+}
+
+unsigned long long CSourceFile::RegularFileSize() const
+{
+    struct stat status;
+    if (m_fd < 0 || fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return UNKNOWN_LENGTH;
+    return static_cast<unsigned long long>(status.st_size);
+}
+
+size_t CSourceFile::ReadAt(char* buffer, size_t size, unsigned long long offset)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = pread(m_fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw ReadError{errno};
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
 }
 
 std::string FileErrorText(const std::string& path, int error)

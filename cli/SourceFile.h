@@ -6,7 +6,7 @@
 
 #include <string>
 
-class CSourceFile : public COutlineSource {
+class CSourceFile : public COutlineSource, public COutlinePartSource {
 public:
     // A read that fails: its errno.
     struct ReadError {
@@ -22,7 +22,13 @@ public:
     int Open(const std::string& path);
     void Close();
 
+    // The length of a regular file; UNKNOWN_LENGTH for anything else (a pipe, a device, a directory),
+    // which is read from start to end only.
+    unsigned long long RegularFileSize() const;
+
     size_t Read(char* buffer, size_t size) override;
+    // Safe from several threads at once: it moves no file position.
+    size_t ReadAt(char* buffer, size_t size, unsigned long long offset) override;
     // Not asked for: the build keeps one buffer for every file of the run.
     unsigned long long LengthHint() override { return UNKNOWN_LENGTH; }
 

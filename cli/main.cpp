@@ -1,18 +1,20 @@
 // kodrin-outline: the outline of source files on the command line, built by the same code and with
 // the same settings as the add-in's dialog.
 #include "OutlinePrinter.h"
-#include "SourceFile.h"
+#include "OutlineRun.h"
 
 #include "outline/KeywordTable.h"
-#include "outline/OutlineBuild.h"
 #include "settings/KeywordSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,23 @@ bool ParseFormat(const char* name, OutlineFormat& format)
     return true;
 }
 
+// Large enough that a part costs far more to build than to hand out, small enough that a large
+// file gives every thread several.
+const size_t PART_SIZE = 64 * 1024;
+
+// Threads beyond the first, no more than there are files or parts to build: a thread that finds
+// nothing to do only costs its start.
+int HelperThreads(const std::vector<std::string>& files)
+{
+    unsigned long long pieces = files.size();
+    struct stat status;
+    if (files.size() == 1 && stat(files[0].c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        unsigned long long size = static_cast<unsigned long long>(status.st_size);
+        pieces = size > 2 * PART_SIZE ? size / PART_SIZE : 1;
+    }
+    return static_cast<int>(std::clamp<unsigned long long>(pieces, 1, OutlineThreads())) - 1;
+}
+
 int UsageError(const char* message)
 {
     fprintf(stderr, "kodrin-outline: %s\n%s", message, USAGE);
@@ -99,6 +118,15 @@ int main(int argc, char** argv)
     if (files.empty())
         return UsageError("no file given");
 
+    // The build's threads take memory side by side. A heap for each thread, heaps grown and shrunk
+    // by mapping and unmapping, and large blocks mapped on their own all change the address space,
+    // which stops every thread of the process for a while; one heap grown in large steps and never
+    // given back does not.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 4 << 20);
+
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
@@ -106,32 +134,8 @@ int main(int argc, char** argv)
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();
-    COutlineBuild build(g_keywordTable);
-    CSourceFile source;
-    int status = 0;
-    for (const std::string& path : files) {
-        int error = source.Open(path);
-        if (error == 0) {
-            printer.Begin(path);
-            try {
-                build.Run(source, printer);
-                printer.Finish(build.Total(), build.ProgramLines());
-            } catch (const CSourceFile::ReadError& failure) {
-                printer.Discard();
-                error = failure.error;
-            }
-            source.Close();
-        }
-        if (error != 0) {
-            // What the dialog would say in its message box, on stderr: a command-line program shows
-            // no window, even on a desktop. The other files are still printed.
-            fflush(stdout);
-            fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", path.c_str(),
-                    FileErrorText(path, error).c_str());
-            fflush(stderr);
-            status = 1;
-        }
-    }
+    COutlineRun run(files, g_keywordTable, HelperThreads(files), PART_SIZE);
+    int status = run.Print(printer);
     fflush(stdout);
     return status;
 }

@@ -1,0 +1,105 @@
+// The outlines of every file of a command line, built on several threads and printed in order,
+// exactly as one thread would print them: small files are built one per thread, a large file in
+// parts side by side. The calling thread prints, and builds too whenever it would otherwise wait.
+#pragma once
+
+#include "OutlinePrinter.h"
+#include "RecordedOutline.h"
+#include "SourceFile.h"
+
+#include "outline/OutlineBuild.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class COutlineRun {
+public:
+    // A file larger than twice partSize is built in parts of partSize bytes. Besides the calling
+    // thread, `helpers` threads build.
+    COutlineRun(const std::vector<std::string>& paths, const KeywordEntry* table, int helpers, size_t partSize);
+    COutlineRun(const COutlineRun&) = delete;
+    COutlineRun& operator=(const COutlineRun&) = delete;
+    ~COutlineRun();
+
+    // Prints each file's outline, or says on stderr why it could not be read. Returns 0 when every
+    // file was read, else 1.
+    int Print(COutlinePrinter& printer);
+
+private:
+    struct Part {
+        unsigned long long begin = 0, end = 0;
+        bool last = false;
+        bool done = false;
+        int error = 0;
+        COutlinePart counts;
+        std::unique_ptr<CRecordedOutline> lines;
+    };
+    struct File {
+        const std::string* path = nullptr;
+        CSourceFile source;
+        enum class State { Waiting, Opening, Whole, Split } state = State::Waiting;
+        int error = 0;
+        // A whole file: built (or failed to open), and whether straight into the printer.
+        bool done = false;
+        bool printed = false;
+        int totalLines = 0;
+        int programLines = 0;
+        std::unique_ptr<CRecordedOutline> lines;
+        // A split file: its parts are made as they are taken and dropped once printed.
+        unsigned long long size = 0;
+        size_t partCount = 0;
+        size_t nextPart = 0;
+        size_t printedParts = 0;
+        std::deque<std::unique_ptr<Part>> parts;  // taken and not yet printed, from printedParts on
+    };
+    struct Work {
+        File* file = nullptr;
+        Part* part = nullptr;  // null: open the file, and build it unless it is split
+    };
+
+    bool TakeWork(Work& work);
+    void DoWork(const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
+    void OpenAndBuild(File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
+    // Waits, under the lock, until ready() holds, building whatever can be built meanwhile.
+    template <class Ready>
+    void WaitFor(Ready ready, std::unique_lock<std::mutex>& lock, COutlinePrinter& printer);
+    void Helper(COutlineBuild& build);
+    void PrintWhole(File& file, COutlinePrinter& printer, std::unique_lock<std::mutex>& lock);
+    void PrintParts(File& file, COutlinePrinter& printer, std::unique_lock<std::mutex>& lock);
+    void Printed(std::unique_ptr<CRecordedOutline> lines);
+    void Built();
+    void Sleep(std::unique_lock<std::mutex>& lock);
+    // Fresh memory is slow to come by: the lines of a printed file or part are reused.
+    std::unique_ptr<CRecordedOutline> TakeRecorder();
+    std::unique_ptr<CRecordedOutline> TakeRecorderLocked(std::unique_lock<std::mutex>& lock);
+
+    size_t m_partSize;
+    int m_helperCount;  // known before the helpers start, which read it
+    size_t m_window;    // parts of a file built ahead of the printing at most
+    std::vector<File> m_files;
+    std::mutex m_lock;
+    std::condition_variable m_workReady;  // helpers wait here
+    std::condition_variable m_workDone;   // the printer waits here
+    size_t m_nextFile = 0;
+    size_t m_printedFiles = 0;
+    int m_opening = 0;            // files being opened: they may yet be split
+    std::deque<File*> m_split;    // split files with parts not yet taken, oldest first
+    int m_waitingHelpers = 0;
+    bool m_printerSleeps = false;
+    bool m_finished = false;
+    std::vector<std::unique_ptr<CRecordedOutline>> m_recorders;
+    // Made by the calling thread before any helper starts, so that no helper allocates its own.
+    std::vector<std::unique_ptr<COutlineBuild>> m_builds;  // [0] the calling thread's
+    std::vector<std::thread> m_helpers;
+};
+
+// How many threads kodrin-outline builds on: the processors it may run on, at most 16.
+int OutlineThreads();
+
+// Says on stderr why a file could not be read, as the dialog's message box would.
+void ReportReadFailure(const std::string& path, int error);
