@@ -70,6 +70,12 @@ bool COutlineRun::TakeWork(Work& work)
         size_t k = file->nextPart;
         if (k == file->partCount || k >= file->printedParts + m_window)
             continue;
+        // Files after the one being printed share one window, so that many large files on the
+        // command line take no more memory than one; the one being printed can always go on.
+        const bool ahead = file != Printing();
+        if (ahead && m_partsAhead >= m_window)
+            continue;
+        m_partsAhead += ahead;
         auto part = std::make_unique<Part>();
         part->begin = k * static_cast<unsigned long long>(m_partSize);
         part->end = std::min(part->begin + m_partSize, file->size);
@@ -96,7 +102,7 @@ void COutlineRun::DoWork(const Work& work, COutlineBuild& build, std::unique_loc
                          COutlinePrinter* printer)
 {
     if (!work.part) {
-        bool direct = printer && work.file == &m_files[m_printedFiles];
+        bool direct = printer && work.file == Printing();
         OpenAndBuild(*work.file, build, lock, direct ? printer : nullptr);
         return;
     }
@@ -222,6 +228,8 @@ int COutlineRun::Print(COutlinePrinter& printer)
     std::unique_lock<std::mutex> lock(m_lock);
     int status = 0;
     for (File& file : m_files) {
+        // Its parts taken so far are no longer ahead of the printing.
+        m_partsAhead -= file.nextPart;
         WaitFor([&] { return file.done || file.state == File::State::Split; }, lock, printer);
         if (file.state == File::State::Split)
             PrintParts(file, printer, lock);

@@ -62,6 +62,8 @@ private:
         Part* part = nullptr;  // null: open the file, and build it unless it is split
     };
 
+    // The file being printed, or the next to be.
+    const File* Printing() const { return m_printedFiles < m_files.size() ? &m_files[m_printedFiles] : nullptr; }
     bool TakeWork(Work& work);
     void DoWork(const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
     void OpenAndBuild(File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
@@ -89,6 +91,7 @@ private:
     size_t m_printedFiles = 0;
     int m_opening = 0;            // files being opened: they may yet be split
     std::deque<File*> m_split;    // split files with parts not yet taken, oldest first
+    size_t m_partsAhead = 0;      // parts taken of files after the one being printed
     int m_waitingHelpers = 0;
     bool m_printerSleeps = false;
     bool m_finished = false;

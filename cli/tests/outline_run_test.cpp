@@ -91,6 +91,21 @@ TEST_F(OutlineRunTest, ALargeFileAloneIsTheSameInPartsAsWhole)
         EXPECT_EQ(PrintRun(paths, OutlineFormat::Tsv, helpers, 4096).out, alone.out) << helpers << " helpers";
 }
 
+// Large files after the one being printed share one window ahead of the printing; the one being
+// printed always goes on.
+TEST_F(OutlineRunTest, ManyLargeFilesInARowArePrintedInOrder)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+        std::string path = m_dir.file("large" + std::to_string(i) + ".cpp");
+        kodrin::test::WriteFileBytes(path, "#define FILE_" + std::to_string(i) + "\n" + LargeSource());
+        paths.push_back(path);
+    }
+    Printed alone = PrintRun(paths, OutlineFormat::Tsv, 0, 1 << 20);
+    for (int helpers : {1, 4})
+        EXPECT_EQ(PrintRun(paths, OutlineFormat::Tsv, helpers, 300).out, alone.out) << helpers << " helpers";
+}
+
 TEST_F(OutlineRunTest, EveryFileUnreadableEndsWithStatusOneAndNothingPrinted)
 {
     Printed printed = PrintRun({m_dir.file("missing.c"), m_dir.path()}, OutlineFormat::Tsv, 3, 64);
