@@ -1,6 +1,7 @@
 #include "OutlineRun.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include <sched.h>
@@ -228,8 +229,6 @@ int COutlineRun::Print(COutlinePrinter& printer)
     std::unique_lock<std::mutex> lock(m_lock);
     int status = 0;
     for (File& file : m_files) {
-        // Its parts taken so far are no longer ahead of the printing.
-        m_partsAhead -= file.nextPart;
         WaitFor([&] { return file.done || file.state == File::State::Split; }, lock, printer);
         if (file.state == File::State::Split)
             PrintParts(file, printer, lock);
@@ -238,8 +237,12 @@ int COutlineRun::Print(COutlinePrinter& printer)
         if (file.error)
             status = 1;
         ++m_printedFiles;
+        // The parts taken so far of the next file are no longer ahead of the printing.
+        if (m_printedFiles < m_files.size())
+            m_partsAhead -= m_files[m_printedFiles].nextPart;
         Printed(std::move(file.lines));
     }
+    assert(m_partsAhead == 0);
     return status;
 }
 
