@@ -7,6 +7,7 @@
 #include "settings/KeywordSettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ const char HELP[] =
     "are the lines that are neither blank nor comment.\n"
     "\n"
     "Exit status: 0 when every file was read, 1 when one could not be (its error goes to standard\n"
-    "error and the other files are still printed), 2 for a usage error.\n";
+    "error and the other files are still printed) or the output could not be written, 2 for a usage\n"
+    "error.\n";
 
 bool ParseFormat(const char* name, OutlineFormat& format)
 {
@@ -136,6 +138,12 @@ int main(int argc, char** argv)
     LoadKeywordTable();
     COutlineRun run(files, g_keywordTable, HelperThreads(files), PART_SIZE);
     int status = run.Print(printer);
-    fflush(stdout);
+    // An outline cut short by a full disk or a closed pipe is no success.
+    int error = fflush(stdout) != 0 ? errno : 0;
+    if (ferror(stdout)) {
+        fprintf(stderr, "kodrin-outline: the outline could not be written%s%s\n", error ? ": " : "",
+                error ? strerror(error) : "");
+        return 1;
+    }
     return status;
 }

@@ -195,6 +195,14 @@ TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
         EXPECT_EQ(run.out, "");
     }
 
+    // Output that cannot be written is a failure, not an outline printed.
+    if (access("/dev/full", W_OK) == 0) {
+        OutlineRun full = RunOutline({"--format", "tsv", m_source}, "", "/dev/full");
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.err.find("the outline could not be written: No space left on device"), std::string::npos)
+            << full.err;
+    }
+
     OutlineRun help = RunOutline({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* word : {"text", "tsv", "json", "Exit status"})

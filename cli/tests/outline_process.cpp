@@ -6,10 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory)
+OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory,
+                      const std::string& output)
 {
     kodrin::test::TempDir files;
-    std::string outPath = files.file("stdout"), errPath = files.file("stderr");
+    std::string outPath = output.empty() ? files.file("stdout") : output, errPath = files.file("stderr");
     pid_t child = fork();
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -30,7 +31,8 @@ OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::stri
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
-    run.out = kodrin::test::ReadFileBytes(outPath);
+    if (output.empty())
+        run.out = kodrin::test::ReadFileBytes(outPath);
     run.err = kodrin::test::ReadFileBytes(errPath);
     return run;
 }

@@ -11,5 +11,7 @@ struct OutlineRun {
 };
 
 // Runs kodrin-outline with the arguments in `directory` (the test's own when empty). Its output and
-// errors go to files, so neither pipe can fill.
-OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory = std::string());
+// errors go to files, so neither pipe can fill; `output` names another file for its output (whose
+// bytes are then not read back).
+OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory = std::string(),
+                      const std::string& output = std::string());
