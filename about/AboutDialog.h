@@ -20,6 +20,6 @@ public:
     CStaticLink m_mailIconLink;
 
 protected:
-    virtual BOOL OnInitDialog();
+    BOOL OnInitDialog() override;
     DECLARE_MESSAGE_MAP()
 };

@@ -5,8 +5,8 @@ class CAddInApp : public CWinApp {
 public:
     CAddInApp();
 
-    virtual BOOL InitInstance();
-    virtual int ExitInstance();
+    BOOL InitInstance() override;
+    int ExitInstance() override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -16,18 +16,18 @@ public:
     END_COM_MAP()
     DECLARE_NOT_AGGREGATABLE(CApplicationEventsSink)
 
-    STDMETHOD(BeforeBuildStart)();
-    STDMETHOD(BuildFinish)(LONG errors, LONG warnings);
-    STDMETHOD(BeforeApplicationShutDown)();
-    STDMETHOD(DocumentOpen)(IDispatch* document);
-    STDMETHOD(BeforeDocumentClose)(IDispatch* document);
-    STDMETHOD(DocumentSave)(IDispatch* document);
-    STDMETHOD(NewDocument)(IDispatch* document);
-    STDMETHOD(WindowActivate)(IDispatch* window);
-    STDMETHOD(WindowDeactivate)(IDispatch* window);
-    STDMETHOD(WorkspaceOpen)();
-    STDMETHOD(WorkspaceClose)();
-    STDMETHOD(NewWorkspace)();
+    STDMETHOD(BeforeBuildStart)() override;
+    STDMETHOD(BuildFinish)(LONG errors, LONG warnings) override;
+    STDMETHOD(BeforeApplicationShutDown)() override;
+    STDMETHOD(DocumentOpen)(IDispatch* document) override;
+    STDMETHOD(BeforeDocumentClose)(IDispatch* document) override;
+    STDMETHOD(DocumentSave)(IDispatch* document) override;
+    STDMETHOD(NewDocument)(IDispatch* document) override;
+    STDMETHOD(WindowActivate)(IDispatch* window) override;
+    STDMETHOD(WindowDeactivate)(IDispatch* window) override;
+    STDMETHOD(WorkspaceOpen)() override;
+    STDMETHOD(WorkspaceClose)() override;
+    STDMETHOD(NewWorkspace)() override;
 
     CCommands* m_owner = nullptr;  // not a counted reference
     DWORD m_adviseCookie = 0;
@@ -42,7 +42,7 @@ public:
     END_COM_MAP()
     DECLARE_NOT_AGGREGATABLE(CDebuggerEventsSink)
 
-    STDMETHOD(BreakpointHit)(IDispatch* breakpoint);
+    STDMETHOD(BreakpointHit)(IDispatch* breakpoint) override;
 
     CCommands* m_owner = nullptr;
     DWORD m_adviseCookie = 0;
@@ -65,7 +65,7 @@ public:
     // Ends the subscriptions; the application reference stays until the object goes.
     void DetachEvents();
 
-    STDMETHOD(KodrinCommandMethod)();
+    STDMETHOD(KodrinCommandMethod)() override;
 
     IApplication* m_application = nullptr;
     CComObject<CApplicationEventsSink>* m_appEventsSink = nullptr;

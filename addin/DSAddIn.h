@@ -23,8 +23,9 @@ public:
         COM_INTERFACE_ENTRY(IDSAddIn)
     END_COM_MAP()
 
-    STDMETHOD(OnConnection)(IApplication* application, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection);
-    STDMETHOD(OnDisconnection)(VARIANT_BOOL lastTime);
+    STDMETHOD(OnConnection)(IApplication* application, VARIANT_BOOL firstTime, LONG cookie,
+                            VARIANT_BOOL* onConnection) override;
+    STDMETHOD(OnDisconnection)(VARIANT_BOOL lastTime) override;
 
     CComObject<CCommands>* m_commands = nullptr;
     LONG m_cookie = 0;

@@ -12,7 +12,7 @@ public:
     // Adds the text at the end; colour 0 stands for the system's text colour.
     int AddColorString(LPCTSTR text, COLORREF color);
 
-    virtual void DrawItem(LPDRAWITEMSTRUCT drawItem);
+    void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

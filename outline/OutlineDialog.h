@@ -28,7 +28,7 @@ public:
     CString GetSelectedText() const { return m_strSelectedText; }
     CString GetFileName() const { return m_strFileName; }
 
-    virtual BOOL DestroyWindow();
+    BOOL DestroyWindow() override;
 
     int m_nTotalLines = 0;
     int m_nProgramLines = 0;
@@ -56,8 +56,8 @@ public:
     CList<COLORREF, COLORREF> m_outlineColors;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
-    virtual BOOL OnInitDialog();
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
 
     afx_msg void OnSelectOutline();
     afx_msg void OnSelectInclude();

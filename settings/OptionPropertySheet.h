@@ -23,9 +23,9 @@ public:
     static const int s_rows[CHECK_COUNT];
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
-    virtual BOOL OnInitDialog();
-    virtual void OnOK();
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -39,8 +39,8 @@ public:
     CColorListBox m_listColors;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
-    virtual BOOL OnInitDialog();
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     afx_msg void OnSelectColor();
     DECLARE_MESSAGE_MAP()
 
@@ -59,9 +59,9 @@ public:
     CString m_strText;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
-    virtual BOOL OnInitDialog();
-    virtual void OnOK();
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -75,9 +75,9 @@ public:
     CString m_strText;
 
 protected:
-    virtual void DoDataExchange(CDataExchange* pDX);
-    virtual BOOL OnInitDialog();
-    virtual void OnOK();
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
     DECLARE_MESSAGE_MAP()
 };
 

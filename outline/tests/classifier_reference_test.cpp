@@ -17,7 +17,7 @@ const char* const PIECES[] = {"#define ", "#include", "\"#include\"", "class ", 
                               "/*", "*/", " ", "\t", "x", "\"", "<", ">", "public ", "private ", "_MESSAGE_MAP(",
                               "BEGIN_MESSAGE_MAP", "#pragma ", "import ", "_asm", "template", "extern",
                               "using namespace", "BeginProc ", "_INTERFACE_", "\r", "\n", "\r\n", "a", "cl", "#in",
-                              "/", "*", "*/ /*", "\xE9", std::string("\0", 1).c_str()};
+                              "/", "*", "*/ /*", "\xE9", "(a NUL byte)"};
 
 std::string RandomText(std::mt19937& random)
 {

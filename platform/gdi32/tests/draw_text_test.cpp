@@ -7,7 +7,7 @@ namespace {
 
 using gditest::BufferCanvas;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255), kNavy = RGB(0, 0, 128), kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255), kNavy = RGB(0, 0, 128);
 
 class DrawTextTest : public testing::Test {
 protected:

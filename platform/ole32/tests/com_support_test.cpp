@@ -190,8 +190,8 @@ TEST(VariantT, ExtractionConvertsOrRaises)
     EXPECT_EQ(static_cast<double>(text), 123.0);
     EXPECT_TRUE(static_cast<bool>(text));
     try {
-        static_cast<LONG>(vtMissing);
-        FAIL() << "no error raised";
+        LONG missing = static_cast<LONG>(vtMissing);
+        FAIL() << "no error raised, but " << missing;
     } catch (const _com_error& e) {
         EXPECT_EQ(e.Error(), DISP_E_TYPEMISMATCH);
     }

@@ -9,7 +9,7 @@ namespace kodrin::test {
 namespace {
 
 // A counter whose IDispatch is the type information's, as a dual interface implements it.
-class CounterObject : public IResettableCounter {
+class CounterObject final : public IResettableCounter {
 public:
     explicit CounterObject(ITypeInfo* info) : m_info(info) { m_info->AddRef(); }
     ~CounterObject()
