@@ -5,12 +5,20 @@
 #include <cstdio>
 
 #include <sched.h>
+#include <sys/stat.h>
 
-int OutlineThreads()
+// A thread that finds nothing to do only costs its start, and more than eight measured no faster.
+int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize)
 {
     cpu_set_t allowed;
-    int count = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-    return std::clamp(count, 1, 8);
+    int processors = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    unsigned long long pieces = paths.size();
+    struct stat status;
+    if (paths.size() == 1 && stat(paths[0].c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        unsigned long long size = static_cast<unsigned long long>(status.st_size);
+        pieces = COutlineRun::SplitsInParts(size, partSize) ? size / partSize : 1;
+    }
+    return static_cast<int>(std::clamp<unsigned long long>(pieces, 1, std::clamp(processors, 1, 8))) - 1;
 }
 
 void ReportReadFailure(const std::string& path, int error)
@@ -125,7 +133,8 @@ void COutlineRun::OpenAndBuild(File& file, COutlineBuild& build, std::unique_loc
     lock.unlock();
     file.error = file.source.Open(*file.path);
     unsigned long long size = file.error ? 0 : file.source.RegularFileSize();
-    if (!file.error && m_helperCount > 0 && size != CSourceFile::UNKNOWN_LENGTH && size > 2 * m_partSize) {
+    if (!file.error && m_helperCount > 0 && size != CSourceFile::UNKNOWN_LENGTH
+        && SplitsInParts(size, m_partSize)) {
         lock.lock();
         file.size = size;
         file.partCount = static_cast<size_t>((size + m_partSize - 1) / m_partSize);

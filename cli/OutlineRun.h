@@ -62,6 +62,10 @@ private:
         Part* part = nullptr;  // null: open the file, and build it unless it is split
     };
 
+    friend int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize);
+    // Whether a file of this size is built in parts.
+    static bool SplitsInParts(unsigned long long size, size_t partSize) { return size > 2 * partSize; }
+
     // The file being printed, or the next to be.
     const File* Printing() const { return m_printedFiles < m_files.size() ? &m_files[m_printedFiles] : nullptr; }
     bool TakeWork(Work& work);
@@ -101,8 +105,9 @@ private:
     std::vector<std::thread> m_helpers;
 };
 
-// How many threads kodrin-outline builds on: the processors it may run on, at most 16.
-int OutlineThreads();
+// Threads to start beside the calling one for these files: as many as the processors it may run on
+// allow (eight threads at most), and no more than there are files, or parts of a lone large file.
+int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize);
 
 // Says on stderr why a file could not be read, as the dialog's message box would.
 void ReportReadFailure(const std::string& path, int error);

@@ -6,7 +6,6 @@
 #include "outline/KeywordTable.h"
 #include "settings/KeywordSettings.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,19 +64,6 @@ bool ParseFormat(const char* name, OutlineFormat& format)
 // Large enough that a part costs far more to build than to hand out, small enough that a large
 // file gives every thread several.
 const size_t PART_SIZE = 64 * 1024;
-
-// Threads beyond the first, no more than there are files or parts to build: a thread that finds
-// nothing to do only costs its start.
-int HelperThreads(const std::vector<std::string>& files)
-{
-    unsigned long long pieces = files.size();
-    struct stat status;
-    if (files.size() == 1 && stat(files[0].c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        unsigned long long size = static_cast<unsigned long long>(status.st_size);
-        pieces = size > 2 * PART_SIZE ? size / PART_SIZE : 1;
-    }
-    return static_cast<int>(std::clamp<unsigned long long>(pieces, 1, OutlineThreads())) - 1;
-}
 
 int UsageError(const char* message)
 {
@@ -136,7 +121,7 @@ int main(int argc, char** argv)
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();
-    COutlineRun run(files, g_keywordTable, HelperThreads(files), PART_SIZE);
+    COutlineRun run(files, g_keywordTable, OutlineHelperThreads(files, PART_SIZE), PART_SIZE);
     int status = run.Print(printer);
     // An outline cut short by a full disk or a closed pipe is no success.
     int error = fflush(stdout) != 0 ? errno : 0;
