@@ -7,7 +7,7 @@
 #include <afxtempl.h>
 #include <afxwin.h>
 
-#include "ColorListBox.h"
+#include "controls/ColorListBox.h"
 #include "OutlineAction.h"
 
 class COutlineDialog : public CDialog {

@@ -4,9 +4,9 @@
 #include "stdafx.h"
 
 #include "outline/KeywordTable.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 #include "res/resource.h"
-#include "settings/OptionPropertySheet.h"
+#include "options/OptionPropertySheet.h"
 #include "settings/Settings.h"
 
 #include "kodrin_test.h"

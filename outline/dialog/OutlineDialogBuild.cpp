@@ -3,10 +3,10 @@
 
 #include "OutlineDialog.h"
 
-#include "KeywordTable.h"
-#include "LineClassifier.h"
-#include "OutlineBuild.h"
-#include "OutlineText.h"
+#include "outline/KeywordTable.h"
+#include "outline/LineClassifier.h"
+#include "outline/OutlineBuild.h"
+#include "outline/OutlineText.h"
 #include "settings/Settings.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "OptionPropertySheet.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "res/resource.h"
 
 namespace {

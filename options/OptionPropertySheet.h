@@ -5,7 +5,7 @@
 
 #include <afxdlgs.h>
 
-#include "outline/ColorListBox.h"
+#include "controls/ColorListBox.h"
 #include "outline/KeywordTable.h"
 
 class COptionPropertyPage1 : public CPropertyPage {
