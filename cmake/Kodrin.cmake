@@ -8,6 +8,13 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fno-gnu-unique)
 endif()
+# A shared library names every library it needs: a symbol left undefined fails its link, not a
+# later load. Clang's sanitizers keep their runtime in the executable, so their modules (the fuzz
+# build's) leave its symbols undefined on purpose; GCC's sanitizer runtime is a library of its own
+# that each module links.
+if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (KODRIN_SANITIZE OR KODRIN_FUZZ)))
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:-z,defs>")
+endif()
 if(KODRIN_WERROR)
   add_compile_options(-Werror)
 endif()
