@@ -2,6 +2,8 @@
 
 #include "StaticLink.h"
 
+#include <shellapi.h>
+
 IMPLEMENT_DYNAMIC(CStaticLink, CStatic)
 
 CStaticLink::CStaticLink()

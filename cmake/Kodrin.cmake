@@ -27,15 +27,18 @@ if(KODRIN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# kodrin_module(NAME SOURCES src... [LIBS public-libs...] [PRIVATE_LIBS libs...])
-# A platform module: one shared library with its public headers in include/.
+# kodrin_module(NAME SOURCES src... [LIBS modules...] [PRIVATE_LIBS libs...])
+# A platform module: one shared library with its public headers in include/. Whoever links it sees
+# those headers and the headers of the modules in LIBS, and no others. NAME_headers is the same
+# headers without the library, for a program that loads the module at run time or links a copy.
 function(kodrin_module name)
   cmake_parse_arguments(M "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name}_headers INTERFACE)
+  target_include_directories(${name}_headers INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  list(TRANSFORM M_LIBS APPEND _headers OUTPUT_VARIABLE imported_headers)
+  target_link_libraries(${name}_headers INTERFACE winsdk ${imported_headers})
   add_library(${name} SHARED ${M_SOURCES})
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  endif()
-  target_link_libraries(${name} PUBLIC winsdk ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  target_link_libraries(${name} PUBLIC ${name}_headers ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
 endfunction()
 
 # kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow ...] [TIMEOUT s])

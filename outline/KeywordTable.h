@@ -3,7 +3,7 @@
 // row is fixed at 40 bytes.
 #pragma once
 
-#include <windows.h>
+#include <windef.h>
 
 struct KeywordEntry {
     char keyword[32];  // NUL-terminated and NUL-padded; a stored row may fill all 32 bytes

@@ -2,7 +2,7 @@
 // The dialog keeps them in its lists; kodrin-outline writes them out as they come.
 #pragma once
 
-#include <windows.h>
+#include <windef.h>
 
 #include <cstddef>
 

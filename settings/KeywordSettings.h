@@ -2,7 +2,7 @@
 // which has no window or string classes.
 #pragma once
 
-#include <windows.h>
+#include <winreg.h>
 
 // Copies the stored "Colors" image over the start of g_keywordTable, as many bytes as it has; a
 // missing value, or one longer than the table, changes nothing.

@@ -6,7 +6,7 @@
 #include "kodrin_test.h"
 #include "outline/KeywordTable.h"
 
-#include <windows.h>
+#include <winreg.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "StudioSettings.h"
 
-#include <windows.h>
+#include <winbase.h>
 #include <winreg.h>
 
 namespace {

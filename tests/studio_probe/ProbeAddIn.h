@@ -6,6 +6,7 @@
 
 #include "resource.h"
 
+#include "windows.h"
 #include "atlbase.h"
 extern CComModule _Module;
 #include "atlcom.h"

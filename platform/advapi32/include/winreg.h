@@ -9,7 +9,6 @@
 
 #include "windef.h"
 #include "winerror.h"
-#include "winbase.h"
 
 typedef DWORD REGSAM;
 typedef LONG LSTATUS;

@@ -1,7 +1,7 @@
 // Helpers shared by the registry tests: child processes, and reading values back whole.
 #pragma once
 
-#include "windows.h"
+#include "winreg.h"
 
 #include <functional>
 #include <string>

@@ -9,7 +9,7 @@
 // and links ole32, oleaut32, advapi32 and kernel32.
 #pragma once
 
-#include "windows.h"
+#include "winbase.h"
 #include "winreg.h"
 #include "ole2.h"
 #include "olectl.h"

@@ -1,7 +1,9 @@
 // What the pieces of comctl32 share.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <commctrl.h>
 

@@ -2,7 +2,9 @@
 // the copy it makes the page from.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <string>
 #include <vector>

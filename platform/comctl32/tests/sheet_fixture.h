@@ -3,7 +3,9 @@
 // while a sheet runs.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <commctrl.h>
 

@@ -1,6 +1,8 @@
 // The tab control: items, the selection and the notifications that ask the parent about a change,
 // the arrow keys, hit testing and the display area.
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <commctrl.h>
 

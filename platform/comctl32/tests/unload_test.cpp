@@ -1,6 +1,8 @@
 // A program that loads comctl32 itself, as the studio does through an add-in, and lets it go again:
 // the module's window classes go with it and are there again with the next load, working.
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <commctrl.h>
 

@@ -2,7 +2,9 @@
 // hue of 240 is red again, and grey has the hue 160.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 namespace comdlg32 {
 

@@ -1,7 +1,9 @@
 // Dialog templates built in memory, laid out as a resource would hold them.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <vector>
 

@@ -1,7 +1,9 @@
 // The colour dialog: the colour a click or the fields choose comes back on OK and not on Cancel,
 // CC_RGBINIT chooses the first colour, the fields follow each other, custom colours are added, and
 // the right half opens as the flags say.
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <commdlg.h>
 

@@ -1,6 +1,8 @@
 // A program that loads comdlg32 itself, as the studio does through an add-in, and lets it go again:
 // the colour dialog's control classes go with the module, and the next load's dialog works.
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <commdlg.h>
 

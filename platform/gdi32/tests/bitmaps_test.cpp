@@ -1,6 +1,7 @@
 // Bitmaps: DIBs from a module's resources, DIB conversion both ways, and DIB sections.
 #include "gdi_test_support.h"
 #include "pictures/pictures.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

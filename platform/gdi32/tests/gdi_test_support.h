@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kodrin_display.h"
-#include "windows.h"
+#include "wingdi.h"
 
 #include <algorithm>
 #include <cstring>

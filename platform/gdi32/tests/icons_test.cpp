@@ -1,6 +1,7 @@
 // Icons: the image of a group LoadIcon picks, drawing through the mask or alpha, system icons.
 #include "gdi_test_support.h"
 #include "pictures/pictures.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

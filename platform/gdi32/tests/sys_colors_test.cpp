@@ -1,5 +1,5 @@
 // The classic scheme that every control and frame is drawn in.
-#include "windows.h"
+#include "wingdi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The ANSI code page (Windows-1252) and UTF-8, to and from UTF-16.
-#include "windows.h"
+#include "winbase.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 // Critical sections: a host mutex behind LockSemaphore, with ownership and recursion kept in the
 // public fields so that a caller (or a debugger) can read them as on Windows.
-#include "windows.h"
+#include "winbase.h"
 
 #include <new>
 

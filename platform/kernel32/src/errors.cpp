@@ -1,6 +1,6 @@
 // The thread's last error, and the Win32 codes that stand for host errno values.
 #include "kodrin_host.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <cerrno>
 #include <string>

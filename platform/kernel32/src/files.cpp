@@ -1,7 +1,7 @@
 // Files and directories by name: attributes, creation and removal, the current and temporary folders.
 #include "kodrin_host.h"
 #include "time_convert.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <cerrno>
 #include <cstdio>

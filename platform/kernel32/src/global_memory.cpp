@@ -1,6 +1,6 @@
 // The global heap. Fixed blocks are their own handles; movable blocks have a handle of their own that
 // GlobalLock turns into the address, counting locks as Windows does.
-#include "windows.h"
+#include "winbase.h"
 
 #include <cstdint>
 #include <cstdlib>

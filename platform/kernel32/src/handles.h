@@ -2,7 +2,7 @@
 // closed, stale or foreign handle fails with ERROR_INVALID_HANDLE instead of reaching an object.
 #pragma once
 
-#include "windows.h"
+#include "winbase.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // The local heap: the memory that FormatMessageA hands out and LocalFree takes back.
-#include "windows.h"
+#include "winbase.h"
 
 #include <cstdlib>
 

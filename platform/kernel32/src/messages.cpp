@@ -1,5 +1,5 @@
 // FormatMessageA for system messages: a short English text for each code of winerror.h.
-#include "windows.h"
+#include "winbase.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,7 +1,7 @@
 // What the resource functions need from the module table.
 #pragma once
 
-#include "windows.h"
+#include "winbase.h"
 
 namespace kodrin {
 

@@ -1,5 +1,5 @@
 // Thread and process identity, sleeping and the tick count.
-#include "windows.h"
+#include "winbase.h"
 
 #include <cerrno>
 #include <ctime>

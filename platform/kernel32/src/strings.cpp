@@ -1,5 +1,5 @@
 // lstr* functions, the environment and debug output.
-#include "windows.h"
+#include "winbase.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Conversions between host times and FILETIME, shared by the file and time functions.
 #pragma once
 
-#include "windows.h"
+#include "winbase.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,5 +1,5 @@
 // The ANSI code page (Windows-1252) and UTF-8.
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Critical sections: recursion, ownership and mutual exclusion.
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Last error, system message texts and the errno mapping.
 #include "kodrin_host.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

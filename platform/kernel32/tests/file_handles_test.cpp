@@ -1,6 +1,6 @@
 // Open files: dispositions, reading and writing, share modes between opens and processes.
 #include "kodrin_test.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Files and directories by name.
 #include "kodrin_test.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

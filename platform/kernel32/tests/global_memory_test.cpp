@@ -1,5 +1,5 @@
 // The global heap: fixed blocks are their own handles, movable ones are reached through GlobalLock.
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

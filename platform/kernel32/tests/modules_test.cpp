@@ -1,7 +1,7 @@
 // Modules: loading with DllMain, handles as 32-bit tokens, exports and file names.
 #include "kodrin_host.h"
 #include "probe.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

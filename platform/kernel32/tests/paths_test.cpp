@@ -2,7 +2,7 @@
 // does not exist as spelled.
 #include "kodrin_host.h"
 #include "kodrin_test.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

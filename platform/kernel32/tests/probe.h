@@ -2,7 +2,7 @@
 // a module that has been unloaded.
 #pragma once
 
-#include "windows.h"
+#include "winbase.h"
 
 extern "C" {
 void K32ProbeRecord(const char* module, DWORD reason, HINSTANCE instance);

@@ -1,5 +1,5 @@
 // Resources served from a module's table: lookup by id and name, language choice, strings.
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

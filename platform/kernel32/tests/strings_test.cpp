@@ -1,6 +1,6 @@
 // lstr* functions, the environment and debug output.
 #include "kodrin_test.h"
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SYSTEMTIME and FILETIME.
-#include "windows.h"
+#include "winbase.h"
 
 #include <gtest/gtest.h>
 

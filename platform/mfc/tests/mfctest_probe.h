@@ -2,7 +2,7 @@
 // module that refused to load.
 #pragma once
 
-#include <windows.h>
+#include <windef.h>
 
 struct MfcTestAppRecord {
     int initCalls;

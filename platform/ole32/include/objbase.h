@@ -2,7 +2,9 @@
 // HKEY_CLASSES_ROOT, and the task allocator.
 #pragma once
 
-#include "windows.h"
+#include "windef.h"
+#include "winerror.h"
+#include "winbase.h"
 #include "guiddef.h"
 #include "wtypes.h"
 #include "unknwn.h"

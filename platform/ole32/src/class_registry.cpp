@@ -1,7 +1,7 @@
 // Reading COM's class registrations under HKEY_CLASSES_ROOT.
 #include "class_registry.h"
 
-#include "windows.h"
+#include "winbase.h"
 #include "winreg.h"
 
 #include <vector>

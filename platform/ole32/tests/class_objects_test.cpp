@@ -4,7 +4,7 @@
 
 #include "comdef.h"
 #include "kodrin_test.h"
-#include "windows.h"
+#include "winbase.h"
 #include "winreg.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // ShellExecute: the "open" verb hands its target to the desktop's opener, xdg-open.
-#include "windows.h"
+#include "winbase.h"
 
 #include "shellapi.h"
 

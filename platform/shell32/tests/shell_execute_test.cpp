@@ -1,6 +1,7 @@
 // ShellExecute hands its target to the first xdg-open on PATH, as one argument and never through a
 // shell. Each test puts a stand-in opener first on PATH that records what it was given.
-#include <windows.h>
+#include <winbase.h>
+#include <winuser.h>
 
 #include <shellapi.h>
 

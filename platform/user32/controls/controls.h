@@ -1,7 +1,9 @@
 // The system classes of user32: each control registers its class when the window manager starts.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 namespace user32 {
 

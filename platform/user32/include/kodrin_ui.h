@@ -6,7 +6,9 @@
 // of input, the hook is called: it looks at the windows, injects more input, or ends the dialog.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <kodrin_display.h>
 

@@ -2,7 +2,9 @@
 // checked against the size of the data.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <string>
 #include <vector>

@@ -2,7 +2,9 @@
 // Everything here runs on the one user-interface thread.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include "region.h"
 

@@ -1,6 +1,8 @@
 // The structures that cross module and file boundaries keep the layout Windows gives them: dialog
 // templates come from rc's output byte for byte, and frameworks index dialog data by DWLP_*.
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,9 @@
 // the messages its windows receive.
 #pragma once
 
-#include <windows.h>
+#include <winbase.h>
+#include <wingdi.h>
+#include <winuser.h>
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>

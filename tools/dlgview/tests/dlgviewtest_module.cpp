@@ -1,5 +1,5 @@
 // A module that carries nothing but dlgview's test dialogs (its resource table).
-#include <windows.h>
+#include <windef.h>
 
 extern "C" WINEXPORT int DlgviewTestModule()
 {

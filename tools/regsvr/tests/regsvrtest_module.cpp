@@ -1,6 +1,5 @@
 // A module for regsvr's tests. Its registration entry points return the HRESULT named in hex by
 // REGSVR_TEST_RESULT when that is set; otherwise they create or delete HKEY_CLASSES_ROOT\Kodrin.RegsvrTest.
-#include "windows.h"
 #include "winreg.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The code of the resource test module: nothing but its attach, which accepts.
-#include <windows.h>
+#include <windef.h>
 
 extern "C" WINEXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)
 {
