@@ -1,9 +1,8 @@
 // gdi32 on arbitrary pictures and text: a bitmap resource through LoadBitmap, an icon image, and
 // DrawText with any bytes and flags. Each may be refused, never crash.
-#include "bitmaps.h"
-#include "icons.h"
 #include "kodrin_display.h"
 #include "kodrin_resources.h"
+#include "picture_formats.h"
 #include "windows.h"
 
 #include <cstdint>
@@ -64,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
         LoadAsBitmap(data + 1, size - 1);
         break;
-    case 1:
-        kodrin::gdi::IconFromImage(data + 1, size - 1, nullptr);
+    case 1: {
+        kodrin::gdi::IconImage image;
+        kodrin::gdi::ReadIconImage(data + 1, size - 1, image, nullptr);
         break;
+    }
     default:
         DrawAsText(data + 1, size - 1);
         break;

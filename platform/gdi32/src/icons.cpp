@@ -14,22 +14,21 @@ HICON RegisterIcon(std::unique_ptr<Icon> icon)
     return static_cast<HICON>(Register(std::move(icon)));
 }
 
-std::unique_ptr<Icon> IconFromImage(const uint8_t* data, size_t size, std::string* why)
+bool ReadIconImage(const uint8_t* data, size_t size, IconImage& image, std::string* why)
 {
     static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto icon = std::make_unique<Icon>();
     if (size >= 8 && memcmp(data, kPngSignature, 8) == 0) {
-        if (!DecodePng(data, size, icon->width, icon->height, icon->color, why))
-            return nullptr;
-        icon->hasAlpha = true;
-        icon->mask.resize(icon->color.size());
-        for (size_t i = 0; i < icon->color.size(); ++i)
-            icon->mask[i] = (icon->color[i] >> 24) < 128;
-        return icon;
+        if (!DecodePng(data, size, image.width, image.height, image.color, why))
+            return false;
+        image.hasAlpha = true;
+        image.mask.resize(image.color.size());
+        for (size_t i = 0; i < image.color.size(); ++i)
+            image.mask[i] = (image.color[i] >> 24) < 128;
+        return true;
     }
     DibLayout layout;
     if (!ParseDib(data, size, layout, why, 2))
-        return nullptr;
+        return false;
     size_t xorBytes = layout.ImageBytes();
     size_t andStride = ((static_cast<size_t>(layout.width) + 31) / 32) * 4;
     size_t andBytes = andStride * static_cast<size_t>(layout.height);
@@ -37,20 +36,20 @@ std::unique_ptr<Icon> IconFromImage(const uint8_t* data, size_t size, std::strin
     if (size < layout.headerSize + xorBytes || (!hasMask && layout.bitCount != 32)) {
         if (why)
             *why = "the icon image is truncated";
-        return nullptr;
+        return false;
     }
-    icon->width = layout.width;
-    icon->height = layout.height;
+    image.width = layout.width;
+    image.height = layout.height;
     size_t count = static_cast<size_t>(layout.width) * layout.height;
-    icon->color.resize(count);
-    icon->mask.assign(count, 0);
+    image.color.resize(count);
+    image.mask.assign(count, 0);
     const uint8_t* bits = data + layout.headerSize;
     for (int y = 0; y < layout.height; ++y)
-        DecodeDibRow(layout, bits, y, icon->color.data() + static_cast<size_t>(y) * layout.width, true);
+        DecodeDibRow(layout, bits, y, image.color.data() + static_cast<size_t>(y) * layout.width, true);
     if (layout.bitCount == 32)
-        icon->hasAlpha = std::any_of(icon->color.begin(), icon->color.end(), [](uint32_t p) { return p >> 24; });
-    if (!icon->hasAlpha)
-        for (uint32_t& p : icon->color)
+        image.hasAlpha = std::any_of(image.color.begin(), image.color.end(), [](uint32_t p) { return p >> 24; });
+    if (!image.hasAlpha)
+        for (uint32_t& p : image.color)
             p &= kWhite;
     if (hasMask) {
         const uint8_t* mask = bits + xorBytes;
@@ -58,12 +57,20 @@ std::unique_ptr<Icon> IconFromImage(const uint8_t* data, size_t size, std::strin
             int stored = layout.topDown ? y : layout.height - 1 - y;
             const uint8_t* row = mask + static_cast<size_t>(stored) * andStride;
             for (int x = 0; x < layout.width; ++x)
-                icon->mask[static_cast<size_t>(y) * layout.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                image.mask[static_cast<size_t>(y) * layout.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
         }
     } else {
         for (size_t i = 0; i < count; ++i)
-            icon->mask[i] = (icon->color[i] >> 24) < 128;
+            image.mask[i] = (image.color[i] >> 24) < 128;
     }
+    return true;
+}
+
+std::unique_ptr<Icon> IconFromImage(const uint8_t* data, size_t size, std::string* why)
+{
+    auto icon = std::make_unique<Icon>();
+    if (!ReadIconImage(data, size, *icon, why))
+        return nullptr;
     return icon;
 }
 

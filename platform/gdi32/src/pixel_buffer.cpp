@@ -1,7 +1,7 @@
 // Pixel buffers and their PNG snapshots.
 #include "kodrin_display.h"
 
-#include "icons.h"
+#include "picture_formats.h"
 #include "libraries.h"
 
 #include <png.h>
