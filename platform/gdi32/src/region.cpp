@@ -6,42 +6,12 @@
 
 namespace kodrin::gdi {
 
-bool IsEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-RECT Intersection(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
-}
-
 RECT Normalized(int left, int top, int right, int bottom)
 {
     return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
 namespace {
-
-// Appends the parts of `a` outside `b`.
-void SubtractRect(const RECT& a, const RECT& b, std::vector<RECT>& out)
-{
-    RECT cut = Intersection(a, b);
-    if (IsEmpty(cut)) {
-        out.push_back(a);
-        return;
-    }
-    if (a.top < cut.top)
-        out.push_back({a.left, a.top, a.right, cut.top});
-    if (cut.bottom < a.bottom)
-        out.push_back({a.left, cut.bottom, a.right, a.bottom});
-    if (a.left < cut.left)
-        out.push_back({a.left, cut.top, cut.left, cut.bottom});
-    if (cut.right < a.right)
-        out.push_back({cut.right, cut.top, a.right, cut.bottom});
-}
 
 std::vector<RECT> Minus(const std::vector<RECT>& rects, const std::vector<RECT>& cutters)
 {
@@ -50,7 +20,7 @@ std::vector<RECT> Minus(const std::vector<RECT>& rects, const std::vector<RECT>&
     for (const RECT& cutter : cutters) {
         next.clear();
         for (const RECT& r : current)
-            SubtractRect(r, cutter, next);
+            rect::AppendDifference(r, cutter, next);
         current.swap(next);
     }
     return current;
@@ -117,16 +87,7 @@ void Region::Offset(int dx, int dy)
 
 RECT Region::Box() const
 {
-    if (m_rects.empty())
-        return {0, 0, 0, 0};
-    RECT box = m_rects.front();
-    for (const RECT& r : m_rects) {
-        box.left = std::min(box.left, r.left);
-        box.top = std::min(box.top, r.top);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
-    }
-    return box;
+    return rect::Bounds(m_rects);
 }
 
 bool Region::Contains(int x, int y) const

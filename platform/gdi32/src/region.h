@@ -1,14 +1,15 @@
 // A region: a set of pixels kept as disjoint rectangles.
 #pragma once
 
+#include "rect_arithmetic.h"
 #include "windef.h"
 
 #include <vector>
 
 namespace kodrin::gdi {
 
-bool IsEmpty(const RECT& r);
-RECT Intersection(const RECT& a, const RECT& b);
+using rect::Intersection;
+using rect::IsEmpty;
 RECT Normalized(int left, int top, int right, int bottom);
 
 class Region {

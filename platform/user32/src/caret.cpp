@@ -43,9 +43,9 @@ bool CaretScreenRect(RECT* r)
     for (Window* c = w; c; c = c->parent) {
         POINT co = ClientOriginOnScreen(c);
         RECT client = RectOffset(ClientRectLocal(c), co.x, co.y);
-        caret = RectIntersect(caret, client);
+        caret = Intersection(caret, client);
     }
-    if (RectEmpty(caret))
+    if (IsEmpty(caret))
         return false;
     *r = caret;
     return true;

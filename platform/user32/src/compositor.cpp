@@ -24,8 +24,8 @@ void FillScreen(kodrin::PixelBuffer& screen, const RECT& r, uint32_t pixel)
 void Blit(kodrin::PixelBuffer& screen, const kodrin::PixelBuffer& surface, POINT at, const RECT& area)
 {
     RECT src = {at.x, at.y, at.x + surface.width, at.y + surface.height};
-    RECT r = RectIntersect(src, area);
-    if (RectEmpty(r))
+    RECT r = Intersection(src, area);
+    if (IsEmpty(r))
         return;
     for (int y = r.top; y < r.bottom; ++y) {
         const uint32_t* from = surface.Row(y - at.y) + (r.left - at.x);
@@ -96,7 +96,7 @@ void ComposeScreen()
                 continue;
             Blit(screen, *t->surface, {t->rect.left, t->rect.top}, r);
             if (t == caretRoot)
-                InvertArea(screen, RectIntersect(caret, r));
+                InvertArea(screen, Intersection(caret, r));
         }
         display->Present(r);
     }

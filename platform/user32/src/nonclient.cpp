@@ -287,11 +287,11 @@ void PaintNonClient(Window* w)
         RECT edge = w->client;
         RECT v = ScrollBarRect(w, SB_VERT);
         RECT h = ScrollBarRect(w, SB_HORZ);
-        if (!RectEmpty(v)) {
+        if (!IsEmpty(v)) {
             edge.left = std::min(edge.left, v.left);
             edge.right = std::max(edge.right, v.right);
         }
-        if (!RectEmpty(h))
+        if (!IsEmpty(h))
             edge.bottom = std::max(edge.bottom, h.bottom);
         InflateRect(&edge, GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
         DrawEdge(hdc, &edge, EDGE_SUNKEN, BF_RECT);

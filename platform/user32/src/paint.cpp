@@ -148,8 +148,8 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool childr
     if (!IsVisibleChain(w))
         return;
     RECT local = ClientRectLocal(w);
-    RECT r = clientRect ? RectIntersect(*clientRect, local) : local;
-    if (!RectEmpty(r)) {
+    RECT r = clientRect ? Intersection(*clientRect, local) : local;
+    if (!IsEmpty(r)) {
         w->update.AddLoosely(r);
         if (erase)
             w->erase = true;
@@ -160,8 +160,8 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool childr
     for (Window* c : w->children) {
         if (!(c->style & WS_VISIBLE))
             continue;
-        RECT hit = RectIntersect(area, c->rect);
-        if (RectEmpty(hit))
+        RECT hit = Intersection(area, c->rect);
+        if (IsEmpty(hit))
             continue;
         if (HasNonClient(c))
             c->ncDirty = true;
@@ -459,7 +459,7 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
     }
     RECT area = rect ? *rect : ClientRectLocal(w);
     if (clip)
-        area = RectIntersect(area, *clip);
+        area = Intersection(area, *clip);
     // The pixels are painted again rather than moved: the same picture, one path fewer.
     InvalidateWindow(w, &area, true, true);
     return TRUE;
@@ -477,21 +477,21 @@ int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const R
         return ERROR;
     if ((flags & SW_SCROLLCHILDREN) || !scroll) {
         for (Window* c : w->children) {
-            RECT hit = scroll ? RectIntersect(c->rect, *scroll) : c->rect;
-            if (!scroll || !RectEmpty(hit))
+            RECT hit = scroll ? Intersection(c->rect, *scroll) : c->rect;
+            if (!scroll || !IsEmpty(hit))
                 c->rect = RectOffset(c->rect, dx, dy);
         }
     }
     RECT area = scroll ? *scroll : ClientRectLocal(w);
     if (clip)
-        area = RectIntersect(area, *clip);
+        area = Intersection(area, *clip);
     if (updateRect)
         *updateRect = area;
     if (update)
         SetRectRgn(update, area.left, area.top, area.right, area.bottom);
     if (flags & SW_INVALIDATE)
         InvalidateWindow(w, &area, (flags & SW_ERASE) != 0, (flags & SW_SCROLLCHILDREN) != 0);
-    return RectEmpty(area) ? NULLREGION : SIMPLEREGION;
+    return IsEmpty(area) ? NULLREGION : SIMPLEREGION;
 }
 
 BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)

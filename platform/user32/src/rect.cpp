@@ -49,30 +49,30 @@ BOOL WINAPI OffsetRect(LPRECT r, int dx, int dy)
 
 BOOL WINAPI IsRectEmpty(const RECT* r)
 {
-    return !r || RectEmpty(*r);
+    return !r || IsEmpty(*r);
 }
 
 BOOL WINAPI IntersectRect(LPRECT dst, const RECT* a, const RECT* b)
 {
     if (!dst || !a || !b)
         return FALSE;
-    *dst = RectIntersect(*a, *b);
-    return !RectEmpty(*dst);
+    *dst = Intersection(*a, *b);
+    return !IsEmpty(*dst);
 }
 
 BOOL WINAPI UnionRect(LPRECT dst, const RECT* a, const RECT* b)
 {
     if (!dst || !a || !b)
         return FALSE;
-    if (RectEmpty(*a)) {
-        *dst = RectEmpty(*b) ? RECT{0, 0, 0, 0} : *b;
-    } else if (RectEmpty(*b)) {
+    if (IsEmpty(*a)) {
+        *dst = IsEmpty(*b) ? RECT{0, 0, 0, 0} : *b;
+    } else if (IsEmpty(*b)) {
         *dst = *a;
     } else {
         *dst = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
                 std::max(a->bottom, b->bottom)};
     }
-    return !RectEmpty(*dst);
+    return !IsEmpty(*dst);
 }
 
 BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b)
@@ -80,9 +80,9 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b)
     if (!dst || !a || !b)
         return FALSE;
     RECT r = *a;
-    RECT i = RectIntersect(*a, *b);
+    RECT i = Intersection(*a, *b);
     // Only a cut that leaves a rectangle changes anything.
-    if (!RectEmpty(i)) {
+    if (!IsEmpty(i)) {
         if (i.top == r.top && i.bottom == r.bottom) {
             if (i.left == r.left)
                 r.left = i.right;
@@ -95,8 +95,8 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b)
                 r.bottom = i.top;
         }
     }
-    *dst = RectEmpty(r) ? RECT{0, 0, 0, 0} : r;
-    return !RectEmpty(*dst);
+    *dst = IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+    return !IsEmpty(*dst);
 }
 
 BOOL WINAPI EqualRect(const RECT* a, const RECT* b)

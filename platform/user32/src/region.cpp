@@ -4,20 +4,6 @@
 
 namespace user32 {
 
-bool RectEmpty(const RECT& r)
-{
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-RECT RectIntersect(const RECT& a, const RECT& b)
-{
-    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-    if (RectEmpty(r))
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
 RECT RectOffset(RECT r, int dx, int dy)
 {
     r.left += dx;
@@ -29,16 +15,7 @@ RECT RectOffset(RECT r, int dx, int dy)
 
 RECT Region::Bounds() const
 {
-    if (m_rects.empty())
-        return RECT{0, 0, 0, 0};
-    RECT b = m_rects.front();
-    for (const RECT& r : m_rects) {
-        b.left = std::min(b.left, r.left);
-        b.top = std::min(b.top, r.top);
-        b.right = std::max(b.right, r.right);
-        b.bottom = std::max(b.bottom, r.bottom);
-    }
-    return b;
+    return kodrin::rect::Bounds(m_rects);
 }
 
 bool Region::Contains(POINT pt) const
@@ -50,34 +27,16 @@ bool Region::Contains(POINT pt) const
     return false;
 }
 
-// Pieces of `r` outside `hole`, at most four.
-static void AppendDifference(const RECT& r, const RECT& hole, std::vector<RECT>& out)
-{
-    RECT i = RectIntersect(r, hole);
-    if (RectEmpty(i)) {
-        out.push_back(r);
-        return;
-    }
-    if (r.top < i.top)
-        out.push_back({r.left, r.top, r.right, i.top});
-    if (i.bottom < r.bottom)
-        out.push_back({r.left, i.bottom, r.right, r.bottom});
-    if (r.left < i.left)
-        out.push_back({r.left, i.top, i.left, i.bottom});
-    if (i.right < r.right)
-        out.push_back({i.right, i.top, r.right, i.bottom});
-}
-
 void Region::Add(const RECT& r)
 {
-    if (RectEmpty(r))
+    if (IsEmpty(r))
         return;
     // Keep the rectangles disjoint: add only the parts not yet covered.
     std::vector<RECT> pieces{r};
     for (const RECT& have : m_rects) {
         std::vector<RECT> next;
         for (const RECT& p : pieces)
-            AppendDifference(p, have, next);
+            kodrin::rect::AppendDifference(p, have, next);
         pieces.swap(next);
         if (pieces.empty())
             return;
@@ -104,11 +63,11 @@ void Region::Add(const Region& other)
 
 void Region::Subtract(const RECT& r)
 {
-    if (RectEmpty(r))
+    if (IsEmpty(r))
         return;
     std::vector<RECT> next;
     for (const RECT& have : m_rects)
-        AppendDifference(have, r, next);
+        kodrin::rect::AppendDifference(have, r, next);
     m_rects.swap(next);
 }
 
@@ -116,8 +75,8 @@ void Region::Intersect(const RECT& r)
 {
     std::vector<RECT> next;
     for (const RECT& have : m_rects) {
-        RECT i = RectIntersect(have, r);
-        if (!RectEmpty(i))
+        RECT i = Intersection(have, r);
+        if (!IsEmpty(i))
             next.push_back(i);
     }
     m_rects.swap(next);

@@ -2,14 +2,15 @@
 // areas. Small on purpose; windows hold a handful of rectangles at a time.
 #pragma once
 
+#include <rect_arithmetic.h>
 #include <windef.h>
 
 #include <vector>
 
 namespace user32 {
 
-bool RectEmpty(const RECT& r);
-RECT RectIntersect(const RECT& a, const RECT& b);
+using kodrin::rect::Intersection;
+using kodrin::rect::IsEmpty;
 RECT RectOffset(RECT r, int dx, int dy);
 
 class Region {

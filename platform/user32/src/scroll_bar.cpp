@@ -244,7 +244,7 @@ bool ScrollBarVertical(const Window* w, int bar)
 
 void PaintScrollBar(HDC hdc, Window* w, int bar, const RECT& rect)
 {
-    if (RectEmpty(rect))
+    if (IsEmpty(rect))
         return;
     ScrollBarInfo* s = ScrollInfoOf(w, bar);
     bool enabled = IsEnabledChain(w);

@@ -72,7 +72,7 @@ RECT VisibleScreenRect(HWND hwnd)
     RECT r = user32::WindowRectOnScreen(w);
     for (Window* p = w->parent; p; p = p->parent) {
         POINT o = user32::ClientOriginOnScreen(p);
-        r = user32::RectIntersect(r, user32::RectOffset(user32::ClientRectLocal(p), o.x, o.y));
+        r = user32::Intersection(r, user32::RectOffset(user32::ClientRectLocal(p), o.x, o.y));
     }
     return r;
 }
@@ -427,7 +427,7 @@ int CountClientPixels(HWND hwnd, COLORREF color, const RECT* rect)
     RECT client;
     if (!d || !GetClientRect(hwnd, &client))
         return 0;
-    RECT r = rect ? user32::RectIntersect(*rect, client) : client;
+    RECT r = rect ? user32::Intersection(*rect, client) : client;
     POINT o = {0, 0};
     ClientToScreen(hwnd, &o);
     PixelBuffer& s = d->Screen();
@@ -469,7 +469,7 @@ bool SaveWindowPng(HWND hwnd, const std::string& path, std::string* error)
         return false;
     }
     PixelBuffer& s = d->Screen();
-    r = user32::RectIntersect(r, {0, 0, s.width, s.height});
+    r = user32::Intersection(r, {0, 0, s.width, s.height});
     PixelBuffer out;
     out.Resize(r.right - r.left, r.bottom - r.top);
     for (int y = r.top; y < r.bottom; ++y)

@@ -330,7 +330,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (!FromHandle(hwnd))
         return nullptr;
     w->client = RectOffset(r, -w->rect.left, -w->rect.top);
-    w->client = RectIntersect(w->client, RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top});
+    w->client = Intersection(w->client, RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top});
     if (w->surface)
         SurfaceResized(w);
 

@@ -176,8 +176,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         Send(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
         if (!FromHandle(hwnd))
             return FALSE;
-        newClient = RectIntersect(params.rgrc[0], newRect);
-        if (RectEmpty(newClient))
+        newClient = Intersection(params.rgrc[0], newRect);
+        if (IsEmpty(newClient))
             newClient = {newRect.left + (params.rgrc[0].left - newRect.left), newRect.top, newRect.left, newRect.top};
     } else {
         newClient = RectOffset(oldClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
