@@ -1,6 +1,6 @@
 #include "import_search.h"
 
-#include "winreg.h"
+#include "kodrin_registry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,19 +15,6 @@ std::string Lower(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
     return s;
-}
-
-std::vector<std::string> SubKeys(HKEY key)
-{
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, length);
-    }
-    return names;
 }
 
 std::string DefaultValue(HKEY key, const std::string& subKey)
@@ -69,15 +56,15 @@ std::string FindRegisteredTypeLibFile(const std::string& fileName)
         return {};
     std::string wanted = Lower(fileName);
     std::string found;
-    for (const std::string& libid : SubKeys(root)) {
+    for (const std::string& libid : RegSubKeyNames(root)) {
         HKEY lib = nullptr;
         if (RegOpenKeyExA(root, libid.c_str(), 0, KEY_READ, &lib) != ERROR_SUCCESS)
             continue;
-        for (const std::string& version : SubKeys(lib)) {
+        for (const std::string& version : RegSubKeyNames(lib)) {
             HKEY ver = nullptr;
             if (RegOpenKeyExA(lib, version.c_str(), 0, KEY_READ, &ver) != ERROR_SUCCESS)
                 continue;
-            for (const std::string& locale : SubKeys(ver)) {
+            for (const std::string& locale : RegSubKeyNames(ver)) {
                 std::string path = DefaultValue(ver, locale + "\\win32");
                 if (found.empty() && !path.empty() && Lower(BaseName(path)) == wanted)
                     found = path;

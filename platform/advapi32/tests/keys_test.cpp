@@ -1,6 +1,7 @@
 // Keys: creating, opening, names, enumeration, deletion and handles.
 #include "registry_test_util.h"
 
+#include "kodrin_registry.h"
 #include "kodrin_test.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,21 @@ TEST_F(RegistryKeys, SubkeysEnumerateInNameOrderWithoutRegardToCase)
     EXPECT_EQ(maxSubkey, 6u);
     EXPECT_EQ(values, 0u);
     RegCloseKey(list);
+}
+
+TEST_F(RegistryKeys, SubKeyNamesListsEveryNameUpToTheLongestAndNothingOfAClosedKey)
+{
+    const std::string longest(255, 'k');
+    for (const std::string& name : {std::string("b"), longest, std::string("A")}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(Create(HKEY_CURRENT_USER, ("Names\\" + name).c_str(), &key), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    HKEY names = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Names", 0, KEY_READ, &names), ERROR_SUCCESS);
+    EXPECT_EQ(kodrin::RegSubKeyNames(names), (std::vector<std::string>{"A", "b", longest}));
+    RegCloseKey(names);
+    EXPECT_TRUE(kodrin::RegSubKeyNames(names).empty());
 }
 
 TEST_F(RegistryKeys, BadPathsAreRefused)

@@ -7,6 +7,7 @@
 // Versions and locales are written in hexadecimal.
 #include "ansi_text.h"
 #include "com_ref.h"
+#include "kodrin_registry.h"
 #include "oleauto.h"
 #include "winreg.h"
 
@@ -109,26 +110,13 @@ std::optional<std::string> ReadDefault(HKEY parent, const std::string& subKey)
     return value;
 }
 
-std::vector<std::string> SubKeys(HKEY key)
-{
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, length);
-    }
-    return names;
-}
-
 bool DeleteTree(HKEY parent, const std::string& subKey)
 {
     {
         Key key;
         if (RegOpenKeyExA(parent, subKey.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS)
             return false;
-        for (const std::string& child : SubKeys(key.get()))
+        for (const std::string& child : kodrin::RegSubKeyNames(key.get()))
             if (!DeleteTree(key.get(), child))
                 return false;
     }
@@ -151,7 +139,7 @@ bool HasSubKeys(const std::string& path, bool localesOnly)
     Key key;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
-    for (const std::string& name : SubKeys(key.get()))
+    for (const std::string& name : kodrin::RegSubKeyNames(key.get()))
         if (!localesOnly || IsHexNumber(name))
             return true;
     return false;
@@ -217,7 +205,7 @@ std::optional<std::string> RegisteredPath(const GUID& libid, WORD major, WORD mi
         return std::nullopt;
     std::optional<unsigned> bestMinor;
     std::string bestKey;
-    for (const std::string& name : SubKeys(lib.get())) {
+    for (const std::string& name : kodrin::RegSubKeyNames(lib.get())) {
         unsigned maj = 0, min = 0;
         if (!ParseVersion(name, maj, min) || maj != major || min < minor)
             continue;
