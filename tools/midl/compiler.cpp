@@ -22,33 +22,16 @@ std::string HexHr(HRESULT hr)
     return buf;
 }
 
+// uuid(...) holds the registry form without its braces: 8-4-4-4-12 hexadecimal digits.
 std::optional<GUID> ParseGuid(const std::string& text)
 {
-    // 8-4-4-4-12 hexadecimal digits.
-    static const int groups[] = {8, 4, 4, 4, 12};
-    std::string digits;
-    size_t pos = 0;
-    for (int g = 0; g < 5; ++g) {
-        if (g > 0) {
-            if (pos >= text.size() || text[pos] != '-')
-                return std::nullopt;
-            ++pos;
-        }
-        for (int i = 0; i < groups[g]; ++i, ++pos) {
-            if (pos >= text.size() || !isxdigit(static_cast<unsigned char>(text[pos])))
-                return std::nullopt;
-            digits += text[pos];
-        }
-    }
-    if (pos != text.size())
-        return std::nullopt;
-    auto hex = [&](size_t from, size_t count) { return std::stoul(digits.substr(from, count), nullptr, 16); };
+    std::u16string braced = u"{";
+    for (char c : text)
+        braced += static_cast<char16_t>(static_cast<unsigned char>(c));
+    braced += u"}";
     GUID g;
-    g.Data1 = static_cast<DWORD>(hex(0, 8));
-    g.Data2 = static_cast<WORD>(hex(8, 4));
-    g.Data3 = static_cast<WORD>(hex(12, 4));
-    for (int i = 0; i < 8; ++i)
-        g.Data4[i] = static_cast<BYTE>(hex(16 + 2 * i, 2));
+    if (FAILED(IIDFromString(reinterpret_cast<LPCOLESTR>(braced.c_str()), &g)))
+        return std::nullopt;
     return g;
 }
 

@@ -21,11 +21,9 @@ std::string Hex(uint32_t value, int digits)
 
 std::string GuidText(const GUID& g)
 {
-    char text[40];
-    snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(g.Data1),
-             g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
-             g.Data4[7]);
-    return text;
+    OLECHAR text[CHARS_IN_GUID];
+    StringFromGUID2(g, text, CHARS_IN_GUID);
+    return AnsiFromWide(text);
 }
 
 std::string Quoted(BSTR text) { return "\"" + AnsiFromWide(text) + "\""; }
