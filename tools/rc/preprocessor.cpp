@@ -137,7 +137,7 @@ void Preprocessor::processFile(const LoadedFile& file, int depth)
     }
     if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
         throw CompileError(
-            file.path, 1, "UTF-16 text is not supported; save the file as Windows-1252 or UTF-8");
+            {file.path, 1}, "UTF-16 text is not supported; save the file as Windows-1252 or UTF-8");
 
     size_t pos = 0;
     int lineNumber = 0;
@@ -181,7 +181,7 @@ void Preprocessor::processFile(const LoadedFile& file, int depth)
         expand(Tokenize(clean, state.name, firstLine, m_codePage), m_output, 0);
     }
     if (inComment)
-        throw CompileError(*state.name, commentLine, "unterminated comment");
+        throw CompileError({*state.name, commentLine}, "unterminated comment");
     if (!state.conditionals.empty())
         Fail(state.conditionals.back().where, "unterminated conditional (#if without #endif)");
 }

@@ -79,7 +79,7 @@ std::string Describe(const Token& token)
 
 void Fail(const Token& at, const std::string& message)
 {
-    throw CompileError(at.file ? *at.file : std::string("<command line>"), at.line, message);
+    throw CompileError({at.file ? *at.file : std::string("<command line>"), at.line}, message);
 }
 
 std::vector<Token> Tokenize(std::string_view line, const FileName& file, int lineNumber, int codePage)
