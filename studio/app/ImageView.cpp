@@ -76,7 +76,7 @@ void CImageView::UpdateScrollBars()
     SetScrollInfo(m_hwnd, SB_HORZ, &horizontal, TRUE);
 }
 
-void CImageView::Paint(HDC dc)
+void CImageView::OnPaint(HDC dc, const RECT&)
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
@@ -107,15 +107,6 @@ void CImageView::Paint(HDC dc)
 LRESULT CImageView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         UpdateScrollBars();
         InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -154,5 +145,5 @@ LRESULT CImageView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }

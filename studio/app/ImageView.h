@@ -3,9 +3,9 @@
 #pragma once
 
 #include "ImageDocument.h"
-#include "StudioWindow.h"
+#include "PaintedWindow.h"
 
-class CImageView : public CStudioWindow {
+class CImageView : public CPaintedWindow {
 public:
     explicit CImageView(CImageDocument& document) : m_document(document) {}
     ~CImageView() override;
@@ -16,7 +16,7 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Paint(HDC dc);
+    void OnPaint(HDC dc, const RECT& dirty) override;
     void UpdateScrollBars();
     HBITMAP Picture(HDC dc);
 

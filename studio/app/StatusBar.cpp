@@ -25,39 +25,31 @@ bool CStatusPane::Create(HWND parent, UINT id)
     return CStudioWindow::Create(kPaneClassName, 0, "", WS_CHILD | WS_VISIBLE, none, parent, id);
 }
 
+void CStatusPane::OnPaint(HDC dc, const RECT&)
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
+    RECT edge = client;
+    DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+    char text[512];
+    int length = GetWindowTextA(m_hwnd, text, sizeof text);
+    HGDIOBJ old = SelectObject(dc, UiFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT inner{client.left + 4, client.top, client.right - 2, client.bottom};
+    DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+}
+
 LRESULT CStatusPane::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        RECT client;
-        GetClientRect(m_hwnd, &client);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
-        RECT edge = client;
-        DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-        char text[512];
-        int length = GetWindowTextA(m_hwnd, text, sizeof text);
-        HGDIOBJ old = SelectObject(dc, UiFont());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        RECT inner{client.left + 4, client.top, client.right - 2, client.bottom};
-        DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        SelectObject(dc, old);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        LRESULT result = CStudioWindow::HandleMessage(message, wParam, lParam);
+    if (message == WM_SETTEXT) {
+        LRESULT result = CPaintedWindow::HandleMessage(message, wParam, lParam);
         InvalidateRect(m_hwnd, nullptr, FALSE);
         return result;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        break;
-    }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }
 
 int CStatusBar::Height()

@@ -3,17 +3,18 @@
 // its own id, so tools and scripts read it as they read any control.
 #pragma once
 
-#include "StudioWindow.h"
+#include "PaintedWindow.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CStatusPane : public CStudioWindow {
+class CStatusPane : public CPaintedWindow {
 public:
     bool Create(HWND parent, UINT id);
 
 protected:
+    void OnPaint(HDC dc, const RECT& dirty) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

@@ -22,7 +22,7 @@ int CTabStrip::Height()
     return 22;
 }
 
-void CTabStrip::Paint(HDC dc)
+void CTabStrip::OnPaint(HDC dc, const RECT&)
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
@@ -55,15 +55,6 @@ void CTabStrip::Paint(HDC dc)
 LRESULT CTabStrip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_LBUTTONDOWN: {
         POINT at{XOf(lParam), YOf(lParam)};
         const auto& documents = m_studio.Documents();
@@ -78,5 +69,5 @@ LRESULT CTabStrip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "Studio.h"
-#include "StudioWindow.h"
+#include "PaintedWindow.h"
 
 #include <vector>
 
-class CTabStrip : public CStudioWindow {
+class CTabStrip : public CPaintedWindow {
 public:
     explicit CTabStrip(CStudio& studio) : m_studio(studio) {}
 
@@ -19,7 +19,7 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Paint(HDC dc);
+    void OnPaint(HDC dc, const RECT& dirty) override;
 
     CStudio& m_studio;
     std::vector<RECT> m_tabs;  // where each document's tab was drawn, in document order

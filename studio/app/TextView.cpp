@@ -96,7 +96,7 @@ void CTextView::DocumentChanged()
 
 // ---- Painting --------------------------------------------------------------------------------------
 
-void CTextView::Paint(HDC dc, const RECT& dirty)
+void CTextView::OnPaint(HDC dc, const RECT& dirty)
 {
     m_invalid = false;
     if (m_followCaret) {
@@ -418,15 +418,6 @@ void CTextView::OnChar(char c)
 LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc, ps.rcPaint);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SIZE:
         UpdateScrollBars();
         InvalidateRect(m_hwnd, nullptr, FALSE);
@@ -540,5 +531,5 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }

@@ -2,10 +2,10 @@
 // (and only those) painted, the caret, the keys people expect, the mouse and the wheel.
 #pragma once
 
-#include "StudioWindow.h"
+#include "PaintedWindow.h"
 #include "TextDocument.h"
 
-class CTextView : public CStudioWindow {
+class CTextView : public CPaintedWindow {
 public:
     explicit CTextView(CTextDocument& document);
 
@@ -24,7 +24,7 @@ protected:
 private:
     void MeasureFont();
     int GutterWidth() const;
-    void Paint(HDC dc, const RECT& dirty);
+    void OnPaint(HDC dc, const RECT& dirty) override;
     void PaintLine(HDC dc, int line, int y, const RECT& client);
     void PaintGutter(HDC dc, int line, int y);
 

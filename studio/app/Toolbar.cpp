@@ -54,7 +54,7 @@ void CToolbar::SetButtons(std::vector<CToolbarButton> buttons)
     InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
-void CToolbar::Paint(HDC dc)
+void CToolbar::OnPaint(HDC dc, const RECT&)
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
@@ -101,15 +101,6 @@ void CToolbar::Clicked(UINT command)
 LRESULT CToolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_MOUSEMOVE:
         Hover(nullptr);
         return 0;
@@ -145,7 +136,7 @@ LRESULT CToolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }
 
 // ---- A button ----------------------------------------------------------------------------------------
@@ -173,7 +164,7 @@ bool CToolButton::Inside(LPARAM lParam) const
     return PtInRect(&client, POINT{XOf(lParam), YOf(lParam)});
 }
 
-void CToolButton::Paint(HDC dc)
+void CToolButton::OnPaint(HDC dc, const RECT&)
 {
     RECT r;
     GetClientRect(m_hwnd, &r);
@@ -207,15 +198,6 @@ void CToolButton::Paint(HDC dc)
 LRESULT CToolButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_MOUSEMOVE:
         if (m_pressed) {
             SetHot(Inside(lParam));
@@ -246,7 +228,7 @@ LRESULT CToolButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }
 
 // ---- The tooltip ---------------------------------------------------------------------------------
@@ -276,30 +258,24 @@ void CToolTip::Hide()
         ShowWindow(m_hwnd, SW_HIDE);
 }
 
+void CToolTip::OnPaint(HDC dc, const RECT&)
+{
+    RECT client;
+    GetClientRect(m_hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
+    char text[256];
+    int length = GetWindowTextA(m_hwnd, text, sizeof text);
+    HGDIOBJ old = SelectObject(dc, UiFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+    RECT inner{client.left + 3, client.top + 1, client.right, client.bottom};
+    DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
 LRESULT CToolTip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        RECT client;
-        GetClientRect(m_hwnd, &client);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
-        char text[256];
-        int length = GetWindowTextA(m_hwnd, text, sizeof text);
-        HGDIOBJ old = SelectObject(dc, UiFont());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-        RECT inner{client.left + 3, client.top + 1, client.right, client.bottom};
-        DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        EndPaint(m_hwnd, &ps);
-        return 0;
-    }
-    case WM_MOUSEACTIVATE:
+    if (message == WM_MOUSEACTIVATE)
         return MA_NOACTIVATE;
-    default:
-        break;
-    }
-    return CStudioWindow::HandleMessage(message, wParam, lParam);
+    return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }

@@ -4,7 +4,7 @@
 // shows its tooltip and puts its status text in the status bar.
 #pragma once
 
-#include "StudioWindow.h"
+#include "PaintedWindow.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ struct CToolbarButton {
     std::string status;
 };
 
-class CToolbar : public CStudioWindow {
+class CToolbar : public CPaintedWindow {
 public:
     // `status` gets a button's status text while the pointer rests on it, and "" when it leaves.
     explicit CToolbar(std::function<void(const std::string&)> status);
@@ -43,7 +43,7 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Paint(HDC dc);
+    void OnPaint(HDC dc, const RECT& dirty) override;
 
     std::function<void(const std::string&)> m_status;
     std::vector<CToolbarButton> m_buttons;
@@ -53,7 +53,7 @@ private:
     CToolButton* m_hot = nullptr;
 };
 
-class CToolButton : public CStudioWindow {
+class CToolButton : public CPaintedWindow {
 public:
     CToolButton(CToolbar& toolbar, const CToolbarButton& button) : m_toolbar(toolbar), m_button(button) {}
 
@@ -65,7 +65,7 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void Paint(HDC dc);
+    void OnPaint(HDC dc, const RECT& dirty) override;
     bool Inside(LPARAM lParam) const;
 
     CToolbar& m_toolbar;
@@ -75,11 +75,12 @@ private:
 };
 
 // A small yellow window with one line of text, shown over everything without taking the focus.
-class CToolTip : public CStudioWindow {
+class CToolTip : public CPaintedWindow {
 public:
     void Show(const std::string& text, POINT screen);
     void Hide();
 
 protected:
+    void OnPaint(HDC dc, const RECT& dirty) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
