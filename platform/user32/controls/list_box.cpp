@@ -793,57 +793,129 @@ void ListBox::SetTabStops(int count, const INT* stops)
         m_tabs.push_back(32 * m_averageWidth / 4);
 }
 
-// ---- Messages -----------------------------------------------------------------------------------
+// ---- Window messages ----------------------------------------------------------------------------
+
+void ListBox::OnNcCreate()
+{
+    // In the three-dimensional look a bordered list is sunken instead; a dropped list keeps its line.
+    if ((Style() & WS_BORDER) && !(Style() & LBS_COMBOBOX)) {
+        SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(Style() & ~static_cast<DWORD>(WS_BORDER)));
+        SetWindowLongA(Hwnd(), GWL_EXSTYLE, GetWindowLongA(Hwnd(), GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    }
+}
+
+LRESULT ListBox::OnCreate()
+{
+    if (OwnerDraw() && !m_combo)
+        MeasureOwnerDrawItems();
+    if (Destroyed())
+        return -1;
+    SetFont(nullptr, false);
+    return 0;
+}
+
+void ListBox::OnDestroy()
+{
+    for (int i = 0; i < Count() && OwnerDraw() && !Destroyed(); ++i)
+        SendDeleteItem(i);
+}
+
+void ListBox::OnPaint(HDC given)
+{
+    // A DC in wParam asks for the list drawn into it.
+    if (given) {
+        int saved = SaveDC(given);
+        Paint(given, Client());
+        RestoreDC(given, saved);
+        return;
+    }
+    PAINTSTRUCT ps;
+    if (HDC dc = BeginPaint(Hwnd(), &ps)) {
+        Paint(dc, ps.rcPaint);
+        EndPaint(Hwnd(), &ps);
+    }
+}
+
+void ListBox::OnSize()
+{
+    KeepIntegralHeight();
+    if (Destroyed())
+        return;
+    m_top = std::min(m_top, MaxTop());
+    m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
+    UpdateScrollBars();
+    if (Visible())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void ListBox::OnSetRedraw(bool redraw)
+{
+    m_redraw = redraw;
+    if (!m_redraw)
+        return;
+    if (m_scrollBarsStale)
+        UpdateScrollBars();
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+void ListBox::OnSetFocus()
+{
+    if (m_combo) {
+        SetFocus(m_combo->ComboWindow());
+        return;
+    }
+    m_focus = true;
+    ShowCaretItem(true);
+    if (!Destroyed())
+        Notify(LBN_SETFOCUS);
+}
+
+void ListBox::OnKillFocus()
+{
+    m_focus = false;
+    if (m_tracking != Tracking::None) {
+        m_tracking = Tracking::None;
+        if (GetCapture() == Hwnd())
+            ReleaseCapture();
+    }
+    ShowCaretItem(false);
+    if (!Destroyed() && !m_combo)
+        Notify(LBN_KILLFOCUS);
+}
+
+void ListBox::OnCaptureChanged(HWND capture)
+{
+    if (capture == Hwnd())
+        return;
+    m_tracking = Tracking::None;
+    if (m_dropped && m_droppedCapture) {
+        m_droppedCapture = false;
+        if (m_combo)
+            m_combo->ListCancelled();
+    }
+}
 
 LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg >= LB_ADDSTRING && msg <= LB_ITEMFROMPOINT)
+        return HandleListMessage(msg, wParam, lParam);
     switch (msg) {
     case WM_NCCREATE:
-        // In the three-dimensional look a bordered list is sunken instead; a dropped list keeps its line.
-        if ((Style() & WS_BORDER) && !(Style() & LBS_COMBOBOX)) {
-            SetWindowLongA(Hwnd(), GWL_STYLE, static_cast<LONG>(Style() & ~static_cast<DWORD>(WS_BORDER)));
-            SetWindowLongA(Hwnd(), GWL_EXSTYLE, GetWindowLongA(Hwnd(), GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-        }
+        OnNcCreate();
         return Default(msg, wParam, lParam);
     case WM_CREATE:
-        if (OwnerDraw() && !m_combo)
-            MeasureOwnerDrawItems();
-        if (Destroyed())
-            return -1;
-        SetFont(nullptr, false);
-        return 0;
+        return OnCreate();
     case WM_DESTROY:
-        for (int i = 0; i < Count() && OwnerDraw() && !Destroyed(); ++i)
-            SendDeleteItem(i);
+        OnDestroy();
         return Default(msg, wParam, lParam);
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        // A DC in wParam asks for the list drawn into it.
-        if (wParam) {
-            RECT c = Client();
-            int saved = SaveDC(reinterpret_cast<HDC>(wParam));
-            Paint(reinterpret_cast<HDC>(wParam), c);
-            RestoreDC(reinterpret_cast<HDC>(wParam), saved);
-            return 0;
-        }
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(Hwnd(), &ps)) {
-            Paint(dc, ps.rcPaint);
-            EndPaint(Hwnd(), &ps);
-        }
+    case WM_PRINTCLIENT:
+        OnPaint(reinterpret_cast<HDC>(wParam));
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-        KeepIntegralHeight();
-        if (Destroyed())
-            return 0;
-        m_top = std::min(m_top, MaxTop());
-        m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
-        UpdateScrollBars();
-        if (Visible())
-            InvalidateRect(Hwnd(), nullptr, TRUE);
+        OnSize();
         return 0;
     case WM_WINDOWPOSCHANGING: {
         Default(msg, wParam, lParam);
@@ -858,12 +930,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_font);
     case WM_SETREDRAW:
-        m_redraw = wParam != 0;
-        if (m_redraw) {
-            if (m_scrollBarsStale)
-                UpdateScrollBars();
-            InvalidateRect(Hwnd(), nullptr, TRUE);
-        }
+        OnSetRedraw(wParam != 0);
         return 0;
     case WM_ENABLE:
     case WM_STYLECHANGED:
@@ -875,25 +942,10 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEACTIVATE:
         return m_combo ? MA_NOACTIVATE : Default(msg, wParam, lParam);
     case WM_SETFOCUS:
-        if (m_combo) {
-            SetFocus(m_combo->ComboWindow());
-            return 0;
-        }
-        m_focus = true;
-        ShowCaretItem(true);
-        if (!Destroyed())
-            Notify(LBN_SETFOCUS);
+        OnSetFocus();
         return 0;
     case WM_KILLFOCUS:
-        m_focus = false;
-        if (m_tracking != Tracking::None) {
-            m_tracking = Tracking::None;
-            if (GetCapture() == Hwnd())
-                ReleaseCapture();
-        }
-        ShowCaretItem(false);
-        if (!Destroyed() && !m_combo)
-            Notify(LBN_KILLFOCUS);
+        OnKillFocus();
         return 0;
     case WM_KEYDOWN:
         if (!m_combo)
@@ -929,14 +981,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             OnButtonUp(PointFromLParam(lParam));
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != Hwnd()) {
-            m_tracking = Tracking::None;
-            if (m_dropped && m_droppedCapture) {
-                m_droppedCapture = false;
-                if (m_combo)
-                    m_combo->ListCancelled();
-            }
-        }
+        OnCaptureChanged(reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_MOUSEWHEEL:
         SetTop(m_top - TakeWheelNotches(m_wheelRest, GET_WHEEL_DELTA_WPARAM(wParam)) * kWheelLines);
@@ -947,19 +992,127 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_HSCROLL:
         OnScroll(SB_HORZ, wParam);
         return 0;
+    }
+    return Default(msg, wParam, lParam);
+}
 
+// ---- List messages ------------------------------------------------------------------------------
+
+LRESULT ListBox::OnInsertString(int index, LPARAM lParam)
+{
+    if (index == -1)
+        index = Count();
+    if (index < 0 || index > Count())
+        return LB_ERR;
+    if (HasStrings())
+        return InsertItem(index, std::string(TextArgument(lParam)), 0);
+    return InsertItem(index, std::string(), static_cast<ULONG_PTR>(lParam));
+}
+
+LRESULT ListBox::OnSetCurSel(WPARAM index)
+{
+    if (static_cast<int>(index) == -1) {
+        SetSelection(-1);
+        return LB_ERR;
+    }
+    if (!ValidIndex(index))
+        return LB_ERR;
+    SetSelection(static_cast<int>(index));
+    if (!Destroyed())
+        EnsureVisible(static_cast<int>(index));
+    return static_cast<LRESULT>(index);
+}
+
+LRESULT ListBox::OnGetTextLength(WPARAM index) const
+{
+    if (!ValidIndex(index))
+        return LB_ERR;
+    return HasStrings() ? static_cast<LRESULT>(ItemText(static_cast<int>(index)).size()) : sizeof(ULONG_PTR);
+}
+
+LRESULT ListBox::OnSetItemData(WPARAM index, ULONG_PTR data)
+{
+    if (static_cast<int>(index) == -1) {
+        for (Item& item : m_items)
+            item.data = data;
+        return TRUE;
+    }
+    if (!ValidIndex(index))
+        return LB_ERR;
+    m_items[index].data = data;
+    return TRUE;
+}
+
+LRESULT ListBox::OnGetItemRect(WPARAM index, RECT* r) const
+{
+    if (!r || !ValidIndex(index))
+        return LB_ERR;
+    *r = ItemRect(static_cast<int>(index));
+    return 1;
+}
+
+LRESULT ListBox::OnItemFromPoint(POINT pt) const
+{
+    int index = ItemFromPoint(pt, true);
+    RECT c = Client();
+    bool outside = index < 0 || !PtInRect(&c, pt) || ItemFromPoint(pt, false) < 0;
+    return MAKELONG(static_cast<WORD>(std::max(index, 0)), outside ? 1 : 0);
+}
+
+LRESULT ListBox::OnSetCaretIndex(WPARAM index)
+{
+    if (!ValidIndex(index))
+        return LB_ERR;
+    if (m_caretShown) {
+        ShowCaretItem(false);
+        m_caret = static_cast<int>(index);
+        ShowCaretItem(true);
+    } else {
+        m_caret = static_cast<int>(index);
+    }
+    if (!Destroyed())
+        EnsureVisible(m_caret);
+    return LB_OKAY;
+}
+
+LRESULT ListBox::OnSetItemHeight(int height)
+{
+    if (height <= 0 || height > 255)
+        return LB_ERR;
+    m_itemHeight = height;
+    Relayout(true);
+    return LB_OKAY;
+}
+
+LRESULT ListBox::OnSelectString(int start, LPARAM key)
+{
+    if (HasStrings() && !key)
+        return LB_ERR;
+    int found = FindString(start, key, false);
+    if (found < 0)
+        return LB_ERR;
+    SetSelection(found);
+    if (!Destroyed())
+        EnsureVisible(found);
+    return found;
+}
+
+void ListBox::OnSetHorizontalExtent(int extent)
+{
+    m_extent = std::max(0, extent);
+    m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
+    UpdateScrollBars();
+    if (Visible())
+        InvalidateRect(Hwnd(), nullptr, TRUE);
+}
+
+LRESULT ListBox::HandleListMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
     case LB_ADDSTRING:
         return AddItem(lParam);
-    case LB_INSERTSTRING: {
-        int index = static_cast<int>(wParam);
-        if (index == -1)
-            index = Count();
-        if (index < 0 || index > Count())
-            return LB_ERR;
-        if (HasStrings())
-            return InsertItem(index, std::string(TextArgument(lParam)), 0);
-        return InsertItem(index, std::string(), static_cast<ULONG_PTR>(lParam));
-    }
+    case LB_INSERTSTRING:
+        return OnInsertString(static_cast<int>(wParam), lParam);
     case LB_DELETESTRING:
         return ValidIndex(wParam) ? DeleteItem(static_cast<int>(wParam)) : LB_ERR;
     case LB_RESETCONTENT:
@@ -970,16 +1123,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETCURSEL:
         return m_sel;
     case LB_SETCURSEL:
-        if (static_cast<int>(wParam) == -1) {
-            SetSelection(-1);
-            return LB_ERR;
-        }
-        if (!ValidIndex(wParam))
-            return LB_ERR;
-        SetSelection(static_cast<int>(wParam));
-        if (!Destroyed())
-            EnsureVisible(static_cast<int>(wParam));
-        return static_cast<LRESULT>(wParam);
+        return OnSetCurSel(wParam);
     case LB_GETSEL:
         return ValidIndex(wParam) ? (static_cast<int>(wParam) == m_sel ? 1 : 0) : LB_ERR;
     case LB_SETSEL:
@@ -994,36 +1138,15 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETTEXT:
         return GetText(static_cast<int>(wParam), lParam);
     case LB_GETTEXTLEN:
-        if (!ValidIndex(wParam))
-            return LB_ERR;
-        return HasStrings() ? static_cast<LRESULT>(ItemText(static_cast<int>(wParam)).size())
-                            : sizeof(ULONG_PTR);
+        return OnGetTextLength(wParam);
     case LB_GETITEMDATA:
         return ValidIndex(wParam) ? static_cast<LRESULT>(m_items[wParam].data) : LB_ERR;
     case LB_SETITEMDATA:
-        if (static_cast<int>(wParam) == -1) {
-            for (Item& item : m_items)
-                item.data = static_cast<ULONG_PTR>(lParam);
-            return TRUE;
-        }
-        if (!ValidIndex(wParam))
-            return LB_ERR;
-        m_items[wParam].data = static_cast<ULONG_PTR>(lParam);
-        return TRUE;
-    case LB_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r || !ValidIndex(wParam))
-            return LB_ERR;
-        *r = ItemRect(static_cast<int>(wParam));
-        return 1;
-    }
-    case LB_ITEMFROMPOINT: {
-        POINT pt = PointFromLParam(lParam);
-        int index = ItemFromPoint(pt, true);
-        RECT c = Client();
-        bool outside = index < 0 || !PtInRect(&c, pt) || ItemFromPoint(pt, false) < 0;
-        return MAKELONG(static_cast<WORD>(std::max(index, 0)), outside ? 1 : 0);
-    }
+        return OnSetItemData(wParam, static_cast<ULONG_PTR>(lParam));
+    case LB_GETITEMRECT:
+        return OnGetItemRect(wParam, reinterpret_cast<RECT*>(lParam));
+    case LB_ITEMFROMPOINT:
+        return OnItemFromPoint(PointFromLParam(lParam));
     case LB_GETTOPINDEX:
         return m_top;
     case LB_SETTOPINDEX:
@@ -1034,56 +1157,26 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETCARETINDEX:
         return m_caret;
     case LB_SETCARETINDEX:
-        if (!ValidIndex(wParam))
-            return LB_ERR;
-        if (m_caretShown) {
-            ShowCaretItem(false);
-            m_caret = static_cast<int>(wParam);
-            ShowCaretItem(true);
-        } else {
-            m_caret = static_cast<int>(wParam);
-        }
-        if (!Destroyed())
-            EnsureVisible(m_caret);
-        return LB_OKAY;
+        return OnSetCaretIndex(wParam);
     case LB_GETANCHORINDEX:
         return m_sel;
     case LB_SETANCHORINDEX:
         return ValidIndex(wParam) ? LB_OKAY : LB_ERR;
     case LB_GETITEMHEIGHT:
         return m_itemHeight;
-    case LB_SETITEMHEIGHT: {
-        int height = LOWORD(lParam);
-        if (height <= 0 || height > 255)
-            return LB_ERR;
-        m_itemHeight = height;
-        Relayout(true);
-        return LB_OKAY;
-    }
+    case LB_SETITEMHEIGHT:
+        return OnSetItemHeight(LOWORD(lParam));
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
         if (HasStrings() && !lParam)
             return LB_ERR;
         return FindString(static_cast<int>(wParam), lParam, msg == LB_FINDSTRINGEXACT);
-    case LB_SELECTSTRING: {
-        if (HasStrings() && !lParam)
-            return LB_ERR;
-        int found = FindString(static_cast<int>(wParam), lParam, false);
-        if (found < 0)
-            return LB_ERR;
-        SetSelection(found);
-        if (!Destroyed())
-            EnsureVisible(found);
-        return found;
-    }
+    case LB_SELECTSTRING:
+        return OnSelectString(static_cast<int>(wParam), lParam);
     case LB_GETHORIZONTALEXTENT:
         return m_extent;
     case LB_SETHORIZONTALEXTENT:
-        m_extent = std::max(0, static_cast<int>(wParam));
-        m_hpos = std::clamp(m_hpos, 0, std::max(0, m_extent - static_cast<int>(Client().right)));
-        UpdateScrollBars();
-        if (Visible())
-            InvalidateRect(Hwnd(), nullptr, TRUE);
+        OnSetHorizontalExtent(static_cast<int>(wParam));
         return 0;
     case LB_SETTABSTOPS:
         SetTabStops(static_cast<int>(wParam), reinterpret_cast<const INT*>(lParam));

@@ -108,6 +108,30 @@ private:
     void OnDroppedButtonUp(POINT pt);
     void OnDroppedMouseMove(POINT pt);
 
+    // Window messages
+    void OnNcCreate();
+    LRESULT OnCreate();
+    void OnDestroy();
+    void OnPaint(HDC given); // WM_PAINT, or WM_PRINTCLIENT into `given`
+    void OnSize();
+    void OnSetRedraw(bool redraw);
+    void OnSetFocus();
+    void OnKillFocus();
+    void OnCaptureChanged(HWND capture);
+
+    // List messages (LB_*)
+    LRESULT HandleListMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnInsertString(int index, LPARAM lParam);
+    LRESULT OnSetCurSel(WPARAM index);
+    LRESULT OnGetTextLength(WPARAM index) const;
+    LRESULT OnSetItemData(WPARAM index, ULONG_PTR data);
+    LRESULT OnGetItemRect(WPARAM index, RECT* r) const;
+    LRESULT OnItemFromPoint(POINT pt) const;
+    LRESULT OnSetCaretIndex(WPARAM index);
+    LRESULT OnSetItemHeight(int height);
+    LRESULT OnSelectString(int start, LPARAM key);
+    void OnSetHorizontalExtent(int extent);
+
     void SetFont(HFONT font, bool redraw);
     void Relayout(bool redraw);
     void MeasureOwnerDrawItems();
