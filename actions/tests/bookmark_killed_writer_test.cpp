@@ -13,7 +13,9 @@
 namespace addintest {
 namespace {
 
+using kodrin::test::RandomSeed;
 using kodrin::test::ReadFileBytes;
+using kodrin::test::SeedNote;
 
 constexpr int kIterations = 300;
 
@@ -46,9 +48,8 @@ TEST_F(CommandRunTest, AKilledBookmarkSaveLeavesTheOldOrTheNewFile)
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_EQ(ReadFileBytes(bookmarkFile), many);
 
-    std::random_device seeder;
-    const unsigned seed = seeder();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = RandomSeed();
+    SCOPED_TRACE(SeedNote(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delayMicroseconds(0, runTime.count() * 6 / 5 + 100);
 

@@ -63,9 +63,8 @@ TEST(KilledWriter, LeavesTheOldOrTheNewHiveWhereverItDies)
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_EQ(GenerationInHive(), 1);
 
-    std::random_device seeder;
-    const unsigned seed = seeder();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = RandomSeed();
+    SCOPED_TRACE(SeedNote(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delayMicroseconds(0, writeTime.count() * 3 / 2 + 100);
 

@@ -27,8 +27,10 @@
 
 namespace {
 
+using kodrin::test::RandomSeed;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::RemoveTree;
+using kodrin::test::SeedNote;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
 
@@ -90,9 +92,8 @@ TEST(SaveFaults, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFile)
         = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     ASSERT_EQ(ReadFileBytes(path), longer);
 
-    std::random_device seeder;
-    const unsigned seed = seeder();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = RandomSeed();
+    SCOPED_TRACE(SeedNote(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delayMicroseconds(0, runTime.count() * 6 / 5 + 100);
 

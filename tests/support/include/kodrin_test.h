@@ -36,6 +36,11 @@ private:
 // The temporary root of this test program (removed at exit).
 const std::string& TestRoot();
 
+// The start of a test's random sequence: KODRIN_TEST_SEED when it is set to a number, otherwise a
+// fresh one. A test traces SeedNote(seed) (SCOPED_TRACE), so a failure says how to run it again alike.
+unsigned RandomSeed();
+std::string SeedNote(unsigned seed);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveTree(const std::string& path);
