@@ -4,6 +4,7 @@
 #include "TextDocument.h"
 #include "resource.h"
 
+#include <kodrin_trace.h>
 #include <kodrin_ui.h>
 
 #include <cstdio>
@@ -118,15 +119,8 @@ void CScriptRunner::Step()
 
 void CScriptRunner::TracePaint()
 {
-    const char* path = std::getenv("KODRIN_TRACE_PAINT");
-    if (!path || !*path)
-        return;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (FILE* trace = std::fopen(path, "a")) {
-        std::fprintf(trace, "%lld paint studio\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-        std::fclose(trace);
-    }
+    static kodrin::TraceChannel paint("paint");
+    KODRIN_TRACE(paint, "studio");
 }
 
 void CScriptRunner::Fail(const Command& command, const std::string& why)

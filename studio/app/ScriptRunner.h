@@ -29,7 +29,7 @@ public:
 
 private:
     void Step();
-    // Appends "<CLOCK_MONOTONIC ns> paint studio" to $KODRIN_TRACE_PAINT, when it is set.
+    // Traces "studio" on the paint channel: every window has been painted once.
     static void TracePaint();
     void Run(const studio::script::Command& command);
     // Says why on stderr and ends the studio with status 1.

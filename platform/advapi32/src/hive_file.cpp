@@ -2,6 +2,7 @@
 
 #include "hive_text.h"
 #include "host_errors.h"
+#include "kodrin_trace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,8 @@
 namespace kodrin::registry {
 
 namespace {
+
+TraceChannel g_trace("registry");
 
 // Nothing larger is read, and nothing that would grow the hive past it is written.
 constexpr off_t kMaxHiveBytes = 64 << 20;
@@ -332,6 +335,7 @@ DWORD HiveFile::Refresh(bool locked)
 
     switch (result.status) {
     case LoadStatus::Loaded:
+        KODRIN_TRACE(g_trace, "read %s", m_path.c_str());
         m_cached = true;
         m_identity = result.identity;
         m_root = std::move(result.root);
@@ -469,6 +473,7 @@ DWORD HiveFile::Update(const Change& change)
         return ERROR_NOT_ENOUGH_QUOTA;
     if (DWORD error = WriteWhole(text))
         return error;
+    KODRIN_TRACE(g_trace, "wrote %s (%zu bytes)", m_path.c_str(), text.size());
 
     // Still under the lock, so the file at the path is the one just written.
     int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);

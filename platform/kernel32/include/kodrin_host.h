@@ -23,7 +23,7 @@ DWORD Win32ErrorFromErrno(int err);
 DWORD Win32ErrorFromErrno(int err, std::string_view hostPath);
 
 // Why the last LoadLibraryA of this thread failed, as the host's loader said it (empty when it did
-// not fail in the loader). Also written to stderr when KODRIN_DEBUG_OUTPUT is set.
+// not fail in the loader). Also traced on the loader channel (kodrin_trace.h).
 std::string LastLoadError();
 
 } // namespace kodrin

@@ -273,7 +273,8 @@ LPSTR WINAPI lstrcpynA(LPSTR dst, LPCSTR src, int n);
 LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src);
 DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize);
 BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue);
-// Written to stderr when KODRIN_DEBUG_OUTPUT is set; otherwise there is no debugger to hear it.
+// Written as it is to the debug trace channel (kodrin_trace.h) when that is on; otherwise there is no
+// debugger to hear it.
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 
 #ifdef __cplusplus

@@ -7,6 +7,7 @@
 // its DllMain and leaves the table, detached and unmapped, with its last FreeLibrary; one still
 // attached when the process exits is detached then, before its own static objects go.
 #include "kodrin_host.h"
+#include "kodrin_trace.h"
 #include "modules.h"
 
 #include <cerrno>
@@ -57,6 +58,8 @@ ModuleTable& Table()
 }
 
 thread_local std::string t_loadError;
+
+kodrin::TraceChannel g_trace("loader");
 
 HMODULE AsHandle(DWORD token)
 {
@@ -258,9 +261,7 @@ void DetachAtExit()
 void RecordLoadError(const std::string& what)
 {
     t_loadError = what;
-    const char* wanted = getenv("KODRIN_DEBUG_OUTPUT");
-    if (wanted && *wanted)
-        fprintf(stderr, "LoadLibrary: %s\n", what.c_str());
+    KODRIN_TRACE(g_trace, "LoadLibrary: %s", what.c_str());
 }
 
 bool IsFile(const std::string& path)
@@ -372,6 +373,7 @@ HMODULE Load(const std::string& path)
         loaded->attached = true;
         loaded->attachOrder = ++table.attachCount;
     }
+    KODRIN_TRACE(g_trace, "loaded %s as %#x", path.c_str(), static_cast<unsigned>(token));
     // Registered after the module's constructors, so it runs before the module's static
     // destructors at exit.
     atexit(DetachAtExit);
@@ -453,6 +455,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule)
     }
     if (module->loadCount == 0 || --module->loadCount > 0 || module->resident)
         return TRUE;
+    KODRIN_TRACE(g_trace, "freeing %s (%#x)", module->path.c_str(), static_cast<unsigned>(token));
     if (module->attached) {
         module->attached = false;
         CallDllMain(token, DLL_PROCESS_DETACH);

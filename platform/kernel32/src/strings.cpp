@@ -1,4 +1,5 @@
 // lstr* functions, the environment and debug output.
+#include "kodrin_trace.h"
 #include "winbase.h"
 
 #include <cstdio>
@@ -132,12 +133,12 @@ BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue)
 
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
 {
-    // There is no debugger to listen; KODRIN_DEBUG_OUTPUT sends the text to stderr instead.
-    const char* wanted = getenv("KODRIN_DEBUG_OUTPUT");
-    if (!lpOutputString || !wanted || !*wanted)
-        return;
-    fputs(lpOutputString, stderr);
-    fflush(stderr);
+    // There is no debugger to listen; the debug channel writes the text as it is instead. Programs
+    // switch it on and off while they run, so it is looked up on every call.
+    static kodrin::TraceChannel debug("debug");
+    debug.Reread();
+    if (lpOutputString && debug.On())
+        debug.WriteText(lpOutputString);
 }
 
 } // extern "C"

@@ -3,6 +3,7 @@
 #include "apartment.h"
 #include "class_registry.h"
 #include "guid_text.h"
+#include "kodrin_trace.h"
 
 #include "objbase.h"
 
@@ -12,6 +13,8 @@
 using namespace kodrin::com;
 
 namespace {
+
+kodrin::TraceChannel g_trace("com");
 
 struct Server {
     std::string path; // as registered
@@ -73,6 +76,7 @@ HRESULT EnterServer(const std::string& path, Server** out)
             server->getClassObject = getClassObject;
             server->canUnloadNow = Export<LPFNCANUNLOADNOW>(module, "DllCanUnloadNow");
             g_servers.push_back(server);
+            KODRIN_TRACE(g_trace, "loaded the server %s", path.c_str());
         }
     }
     ++server->callsInFlight;
@@ -98,14 +102,20 @@ HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvRe
     if (!(dwClsContext & CLSCTX_INPROC_SERVER))
         return REGDB_E_CLASSNOTREG;
     std::optional<std::string> path = ReadClassesRootDefault("CLSID\\" + GuidToAnsi(rclsid) + "\\InprocServer32");
-    if (!path || path->empty())
+    if (!path || path->empty()) {
+        KODRIN_TRACE(g_trace, "class %s is not registered", GuidToAnsi(rclsid).c_str());
         return REGDB_E_CLASSNOTREG;
+    }
     Server* server = nullptr;
     HRESULT hr = EnterServer(*path, &server);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        KODRIN_TRACE(g_trace, "class %s: the server %s did not load (%#x)", GuidToAnsi(rclsid).c_str(), path->c_str(),
+                     static_cast<unsigned>(hr));
         return hr;
+    }
     // Outside the lock: the server may well call COM itself.
     hr = server->getClassObject(rclsid, riid, ppv);
+    KODRIN_TRACE(g_trace, "class %s from %s: %#x", GuidToAnsi(rclsid).c_str(), path->c_str(), static_cast<unsigned>(hr));
     LeaveServer(server);
     if (FAILED(hr))
         *ppv = nullptr;
@@ -138,6 +148,7 @@ void WINAPI CoFreeUnusedLibraries(void)
             ++it;
             continue;
         }
+        KODRIN_TRACE(g_trace, "freeing the unused server %s", server->path.c_str());
         FreeLibrary(server->module);
         delete server;
         it = g_servers.erase(it);
