@@ -57,11 +57,15 @@ protected:
 
     // Runs the dialog; `act` runs once, when the dialog first waits for input. A dialog that is
     // still open after that is closed with Esc and the test fails.
-    Outcome Run(const std::string& documentName, std::function<void(HWND dialog, COutlineDialog& outline)> act)
+    // `prepare` runs between the build and DoModal.
+    Outcome Run(const std::string& documentName, std::function<void(HWND dialog, COutlineDialog& outline)> act,
+                std::function<void(COutlineDialog& outline)> prepare = nullptr)
     {
         COutlineDialog outline;
         outline.BuildOutline(m_path.c_str());
         outline.SetDocumentName(documentName.c_str());
+        if (prepare)
+            prepare(outline);
         int idle = 0;
         ScopedIdleHook hook([&] {
             HWND dialog = outline.GetSafeHwnd();
@@ -144,6 +148,90 @@ TEST_F(OutlineDialogTest, ListAndComboShowWhatTheBuildFound)
         EXPECT_STREQ(caption, "thing.cpp");
         PressKeys("esc");
     });
+}
+
+// Which columns of a count's room hold ink, on the screen and in the same text drawn unclipped in
+// the same font and colours.
+struct CountInk {
+    int room = 0;                  // the static's client width
+    std::vector<bool> onScreen;    // one per column of the room
+    std::vector<bool> unclipped;   // one per column of a far wider room
+};
+
+CountInk InkOfCount(HWND control)
+{
+    CountInk ink;
+    RECT client;
+    GetClientRect(control, &client);
+    ink.room = client.right;
+    // The bottom left corner lies below the digits' baseline: the background.
+    COLORREF background = ClientPixel(control, 0, client.bottom - 1);
+    for (int x = 0; x < client.right; ++x) {
+        bool inked = false;
+        for (int y = 0; y < client.bottom && !inked; ++y)
+            inked = ClientPixel(control, x, y) != background;
+        ink.onScreen.push_back(inked);
+    }
+
+    char text[32] = "";
+    GetWindowTextA(control, text, sizeof text);
+    const int wide = 400;
+    HDC screen = GetDC(control);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, wide, client.bottom);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT all{0, 0, wide, client.bottom};
+    HBRUSH fill = CreateSolidBrush(background);
+    FillRect(memory, &all, fill);
+    SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(memory, background);
+    DrawTextA(memory, text, -1, &all, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
+    for (int x = 0; x < wide; ++x) {
+        bool inked = false;
+        for (int y = 0; y < client.bottom && !inked; ++y)
+            inked = GetPixel(memory, x, y) != background;
+        ink.unclipped.push_back(inked);
+    }
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(fill);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(control, screen);
+    return ink;
+}
+
+TEST_F(OutlineDialogTest, SevenDigitCountsAreDrawnWhole)
+{
+    Run(
+        "thing.cpp",
+        [](HWND dialog, COutlineDialog&) {
+            ProcessPending();
+            for (int id : {IDC_TOTAL_LINES, IDC_PROGRAM_LINES}) {
+                SCOPED_TRACE(id);
+                HWND control = GetDlgItem(dialog, id);
+                char text[32] = "";
+                GetWindowTextA(control, text, sizeof text);
+                EXPECT_STREQ(text, "1234567");
+                CountInk ink = InkOfCount(control);
+                int last = -1;
+                for (int x = 0; x < static_cast<int>(ink.unclipped.size()); ++x)
+                    if (ink.unclipped[x])
+                        last = x;
+                ASSERT_GT(last, 0) << "the digits drew nothing";
+                // Every inked column of the whole number lies inside the room, and the screen shows
+                // exactly those columns.
+                EXPECT_LT(last, ink.room);
+                for (int x = 0; x < ink.room; ++x)
+                    EXPECT_EQ(ink.onScreen[x], ink.unclipped[x]) << "column " << x;
+            }
+            PressKeys("esc");
+        },
+        [](COutlineDialog& outline) {
+            outline.m_nTotalLines = 1234567;
+            outline.m_nProgramLines = 1234567;
+        });
 }
 
 TEST_F(OutlineDialogTest, PickingAnIncludeOpensItWithItsNameAsWritten)
