@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +146,53 @@ TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
     std::string plain = RunOnTerminal({m_source}, true);
     EXPECT_NE(plain.find("#define X 1"), std::string::npos) << plain;
     EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+}
+
+// Indented entries keep their blanks in every format; a tab in an include name is a byte of it,
+// except in tsv, whose records it would split.
+TEST_F(OutlineCommand, EntriesKeepTheirLeadingBlanksAndNamesTheirBytes)
+{
+    WriteFileBytes(m_source, "#include <x\ty.h>\n{\n\tcase 1:\n  case 2:\n}\n");
+    OutlineRun text = RunOutline({m_source});
+    EXPECT_EQ(text.out,
+              "Total lines: 6   Program lines: 5\n"
+              "  #include x\ty.h\n"
+              "      3     case 1:\n"
+              "      4    case 2:\n");
+    OutlineRun tsv = RunOutline({"--format", "tsv", m_source});
+    EXPECT_EQ(tsv.out,
+              "lines\t6\t5\n"
+              "entry\t3\t0x00A0BE1E\t   case 1:\n"
+              "entry\t4\t0x00A0BE1E\t  case 2:\n"
+              "include\t1\tx y.h\n");
+}
+
+// A file that cannot be read costs one line on stderr, as cat and grep write it.
+TEST_F(OutlineCommand, AFileThatCannotBeReadIsOneLineOfItsName)
+{
+    mkdir(m_dir.file("folder").c_str(), 0755);
+    std::string locked = m_dir.file("locked.c");
+    WriteFileBytes(locked, "int f(void)\n");
+    int holder = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"nonexist.c", "No such file or directory"},
+        {m_dir.file("no/such/folder.c"), "No such file or directory"},
+        {m_dir.file("folder"), "Is a directory"},
+        {locked, "In use by another program"},
+    };
+    for (const Case& c : cases) {
+        OutlineRun run = RunOutline({c.path}, m_dir.path());
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.err, "kodrin-outline: " + c.path + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    close(holder);
 }
 
 TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)
