@@ -1,4 +1,5 @@
-// What the platform's modules share beneath the Windows API: host paths and host errors.
+// What the platform's modules share beneath the Windows API: host paths, host errors and the
+// characters of ANSI text.
 // Windows has no names for these; they are ours.
 #pragma once
 
@@ -25,5 +26,18 @@ DWORD Win32ErrorFromErrno(int err, std::string_view hostPath);
 // Why the last LoadLibraryA of this thread failed, as the host's loader said it (empty when it did
 // not fail in the loader). Also written to stderr when KODRIN_DEBUG_OUTPUT is set.
 std::string LastLoadError();
+
+// The characters of ANSI text, for the modules that draw, measure and step through it. `codePage` is
+// CP_ACP, 1252 or CP_UTF8. In Windows-1252 every byte is a character. In UTF-8 a character is a
+// well-formed sequence, or else the longest start of one that is cut short (at least one byte),
+// which stands for U+FFFD, so that every byte belongs to exactly one character.
+//
+// The code point of the character at text (of `size` bytes, none read beyond), and its length.
+char32_t AnsiCharCode(UINT codePage, const char* text, size_t size, size_t* length);
+// The length alone: at least 1 when size is not 0.
+size_t AnsiCharLength(UINT codePage, const char* text, size_t size);
+// Where the character that holds byte offset - 1 starts; 0 when offset is 0. Reads no byte at or
+// after offset.
+size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset);
 
 } // namespace kodrin

@@ -1,5 +1,7 @@
-// The ANSI code page (Windows-1252) and UTF-8, to and from UTF-16.
+// Windows-1252 and UTF-8, to and from UTF-16; CP_ACP is whichever of them GetACP says.
 #include "windows.h"
+
+#include "kodrin_host.h"
 
 #include <cstring>
 #include <string>
@@ -65,9 +67,14 @@ bool ByteFrom1252(char16_t unit, unsigned char& byte)
     return false;
 }
 
-bool IsAnsi(UINT codePage)
+// The code page a caller's identifier stands for; 0 for one we do not have.
+UINT Resolved(UINT codePage)
 {
-    return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == 1252;
+    if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
+        return GetACP();
+    if (codePage == 1252 || codePage == CP_UTF8)
+        return codePage;
+    return 0;
 }
 
 bool IsSurrogateHigh(char32_t c)
@@ -79,68 +86,82 @@ bool IsSurrogateLow(char32_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Decodes UTF-8; an ill-formed sequence becomes U+FFFD (one per maximal bad prefix), or fails the
-// whole conversion when the caller asked for strictness.
+// Decodes the UTF-8 sequence at s. A well-formed one gives its code point and length; an ill-formed
+// one gives U+FFFD, or none when `bad` is null, and the length of its maximal start that could
+// still have been well-formed (at least one byte), as Unicode recommends for replacement.
+char32_t DecodeSequence(const unsigned char* s, size_t n, size_t& used, bool* bad = nullptr)
+{
+    unsigned char lead = s[0];
+    used = 1;
+    if (bad)
+        *bad = false;
+    if (lead < 0x80)
+        return lead;
+    size_t length = 0;
+    char32_t code = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;  // no encoded surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
+    }
+    bool good = length != 0;
+    for (; good && used < length; ++used) {
+        if (used >= n) {
+            good = false;
+            break;
+        }
+        unsigned char c = s[used];
+        if (c < (used == 1 ? low : 0x80) || c > (used == 1 ? high : 0xBF)) {
+            good = false;
+            break;
+        }
+        code = (code << 6) | (c & 0x3F);
+    }
+    if (!good) {
+        if (bad)
+            *bad = true;
+        return 0xFFFD;
+    }
+    return code;
+}
+
+void AppendUtf16(char32_t code, std::u16string& out)
+{
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(code));
+    }
+}
+
+// Decodes UTF-8; an ill-formed sequence becomes U+FFFD, or fails the whole conversion when the
+// caller asked for strictness.
 bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::u16string& out)
 {
-    size_t i = 0;
-    while (i < n) {
-        unsigned char lead = s[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        char32_t code = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            if (lead == 0xE0)
-                low = 0xA0;
-            if (lead == 0xED)
-                high = 0x9F; // no encoded surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F;
-        }
-        size_t used = 1;
-        bool good = length != 0;
-        for (; good && used < length; ++used) {
-            if (i + used >= n) {
-                good = false;
-                break;
-            }
-            unsigned char c = s[i + used];
-            if (c < (used == 1 ? low : 0x80) || c > (used == 1 ? high : 0xBF)) {
-                good = false;
-                break;
-            }
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (!good) {
-            if (strict)
-                return false;
-            out.push_back(0xFFFD);
-            i += used;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-        i += length;
+    for (size_t i = 0; i < n;) {
+        size_t used = 0;
+        bool bad = false;
+        char32_t code = DecodeSequence(s + i, n - i, used, &bad);
+        if (bad && strict)
+            return false;
+        AppendUtf16(code, out);
+        i += used;
     }
     return true;
 }
@@ -208,11 +229,6 @@ template <typename Char> int CopyOut(const std::basic_string<Char>& converted, C
 
 extern "C" {
 
-UINT WINAPI GetACP(void)
-{
-    return 1252;
-}
-
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
     LPWSTR lpWideCharStr, int cchWideChar)
 {
@@ -224,13 +240,14 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     const auto* bytes = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
 
     std::u16string wide;
-    if (IsAnsi(CodePage)) {
+    UINT codePage = Resolved(CodePage);
+    if (codePage == 1252) {
         if (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
             return Fail(ERROR_INVALID_FLAGS);
         wide.reserve(length);
         for (size_t i = 0; i < length; ++i)
             wide.push_back(WideFrom1252(bytes[i]));
-    } else if (CodePage == CP_UTF8) {
+    } else if (codePage == CP_UTF8) {
         if (dwFlags & ~MB_ERR_INVALID_CHARS)
             return Fail(ERROR_INVALID_FLAGS);
         if (!DecodeUtf8(bytes, length, dwFlags & MB_ERR_INVALID_CHARS, wide))
@@ -251,7 +268,8 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
                                       : static_cast<size_t>(cchWideChar);
 
     std::string narrow;
-    if (IsAnsi(CodePage)) {
+    UINT codePage = Resolved(CodePage);
+    if (codePage == 1252) {
         if (dwFlags
             & ~(WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS | WC_DEFAULTCHAR | WC_DISCARDNS | WC_SEPCHARS))
             return Fail(ERROR_INVALID_FLAGS);
@@ -268,7 +286,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
         }
         if (lpUsedDefaultChar)
             *lpUsedDefaultChar = usedDefault;
-    } else if (CodePage == CP_UTF8) {
+    } else if (codePage == CP_UTF8) {
         // UTF-8 has a character for everything; Windows refuses a default character for it.
         if (lpDefaultChar || lpUsedDefaultChar)
             return Fail(ERROR_INVALID_PARAMETER);
@@ -282,4 +300,84 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     return CopyOut(narrow, lpMultiByteStr, cbMultiByte);
 }
 
+BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo)
+{
+    UINT codePage = Resolved(CodePage);
+    if (!lpCPInfo || !codePage) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    memset(lpCPInfo, 0, sizeof *lpCPInfo);
+    // Neither code page has lead bytes: UTF-8's sequences are no double-byte characters.
+    lpCPInfo->MaxCharSize = codePage == CP_UTF8 ? 4 : 1;
+    lpCPInfo->DefaultChar[0] = '?';
+    return TRUE;
+}
+
+BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar)
+{
+    (void)TestChar;
+    if (!Resolved(CodePage))
+        SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar)
+{
+    return IsDBCSLeadByteEx(CP_ACP, TestChar);
+}
+
 } // extern "C"
+
+namespace kodrin {
+
+char32_t AnsiCharCode(UINT codePage, const char* text, size_t size, size_t* length)
+{
+    if (size == 0) {
+        if (length)
+            *length = 0;
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t used = 1;
+    char32_t code = 0;
+    if (Resolved(codePage) == CP_UTF8)
+        code = DecodeSequence(bytes, size, used);
+    else
+        code = WideFrom1252(bytes[0]);
+    if (length)
+        *length = used;
+    return code;
+}
+
+size_t AnsiCharLength(UINT codePage, const char* text, size_t size)
+{
+    size_t length = 0;
+    AnsiCharCode(codePage, text, size, &length);
+    return length;
+}
+
+size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset)
+{
+    if (offset == 0)
+        return 0;
+    if (Resolved(codePage) != CP_UTF8)
+        return offset - 1;
+    // Every byte that is no continuation byte starts a character, so the characters before offset
+    // are found from the last such byte within a character's length, or from the text's start.
+    auto continuation = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    size_t from = offset - 1;
+    while (from > 0 && offset - from < 4 && continuation(from))
+        --from;
+    if (continuation(from) && from > 0)
+        return offset - 1;  // four continuation bytes: the last one stands alone
+    // Only the bytes before offset are read; a character they cut short still starts where it did.
+    size_t start = from;
+    for (size_t at = from; at < offset;) {
+        start = at;
+        at += AnsiCharLength(codePage, text + at, offset - at);
+    }
+    return start;
+}
+
+} // namespace kodrin

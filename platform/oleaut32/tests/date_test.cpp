@@ -1,5 +1,5 @@
 // Dates: DATE and SYSTEMTIME, and VarBstrFromDate in the C locale and in another installed locale.
-#include "env_guard.h"
+#include "kodrin_test_env.h"
 #include "kodrin_test.h"
 
 #include "oleauto.h"
