@@ -36,6 +36,9 @@ std::string LastLoadError();
 char32_t AnsiCharCode(UINT codePage, const char* text, size_t size, size_t* length);
 // The length alone: at least 1 when size is not 0.
 size_t AnsiCharLength(UINT codePage, const char* text, size_t size);
+// Whether the bytes are the start of one character that more bytes would complete, as while a
+// character typed one byte at a time arrives. Never in Windows-1252.
+bool AnsiCharIncomplete(UINT codePage, const char* text, size_t size);
 // Where the character that holds byte offset - 1 starts; 0 when offset is 0. Reads no byte at or
 // after offset.
 size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset);

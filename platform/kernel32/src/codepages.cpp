@@ -3,8 +3,8 @@
 
 #include "kodrin_host.h"
 
+#include <climits>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -139,7 +139,28 @@ char32_t DecodeSequence(const unsigned char* s, size_t n, size_t& used, bool* ba
     return code;
 }
 
-void AppendUtf16(char32_t code, std::u16string& out)
+// Where a conversion goes: counted always, written while there is room. Nothing is allocated, so a
+// conversion of any size costs no memory of its own.
+template <typename Char> class Output {
+public:
+    Output(Char* out, int capacity) : m_out(out), m_capacity(static_cast<size_t>(capacity)) {}
+    void push_back(Char c)
+    {
+        if (m_count < m_capacity)
+            m_out[m_count] = c;
+        ++m_count;
+    }
+    // Windows' rules: a zero-sized output asks for the size; an output too small for all of it is
+    // filled and the call fails.
+    int Finish() const;
+
+private:
+    Char* m_out;
+    size_t m_capacity;
+    size_t m_count = 0;
+};
+
+void AppendUtf16(char32_t code, Output<char16_t>& out)
 {
     if (code >= 0x10000) {
         code -= 0x10000;
@@ -152,7 +173,7 @@ void AppendUtf16(char32_t code, std::u16string& out)
 
 // Decodes UTF-8; an ill-formed sequence becomes U+FFFD, or fails the whole conversion when the
 // caller asked for strictness.
-bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::u16string& out)
+bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, Output<char16_t>& out)
 {
     for (size_t i = 0; i < n;) {
         size_t used = 0;
@@ -166,7 +187,7 @@ bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::u16string& o
     return true;
 }
 
-void AppendUtf8(char32_t code, std::string& out)
+void AppendUtf8(char32_t code, Output<char>& out)
 {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
@@ -186,7 +207,7 @@ void AppendUtf8(char32_t code, std::string& out)
 }
 
 // A lone surrogate becomes U+FFFD, or fails the conversion when the caller asked for strictness.
-bool EncodeUtf8(const char16_t* s, size_t n, bool strict, std::string& out)
+bool EncodeUtf8(const char16_t* s, size_t n, bool strict, Output<char>& out)
 {
     for (size_t i = 0; i < n; ++i) {
         char32_t c = s[i];
@@ -210,19 +231,15 @@ int Fail(DWORD error)
     return 0;
 }
 
-// Copies a converted string out by Windows' rules: a zero-sized output asks for the size; an output
-// too small for all of it is filled and the call fails.
-template <typename Char> int CopyOut(const std::basic_string<Char>& converted, Char* out, int outSize)
+template <typename Char> int Output<Char>::Finish() const
 {
-    int needed = static_cast<int>(converted.size());
-    if (outSize == 0)
-        return needed;
-    if (outSize < needed) {
-        memcpy(out, converted.data(), static_cast<size_t>(outSize) * sizeof(Char));
+    if (m_count > static_cast<size_t>(INT_MAX))
         return Fail(ERROR_INSUFFICIENT_BUFFER);
-    }
-    memcpy(out, converted.data(), converted.size() * sizeof(Char));
-    return needed;
+    if (m_capacity == 0)
+        return static_cast<int>(m_count);
+    if (m_capacity < m_count)
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<int>(m_count);
 }
 
 } // namespace
@@ -239,12 +256,11 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     size_t length = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     const auto* bytes = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
 
-    std::u16string wide;
+    Output<char16_t> wide(lpWideCharStr, cchWideChar);
     UINT codePage = Resolved(CodePage);
     if (codePage == 1252) {
         if (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
             return Fail(ERROR_INVALID_FLAGS);
-        wide.reserve(length);
         for (size_t i = 0; i < length; ++i)
             wide.push_back(WideFrom1252(bytes[i]));
     } else if (codePage == CP_UTF8) {
@@ -255,7 +271,7 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     } else {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    return CopyOut(wide, lpWideCharStr, cchWideChar);
+    return wide.Finish();
 }
 
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
@@ -267,7 +283,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     size_t length = cchWideChar == -1 ? static_cast<size_t>(lstrlenW(lpWideCharStr)) + 1
                                       : static_cast<size_t>(cchWideChar);
 
-    std::string narrow;
+    Output<char> narrow(lpMultiByteStr, cbMultiByte);
     UINT codePage = Resolved(CodePage);
     if (codePage == 1252) {
         if (dwFlags
@@ -275,7 +291,6 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
             return Fail(ERROR_INVALID_FLAGS);
         char fallback = lpDefaultChar ? *lpDefaultChar : '?';
         bool usedDefault = false;
-        narrow.reserve(length);
         for (size_t i = 0; i < length; ++i) {
             unsigned char byte;
             if (!ByteFrom1252(lpWideCharStr[i], byte)) {
@@ -297,7 +312,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     } else {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    return CopyOut(narrow, lpMultiByteStr, cbMultiByte);
+    return narrow.Finish();
 }
 
 BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo)
@@ -355,6 +370,20 @@ size_t AnsiCharLength(UINT codePage, const char* text, size_t size)
     size_t length = 0;
     AnsiCharCode(codePage, text, size, &length);
     return length;
+}
+
+bool AnsiCharIncomplete(UINT codePage, const char* text, size_t size)
+{
+    if (size == 0 || Resolved(codePage) != CP_UTF8)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (bytes[0] < 0xC2 || bytes[0] > 0xF4)
+        return false;
+    size_t used = 0;
+    bool bad = false;
+    DecodeSequence(bytes, size, used, &bad);
+    // Broken off only by the end of the bytes, not by one that could not follow.
+    return bad && used == size;
 }
 
 size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset)
