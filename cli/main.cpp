@@ -3,6 +3,7 @@
 #include "OutlinePrinter.h"
 #include "OutlineRun.h"
 
+#include "kodrin_code_page.h"
 #include "outline/KeywordTable.h"
 #include "settings/KeywordSettings.h"
 
@@ -44,7 +45,9 @@ const char HELP[] =
     "        record is split. With several files, each file's records follow a record\n"
     "        file<TAB>PATH.\n"
     "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
-    "        entries (line, color as \"#RRGGBB\", text) and includes (line, name); bytes of 0x80 and\n"
+    "        entries (line, color as \"#RRGGBB\", text) and includes (line, name). Under a UTF-8\n"
+    "        locale (or KODRIN_CODEPAGE=65001) a string whose bytes are valid UTF-8 is written as\n"
+    "        that text; in any other string, and under any other locale, the bytes of 0x80 and\n"
     "        above are the characters U+0080 to U+00FF, so no byte is lost.\n"
     "\n"
     "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
@@ -123,7 +126,7 @@ int main(int argc, char** argv)
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
-    COutlinePrinter printer(stdout, format, colour, files.size() > 1);
+    COutlinePrinter printer(stdout, format, colour, files.size() > 1, kodrin::AnsiCodePageOfEnvironment() == 65001);
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();

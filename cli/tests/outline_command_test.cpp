@@ -5,6 +5,7 @@
 #include "outline/KeywordTable.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 #include "outline_process.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,35 @@ TEST_F(OutlineCommand, JsonKeepsEveryByteAsACharacter)
               "{\"line\":8,\"color\":\"#0000FF\",\"text\":\"void CFoo::Bar(int   a)\"},"
               "{\"line\":11,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 \\\"q\\\" \\\\\"}],"
               "\"includes\":[{\"line\":1,\"name\":\"a.h\"},{\"line\":2,\"name\":\"b\\u0009c.h\"}]}\n");
+}
+
+// Under a UTF-8 locale a string of valid UTF-8 is that text; a string with any other byte keeps the
+// mapping of every byte to one character, as under any other locale.
+TEST_F(OutlineCommand, JsonWritesValidUtf8AsTextUnderAUtf8Locale)
+{
+    std::string source = m_dir.file("caf\xC3\xA9.c");
+    WriteFileBytes(source, "struct Caf\xC3\xA9 \xE2\x82\xAC {};\n"
+                           "struct Caf\xE9 {};\n"
+                           "#include \"\xE4\xB8\xAD.h\"\n"
+                           "#include \"\xC3\xA9\xE9.h\"\n");
+    const std::string utf8Head = "{\"path\":\"" + source + "\",\"totalLines\":5,\"programLines\":4,\"entries\":[";
+    const std::string utf8 =
+        utf8Head + "{\"line\":1,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 \xE2\x82\xAC {};\"},"
+                   "{\"line\":2,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 {};\"}],"
+                   "\"includes\":[{\"line\":3,\"name\":\"\xE4\xB8\xAD.h\"},{\"line\":4,\"name\":\"\xC3\x83\xC2\xA9\xC3\xA9.h\"}]}\n";
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", nullptr);
+    env.Set("LC_ALL", "C.UTF-8");
+    OutlineRun run = RunOutline({"--format", "json", source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, utf8);
+
+    // Every string by its bytes under the C locale.
+    env.Set("LC_ALL", "C");
+    run = RunOutline({"--format", "json", source});
+    std::string bytes = "{\"path\":\"" + m_dir.file("caf\xC3\x83\xC2\xA9.c") + "\"";
+    EXPECT_EQ(run.out.substr(0, bytes.size()), bytes);
+    EXPECT_NE(run.out.find("\"text\":\"struct Caf\xC3\x83\xC2\xA9 \xC3\xA2\xC2\x82\xC2\xAC {};\""), std::string::npos) << run.out;
 }
 
 TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)

@@ -2,6 +2,7 @@
 #include "windows.h"
 
 #include "kodrin_host.h"
+#include "kodrin_utf8.h"
 
 #include <climits>
 #include <cstring>
@@ -86,59 +87,6 @@ bool IsSurrogateLow(char32_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Decodes the UTF-8 sequence at s. A well-formed one gives its code point and length; an ill-formed
-// one gives U+FFFD, or none when `bad` is null, and the length of its maximal start that could
-// still have been well-formed (at least one byte), as Unicode recommends for replacement.
-char32_t DecodeSequence(const unsigned char* s, size_t n, size_t& used, bool* bad = nullptr)
-{
-    unsigned char lead = s[0];
-    used = 1;
-    if (bad)
-        *bad = false;
-    if (lead < 0x80)
-        return lead;
-    size_t length = 0;
-    char32_t code = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F;  // no encoded surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    }
-    bool good = length != 0;
-    for (; good && used < length; ++used) {
-        if (used >= n) {
-            good = false;
-            break;
-        }
-        unsigned char c = s[used];
-        if (c < (used == 1 ? low : 0x80) || c > (used == 1 ? high : 0xBF)) {
-            good = false;
-            break;
-        }
-        code = (code << 6) | (c & 0x3F);
-    }
-    if (!good) {
-        if (bad)
-            *bad = true;
-        return 0xFFFD;
-    }
-    return code;
-}
-
 // Where a conversion goes: counted always, written while there is room. Nothing is allocated, so a
 // conversion of any size costs no memory of its own.
 template <typename Char> class Output {
@@ -178,7 +126,7 @@ bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, Output<char16_t>&
     for (size_t i = 0; i < n;) {
         size_t used = 0;
         bool bad = false;
-        char32_t code = DecodeSequence(s + i, n - i, used, &bad);
+        char32_t code = kodrin::DecodeUtf8Sequence(s + i, n - i, used, &bad);
         if (bad && strict)
             return false;
         AppendUtf16(code, out);
@@ -357,7 +305,7 @@ char32_t AnsiCharCode(UINT codePage, const char* text, size_t size, size_t* leng
     size_t used = 1;
     char32_t code = 0;
     if (Resolved(codePage) == CP_UTF8)
-        code = DecodeSequence(bytes, size, used);
+        code = kodrin::DecodeUtf8Sequence(bytes, size, used);
     else
         code = WideFrom1252(bytes[0]);
     if (length)
@@ -381,7 +329,7 @@ bool AnsiCharIncomplete(UINT codePage, const char* text, size_t size)
         return false;
     size_t used = 0;
     bool bad = false;
-    DecodeSequence(bytes, size, used, &bad);
+    kodrin::DecodeUtf8Sequence(bytes, size, used, &bad);
     // Broken off only by the end of the bytes, not by one that could not follow.
     return bad && used == size;
 }
