@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         // Each test starts without a saved window rectangle.
+        m_registry.reset();
         m_registry = std::make_unique<kodrin::test::ScopedRegistryDir>();
         kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
         m_path = m_dir.file("thing.cpp");
@@ -413,6 +415,36 @@ TEST_F(OutlineDialogTest, AnAmpersandInAnEntryIsShownAsWritten)
         EXPECT_EQ(CountClientPixels(list, defineColor, &beyondWhole), 0);
         PressKeys("esc");
     });
+}
+
+// A UTF-8 source under a UTF-8 code page shows in the list as its characters: the pixels of the same
+// names in a Windows-1252 source under Windows-1252.
+TEST_F(OutlineDialogTest, AUtf8SourceIsListedAsItsCharacters)
+{
+    auto listed = [&](const char* codePage, const std::string& source) {
+        kodrin::test::EnvGuard env;
+        env.Set("KODRIN_CODEPAGE", codePage);
+        kodrin::test::WriteFileBytes(m_path, source);
+        // Each run in the template's size: none restores the window rectangle of the one before.
+        m_registry.reset();
+        m_registry = std::make_unique<kodrin::test::ScopedRegistryDir>();
+        std::vector<COLORREF> pixels;
+        Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+            ProcessPending();
+            HWND list = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+            RECT item;
+            SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            for (int y = item.top; y < item.bottom; ++y)
+                for (int x = item.left; x < item.right; ++x)
+                    pixels.push_back(ClientPixel(list, x, y));
+            PressKeys("esc");
+        });
+        return pixels;
+    };
+    std::vector<COLORREF> utf8 = listed("65001", "struct Caf\xC3\xA9 \xE2\x82\xAC {\n");
+    EXPECT_EQ(utf8, listed("1252", "struct Caf\xE9 \x80 {\n"));
+    // Read as Windows-1252 the same bytes are other characters.
+    EXPECT_NE(utf8, listed("1252", "struct Caf\xC3\xA9 \xE2\x82\xAC {\n"));
 }
 
 } // namespace
