@@ -126,7 +126,9 @@ int main(int argc, char** argv)
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
-    COutlinePrinter printer(stdout, format, colour, files.size() > 1, kodrin::AnsiCodePageOfEnvironment() == 65001);
+    // Only JSON's strings depend on the locale, and asking costs a locale's loading.
+    bool utf8 = format == OutlineFormat::Json && kodrin::AnsiCodePageOfEnvironment() == 65001;
+    COutlinePrinter printer(stdout, format, colour, files.size() > 1, utf8);
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();

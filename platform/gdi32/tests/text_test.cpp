@@ -388,7 +388,7 @@ TEST(Text, Utf8TextIsDrawnByCharacter)
     EXPECT_NE(picture("65001", "\xD0\x96"), picture("65001", replacement)) << "Cyrillic Zhe";
     // The advances of ExtTextOutA are one a byte; a character moves on by the sum of its bytes'.
     const INT spread[] = {10, 4, 6, 10};
-    const INT gathered[] = {10, 10};
+    const INT gathered[] = {10, 10, 10};
     EXPECT_EQ(picture("65001", "a\xC3\xA9z", spread), picture("1252", "a\xE9z", gathered));
     DeleteObject(font);
 }
