@@ -406,7 +406,7 @@ bool CTextView::OnKeyDown(UINT key)
 void CTextView::OnChar(char c)
 {
     if (static_cast<unsigned char>(c) < 0x80)
-        m_pendingChar.clear();
+        m_typed.Reset();
     // Control characters come from chords handled elsewhere; Enter and Tab type.
     if (c == '\r' || c == '\n') {
         m_desiredColumn = -1;
@@ -418,14 +418,9 @@ void CTextView::OnChar(char c)
     if (GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0)
         return;
     // A character of several bytes comes one WM_CHAR a byte; it goes into the text whole.
-    std::string typed = m_pendingChar + c;
-    m_pendingChar.clear();
-    if (typed.size() > 1 && kodrin::AnsiCharLength(CP_ACP, typed.data(), typed.size()) < typed.size())
-        typed.assign(1, c);  // the character before was cut short: it is not typed
-    if (kodrin::AnsiCharIncomplete(CP_ACP, typed.data(), typed.size())) {
-        m_pendingChar = typed;
+    std::string typed = m_typed.Take(c);
+    if (typed.empty())
         return;
-    }
     m_desiredColumn = -1;
     m_document.ReplaceSelection(typed);
 }

@@ -5,7 +5,7 @@
 #include "StudioWindow.h"
 #include "TextDocument.h"
 
-#include <string>
+#include "kodrin_host.h"
 
 class CTextView : public CStudioWindow {
 public:
@@ -51,7 +51,7 @@ private:
     bool m_followCaret = false;
     bool m_invalid = false;  // invalidated since the last paint
     int m_desiredColumn = -1;  // the screen column up and down keep to
-    std::string m_pendingChar;  // the first bytes of a character typed as several WM_CHARs
+    kodrin::TypedCharacter m_typed;  // a character that comes as several WM_CHARs
     TextPosition m_lastCaret;
     int m_scrollState[6] = {-1, -1, -1, -1, -1, -1};
 };

@@ -3,6 +3,7 @@
 // Windows has no names for these; they are ours.
 #pragma once
 
+#include "winbase.h"
 #include "windef.h"
 
 #include <string>
@@ -42,5 +43,30 @@ bool AnsiCharIncomplete(UINT codePage, const char* text, size_t size);
 // Where the character that holds byte offset - 1 starts; 0 when offset is 0. Reads no byte at or
 // after offset.
 size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset);
+
+// Gathers a character typed as one WM_CHAR a byte, as a multi-byte code page sends it: Take holds
+// the first bytes of a character and gives it whole with its last byte. A character cut short by a
+// byte that cannot go on is dropped; the byte then starts afresh.
+class TypedCharacter {
+public:
+    // The whole character, or nothing while it is incomplete.
+    std::string Take(char byte)
+    {
+        std::string typed = m_pending + byte;
+        m_pending.clear();
+        if (typed.size() > 1 && AnsiCharLength(CP_ACP, typed.data(), typed.size()) < typed.size())
+            typed.assign(1, byte);
+        if (AnsiCharIncomplete(CP_ACP, typed.data(), typed.size())) {
+            m_pending = typed;
+            return std::string();
+        }
+        return typed;
+    }
+    // Another key came between the bytes: what was held goes.
+    void Reset() { m_pending.clear(); }
+
+private:
+    std::string m_pending;
+};
 
 } // namespace kodrin

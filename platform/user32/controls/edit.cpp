@@ -112,7 +112,7 @@ private:
     int m_averageWidth = 7;
     std::array<int, 256> m_advance {};  // of each byte as a character
     mutable std::unordered_map<char32_t, int> m_wideAdvance;  // of the other characters, as met
-    std::string m_pendingChar;  // the first bytes of a character typed as several WM_CHARs
+    kodrin::TypedCharacter m_typed;  // a character that comes as several WM_CHARs
     size_t m_limit = kDefaultLimit;
     int m_maxWidth = -1; // of the widest line; -1 until measured again
     std::vector<int> m_tabs;
@@ -493,7 +493,7 @@ void Edit::OnKeyDown(UINT vk)
 void Edit::OnChar(unsigned char c)
 {
     if (c < 0x80)
-        m_pendingChar.clear();
+        m_typed.Reset();
     switch (c) {
     case 0x01: // Ctrl+A
         Select(0, m_text.Size());
@@ -531,15 +531,9 @@ void Edit::OnChar(unsigned char c)
         return;
     }
     // The bytes of one character wait for each other, so that no part of one is ever in the text.
-    std::string typed = m_pendingChar + static_cast<char>(c);
-    m_pendingChar.clear();
-    if (typed.size() > 1 && kodrin::AnsiCharLength(CP_ACP, typed.data(), typed.size()) < typed.size())
-        typed.assign(1, static_cast<char>(c));  // the character before was cut short: it is not typed
-    if (kodrin::AnsiCharIncomplete(CP_ACP, typed.data(), typed.size())) {
-        m_pendingChar = typed;
-        return;
-    }
-    ReplaceSelection(typed, true, Undo::Typing);
+    std::string typed = m_typed.Take(static_cast<char>(c));
+    if (!typed.empty())
+        ReplaceSelection(typed, true, Undo::Typing);
 }
 
 LRESULT Edit::DialogCode(const MSG* msg) const
