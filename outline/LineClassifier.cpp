@@ -10,12 +10,22 @@ bool StartsWithBlankOrTab(const char* line, size_t length)
 } // namespace
 
 CLineClassifier::CLineClassifier(const KeywordEntry* table)
+    : CLineClassifier(table, nullptr)
+{
+}
+
+CLineClassifier::CLineClassifier(const KeywordEntry* table, const std::string* keywords)
 {
     for (int row = 0; row < KEYWORD_COUNT; ++row) {
         m_rows[row].color = table[row].color;
         // Row 1's text is only a label: function definitions are found by the fallback below.
         bool searched = row != ROW_FUNCTION && table[row].enabled;
-        m_rows[row].pattern = searched ? m_scanner.Add(table[row].keyword, KeywordLength(table[row])) : -1;
+        if (!searched)
+            m_rows[row].pattern = -1;
+        else if (keywords)
+            m_rows[row].pattern = m_scanner.Add(keywords[row]);
+        else
+            m_rows[row].pattern = m_scanner.Add(table[row].keyword, KeywordLength(table[row]));
     }
     m_include = m_scanner.Add("#include");
     m_quotedInclude = m_scanner.Add("\"#include\"");

@@ -6,9 +6,14 @@
 #include "KeywordTable.h"
 #include "LineScanner.h"
 
+#include <string>
+
 class CLineClassifier {
 public:
     explicit CLineClassifier(const KeywordEntry* table);
+    // The same rules searching for other texts of the rows' keywords: the table's in another
+    // encoding of the text, for a holder whose text is not in the ANSI code page.
+    CLineClassifier(const KeywordEntry* table, const std::string* keywords);
 
     const CLineScanner& Scanner() const { return m_scanner; }
     // ";" and "(" unless a row searches for them: alone in an indented line they decide nothing.

@@ -25,7 +25,12 @@ void COutlinePart::AddTo(COutlineCounts& sum) const
 }
 
 COutlineBuild::COutlineBuild(const KeywordEntry* table)
-    : m_classifier(table)
+    : COutlineBuild(table, nullptr)
+{
+}
+
+COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords)
+    : m_classifier(table, keywords)
 {
     m_classifier.Scanner().SetQuietLines(m_classifier.IndentedQuietPatterns(), " \t");
 }
