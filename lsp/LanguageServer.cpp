@@ -90,6 +90,9 @@ void CLanguageServer::OnMessage(std::string& body)
     const JsonValue* id = Member(&message, "id");
     const JsonValue* method = Member(&message, "method");
     const JsonValue* params = Member(&message, "params");
+    // Some clients send "params": null for a method without parameters.
+    if (params && params->IsNull())
+        params = nullptr;
     if (!method) {
         // A response to a request of ours.
         if (id && (Member(&message, "result") || Member(&message, "error"))) {
