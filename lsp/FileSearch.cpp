@@ -109,7 +109,7 @@ std::string UriFromPath(const std::string& path)
     static const char HEX[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("/-._~", c);
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("/-._~+", c);
         if (plain && c != 0) {
             uri += static_cast<char>(c);
         } else {
