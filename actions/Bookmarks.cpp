@@ -4,8 +4,8 @@
 
 #include "CommandRun.h"
 
-#include "BookmarkFile.h"
-#include "IdeCall.h"
+#include "actions/rules/BookmarkFile.h"
+#include "ide/IdeCall.h"
 
 #include <set>
 

@@ -4,11 +4,11 @@
 
 #include "CommandRun.h"
 
-#include "FunctionComments.h"
-#include "IdeCall.h"
-#include "RevisionEntry.h"
+#include "actions/rules/FunctionComments.h"
+#include "actions/rules/RevisionEntry.h"
+#include "ide/IdeCall.h"
 #include "outline/KeywordTable.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 #include "settings/Settings.h"
 
 namespace {

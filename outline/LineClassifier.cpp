@@ -18,7 +18,7 @@ CLineClassifier::CLineClassifier(const KeywordEntry* table, const std::string* k
 {
     for (int row = 0; row < KEYWORD_COUNT; ++row) {
         m_rows[row].color = table[row].color;
-        // Row 1's text is only a label: function definitions are found by the fallback below.
+        // The function row's text is only a label: function definitions are found by the fallback below.
         bool searched = row != ROW_FUNCTION && table[row].enabled;
         if (!searched)
             m_rows[row].pattern = -1;
@@ -73,11 +73,11 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
 
     auto found = [&](int candidate) { return facts.First(m_rows[candidate].pattern); };
 
-    int p = found(0);
+    int p = found(ROW_DEFINE);
     if (p >= 0) {
         if (indented)
             return NO_MATCH_COLOR;
-        return Accept(line, facts, 0, p, row);
+        return Accept(line, facts, ROW_DEFINE, p, row);
     }
 
     p = facts.First(m_include);
@@ -90,31 +90,31 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
         return AcceptInclude(line, facts, p);
     }
 
-    if ((p = found(2)) >= 0)
-        return Accept(line, facts, 2, p, row);
+    if ((p = found(ROW_IMPORT)) >= 0)
+        return Accept(line, facts, ROW_IMPORT, p, row);
 
-    if ((p = found(3)) >= 0) {
+    if ((p = found(ROW_PRAGMA)) >= 0) {
         if (indented)
             return NO_MATCH_COLOR;
-        return Accept(line, facts, 3, p, row);
+        return Accept(line, facts, ROW_PRAGMA, p, row);
     }
 
-    for (int candidate = 4; candidate <= 6; ++candidate) {
+    for (int candidate = ROW_MESSAGE_MAP; candidate <= ROW_ASM; ++candidate) {
         if ((p = found(candidate)) >= 0)
             return Accept(line, facts, candidate, p, row);
     }
 
     const bool hasSemicolon = facts.Has(m_semicolon);
-    if ((p = found(7)) >= 0 && !hasSemicolon)
-        return Accept(line, facts, 7, p, row);
+    if ((p = found(ROW_CLASS)) >= 0 && !hasSemicolon)
+        return Accept(line, facts, ROW_CLASS, p, row);
 
-    for (int candidate = 8; candidate <= 13; ++candidate) {
+    for (int candidate = ROW_STRUCT; candidate <= ROW_BEGIN_PROC; ++candidate) {
         if ((p = found(candidate)) >= 0)
             return Accept(line, facts, candidate, p, row);
     }
 
     const int paren = facts.First(m_paren);
-    for (int candidate = 14; candidate <= 15; ++candidate) {
+    for (int candidate = ROW_PRIVATE; candidate <= ROW_PUBLIC; ++candidate) {
         if ((p = found(candidate)) >= 0 && paren >= 0)
             return Accept(line, facts, candidate, p, row);
     }

@@ -5,9 +5,9 @@
 #include "OutlineDialog.h"
 
 #include "about/AboutDialog.h"
-#include "actions/CompanionFile.h"
+#include "actions/rules/CompanionFile.h"
 #include "res/resource.h"
-#include "settings/OptionPropertySheet.h"
+#include "options/OptionPropertySheet.h"
 #include "settings/Settings.h"
 
 COutlineDialog::COutlineDialog(CWnd* parent)
