@@ -32,6 +32,12 @@ std::vector<std::string> Values(const std::string& results, const std::string& k
 
 TEST(LspNeovim, SymbolsCommentCompanionAndLens)
 {
+    // .ci/run installs Neovim where it is missing; only a run by hand may lack it.
+    if (system("command -v nvim >/dev/null 2>&1") != 0) {
+        if (getenv("CI"))
+            FAIL() << "nvim is missing (Debian: neovim)";
+        GTEST_SKIP() << "no nvim on this machine (Debian: neovim)";
+    }
     TempDir work;
     WriteFileBytes(work.file("Dialog.cpp"),
                    "#include \"stdafx.h\"\n"
