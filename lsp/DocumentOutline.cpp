@@ -1,5 +1,6 @@
 #include "DocumentOutline.h"
 
+#include "ParallelFor.h"
 #include "SourceDocument.h"
 
 #include <algorithm>
@@ -81,16 +82,19 @@ void CDocumentOutline::Split(const CSourceDocument& document, size_t begin, size
 
 void CDocumentOutline::BuildParts(const CSourceDocument& document, std::vector<Part>& parts, bool endsDocument)
 {
-    if (!m_build)
-        m_build = std::make_unique<COutlineBuild>(m_rules.table, m_rules.keywords);
+    // A whole document is built part by part side by side; an edit's one or two parts at once.
+    const unsigned workers = parts.size() >= 8 ? WorkerCount(parts.size()) : 1;
+    while (m_builds.size() < workers)
+        m_builds.push_back(std::make_unique<COutlineBuild>(m_rules.table, m_rules.keywords));
     CTextPartSource source(document.Text());
-    for (size_t i = 0; i < parts.size(); ++i) {
+    ParallelFor(parts.size(), workers, [&](size_t i, unsigned worker) {
         Part& part = parts[i];
         part.lines.clear();
+        part.answer = CPartAnswer();
         CPartLines sink(part.lines);
         bool last = endsDocument && i + 1 == parts.size();
-        m_build->RunPart(source, part.begin, part.end, last, sink, part.counts);
-    }
+        m_builds[worker]->RunPart(source, part.begin, part.end, last, sink, part.counts);
+    });
     m_partsBuilt += parts.size();
 }
 
@@ -107,7 +111,7 @@ void CDocumentOutline::AddUp()
 void CDocumentOutline::Build(const CSourceDocument& document, const COutlineRules& rules)
 {
     m_rules = rules;
-    m_build.reset();
+    m_builds.clear();
     m_built = true;
     m_partsBuilt = 0;
     m_parts.clear();

@@ -30,6 +30,12 @@ struct COutlineLine {
     bool isInclude;
 };
 
+// What an answer made of one part's lines, kept while the part and its first line stay.
+struct CPartAnswer {
+    std::string json;
+    uint32_t firstLine = ~0u;
+};
+
 class CDocumentOutline {
 public:
     // Builds the whole document.
@@ -42,6 +48,11 @@ public:
     // counted from the start of the document.
     template <class F>
     void ForEach(F&& f) const;
+
+    // Part by part: the lines of part i are numbered from its first line, FirstLine(i).
+    const std::vector<COutlineLine>& PartLines(size_t i) const { return m_parts[i].lines; }
+    uint32_t FirstLine(size_t i) const { return m_firstLines[i]; }
+    CPartAnswer& PartAnswer(size_t i) const { return m_parts[i].answer; }
 
     bool Built() const { return m_built; }
     const COutlineRules& Rules() const { return m_rules; }
@@ -57,6 +68,7 @@ private:
         size_t end = 0;
         COutlinePart counts;
         std::vector<COutlineLine> lines;  // numbered from the part's first line
+        mutable CPartAnswer answer;
     };
 
     void Split(const CSourceDocument& document, size_t begin, size_t end, std::vector<Part>& parts) const;
@@ -65,7 +77,7 @@ private:
 
     COutlineRules m_rules;
     bool m_built = false;
-    std::unique_ptr<COutlineBuild> m_build;
+    std::vector<std::unique_ptr<COutlineBuild>> m_builds;  // one for each worker
     std::vector<Part> m_parts;
     std::vector<uint32_t> m_firstLines;  // of each part, counted from the start of the document
     COutlineCounts m_counts;

@@ -199,6 +199,7 @@ void CLanguageServer::OnNotification(std::string_view method, const JsonValue* p
 
 void CLanguageServer::ReplyError(const JsonValue* id, int code, std::string_view message)
 {
+    m_splice = CSplice();
     m_out.Clear();
     JsonWriter writer(m_out);
     writer.StartObject();
@@ -222,7 +223,18 @@ void CLanguageServer::ReplyError(const JsonValue* id, int code, std::string_view
 
 void CLanguageServer::Send()
 {
-    m_writer.Write(m_out.GetString(), m_out.GetSize());
+    if (m_splice.active) {
+        std::string_view out(m_out.GetString(), m_out.GetSize());
+        std::vector<std::string_view> pieces;
+        pieces.reserve(m_splice.pieces.size() + 2);
+        pieces.push_back(out.substr(0, m_splice.at));
+        pieces.insert(pieces.end(), m_splice.pieces.begin(), m_splice.pieces.end());
+        pieces.push_back(out.substr(m_splice.at));
+        m_writer.Write(pieces);
+    } else {
+        m_writer.Write(m_out.GetString(), m_out.GetSize());
+    }
+    m_splice = CSplice();
     // An answer far larger than usual does not keep its memory.
     if (m_out.GetSize() > (16u << 20))
         m_out.ShrinkToFit();
@@ -231,6 +243,7 @@ void CLanguageServer::Send()
 
 void CLanguageServer::LogMessage(int type, std::string_view message)
 {
+    m_splice = CSplice();
     fprintf(stderr, "%s: %.*s\n", SERVER_NAME, static_cast<int>(message.size()), message.data());
     m_out.Clear();
     JsonWriter writer(m_out);

@@ -92,9 +92,17 @@ private:
                          const std::vector<std::pair<uint32_t, std::string>>& insertions);
     void ShowDocument(const std::string& uri);
 
+    // Text that an answer takes from elsewhere, put into it at `at` of m_out when it is sent.
+    struct CSplice {
+        bool active = false;
+        size_t at = 0;
+        std::vector<std::string_view> pieces;
+    };
+
     CMessageReader m_reader;
     CMessageWriter m_writer;
     JsonBuffer m_out;
+    CSplice m_splice;
     bool m_initialized = false;
     bool m_shutdown = false;
     bool m_exit = false;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 class CMessageWriter {
 public:
@@ -9,6 +11,8 @@ public:
 
     // False once the output is gone (the client closed it); later writes do nothing.
     bool Write(const char* body, size_t size);
+    // A body in pieces, written as one message without joining them first.
+    bool Write(const std::vector<std::string_view>& body);
     bool Broken() const { return m_broken; }
 
 private:

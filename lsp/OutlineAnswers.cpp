@@ -4,6 +4,7 @@
 
 #include "AnsiText.h"
 #include "FileSearch.h"
+#include "ParallelFor.h"
 #include "SymbolKinds.h"
 
 #include "outline/LineClassifier.h"
@@ -52,51 +53,93 @@ struct CRowSymbols {
 
 } // namespace
 
-void CLanguageServer::DocumentSymbols(const JsonValue* params, JsonWriter& result)
+namespace {
+
+// The symbols of one part, as the elements of the answer's array, separated by commas.
+void WritePartSymbols(const CDocumentOutline& outline, size_t part, const CSourceDocument& text, const CRowSymbols& rows)
 {
-    COpenDocument& document = Document(params);
-    const CDocumentOutline& outline = CurrentOutline(document);
-    const CSourceDocument& text = *document.text;
-    CRowSymbols rows(outline.Rules());
+    JsonBuffer buffer;
+    JsonWriter writer(buffer);
     std::string name;
-    result.StartArray();
-    outline.ForEach([&](const COutlineLine& entry) {
-        if (entry.isInclude || entry.line == 0 || entry.line > text.LineCount())
-            return;
-        const uint32_t line = entry.line - 1;
+    bool first = true;
+    const uint32_t before = outline.FirstLine(part);
+    for (const COutlineLine& entry : outline.PartLines(part)) {
+        const uint32_t number = entry.line + before;
+        if (entry.isInclude || number == 0 || number > text.LineCount())
+            continue;
+        const uint32_t line = number - 1;
         std::string_view bytes = text.Line(line);
         // The name is the entry's text, tabs shown as three blanks, without the white space
         // around it; its range in the line is that of the same characters.
-        size_t first = 0;
-        size_t last = bytes.size();
-        while (first < last && IsOutlineSpace(bytes[first]))
-            ++first;
-        while (last > first && IsOutlineSpace(bytes[last - 1]))
-            --last;
-        if (first == last)
-            return;
+        size_t begin = 0;
+        size_t end = bytes.size();
+        while (begin < end && IsOutlineSpace(bytes[begin]))
+            ++begin;
+        while (end > begin && IsOutlineSpace(bytes[end - 1]))
+            --end;
+        if (begin == end)
+            continue;
         name.clear();
-        for (size_t i = first; i < last; ++i) {
+        for (size_t i = begin; i < end; ++i) {
             if (bytes[i] == '\t')
                 name += OUTLINE_TAB;
             else
                 name += bytes[i];
         }
         const size_t start = text.LineStart(line);
-        const int row = entry.row >= 0 && entry.row < KEYWORD_COUNT ? static_cast<int>(entry.row) : static_cast<int>(ROW_FUNCTION);
-        result.StartObject();
-        result.Key("name");
-        WriteString(result, name);
-        result.Key("detail");
-        WriteString(result, rows.detail[row]);
-        result.Key("kind");
-        result.Int(rows.kind[row]);
-        result.Key("range");
-        WriteRange(result, line, 0, text.Column(line, start + bytes.size()));
-        result.Key("selectionRange");
-        WriteRange(result, line, text.Column(line, start + first), text.Column(line, start + last));
-        result.EndObject();
-    });
+        const int row = entry.row >= 0 && entry.row < KEYWORD_COUNT ? static_cast<int>(entry.row)
+                                                                     : static_cast<int>(ROW_FUNCTION);
+        if (!first)
+            buffer.Put(',');
+        first = false;
+        writer.Reset(buffer);
+        writer.StartObject();
+        writer.Key("name");
+        WriteString(writer, name);
+        writer.Key("detail");
+        WriteString(writer, rows.detail[row]);
+        writer.Key("kind");
+        writer.Int(rows.kind[row]);
+        writer.Key("range");
+        WriteRange(writer, line, 0, text.Column(line, start + bytes.size()));
+        writer.Key("selectionRange");
+        WriteRange(writer, line, text.Column(line, start + begin), text.Column(line, start + end));
+        writer.EndObject();
+    }
+    CPartAnswer& answer = outline.PartAnswer(part);
+    answer.json.assign(buffer.GetString(), buffer.GetSize());
+    answer.firstLine = before;
+}
+
+} // namespace
+
+void CLanguageServer::DocumentSymbols(const JsonValue* params, JsonWriter& result)
+{
+    COpenDocument& document = Document(params);
+    const CDocumentOutline& outline = CurrentOutline(document);
+    const CSourceDocument& text = *document.text;
+    CRowSymbols rows(outline.Rules());
+    // Each part keeps its symbols' text until it is rebuilt or its lines move; only those parts
+    // are written again, side by side when there are many.
+    std::vector<size_t> stale;
+    for (size_t i = 0; i < outline.PartCount(); ++i) {
+        if (outline.PartAnswer(i).firstLine != outline.FirstLine(i))
+            stale.push_back(i);
+    }
+    ParallelFor(stale.size(), stale.size() >= 8 ? WorkerCount(stale.size()) : 1,
+                [&](size_t k, unsigned) { WritePartSymbols(outline, stale[k], text, rows); });
+    result.StartArray();
+    m_splice.at = m_out.GetSize();
+    m_splice.pieces.clear();
+    for (size_t i = 0; i < outline.PartCount(); ++i) {
+        const std::string& json = outline.PartAnswer(i).json;
+        if (json.empty())
+            continue;
+        if (!m_splice.pieces.empty())
+            m_splice.pieces.emplace_back(",");
+        m_splice.pieces.emplace_back(json);
+    }
+    m_splice.active = true;
     result.EndArray();
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +77,10 @@ int main(int argc, char** argv)
     }
     // A client that goes away makes writes fail; that ends the server, not a signal.
     signal(SIGPIPE, SIG_IGN);
+    // A large document comes and its outline goes in fewer turns through larger pipes (where the
+    // ends are pipes; the system's limit for one is 1 MB unless raised).
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO})
+        fcntl(fd, F_SETPIPE_SZ, 1 << 20);
     CLanguageServer server(STDIN_FILENO, STDOUT_FILENO, maxMessage);
     return server.Run();
 }
