@@ -297,6 +297,16 @@ std::vector<std::string> SourceFiles()
         std::sort(found.begin(), found.end());
         files.insert(files.end(), found.begin(), found.end());
     }
+    // bench/run adds sqlite3.c, which the tree does not hold.
+    if (const char* extra = getenv("KODRIN_LSP_EXTRA_SOURCES")) {
+        std::string list = extra;
+        for (size_t at = 0; at < list.size();) {
+            size_t end = std::min(list.find(':', at), list.size());
+            if (end > at)
+                files.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+    }
     return files;
 }
 
