@@ -38,8 +38,9 @@ CLanguageServer::CLanguageServer(int input, int output, size_t maxMessage)
 int CLanguageServer::Run()
 {
     std::string body;
+    size_t length = 0;
     while (!m_exit) {
-        CMessageReader::Result result = m_reader.Next(body);
+        CMessageReader::Result result = m_reader.Next(body, length);
         switch (result) {
         case CMessageReader::Result::Message:
             OnMessage(body);

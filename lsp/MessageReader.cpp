@@ -124,9 +124,10 @@ bool CMessageReader::Skip(unsigned long long count)
     return true;
 }
 
-CMessageReader::Result CMessageReader::Next(std::string& body)
+CMessageReader::Result CMessageReader::Next(std::string& body, size_t& bodyLength)
 {
     body.clear();
+    bodyLength = 0;
     unsigned long long length = 0;
     bool haveLength = false;
     bool sawAnything = false;
@@ -159,7 +160,7 @@ CMessageReader::Result CMessageReader::Next(std::string& body)
         return Skip(length) ? Result::TooLarge : Result::Cut;
 
     size_t size = static_cast<size_t>(length);
-    body.resize(size);
+    body.assign(size + PADDING, '\0');
     size_t have = std::min(size, m_end - m_begin);
     memcpy(body.data(), m_buffer + m_begin, have);
     m_begin += have;
@@ -176,5 +177,6 @@ CMessageReader::Result CMessageReader::Next(std::string& body)
         body.clear();
         return Result::Cut;
     }
+    bodyLength = size;
     return Result::Message;
 }

@@ -18,9 +18,10 @@ public:
 
     CMessageReader(int fd, size_t maxBody);
 
-    // The next message's body, with a NUL after it (the parser works in place) that size() does
-    // not count.
-    Result Next(std::string& body);
+    // The next message's body: `length` bytes, then PADDING zero bytes that the parser may read
+    // (it works in place and reads in blocks of 16 bytes).
+    enum { PADDING = 64 };
+    Result Next(std::string& body, size_t& length);
 
     // The length a TooLarge or BadHeader block gave, for the error that reports it.
     unsigned long long LastLength() const { return m_lastLength; }
