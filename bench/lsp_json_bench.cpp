@@ -26,11 +26,21 @@ std::string Escape(const std::string& text)
     out.reserve(text.size() + text.size() / 16);
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -47,8 +57,8 @@ std::string Escape(const std::string& text)
 std::string DidOpen(const std::string& text)
 {
     return "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":"
-           "{\"uri\":\"file:///tmp/sqlite3.c\",\"languageId\":\"c\",\"version\":1,\"text\":\"" +
-           Escape(text) + "\"}}}";
+           "{\"uri\":\"file:///tmp/sqlite3.c\",\"languageId\":\"c\",\"version\":1,\"text\":\""
+        + Escape(text) + "\"}}}";
 }
 
 // Each returns the extracted text's length, so that nothing is optimised away.

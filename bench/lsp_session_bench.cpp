@@ -26,7 +26,8 @@ namespace {
 
 long long Now()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -45,7 +46,11 @@ std::string Frame(const std::string& body)
 
 class Session {
 public:
-    Session(int in, int out) : m_in(in), m_out(out) {}
+    Session(int in, int out)
+        : m_in(in)
+        , m_out(out)
+    {
+    }
 
     void Write(const std::string& bytes)
     {
@@ -67,8 +72,8 @@ public:
             std::string body = Next(when);
             rapidjson::Document message;
             message.Parse(body.c_str(), body.size());
-            if (message.IsObject() && message.HasMember("id") && !message.HasMember("method") && message["id"].IsInt() &&
-                message["id"].GetInt() == id) {
+            if (message.IsObject() && message.HasMember("id") && !message.HasMember("method")
+                && message["id"].IsInt() && message["id"].GetInt() == id) {
                 if (message.HasMember("error")) {
                     fprintf(stderr, "lsp_session_bench: request %d failed: %s\n", id, body.c_str());
                     exit(1);
@@ -80,7 +85,8 @@ public:
                 rapidjson::StringBuffer buffer;
                 rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
                 message["id"].Accept(writer);
-                Write(Frame("{\"jsonrpc\":\"2.0\",\"id\":" + std::string(buffer.GetString()) + ",\"result\":null}"));
+                Write(Frame(
+                    "{\"jsonrpc\":\"2.0\",\"id\":" + std::string(buffer.GetString()) + ",\"result\":null}"));
             }
         }
     }
@@ -164,23 +170,27 @@ int main(int argc, char** argv)
     Session session(toServer[1], fromServer[0]);
 
     long long when = 0;
-    session.Write(Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"processId\":null,"
-                        "\"rootUri\":null,\"capabilities\":{\"textDocument\":{\"documentSymbol\":{"
-                        "\"hierarchicalDocumentSymbolSupport\":true}}}}}"));
+    session.Write(
+        Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"processId\":null,"
+              "\"rootUri\":null,\"capabilities\":{\"textDocument\":{\"documentSymbol\":{"
+              "\"hierarchicalDocumentSymbolSupport\":true}}}}}"));
     session.Await(1, when);
     session.Write(Frame("{\"jsonrpc\":\"2.0\",\"method\":\"initialized\",\"params\":{}}"));
 
-    std::string symbols = "{\"jsonrpc\":\"2.0\",\"id\":ID,\"method\":\"textDocument/documentSymbol\",\"params\":{"
-                          "\"textDocument\":{\"uri\":" + Quote(uri) + "}}}";
+    std::string symbols
+        = "{\"jsonrpc\":\"2.0\",\"id\":ID,\"method\":\"textDocument/documentSymbol\",\"params\":{"
+          "\"textDocument\":{\"uri\":"
+        + Quote(uri) + "}}}";
     auto symbolsRequest = [&](int id) {
         std::string body = symbols;
         body.replace(body.find("ID"), 2, std::to_string(id));
         return Frame(body);
     };
-    std::string open = Frame("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":{"
-                             "\"uri\":" + Quote(uri) + ",\"languageId\":\"c\",\"version\":1,\"text\":" + Quote(text) +
-                             "}}}") +
-                       symbolsRequest(2);
+    std::string open
+        = Frame("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didOpen\",\"params\":{\"textDocument\":{"
+                "\"uri\":"
+              + Quote(uri) + ",\"languageId\":\"c\",\"version\":1,\"text\":" + Quote(text) + "}}}")
+        + symbolsRequest(2);
     // The messages are written beside the reading, so that a server that talks while it reads
     // does not wait on a full pipe.
     long long start = Now();
@@ -194,11 +204,16 @@ int main(int argc, char** argv)
         size_t lines = 0;
         for (char c : text)
             lines += c == '\n';
-        std::string edit = Frame("{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":{\"textDocument\":{"
-                                 "\"uri\":" + Quote(uri) + ",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":"
-                                 "{\"line\":" + std::to_string(lines / 2) + ",\"character\":1},\"end\":{\"line\":" +
-                                 std::to_string(lines / 2) + ",\"character\":1}},\"text\":\"x\"}]}}") +
-                           symbolsRequest(3);
+        std::string edit
+            = Frame(
+                  "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/didChange\",\"params\":{\"textDocument\":{"
+                  "\"uri\":"
+                  + Quote(uri)
+                  + ",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":"
+                    "{\"line\":"
+                  + std::to_string(lines / 2) + ",\"character\":1},\"end\":{\"line\":"
+                  + std::to_string(lines / 2) + ",\"character\":1}},\"text\":\"x\"}]}}")
+            + symbolsRequest(3);
         start = Now();
         session.Write(edit);
         session.Await(3, when);

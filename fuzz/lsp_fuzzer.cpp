@@ -79,14 +79,15 @@ void Check(const CSourceDocument& document, const CDocumentOutline& outline, con
     if (a.size() != b.size())
         abort();
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].line != b[i].line || a[i].color != b[i].color || a[i].row != b[i].row || a[i].isInclude != b[i].isInclude)
+        if (a[i].line != b[i].line || a[i].color != b[i].color || a[i].row != b[i].row
+            || a[i].isInclude != b[i].isInclude)
             abort();
     }
 }
 
 void Edits(const uint8_t* data, size_t size)
 {
-    Reader reader{data, size};
+    Reader reader {data, size};
     COutlineRules rules;
     memcpy(rules.table, g_defaultKeywordTable, sizeof(rules.table));
     for (int row = 0; row < KEYWORD_COUNT; ++row)
@@ -97,13 +98,14 @@ void Edits(const uint8_t* data, size_t size)
     uint32_t copies = reader.Number(40) + 1;
     for (uint32_t i = 0; i < copies; ++i)
         text += seed;
-    CSourceDocument document("file:///f.c", text, 1, reader.Number(2) ? PositionEncoding::Utf8 : PositionEncoding::Utf16);
+    CSourceDocument document(
+        "file:///f.c", text, 1, reader.Number(2) ? PositionEncoding::Utf8 : PositionEncoding::Utf16);
     CDocumentOutline outline;
     outline.Build(document, rules);
     Check(document, outline, rules);
     for (int edits = 0; edits < 16 && reader.More(); ++edits) {
-        CTextPosition start{reader.Number(document.LineCount() + 2), reader.Number(200)};
-        CTextPosition end{start.line + reader.Number(4), reader.Number(200)};
+        CTextPosition start {reader.Number(document.LineCount() + 2), reader.Number(200)};
+        CTextPosition end {start.line + reader.Number(4), reader.Number(200)};
         size_t begin = document.Offset(start);
         size_t finish = std::max(begin, document.Offset(end));
         std::string insert = reader.Text(reader.Number(64));

@@ -33,7 +33,7 @@ std::string_view UriArgument(const JsonValue* arguments)
 {
     std::string_view uri;
     if (!GetString(Argument(arguments, 0), uri))
-        throw CRequestError{INVALID_PARAMS, "the command's first argument must be the document's URI"};
+        throw CRequestError {INVALID_PARAMS, "the command's first argument must be the document's URI"};
     return uri;
 }
 
@@ -54,7 +54,7 @@ std::string WithLineEnds(std::string text, const std::string& document)
 }
 
 void WriteCommand(JsonWriter& writer, const char* title, const char* command, std::string_view uri,
-                  const CTextPosition* position)
+    const CTextPosition* position)
 {
     writer.StartObject();
     writer.Key("title");
@@ -87,14 +87,14 @@ void WriteCommand(JsonWriter& writer, const char* title, const char* command, st
 std::vector<DWORD> BookmarkLines(const JsonValue* value, uint32_t lineCount)
 {
     if (!value || !value->IsArray())
-        throw CRequestError{INVALID_PARAMS, "the bookmarks must be an array of line numbers"};
+        throw CRequestError {INVALID_PARAMS, "the bookmarks must be an array of line numbers"};
     std::vector<DWORD> lines;
     for (const JsonValue& line : value->GetArray()) {
         uint32_t number = 0;
         if (!GetUInt(&line, number) || number == 0)
-            throw CRequestError{INVALID_PARAMS, "a bookmark's line number must be a whole number from 1"};
+            throw CRequestError {INVALID_PARAMS, "a bookmark's line number must be a whole number from 1"};
         if (number > lineCount)
-            throw CRequestError{INVALID_PARAMS, "a bookmark's line is past the end of the document"};
+            throw CRequestError {INVALID_PARAMS, "a bookmark's line is past the end of the document"};
         lines.push_back(number);
     }
     // As the editor's next-bookmark walk finds them: from the top, each line once.
@@ -110,13 +110,15 @@ void CLanguageServer::CodeActions(const JsonValue* params, JsonWriter& result)
     COpenDocument& document = Document(params);
     CTextPosition cursor;
     const JsonValue* start = Member(Member(params, "range"), "start");
-    if (!GetUInt(Member(start, "line"), cursor.line) || !GetUInt(Member(start, "character"), cursor.character))
-        throw CRequestError{INVALID_PARAMS, "codeAction needs a range"};
+    if (!GetUInt(Member(start, "line"), cursor.line)
+        || !GetUInt(Member(start, "character"), cursor.character))
+        throw CRequestError {INVALID_PARAMS, "codeAction needs a range"};
     const std::string& uri = document.text->Uri();
     result.StartArray();
     WriteCommand(result, "Kodrin: function header comments", "kodrin.insertFunctionComments", uri, nullptr);
     WriteCommand(result, "Kodrin: revision entry", "kodrin.insertRevision", uri, &cursor);
-    WriteCommand(result, "Kodrin: switch between source and header", "kodrin.switchSourceHeader", uri, nullptr);
+    WriteCommand(
+        result, "Kodrin: switch between source and header", "kodrin.switchSourceHeader", uri, nullptr);
     WriteCommand(result, "Kodrin: open stdafx.h", "kodrin.openStdAfx", uri, nullptr);
     result.EndArray();
 }
@@ -135,18 +137,18 @@ void CLanguageServer::ExecuteCommand(const JsonValue* params, JsonWriter& result
     };
     std::string_view name;
     if (!GetString(Member(params, "command"), name))
-        throw CRequestError{INVALID_PARAMS, "executeCommand needs a command"};
+        throw CRequestError {INVALID_PARAMS, "executeCommand needs a command"};
     auto found = COMMANDS.find(name);
     if (found == COMMANDS.end())
-        throw CRequestError{INVALID_PARAMS, "unknown command " + std::string(name)};
+        throw CRequestError {INVALID_PARAMS, "unknown command " + std::string(name)};
     const JsonValue* arguments = Member(params, "arguments");
     if (arguments && !arguments->IsArray())
-        throw CRequestError{INVALID_PARAMS, "the command's arguments must be an array"};
+        throw CRequestError {INVALID_PARAMS, "the command's arguments must be an array"};
     (this->*found->second)(arguments, result);
 }
 
 void CLanguageServer::ApplyInsertions(COpenDocument& document, std::string_view label,
-                                      const std::vector<std::pair<uint32_t, std::string>>& insertions)
+    const std::vector<std::pair<uint32_t, std::string>>& insertions)
 {
     const std::string& uri = document.text->Uri();
     const int64_t version = document.text->Version();
@@ -213,8 +215,9 @@ void CLanguageServer::InsertFunctionComments(const JsonValue* arguments, JsonWri
     const CSourceDocument& text = *document.text;
     // The same placement as the add-in's: above each entry of the function colour, at the start
     // of its line; the edits all refer to the text as it is now.
-    CFunctionComments comments(Utf8FromAnsi(std::string_view(CommentTemplate, CommentTemplate.GetLength())).c_str(),
-                               g_keywordTable[ROW_FUNCTION].color);
+    CFunctionComments comments(
+        Utf8FromAnsi(std::string_view(CommentTemplate, CommentTemplate.GetLength())).c_str(),
+        g_keywordTable[ROW_FUNCTION].color);
     std::vector<std::pair<uint32_t, std::string>> insertions;
     std::string entry;
     outline.ForEach([&](const COutlineLine& line) {
@@ -232,7 +235,7 @@ void CLanguageServer::InsertFunctionComments(const JsonValue* arguments, JsonWri
         if (!comments.HeaderFor(CString(entry.data(), static_cast<int>(entry.size())), line.color, header))
             return;
         insertions.emplace_back(line.line - 1,
-                                WithLineEnds(std::string(header, static_cast<size_t>(header.GetLength())), text.Text()));
+            WithLineEnds(std::string(header, static_cast<size_t>(header.GetLength())), text.Text()));
     });
     if (!insertions.empty())
         ApplyInsertions(document, "Kodrin: function header comments", insertions);
@@ -249,14 +252,14 @@ void CLanguageServer::InsertRevision(const JsonValue* arguments, JsonWriter& res
     if (const JsonValue* position = Argument(arguments, 1)) {
         uint32_t character = 0;
         if (!GetUInt(Member(position, "line"), line) || !GetUInt(Member(position, "character"), character))
-            throw CRequestError{INVALID_PARAMS, "the revision's position must be {line, character}"};
+            throw CRequestError {INVALID_PARAMS, "the revision's position must be {line, character}"};
         if (line >= document.text->LineCount())
-            throw CRequestError{INVALID_PARAMS, "the revision's position is past the end of the document"};
+            throw CRequestError {INVALID_PARAMS, "the revision's position is past the end of the document"};
     }
     LoadSettings();
     CString entry = ExpandRevisionTemplate(RevisionTemplate, COleDateTime::GetCurrentTime());
-    std::string text = WithLineEnds(Utf8FromAnsi(std::string_view(entry, static_cast<size_t>(entry.GetLength()))),
-                                    document.text->Text());
+    std::string text = WithLineEnds(
+        Utf8FromAnsi(std::string_view(entry, static_cast<size_t>(entry.GetLength()))), document.text->Text());
     ApplyInsertions(document, "Kodrin: revision entry", {{line, text}});
     result.StartObject();
     result.Key("line");
@@ -271,13 +274,14 @@ void CLanguageServer::SaveBookmarks(const JsonValue* arguments, JsonWriter& resu
     CString fileName;
     std::string name = FileNameOf(PathFromUri(document.text->Uri()));
     if (name.empty() || !BookmarkFileName(CString(name.c_str()), fileName))
-        throw CRequestError{REQUEST_FAILED, "the document has no file name for a bookmark file"};
+        throw CRequestError {REQUEST_FAILED, "the document has no file name for a bookmark file"};
     CDWordArray list;
     for (DWORD line : lines)
         list.Add(line);
     CreateBookmarkDirectory();
     if (!WriteBookmarkFile(fileName, list))
-        throw CRequestError{REQUEST_FAILED, "the bookmark file could not be created: " + std::string(fileName)};
+        throw CRequestError {
+            REQUEST_FAILED, "the bookmark file could not be created: " + std::string(fileName)};
     result.StartArray();
     for (DWORD line : lines)
         result.Uint(line);
@@ -290,7 +294,7 @@ void CLanguageServer::LoadBookmarks(const JsonValue* arguments, JsonWriter& resu
     CString fileName;
     std::string name = FileNameOf(PathFromUri(document.text->Uri()));
     if (name.empty() || !BookmarkFileName(CString(name.c_str()), fileName))
-        throw CRequestError{REQUEST_FAILED, "the document has no file name for a bookmark file"};
+        throw CRequestError {REQUEST_FAILED, "the document has no file name for a bookmark file"};
     CDWordArray lines;
     // A missing file gives no bookmarks, as BmkLoad finds none.
     ReadBookmarkFile(fileName, lines);
@@ -327,7 +331,7 @@ void CLanguageServer::SwitchSourceHeader(const JsonValue* params, JsonWriter& re
     // clangd's form: the parameter is the document itself, {uri}.
     std::string_view uri;
     if (!GetString(Member(params, "uri"), uri))
-        throw CRequestError{INVALID_PARAMS, "switchSourceHeader needs the document's uri"};
+        throw CRequestError {INVALID_PARAMS, "switchSourceHeader needs the document's uri"};
     std::string companion = CompanionUri(DocumentOf(uri));
     if (companion.empty())
         result.Null();

@@ -15,7 +15,10 @@ const size_t PART_SIZE = 64 * 1024;
 // The document read at given places, for a part's build.
 class CTextPartSource : public COutlinePartSource {
 public:
-    explicit CTextPartSource(const std::string& text) : m_text(text) {}
+    explicit CTextPartSource(const std::string& text)
+        : m_text(text)
+    {
+    }
 
     size_t ReadAt(char* buffer, size_t size, unsigned long long offset) override
     {
@@ -32,7 +35,10 @@ private:
 
 class CPartLines : public COutlineSink {
 public:
-    explicit CPartLines(std::vector<COutlineLine>& lines) : m_lines(lines) {}
+    explicit CPartLines(std::vector<COutlineLine>& lines)
+        : m_lines(lines)
+    {
+    }
 
     void OnOutlineLine(const char*, size_t, int line, COLORREF color, bool isInclude) override
     {
@@ -62,13 +68,15 @@ bool COutlineRules::SameAs(const COutlineRules& other) const
 
 // Cuts [begin, end) into parts of at least PART_SIZE that end after a line feed, the last one
 // at `end`.
-void CDocumentOutline::Split(const CSourceDocument& document, size_t begin, size_t end, std::vector<Part>& parts) const
+void CDocumentOutline::Split(
+    const CSourceDocument& document, size_t begin, size_t end, std::vector<Part>& parts) const
 {
     const std::string& text = document.Text();
     do {
         size_t cut = end;
         if (end - begin > PART_SIZE) {
-            const void* feed = memchr(text.data() + begin + PART_SIZE - 1, '\n', end - (begin + PART_SIZE - 1));
+            const void* feed
+                = memchr(text.data() + begin + PART_SIZE - 1, '\n', end - (begin + PART_SIZE - 1));
             if (feed)
                 cut = static_cast<size_t>(static_cast<const char*>(feed) - text.data()) + 1;
         }
@@ -80,7 +88,8 @@ void CDocumentOutline::Split(const CSourceDocument& document, size_t begin, size
     } while (begin < end);
 }
 
-void CDocumentOutline::BuildParts(const CSourceDocument& document, std::vector<Part>& parts, bool endsDocument)
+void CDocumentOutline::BuildParts(
+    const CSourceDocument& document, std::vector<Part>& parts, bool endsDocument)
 {
     // A whole document is built part by part side by side; an edit's one or two parts at once.
     const unsigned workers = parts.size() >= 8 ? WorkerCount(parts.size()) : 1;
@@ -120,8 +129,8 @@ void CDocumentOutline::Build(const CSourceDocument& document, const COutlineRule
     AddUp();
 }
 
-void CDocumentOutline::Update(const CSourceDocument& document, const COutlineRules& rules, size_t begin, size_t end,
-                              size_t length)
+void CDocumentOutline::Update(
+    const CSourceDocument& document, const COutlineRules& rules, size_t begin, size_t end, size_t length)
 {
     if (!m_built || !m_rules.SameAs(rules) || m_parts.empty()) {
         Build(document, rules);
@@ -149,8 +158,9 @@ void CDocumentOutline::Update(const CSourceDocument& document, const COutlineRul
         m_parts[i].begin = static_cast<size_t>(static_cast<int64_t>(m_parts[i].begin) + delta);
         m_parts[i].end = static_cast<size_t>(static_cast<int64_t>(m_parts[i].end) + delta);
     }
-    m_parts.erase(m_parts.begin() + static_cast<ptrdiff_t>(first), m_parts.begin() + static_cast<ptrdiff_t>(last) + 1);
+    m_parts.erase(
+        m_parts.begin() + static_cast<ptrdiff_t>(first), m_parts.begin() + static_cast<ptrdiff_t>(last) + 1);
     m_parts.insert(m_parts.begin() + static_cast<ptrdiff_t>(first), std::make_move_iterator(rebuilt.begin()),
-                   std::make_move_iterator(rebuilt.end()));
+        std::make_move_iterator(rebuilt.end()));
     AddUp();
 }

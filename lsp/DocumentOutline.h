@@ -24,9 +24,9 @@ struct COutlineRules {
 
 // One accepted line.
 struct COutlineLine {
-    uint32_t line;  // 1-based, as the outline counts
+    uint32_t line; // 1-based, as the outline counts
     COLORREF color;
-    int16_t row;     // keyword row, -1 for an #include line
+    int16_t row; // keyword row, -1 for an #include line
     bool isInclude;
 };
 
@@ -42,12 +42,12 @@ public:
     void Build(const CSourceDocument& document, const COutlineRules& rules);
     // After the document's bytes [begin, end) were replaced by `length` bytes: rebuilds the parts
     // that held them. Rules other than the last build's rebuild everything.
-    void Update(const CSourceDocument& document, const COutlineRules& rules, size_t begin, size_t end, size_t length);
+    void Update(
+        const CSourceDocument& document, const COutlineRules& rules, size_t begin, size_t end, size_t length);
 
     // Calls f(const COutlineLine&) for every accepted line, in file order, with its line number
     // counted from the start of the document.
-    template <class F>
-    void ForEach(F&& f) const;
+    template <class F> void ForEach(F&& f) const;
 
     // Part by part: the lines of part i are numbered from its first line, FirstLine(i).
     const std::vector<COutlineLine>& PartLines(size_t i) const { return m_parts[i].lines; }
@@ -67,7 +67,7 @@ private:
         size_t begin = 0;
         size_t end = 0;
         COutlinePart counts;
-        std::vector<COutlineLine> lines;  // numbered from the part's first line
+        std::vector<COutlineLine> lines; // numbered from the part's first line
         mutable CPartAnswer answer;
     };
 
@@ -77,15 +77,14 @@ private:
 
     COutlineRules m_rules;
     bool m_built = false;
-    std::vector<std::unique_ptr<COutlineBuild>> m_builds;  // one for each worker
+    std::vector<std::unique_ptr<COutlineBuild>> m_builds; // one for each worker
     std::vector<Part> m_parts;
-    std::vector<uint32_t> m_firstLines;  // of each part, counted from the start of the document
+    std::vector<uint32_t> m_firstLines; // of each part, counted from the start of the document
     COutlineCounts m_counts;
     size_t m_partsBuilt = 0;
 };
 
-template <class F>
-void CDocumentOutline::ForEach(F&& f) const
+template <class F> void CDocumentOutline::ForEach(F&& f) const
 {
     for (size_t i = 0; i < m_parts.size(); ++i) {
         const uint32_t before = m_firstLines[i];

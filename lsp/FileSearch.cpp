@@ -85,8 +85,9 @@ std::vector<std::string> SystemIncludeFolders()
     if (!triple.empty())
         folders.push_back("/usr/include/" + triple);
     folders.push_back("/usr/include");
-    folders.erase(std::remove_if(folders.begin(), folders.end(), [](const std::string& f) { return !IsDirectory(f); }),
-                  folders.end());
+    folders.erase(
+        std::remove_if(folders.begin(), folders.end(), [](const std::string& f) { return !IsDirectory(f); }),
+        folders.end());
     return folders;
 }
 
@@ -109,7 +110,8 @@ std::string UriFromPath(const std::string& path)
     static const char HEX[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("/-._~+", c);
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || strchr("/-._~+", c);
         if (plain && c != 0) {
             uri += static_cast<char>(c);
         } else {

@@ -21,8 +21,8 @@ using JsonBuffer = rapidjson::StringBuffer;
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 enum : unsigned {
-    JSON_PARSE_FLAGS = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag |
-                       rapidjson::kParseIterativeFlag
+    JSON_PARSE_FLAGS
+    = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag
 };
 
 // A member of an object, or null when the value is no object or has no such member.

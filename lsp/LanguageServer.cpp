@@ -18,8 +18,13 @@ const char SERVER_NAME[] = "kodrin-lsp";
 const size_t MAX_DOCUMENT = 0x7FFFFFFF;
 
 const char* const COMMANDS[] = {
-    "kodrin.insertFunctionComments", "kodrin.insertRevision", "kodrin.saveBookmarks", "kodrin.loadBookmarks",
-    "kodrin.switchSourceHeader",     "kodrin.openStdAfx",     "kodrin.lineCounts",
+    "kodrin.insertFunctionComments",
+    "kodrin.insertRevision",
+    "kodrin.saveBookmarks",
+    "kodrin.loadBookmarks",
+    "kodrin.switchSourceHeader",
+    "kodrin.openStdAfx",
+    "kodrin.lineCounts",
 };
 
 bool IsValidId(const JsonValue& id)
@@ -47,8 +52,9 @@ int CLanguageServer::Run()
             break;
         case CMessageReader::Result::TooLarge: {
             char message[160];
-            snprintf(message, sizeof(message), "a message of %llu bytes is over the limit of %zu bytes; it was skipped",
-                     m_reader.LastLength(), m_reader.MaxBody());
+            snprintf(message, sizeof(message),
+                "a message of %llu bytes is over the limit of %zu bytes; it was skipped",
+                m_reader.LastLength(), m_reader.MaxBody());
             fprintf(stderr, "%s: %s\n", SERVER_NAME, message);
             ReplyError(nullptr, INVALID_REQUEST, message);
             break;
@@ -100,8 +106,8 @@ void CLanguageServer::OnMessage(std::string& body)
             if (const JsonValue* error = Member(&message, "error")) {
                 std::string_view text;
                 if (GetString(Member(error, "message"), text))
-                    fprintf(stderr, "%s: the client refused a request: %.*s\n", SERVER_NAME, static_cast<int>(text.size()),
-                            text.data());
+                    fprintf(stderr, "%s: the client refused a request: %.*s\n", SERVER_NAME,
+                        static_cast<int>(text.size()), text.data());
             }
             return;
         }
@@ -109,9 +115,10 @@ void CLanguageServer::OnMessage(std::string& body)
         return;
     }
     std::string_view methodName;
-    if (!GetString(method, methodName) || (params && !params->IsObject() && !params->IsArray()) ||
-        (id && !IsValidId(*id))) {
-        ReplyError(id && IsValidId(*id) ? id : nullptr, INVALID_REQUEST, "the message's method, id or params are malformed");
+    if (!GetString(method, methodName) || (params && !params->IsObject() && !params->IsArray())
+        || (id && !IsValidId(*id))) {
+        ReplyError(id && IsValidId(*id) ? id : nullptr, INVALID_REQUEST,
+            "the message's method, id or params are malformed");
         return;
     }
     if (id)
@@ -289,7 +296,7 @@ void CLanguageServer::Initialize(const JsonValue* params, JsonWriter& result)
 {
     const JsonValue* capabilities = Member(params, "capabilities");
     if (params && !params->IsObject())
-        throw CRequestError{INVALID_PARAMS, "initialize: params must be an object"};
+        throw CRequestError {INVALID_PARAMS, "initialize: params must be an object"};
     if (const JsonValue* encodings = Member(Member(capabilities, "general"), "positionEncodings")) {
         if (encodings->IsArray()) {
             for (const JsonValue& encoding : encodings->GetArray()) {
@@ -310,11 +317,13 @@ void CLanguageServer::Initialize(const JsonValue* params, JsonWriter& result)
     m_includePath.clear();
     if (const JsonValue* includePath = Member(Member(params, "initializationOptions"), "includePath")) {
         if (!includePath->IsArray())
-            throw CRequestError{INVALID_PARAMS, "initializationOptions.includePath must be an array of folders"};
+            throw CRequestError {
+                INVALID_PARAMS, "initializationOptions.includePath must be an array of folders"};
         for (const JsonValue& folder : includePath->GetArray()) {
             std::string_view name;
             if (!GetString(&folder, name))
-                throw CRequestError{INVALID_PARAMS, "initializationOptions.includePath must be an array of folders"};
+                throw CRequestError {
+                    INVALID_PARAMS, "initializationOptions.includePath must be an array of folders"};
             m_includePath.emplace_back(name);
         }
     }
@@ -331,7 +340,7 @@ void CLanguageServer::Initialize(const JsonValue* params, JsonWriter& result)
     result.Key("openClose");
     result.Bool(true);
     result.Key("change");
-    result.Int(2);  // incremental
+    result.Int(2); // incremental
     result.Key("save");
     result.StartObject();
     result.Key("includeText");
@@ -388,7 +397,7 @@ CLanguageServer::COpenDocument& CLanguageServer::DocumentOf(std::string_view uri
 {
     auto found = m_documents.find(uri);
     if (found == m_documents.end())
-        throw CRequestError{REQUEST_FAILED, "the document is not open: " + std::string(uri)};
+        throw CRequestError {REQUEST_FAILED, "the document is not open: " + std::string(uri)};
     return found->second;
 }
 
@@ -396,7 +405,7 @@ CLanguageServer::COpenDocument& CLanguageServer::Document(const JsonValue* param
 {
     std::string_view uri;
     if (!GetString(Member(Member(params, "textDocument"), "uri"), uri))
-        throw CRequestError{INVALID_PARAMS, "textDocument.uri is missing"};
+        throw CRequestError {INVALID_PARAMS, "textDocument.uri is missing"};
     return DocumentOf(uri);
 }
 
@@ -406,11 +415,11 @@ void CLanguageServer::DidOpen(const JsonValue* params, std::string& body)
     std::string_view uri;
     std::string_view text;
     const JsonValue* version = Member(item, "version");
-    if (!GetString(Member(item, "uri"), uri) || !GetString(Member(item, "text"), text) || !version ||
-        !version->IsInt64())
-        throw CRequestError{INVALID_PARAMS, "textDocument needs uri, version and text"};
+    if (!GetString(Member(item, "uri"), uri) || !GetString(Member(item, "text"), text) || !version
+        || !version->IsInt64())
+        throw CRequestError {INVALID_PARAMS, "textDocument needs uri, version and text"};
     if (text.size() > MAX_DOCUMENT)
-        throw CRequestError{INVALID_PARAMS, "the document is too large"};
+        throw CRequestError {INVALID_PARAMS, "the document is too large"};
     std::string key(uri);
     int64_t number = version->GetInt64();
     // The parser left the text inside the message: it becomes the document's text without a copy.
@@ -435,16 +444,16 @@ void CLanguageServer::DidChange(const JsonValue* params)
     const JsonValue* changes = Member(params, "contentChanges");
     const JsonValue* version = Member(Member(params, "textDocument"), "version");
     if (!changes || !changes->IsArray())
-        throw CRequestError{INVALID_PARAMS, "contentChanges must be an array"};
+        throw CRequestError {INVALID_PARAMS, "contentChanges must be an array"};
     CSourceDocument& text = *document.text;
     for (const JsonValue& change : changes->GetArray()) {
         std::string_view newText;
         if (!GetString(Member(&change, "text"), newText))
-            throw CRequestError{INVALID_PARAMS, "a content change has no text"};
+            throw CRequestError {INVALID_PARAMS, "a content change has no text"};
         const JsonValue* range = Member(&change, "range");
         if (!range) {
             if (newText.size() > MAX_DOCUMENT)
-                throw CRequestError{INVALID_PARAMS, "the document would be too large"};
+                throw CRequestError {INVALID_PARAMS, "the document would be too large"};
             text.Replace(std::string(newText));
             document.outline = CDocumentOutline();
             continue;
@@ -452,15 +461,15 @@ void CLanguageServer::DidChange(const JsonValue* params)
         CTextPosition start, end;
         const JsonValue* from = Member(range, "start");
         const JsonValue* to = Member(range, "end");
-        if (!GetUInt(Member(from, "line"), start.line) || !GetUInt(Member(from, "character"), start.character) ||
-            !GetUInt(Member(to, "line"), end.line) || !GetUInt(Member(to, "character"), end.character))
-            throw CRequestError{INVALID_PARAMS, "a content change has no valid range"};
+        if (!GetUInt(Member(from, "line"), start.line) || !GetUInt(Member(from, "character"), start.character)
+            || !GetUInt(Member(to, "line"), end.line) || !GetUInt(Member(to, "character"), end.character))
+            throw CRequestError {INVALID_PARAMS, "a content change has no valid range"};
         size_t begin = text.Offset(start);
         size_t finish = text.Offset(end);
         if (finish < begin)
-            throw CRequestError{INVALID_PARAMS, "a content change's range ends before it starts"};
+            throw CRequestError {INVALID_PARAMS, "a content change's range ends before it starts"};
         if (text.Text().size() - (finish - begin) + newText.size() > MAX_DOCUMENT)
-            throw CRequestError{INVALID_PARAMS, "the document would be too large"};
+            throw CRequestError {INVALID_PARAMS, "the document would be too large"};
         text.Replace(begin, finish, newText);
         if (document.outline.Built())
             document.outline.Update(text, document.outline.Rules(), begin, finish, newText.size());
@@ -475,10 +484,10 @@ void CLanguageServer::DidClose(const JsonValue* params)
 {
     std::string_view uri;
     if (!GetString(Member(Member(params, "textDocument"), "uri"), uri))
-        throw CRequestError{INVALID_PARAMS, "textDocument.uri is missing"};
+        throw CRequestError {INVALID_PARAMS, "textDocument.uri is missing"};
     auto found = m_documents.find(uri);
     if (found == m_documents.end())
-        throw CRequestError{REQUEST_FAILED, "the document is not open: " + std::string(uri)};
+        throw CRequestError {REQUEST_FAILED, "the document is not open: " + std::string(uri)};
     m_documents.erase(found);
 }
 
@@ -490,7 +499,8 @@ const CDocumentOutline& CLanguageServer::CurrentOutline(COpenDocument& document)
     COutlineRules rules;
     memcpy(rules.table, g_keywordTable, sizeof(rules.table));
     for (int row = 0; row < KEYWORD_COUNT; ++row)
-        rules.keywords[row] = Utf8FromAnsi(std::string_view(rules.table[row].keyword, KeywordLength(rules.table[row])));
+        rules.keywords[row]
+            = Utf8FromAnsi(std::string_view(rules.table[row].keyword, KeywordLength(rules.table[row])));
     if (!document.outline.Built() || !document.outline.Rules().SameAs(rules))
         document.outline.Build(*document.text, rules);
     return document.outline;

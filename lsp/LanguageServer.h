@@ -89,7 +89,7 @@ private:
     std::vector<std::string> SearchFolders(const COpenDocument& document) const;
     // Inserts each text at the start of its 0-based line, as one edit the editor can undo.
     void ApplyInsertions(COpenDocument& document, std::string_view label,
-                         const std::vector<std::pair<uint32_t, std::string>>& insertions);
+        const std::vector<std::pair<uint32_t, std::string>>& insertions);
     void ShowDocument(const std::string& uri);
 
     // Text that an answer takes from elsewhere, put into it at `at` of m_out when it is sent.

@@ -138,7 +138,7 @@ CMessageReader::Result CMessageReader::Next(std::string& body, size_t& bodyLengt
             return sawAnything || cut ? Result::Cut : Result::End;
         if (line.empty()) {
             if (!sawAnything)
-                continue;  // blank lines between messages
+                continue; // blank lines between messages
             break;
         }
         sawAnything = true;
@@ -148,7 +148,7 @@ CMessageReader::Result CMessageReader::Next(std::string& body, size_t& bodyLengt
             length = value;
             haveLength = true;
         } else if (present) {
-            haveLength = false;  // a length that is no number spoils the block
+            haveLength = false; // a length that is no number spoils the block
         }
     }
     if (!haveLength) {

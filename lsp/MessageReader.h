@@ -9,11 +9,11 @@
 class CMessageReader {
 public:
     enum class Result {
-        Message,    // a body was read
-        End,        // the input ended between messages
-        Cut,        // the input ended inside a message
-        TooLarge,   // the length was over the limit; the body was skipped
-        BadHeader,  // a header block without a usable Content-Length; skipped
+        Message, // a body was read
+        End, // the input ended between messages
+        Cut, // the input ended inside a message
+        TooLarge, // the length was over the limit; the body was skipped
+        BadHeader, // a header block without a usable Content-Length; skipped
     };
 
     CMessageReader(int fd, size_t maxBody);

@@ -9,7 +9,7 @@
 
 bool CMessageWriter::Write(const char* body, size_t size)
 {
-    return Write(std::vector<std::string_view>{std::string_view(body, size)});
+    return Write(std::vector<std::string_view> {std::string_view(body, size)});
 }
 
 bool CMessageWriter::Write(const std::vector<std::string_view>& body)

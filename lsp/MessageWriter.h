@@ -7,7 +7,10 @@
 
 class CMessageWriter {
 public:
-    explicit CMessageWriter(int fd) : m_fd(fd) {}
+    explicit CMessageWriter(int fd)
+        : m_fd(fd)
+    {
+    }
 
     // False once the output is gone (the client closed it); later writes do nothing.
     bool Write(const char* body, size_t size);

@@ -56,7 +56,8 @@ struct CRowSymbols {
 namespace {
 
 // The symbols of one part, as the elements of the answer's array, separated by commas.
-void WritePartSymbols(const CDocumentOutline& outline, size_t part, const CSourceDocument& text, const CRowSymbols& rows)
+void WritePartSymbols(
+    const CDocumentOutline& outline, size_t part, const CSourceDocument& text, const CRowSymbols& rows)
 {
     JsonBuffer buffer;
     JsonWriter writer(buffer);
@@ -88,7 +89,7 @@ void WritePartSymbols(const CDocumentOutline& outline, size_t part, const CSourc
         }
         const size_t start = text.LineStart(line);
         const int row = entry.row >= 0 && entry.row < KEYWORD_COUNT ? static_cast<int>(entry.row)
-                                                                     : static_cast<int>(ROW_FUNCTION);
+                                                                    : static_cast<int>(ROW_FUNCTION);
         if (!first)
             buffer.Put(',');
         first = false;
@@ -127,7 +128,7 @@ void CLanguageServer::DocumentSymbols(const JsonValue* params, JsonWriter& resul
             stale.push_back(i);
     }
     ParallelFor(stale.size(), stale.size() >= 8 ? WorkerCount(stale.size()) : 1,
-                [&](size_t k, unsigned) { WritePartSymbols(outline, stale[k], text, rows); });
+        [&](size_t k, unsigned) { WritePartSymbols(outline, stale[k], text, rows); });
     result.StartArray();
     m_splice.at = m_out.GetSize();
     m_splice.pieces.clear();

@@ -18,10 +18,9 @@ inline unsigned WorkerCount(size_t jobs)
     return static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>({jobs, cpus, 8})));
 }
 
-template <class F>
-void ParallelFor(size_t count, unsigned workers, F&& f)
+template <class F> void ParallelFor(size_t count, unsigned workers, F&& f)
 {
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next {0};
     auto work = [&](unsigned worker) {
         for (size_t i; (i = next.fetch_add(1)) < count;)
             f(i, worker);

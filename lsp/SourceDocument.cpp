@@ -42,7 +42,8 @@ uint32_t CodeUnits(std::string_view text, PositionEncoding encoding)
     return units;
 }
 
-CSourceDocument::CSourceDocument(std::string uri, std::string text, int64_t version, PositionEncoding encoding)
+CSourceDocument::CSourceDocument(
+    std::string uri, std::string text, int64_t version, PositionEncoding encoding)
     : m_uri(std::move(uri))
     , m_text(std::move(text))
     , m_version(version)

@@ -5,7 +5,7 @@
 namespace {
 
 struct KeywordKind {
-    const char* keyword;  // without the blanks around it
+    const char* keyword; // without the blanks around it
     SymbolKind kind;
 };
 
@@ -38,22 +38,22 @@ const KeywordKind KNOWN_KEYWORDS[] = {
 
 // The kind of each default row, for a keyword the table above does not know.
 const SymbolKind ROW_KINDS[KEYWORD_COUNT] = {
-    SYMBOL_CONSTANT,        // 0 "#define "
-    SYMBOL_FUNCTION,        // 1 function definition
-    SYMBOL_MODULE,          // 2 "import "
-    SYMBOL_PROPERTY,        // 3 "#pragma "
-    SYMBOL_NAMESPACE,       // 4 "BEGIN_MESSAGE_MAP"
-    SYMBOL_INTERFACE,       // 5 "_INTERFACE_"
-    SYMBOL_OPERATOR,        // 6 "_asm"
-    SYMBOL_CLASS,           // 7 "class "
-    SYMBOL_STRUCT,          // 8 "struct "
-    SYMBOL_TYPE_PARAMETER,  // 9 "template"
-    SYMBOL_KEY,             // 10 "case "
-    SYMBOL_VARIABLE,        // 11 "extern"
-    SYMBOL_NAMESPACE,       // 12 "using namespace"
-    SYMBOL_FUNCTION,        // 13 "BeginProc "
-    SYMBOL_METHOD,          // 14 "private "
-    SYMBOL_METHOD,          // 15 "public "
+    SYMBOL_CONSTANT, // 0 "#define "
+    SYMBOL_FUNCTION, // 1 function definition
+    SYMBOL_MODULE, // 2 "import "
+    SYMBOL_PROPERTY, // 3 "#pragma "
+    SYMBOL_NAMESPACE, // 4 "BEGIN_MESSAGE_MAP"
+    SYMBOL_INTERFACE, // 5 "_INTERFACE_"
+    SYMBOL_OPERATOR, // 6 "_asm"
+    SYMBOL_CLASS, // 7 "class "
+    SYMBOL_STRUCT, // 8 "struct "
+    SYMBOL_TYPE_PARAMETER, // 9 "template"
+    SYMBOL_KEY, // 10 "case "
+    SYMBOL_VARIABLE, // 11 "extern"
+    SYMBOL_NAMESPACE, // 12 "using namespace"
+    SYMBOL_FUNCTION, // 13 "BeginProc "
+    SYMBOL_METHOD, // 14 "private "
+    SYMBOL_METHOD, // 15 "public "
 };
 
 std::string_view Trimmed(std::string_view text)

@@ -13,29 +13,29 @@
 
 namespace {
 
-const char HELP[] =
-    "usage: kodrin-lsp [--max-message-size BYTES]\n"
-    "       kodrin-lsp --version | --help\n"
-    "\n"
-    "A language server for C and C++ sources: speaks the Language Server Protocol 3.17 on standard\n"
-    "input and output. It answers document symbols (Kodrin's outline, by the keyword rules of your\n"
-    "settings under HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin), include links, a code lens with the\n"
-    "line counts, and the commands kodrin.insertFunctionComments, kodrin.insertRevision,\n"
-    "kodrin.saveBookmarks, kodrin.loadBookmarks, kodrin.switchSourceHeader and kodrin.openStdAfx.\n"
-    "Bookmark files are written to BookMarks/ in the current directory, as the add-in writes them.\n"
-    "\n"
-    "  --max-message-size BYTES  the largest message read (default 268435456); a larger one is\n"
-    "                            answered with an error and skipped\n"
-    "\n"
-    "Exit status: 0 after shutdown and exit, 1 when the input ended or exit came without shutdown,\n"
-    "2 for a usage error.\n";
+const char HELP[]
+    = "usage: kodrin-lsp [--max-message-size BYTES]\n"
+      "       kodrin-lsp --version | --help\n"
+      "\n"
+      "A language server for C and C++ sources: speaks the Language Server Protocol 3.17 on standard\n"
+      "input and output. It answers document symbols (Kodrin's outline, by the keyword rules of your\n"
+      "settings under HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin), include links, a code lens with the\n"
+      "line counts, and the commands kodrin.insertFunctionComments, kodrin.insertRevision,\n"
+      "kodrin.saveBookmarks, kodrin.loadBookmarks, kodrin.switchSourceHeader and kodrin.openStdAfx.\n"
+      "Bookmark files are written to BookMarks/ in the current directory, as the add-in writes them.\n"
+      "\n"
+      "  --max-message-size BYTES  the largest message read (default 268435456); a larger one is\n"
+      "                            answered with an error and skipped\n"
+      "\n"
+      "Exit status: 0 after shutdown and exit, 1 when the input ended or exit came without shutdown,\n"
+      "2 for a usage error.\n";
 
 const size_t DEFAULT_MAX_MESSAGE = 256u << 20;
 
 int UsageError(const std::string& message)
 {
     fprintf(stderr, "kodrin-lsp: %s\nusage: kodrin-lsp [--max-message-size BYTES] | --version | --help\n",
-            message.c_str());
+        message.c_str());
     return 2;
 }
 

@@ -5,8 +5,8 @@ const char BOOKMARK_DIRECTORY[] = "BookMarks";
 BOOL BookmarkFileName(const CString& documentName, CString& fileName)
 {
     // A document name is a file name; one with a directory part could write anywhere.
-    if (documentName.IsEmpty() || documentName == "." || documentName == ".." ||
-        documentName.FindOneOf("\\/") >= 0 || documentName.Find('\0') >= 0)
+    if (documentName.IsEmpty() || documentName == "." || documentName == ".."
+        || documentName.FindOneOf("\\/") >= 0 || documentName.Find('\0') >= 0)
         return FALSE;
     fileName = CString(BOOKMARK_DIRECTORY) + "\\" + documentName + ".bmk";
     return TRUE;

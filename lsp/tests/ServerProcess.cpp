@@ -40,14 +40,15 @@ std::string JsonQuote(const std::string& text)
 
 std::string OpenParams(const std::string& uri, const std::string& text, int version)
 {
-    return "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + ",\"languageId\":\"cpp\",\"version\":" +
-           std::to_string(version) + ",\"text\":" + JsonQuote(text) + "}}";
+    return "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + ",\"languageId\":\"cpp\",\"version\":"
+        + std::to_string(version) + ",\"text\":" + JsonQuote(text) + "}}";
 }
 
 CServerProcess::CServerProcess(const std::vector<std::string>& arguments, const std::string& directory)
 {
     static int serial = 0;
-    m_errorsPath = kodrin::test::TestRoot() + "/lsp-stderr-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    m_errorsPath = kodrin::test::TestRoot() + "/lsp-stderr-" + std::to_string(getpid()) + "-"
+        + std::to_string(++serial);
     int toServer[2];
     int fromServer[2];
     if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0)
@@ -163,8 +164,8 @@ bool CServerProcess::Response(int id, rapidjson::Document& message, double secon
     double deadline = Now() + seconds;
     for (size_t i = 0; i < m_kept.size(); ++i) {
         message.Parse(m_kept[i].c_str());
-        if (message.IsObject() && message.HasMember("id") && message["id"].IsInt() && message["id"].GetInt() == id &&
-            !message.HasMember("method")) {
+        if (message.IsObject() && message.HasMember("id") && message["id"].IsInt()
+            && message["id"].GetInt() == id && !message.HasMember("method")) {
             m_kept.erase(m_kept.begin() + static_cast<long>(i));
             return true;
         }
@@ -172,8 +173,8 @@ bool CServerProcess::Response(int id, rapidjson::Document& message, double secon
     std::string body;
     while (ReadBody(body, deadline - Now())) {
         message.Parse(body.c_str(), body.size());
-        if (message.IsObject() && message.HasMember("id") && message["id"].IsInt() && message["id"].GetInt() == id &&
-            !message.HasMember("method"))
+        if (message.IsObject() && message.HasMember("id") && message["id"].IsInt()
+            && message["id"].GetInt() == id && !message.HasMember("method"))
             return true;
         m_kept.push_back(body);
     }
@@ -231,8 +232,8 @@ const std::string& CServerProcess::Errors()
 bool CServerProcess::Call(const std::string& method, const std::string& params, rapidjson::Document& response)
 {
     int id = ++m_nextId;
-    Send("{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",\"method\":" + JsonQuote(method) + ",\"params\":" +
-         params + "}");
+    Send("{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(id) + ",\"method\":" + JsonQuote(method)
+        + ",\"params\":" + params + "}");
     return Response(id, response);
 }
 
@@ -244,7 +245,9 @@ void CServerProcess::Notify(const std::string& method, const std::string& params
 void CServerProcess::Initialize(const std::string& capabilities, const std::string& options)
 {
     rapidjson::Document response;
-    Call("initialize", "{\"processId\":null,\"capabilities\":" + capabilities + ",\"initializationOptions\":" + options + "}",
-         response);
+    Call("initialize",
+        "{\"processId\":null,\"capabilities\":" + capabilities + ",\"initializationOptions\":" + options
+            + "}",
+        response);
     Notify("initialized", "{}");
 }

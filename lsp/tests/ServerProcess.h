@@ -10,7 +10,8 @@
 class CServerProcess {
 public:
     // Starts the server in `directory` (the test's own when empty) with the arguments.
-    explicit CServerProcess(const std::vector<std::string>& arguments = {}, const std::string& directory = {});
+    explicit CServerProcess(
+        const std::vector<std::string>& arguments = {}, const std::string& directory = {});
     ~CServerProcess();
     CServerProcess(const CServerProcess&) = delete;
     CServerProcess& operator=(const CServerProcess&) = delete;

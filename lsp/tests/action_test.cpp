@@ -15,10 +15,10 @@
 
 namespace {
 
-using rapidjson::Document;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
+using rapidjson::Document;
 
 struct Insertion {
     int line;
@@ -26,7 +26,10 @@ struct Insertion {
     bool operator==(const Insertion&) const = default;
 };
 
-void PrintTo(const Insertion& i, std::ostream* out) { *out << i.line << ": \"" << i.text << "\""; }
+void PrintTo(const Insertion& i, std::ostream* out)
+{
+    *out << i.line << ": \"" << i.text << "\"";
+}
 
 // The insertions of the server's next workspace/applyEdit for the document.
 std::vector<Insertion> AppliedEdit(CServerProcess& server, const std::string& uri)
@@ -77,7 +80,9 @@ TEST(LspActions, FunctionCommentsAboveEveryFunction)
         const char* end;
     } cases[] = {
         {"unix", "void CMyDlg::OnOK()\n{\n}\nclass A\n\tint\tCount(int n)\n    public void Run()\n", "\n"},
-        {"dos", "void CMyDlg::OnOK()\r\n{\r\n}\r\nclass A\r\n\tint\tCount(int n)\r\n    public void Run()\r\n", "\r\n"},
+        {"dos",
+            "void CMyDlg::OnOK()\r\n{\r\n}\r\nclass A\r\n\tint\tCount(int n)\r\n    public void Run()\r\n",
+            "\r\n"},
     };
     for (const auto& c : cases) {
         CServerProcess server;
@@ -85,8 +90,8 @@ TEST(LspActions, FunctionCommentsAboveEveryFunction)
         std::string uri = "file:///t/dlg.cpp";
         server.Notify("textDocument/didOpen", OpenParams(uri, c.text));
         Document response;
-        ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.insertFunctionComments", "[\"" + uri + "\"]"),
-                                response));
+        ASSERT_TRUE(server.Call("workspace/executeCommand",
+            Execute("kodrin.insertFunctionComments", "[\"" + uri + "\"]"), response));
         std::string e = c.end;
         std::vector<Insertion> expected = {
             {0, RULE + e + "// void CMyDlg::OnOK" + e + e},
@@ -107,7 +112,7 @@ TEST(LspActions, RevisionEntryInTheUsersLocale)
     server.Notify("textDocument/didOpen", OpenParams(uri, "int a;\nint b;\nint c;\n"));
     Document response;
     ASSERT_TRUE(server.Call("workspace/executeCommand",
-                            Execute("kodrin.insertRevision", "[\"" + uri + "\",{\"line\":2,\"character\":3}]"), response));
+        Execute("kodrin.insertRevision", "[\"" + uri + "\",{\"line\":2,\"character\":3}]"), response));
     std::vector<Insertion> edit = AppliedEdit(server, uri);
     ASSERT_EQ(edit.size(), 1u);
     EXPECT_EQ(edit[0].line, 2);
@@ -125,10 +130,11 @@ TEST(LspActions, RevisionEntryInTheUsersLocale)
     EXPECT_TRUE(stamp.find(" AM") != std::string::npos || stamp.find(" PM") != std::string::npos) << stamp;
 
     // Without a position the entry goes to the top, as the add-in puts it.
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.insertRevision", "[\"" + uri + "\"]"), response));
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.insertRevision", "[\"" + uri + "\"]"), response));
     EXPECT_EQ(AppliedEdit(server, uri).at(0).line, 0);
     ASSERT_TRUE(server.Call("workspace/executeCommand",
-                            Execute("kodrin.insertRevision", "[\"" + uri + "\",{\"line\":9,\"character\":0}]"), response));
+        Execute("kodrin.insertRevision", "[\"" + uri + "\",{\"line\":9,\"character\":0}]"), response));
     EXPECT_EQ(ErrorCode(response), -32602);
 }
 
@@ -161,7 +167,8 @@ std::vector<std::string> Listing(const std::string& folder)
                 continue;
             struct stat info;
             stat((folder + "/" + name).c_str(), &info);
-            names.push_back(name + " " + std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_nsec));
+            names.push_back(
+                name + " " + std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_nsec));
         }
         closedir(dir);
     }
@@ -180,12 +187,13 @@ TEST(LspActions, BookmarkFilesAsTheAddInWritesThem)
     std::string uri = "file:///elsewhere/src/Main.cpp";
     server.Notify("textDocument/didOpen", OpenParams(uri, lines));
     Document response;
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.saveBookmarks", "[\"" + uri + "\",[7,3,3]]"),
-                            response));
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.saveBookmarks", "[\"" + uri + "\",[7,3,3]]"), response));
     ASSERT_TRUE(response["result"].IsArray());
     EXPECT_EQ(response["result"].Size(), 2u);
     EXPECT_EQ(ReadFileBytes(work.file("BookMarks/Main.cpp.bmk")), BookmarkBytes({3, 7}));
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.loadBookmarks", "[\"" + uri + "\"]"), response));
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.loadBookmarks", "[\"" + uri + "\"]"), response));
     ASSERT_EQ(response["result"].Size(), 2u);
     EXPECT_EQ(response["result"][0].GetInt(), 3);
     EXPECT_EQ(response["result"][1].GetInt(), 7);
@@ -198,20 +206,24 @@ TEST(LspActions, BookmarkFilesAsTheAddInWritesThem)
         expected.push_back(line);
     }
     many += "]";
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.saveBookmarks", "[\"" + uri + "\"," + many + "]"),
-                            response));
+    ASSERT_TRUE(server.Call("workspace/executeCommand",
+        Execute("kodrin.saveBookmarks", "[\"" + uri + "\"," + many + "]"), response));
     EXPECT_EQ(ReadFileBytes(work.file("BookMarks/Main.cpp.bmk")), BookmarkBytes(expected));
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.saveBookmarks", "[\"" + uri + "\",[]]"), response));
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.saveBookmarks", "[\"" + uri + "\",[]]"), response));
     EXPECT_EQ(ReadFileBytes(work.file("BookMarks/Main.cpp.bmk")), BookmarkBytes({}));
 
     // A file that is no archive of a CDWordArray is refused whole.
-    WriteFileBytes(work.file("BookMarks/Main.cpp.bmk"), std::string("\xFF\xFF\x00\x00\x07\x00", 6) + "CObList" + "\x01");
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.loadBookmarks", "[\"" + uri + "\"]"), response));
+    WriteFileBytes(
+        work.file("BookMarks/Main.cpp.bmk"), std::string("\xFF\xFF\x00\x00\x07\x00", 6) + "CObList" + "\x01");
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.loadBookmarks", "[\"" + uri + "\"]"), response));
     EXPECT_EQ(ErrorCode(response), -32803);
     // No file: no bookmarks.
     std::string other = "file:///elsewhere/Other.cpp";
     server.Notify("textDocument/didOpen", OpenParams(other, "x\n"));
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.loadBookmarks", "[\"" + other + "\"]"), response));
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.loadBookmarks", "[\"" + other + "\"]"), response));
     EXPECT_EQ(response["result"].Size(), 0u);
 }
 
@@ -261,10 +273,12 @@ TEST(LspActions, IncludeLinksFoundAsTheIncludeListFindsThem)
     server.Initialize("{}", "{\"includePath\":[" + JsonQuote(work.file("inc")) + "]}");
     std::string uri = "file://" + work.file("src/main.cpp");
     server.Notify("textDocument/didOpen",
-                  OpenParams(uri, "#include \"local.h\"\n  #include <OTHER.H>\n#include <vector>\n#include \"missing.h\"\n"
-                                  "// #include <string>\n"));
+        OpenParams(uri,
+            "#include \"local.h\"\n  #include <OTHER.H>\n#include <vector>\n#include \"missing.h\"\n"
+            "// #include <string>\n"));
     Document response;
-    ASSERT_TRUE(server.Call("textDocument/documentLink", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
+    ASSERT_TRUE(server.Call(
+        "textDocument/documentLink", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
     const auto& links = response["result"];
     ASSERT_EQ(links.Size(), 4u);
     EXPECT_STREQ(links[0]["target"].GetString(), ("file://" + work.file("src/local.h")).c_str());
@@ -293,7 +307,7 @@ TEST(LspActions, CompanionAndStdAfx)
         server.Notify("textDocument/didOpen", OpenParams(uri, "\n"));
     struct {
         std::string request;
-        std::string expected;  // empty: null
+        std::string expected; // empty: null
     } cases[] = {
         {"{\"uri\":" + JsonQuote(source) + "}", header},
         {"{\"uri\":" + JsonQuote(header) + "}", source},
@@ -308,10 +322,11 @@ TEST(LspActions, CompanionAndStdAfx)
             EXPECT_STREQ(response["result"].GetString(), c.expected.c_str()) << c.request;
     }
     Document response;
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.switchSourceHeader", "[" + JsonQuote(source) + "]"),
-                            response));
+    ASSERT_TRUE(server.Call("workspace/executeCommand",
+        Execute("kodrin.switchSourceHeader", "[" + JsonQuote(source) + "]"), response));
     EXPECT_STREQ(response["result"].GetString(), header.c_str());
-    ASSERT_TRUE(server.Call("workspace/executeCommand", Execute("kodrin.openStdAfx", "[" + JsonQuote(lone) + "]"), response));
+    ASSERT_TRUE(server.Call(
+        "workspace/executeCommand", Execute("kodrin.openStdAfx", "[" + JsonQuote(lone) + "]"), response));
     EXPECT_STREQ(response["result"].GetString(), ("file://" + work.file("StdAfx.h")).c_str());
 }
 
@@ -322,28 +337,32 @@ TEST(LspActions, LineCountLensAndCodeActions)
     std::string uri = "file:///t/a.cpp";
     server.Notify("textDocument/didOpen", OpenParams(uri, "// note\n\nint f(void)\n{\n}\n"));
     Document response;
-    ASSERT_TRUE(server.Call("textDocument/codeLens", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
+    ASSERT_TRUE(server.Call(
+        "textDocument/codeLens", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
     ASSERT_EQ(response["result"].Size(), 1u);
     EXPECT_STREQ(response["result"][0]["command"]["title"].GetString(), "6 lines, 3 program lines");
     EXPECT_EQ(response["result"][0]["range"]["start"]["line"].GetInt(), 0);
     // Always current: the next answer counts the text as it is now.
     server.Notify("textDocument/didChange",
-                  "{\"textDocument\":{\"uri\":" + JsonQuote(uri) +
-                      ",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":{\"line\":1,\"character\":0},\"end\":{"
-                      "\"line\":1,\"character\":0}},\"text\":\"int x;\\nint y;\"}]}");
-    ASSERT_TRUE(server.Call("textDocument/codeLens", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
+        "{\"textDocument\":{\"uri\":" + JsonQuote(uri)
+            + ",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":{\"line\":1,\"character\":0},"
+              "\"end\":{"
+              "\"line\":1,\"character\":0}},\"text\":\"int x;\\nint y;\"}]}");
+    ASSERT_TRUE(server.Call(
+        "textDocument/codeLens", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
     EXPECT_STREQ(response["result"][0]["command"]["title"].GetString(), "7 lines, 5 program lines");
 
     ASSERT_TRUE(server.Call("textDocument/codeAction",
-                            "{\"textDocument\":{\"uri\":" + JsonQuote(uri) +
-                                "},\"range\":{\"start\":{\"line\":2,\"character\":1},\"end\":{\"line\":2,\"character\":1}},"
-                                "\"context\":{\"diagnostics\":[]}}",
-                            response));
+        "{\"textDocument\":{\"uri\":" + JsonQuote(uri)
+            + "},\"range\":{\"start\":{\"line\":2,\"character\":1},\"end\":{\"line\":2,\"character\":1}},"
+              "\"context\":{\"diagnostics\":[]}}",
+        response));
     std::vector<std::string> commands;
     for (const auto& action : response["result"].GetArray())
         commands.push_back(action["command"]["command"].GetString());
-    EXPECT_EQ(commands, (std::vector<std::string>{"kodrin.insertFunctionComments", "kodrin.insertRevision",
-                                                  "kodrin.switchSourceHeader", "kodrin.openStdAfx"}));
+    EXPECT_EQ(commands,
+        (std::vector<std::string> {"kodrin.insertFunctionComments", "kodrin.insertRevision",
+            "kodrin.switchSourceHeader", "kodrin.openStdAfx"}));
     EXPECT_EQ(response["result"][1]["command"]["arguments"][1]["line"].GetInt(), 2);
 }
 

@@ -38,15 +38,16 @@ struct Symbol {
 
 void PrintTo(const Symbol& s, std::ostream* out)
 {
-    *out << "{\"" << s.name << "\", \"" << s.detail << "\", kind " << s.kind << ", line " << s.line << ", end " << s.rangeEnd
-         << ", name " << s.nameStart << "-" << s.nameEnd << "}";
+    *out << "{\"" << s.name << "\", \"" << s.detail << "\", kind " << s.kind << ", line " << s.line
+         << ", end " << s.rangeEnd << ", name " << s.nameStart << "-" << s.nameEnd << "}";
 }
 
 std::vector<Symbol> Symbols(CServerProcess& server, const std::string& uri)
 {
     Document response;
     std::vector<Symbol> symbols;
-    EXPECT_TRUE(server.Call("textDocument/documentSymbol", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
+    EXPECT_TRUE(server.Call(
+        "textDocument/documentSymbol", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
     if (!response.HasMember("result") || !response["result"].IsArray()) {
         ADD_FAILURE() << "no symbols for " << uri;
         return symbols;
@@ -55,29 +56,28 @@ std::vector<Symbol> Symbols(CServerProcess& server, const std::string& uri)
         EXPECT_EQ(s["range"]["start"]["line"].GetInt(), s["range"]["end"]["line"].GetInt());
         EXPECT_EQ(s["range"]["start"]["character"].GetInt(), 0);
         symbols.push_back({s["name"].GetString(), s["detail"].GetString(), s["kind"].GetInt(),
-                           s["range"]["start"]["line"].GetInt(), s["range"]["end"]["character"].GetInt(),
-                           s["selectionRange"]["start"]["character"].GetInt(),
-                           s["selectionRange"]["end"]["character"].GetInt()});
+            s["range"]["start"]["line"].GetInt(), s["range"]["end"]["character"].GetInt(),
+            s["selectionRange"]["start"]["character"].GetInt(),
+            s["selectionRange"]["end"]["character"].GetInt()});
     }
     return symbols;
 }
 
 TEST(LspSymbols, OnePerOutlineEntryWithItsRow)
 {
-    const std::string text =
-        "#include \"stdafx.h\"\n"
-        "#define ID_ADD 1001\n"
-        "#pragma once\n"
-        "BEGIN_MESSAGE_MAP(CDlg, CDialog)\n"
-        "class CDlg : public CDialog\n"
-        "{\n"
-        "    public void Run()\n"
-        "};\n"
-        "\tstruct point p;\n"
-        "template <typename T>\n"
-        "void CDlg::OnOK()   \r\n"
-        "    case 5:\n"
-        "  void indented()\n";
+    const std::string text = "#include \"stdafx.h\"\n"
+                             "#define ID_ADD 1001\n"
+                             "#pragma once\n"
+                             "BEGIN_MESSAGE_MAP(CDlg, CDialog)\n"
+                             "class CDlg : public CDialog\n"
+                             "{\n"
+                             "    public void Run()\n"
+                             "};\n"
+                             "\tstruct point p;\n"
+                             "template <typename T>\n"
+                             "void CDlg::OnOK()   \r\n"
+                             "    case 5:\n"
+                             "  void indented()\n";
     CServerProcess server;
     server.Initialize();
     server.Notify("textDocument/didOpen", OpenParams("file:///t/dlg.cpp", text));
@@ -109,15 +109,17 @@ TEST(LspSymbols, StoredSettingsApplyToTheNextAnswer)
     table[7].enabled = 0;
     memcpy(table[8].keyword, "enum \0\0", 7);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, KODRIN_VALUE_COLORS, 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                  &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, KODRIN_VALUE_COLORS, 0, REG_BINARY, reinterpret_cast<const BYTE*>(table),
+                  sizeof(table)),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 
     server.Notify("textDocument/didChange",
-                  "{\"textDocument\":{\"uri\":\"file:///t/a.cpp\",\"version\":2},\"contentChanges\":[{\"text\":"
-                  "\"class A\\nstruct B\\nenum C\\n\"}]}");
+        "{\"textDocument\":{\"uri\":\"file:///t/a.cpp\",\"version\":2},\"contentChanges\":[{\"text\":"
+        "\"class A\\nstruct B\\nenum C\\n\"}]}");
     std::vector<Symbol> symbols = Symbols(server, "file:///t/a.cpp");
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].name, "enum C");
@@ -129,7 +131,7 @@ TEST(LspSymbols, StoredSettingsApplyToTheNextAnswer)
 // in a Windows-1252 file is one character once the editor has read it.
 TEST(LspSymbols, PositionsInEitherEncoding)
 {
-    const std::string text = "\tvoid caf\xC3\xA9(int \xE2\x82\xAC, int \xF0\x9D\x84\x9E) \n";  // é, €, a clef
+    const std::string text = "\tvoid caf\xC3\xA9(int \xE2\x82\xAC, int \xF0\x9D\x84\x9E) \n"; // é, €, a clef
     // After the tab is gone: "void caf" é "(int " € ", int " clef ") ", the clef two UTF-16 units.
     struct {
         const char* capabilities;
@@ -145,8 +147,8 @@ TEST(LspSymbols, PositionsInEitherEncoding)
         std::vector<Symbol> symbols = Symbols(server, "file:///t/u.cpp");
         ASSERT_EQ(symbols.size(), 0u) << "an indented head is no function";
         server.Notify("textDocument/didChange",
-                      "{\"textDocument\":{\"uri\":\"file:///t/u.cpp\",\"version\":2},\"contentChanges\":[{\"range\":"
-                      "{\"start\":{\"line\":0,\"character\":0},\"end\":{\"line\":0,\"character\":1}},\"text\":\"\"}]}");
+            "{\"textDocument\":{\"uri\":\"file:///t/u.cpp\",\"version\":2},\"contentChanges\":[{\"range\":"
+            "{\"start\":{\"line\":0,\"character\":0},\"end\":{\"line\":0,\"character\":1}},\"text\":\"\"}]}");
         symbols = Symbols(server, "file:///t/u.cpp");
         ASSERT_EQ(symbols.size(), 1u) << c.capabilities;
         EXPECT_EQ(symbols[0].name, text.substr(1, text.size() - 3));
@@ -154,15 +156,16 @@ TEST(LspSymbols, PositionsInEitherEncoding)
         EXPECT_EQ(symbols[0].nameEnd, c.nameEnd) << c.capabilities;
         EXPECT_EQ(symbols[0].rangeEnd, c.lineEnd) << c.capabilities;
         // An edit after the clef, given in the client's units, lands after it.
-        int after = c.nameEnd - 1;  // before the ")"
+        int after = c.nameEnd - 1; // before the ")"
         server.Notify("textDocument/didChange",
-                      "{\"textDocument\":{\"uri\":\"file:///t/u.cpp\",\"version\":3},\"contentChanges\":[{\"range\":"
-                      "{\"start\":{\"line\":0,\"character\":" +
-                          std::to_string(after) + "},\"end\":{\"line\":0,\"character\":" + std::to_string(after) +
-                          "}},\"text\":\"x\"}]}");
+            "{\"textDocument\":{\"uri\":\"file:///t/u.cpp\",\"version\":3},\"contentChanges\":[{\"range\":"
+            "{\"start\":{\"line\":0,\"character\":"
+                + std::to_string(after) + "},\"end\":{\"line\":0,\"character\":" + std::to_string(after)
+                + "}},\"text\":\"x\"}]}");
         symbols = Symbols(server, "file:///t/u.cpp");
         ASSERT_EQ(symbols.size(), 1u);
-        EXPECT_EQ(symbols[0].name, "void caf\xC3\xA9(int \xE2\x82\xAC, int \xF0\x9D\x84\x9Ex)") << c.capabilities;
+        EXPECT_EQ(symbols[0].name, "void caf\xC3\xA9(int \xE2\x82\xAC, int \xF0\x9D\x84\x9Ex)")
+            << c.capabilities;
     }
 }
 
@@ -177,7 +180,8 @@ TEST(LspSymbols, EditsAgreeWithAFreshOpen)
             text += "/* a block\n   class Hidden\n*/\n";
     }
     std::mt19937 random(12345);
-    const char* pieces[] = {"\n", "/*", "*/", "class X\n", "(", ";", "\r\n", "void f()\n", "", "#define Y\n", "\t"};
+    const char* pieces[]
+        = {"\n", "/*", "*/", "class X\n", "(", ";", "\r\n", "void f()\n", "", "#define Y\n", "\t"};
     CServerProcess server;
     server.Initialize();
     server.Notify("textDocument/didOpen", OpenParams("file:///t/big.cpp", text));
@@ -187,29 +191,35 @@ TEST(LspSymbols, EditsAgreeWithAFreshOpen)
         size_t end = std::min(text.size(), begin + random() % (round % 10 == 0 ? 200000 : 40));
         std::string insert = pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
         auto position = [&](size_t offset) {
-            size_t line = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+            size_t line = static_cast<size_t>(
+                std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
             size_t start = text.rfind('\n', offset == 0 ? std::string::npos : offset - 1);
             size_t character = start == std::string::npos ? offset : offset - start - 1;
             return "{\"line\":" + std::to_string(line) + ",\"character\":" + std::to_string(character) + "}";
         };
         // A position between a CR and its LF is the end of the line to the client: keep clear.
-        auto inPair = [&](size_t at) { return at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n'; };
+        auto inPair = [&](size_t at) {
+            return at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n';
+        };
         if (inPair(begin) || inPair(end))
             continue;
         server.Notify("textDocument/didChange",
-                      "{\"textDocument\":{\"uri\":\"file:///t/big.cpp\",\"version\":" + std::to_string(round + 2) +
-                          "},\"contentChanges\":[{\"range\":{\"start\":" + position(begin) + ",\"end\":" + position(end) +
-                          "},\"text\":" + JsonQuote(insert) + "}]}");
+            "{\"textDocument\":{\"uri\":\"file:///t/big.cpp\",\"version\":" + std::to_string(round + 2)
+                + "},\"contentChanges\":[{\"range\":{\"start\":" + position(begin)
+                + ",\"end\":" + position(end) + "},\"text\":" + JsonQuote(insert) + "}]}");
         text.replace(begin, end - begin, insert);
         if (round % 6 != 5)
             continue;
         CServerProcess fresh;
         fresh.Initialize();
         fresh.Notify("textDocument/didOpen", OpenParams("file:///t/big.cpp", text));
-        ASSERT_EQ(Symbols(server, "file:///t/big.cpp"), Symbols(fresh, "file:///t/big.cpp")) << "round " << round;
+        ASSERT_EQ(Symbols(server, "file:///t/big.cpp"), Symbols(fresh, "file:///t/big.cpp"))
+            << "round " << round;
         Document counts, freshCounts;
-        ASSERT_TRUE(server.Call("kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///t/big.cpp\"}}", counts));
-        ASSERT_TRUE(fresh.Call("kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///t/big.cpp\"}}", freshCounts));
+        ASSERT_TRUE(
+            server.Call("kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///t/big.cpp\"}}", counts));
+        ASSERT_TRUE(fresh.Call(
+            "kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///t/big.cpp\"}}", freshCounts));
         EXPECT_EQ(counts["result"]["totalLines"].GetInt(), freshCounts["result"]["totalLines"].GetInt());
         EXPECT_EQ(counts["result"]["programLines"].GetInt(), freshCounts["result"]["programLines"].GetInt());
     }
@@ -251,10 +261,9 @@ std::string EditorText(const std::string& bytes)
 {
     if (ValidUtf8(bytes))
         return bytes;
-    static const char16_t HIGH[32] = {0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x2C6,  0x2030, 0x160,  0x2039, 0x152,  0x8D,   0x17D,  0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+    static const char16_t HIGH[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6,
+        0x2030, 0x160, 0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+        0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
     std::string text;
     for (unsigned char c : bytes) {
         char16_t u = c >= 0x80 && c < 0xA0 ? HIGH[c - 0x80] : c;
@@ -281,8 +290,8 @@ std::string Trim(const std::string& text)
 
 std::vector<std::string> SourceFiles()
 {
-    std::vector<std::string> files = {KODRIN_SOURCE_DIR "/samples/Sample.cpp", KODRIN_SOURCE_DIR "/samples/Sample.h",
-                                      KODRIN_SOURCE_DIR "/samples/stdafx.h"};
+    std::vector<std::string> files = {KODRIN_SOURCE_DIR "/samples/Sample.cpp",
+        KODRIN_SOURCE_DIR "/samples/Sample.h", KODRIN_SOURCE_DIR "/samples/stdafx.h"};
     for (const char* folder : {"/usr/include/c++/12", "/usr/include/c++/12/bits", "/usr/include"}) {
         std::vector<std::string> found;
         if (DIR* dir = opendir(folder)) {
@@ -332,7 +341,8 @@ TEST(LspSymbols, AgreeWithKodrinOutlineOnRealFiles)
                 continue;
             size_t a = record.find('\t', 6);
             size_t b = record.find('\t', a + 1);
-            expected.emplace_back(std::stoi(record.substr(6, a - 6)) - 1, Trim(EditorText(record.substr(b + 1))));
+            expected.emplace_back(
+                std::stoi(record.substr(6, a - 6)) - 1, Trim(EditorText(record.substr(b + 1))));
         }
         std::string uri = "file://" + file;
         server.Notify("textDocument/didOpen", OpenParams(uri, EditorText(kodrin::test::ReadFileBytes(file))));
@@ -344,9 +354,11 @@ TEST(LspSymbols, AgreeWithKodrinOutlineOnRealFiles)
         // tab as three blanks, and so does the symbol.
         EXPECT_EQ(got, expected) << file;
         Document lineCounts;
-        ASSERT_TRUE(server.Call("kodrin/lineCounts", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", lineCounts));
-        EXPECT_EQ(counts, "lines\t" + std::to_string(lineCounts["result"]["totalLines"].GetInt()) + "\t" +
-                              std::to_string(lineCounts["result"]["programLines"].GetInt()))
+        ASSERT_TRUE(server.Call(
+            "kodrin/lineCounts", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", lineCounts));
+        EXPECT_EQ(counts,
+            "lines\t" + std::to_string(lineCounts["result"]["totalLines"].GetInt()) + "\t"
+                + std::to_string(lineCounts["result"]["programLines"].GetInt()))
             << file;
         server.Notify("textDocument/didClose", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}");
         ++compared;

@@ -40,50 +40,50 @@ TEST(LspNeovim, SymbolsCommentCompanionAndLens)
     }
     TempDir work;
     WriteFileBytes(work.file("Dialog.cpp"),
-                   "#include \"stdafx.h\"\n"
-                   "#include \"Dialog.h\"\n"
-                   "\n"
-                   "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)\n"
-                   "END_MESSAGE_MAP()\n"
-                   "\n"
-                   "void CMyDlg::OnOK()\n"
-                   "{\n"
-                   "}\n"
-                   "\n"
-                   "int Count(int n)\n"
-                   "{\n"
-                   "    return n; // the count\n"
-                   "}\n");
+        "#include \"stdafx.h\"\n"
+        "#include \"Dialog.h\"\n"
+        "\n"
+        "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)\n"
+        "END_MESSAGE_MAP()\n"
+        "\n"
+        "void CMyDlg::OnOK()\n"
+        "{\n"
+        "}\n"
+        "\n"
+        "int Count(int n)\n"
+        "{\n"
+        "    return n; // the count\n"
+        "}\n");
     WriteFileBytes(work.file("dialog.h"), "class CMyDlg : public CDialog\n{\n};\n");
     WriteFileBytes(work.file("stdafx.h"), "#pragma once\n");
     std::string results = work.file("results.txt");
-    std::string command = "cd '" + work.path() + "' && KODRIN_LSP='" + ServerPath() + "' KODRIN_CONFIG='" +
-                          KODRIN_NEOVIM_DIR "/kodrin.lua' KODRIN_RESULT='" + results +
-                          "' timeout 120 nvim --headless --clean -n -i NONE -c 'luafile " KODRIN_NEOVIM_DIR
-                          "/session.lua' Dialog.cpp > nvim.log 2>&1";
+    std::string command = "cd '" + work.path() + "' && KODRIN_LSP='" + ServerPath() + "' KODRIN_CONFIG='"
+        + KODRIN_NEOVIM_DIR "/kodrin.lua' KODRIN_RESULT='" + results
+        + "' timeout 120 nvim --headless --clean -n -i NONE -c 'luafile " KODRIN_NEOVIM_DIR
+          "/session.lua' Dialog.cpp > nvim.log 2>&1";
     int status = system(command.c_str());
     std::string said = ReadFileBytes(results);
     ASSERT_EQ(status, 0) << ReadFileBytes(work.file("nvim.log")) << said;
     EXPECT_TRUE(Values(said, "error").empty()) << said;
-    EXPECT_EQ(Values(said, "started"), std::vector<std::string>{"true"}) << said;
+    EXPECT_EQ(Values(said, "started"), std::vector<std::string> {"true"}) << said;
     EXPECT_EQ(Values(said, "symbol"),
-              (std::vector<std::string>{"3 3 BEGIN_MESSAGE_MAP(CMyDlg, CDialog)", "6 12 void CMyDlg::OnOK()",
-                                        "10 12 int Count(int n)"}))
+        (std::vector<std::string> {
+            "3 3 BEGIN_MESSAGE_MAP(CMyDlg, CDialog)", "6 12 void CMyDlg::OnOK()", "10 12 int Count(int n)"}))
         << said;
-    EXPECT_EQ(Values(said, "lens"), std::vector<std::string>{"0 15 lines, 11 program lines"}) << said;
-    EXPECT_EQ(Values(said, "comment_error"), std::vector<std::string>{"none"}) << said;
+    EXPECT_EQ(Values(said, "lens"), std::vector<std::string> {"0 15 lines, 11 program lines"}) << said;
+    EXPECT_EQ(Values(said, "comment_error"), std::vector<std::string> {"none"}) << said;
     const std::string rule(77, '/');
     std::vector<std::string> buffer = Values(said, "buffer");
-    std::vector<std::string> expected = {"#include \"stdafx.h\"", "#include \"Dialog.h\"", "",
-                                         "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)", "END_MESSAGE_MAP()", "",
-                                         rule, "// void CMyDlg::OnOK", "", "void CMyDlg::OnOK()", "{", "}", "",
-                                         rule, "// int Count", "", "int Count(int n)", "{", "    return n; // the count",
-                                         "}"};
+    std::vector<std::string> expected
+        = {"#include \"stdafx.h\"", "#include \"Dialog.h\"", "", "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)",
+            "END_MESSAGE_MAP()", "", rule, "// void CMyDlg::OnOK", "", "void CMyDlg::OnOK()", "{", "}", "",
+            rule, "// int Count", "", "int Count(int n)", "{", "    return n; // the count", "}"};
     EXPECT_EQ(buffer, expected) << said;
-    EXPECT_EQ(Values(said, "after_undo"), std::vector<std::string>{"true"}) << said;
-    EXPECT_EQ(Values(said, "companion"), std::vector<std::string>{"dialog.h"}) << said;
-    EXPECT_EQ(Values(said, "header_symbol"), std::vector<std::string>{"class CMyDlg : public CDialog"}) << said;
-    EXPECT_EQ(Values(said, "stopped"), std::vector<std::string>{"true"}) << said;
+    EXPECT_EQ(Values(said, "after_undo"), std::vector<std::string> {"true"}) << said;
+    EXPECT_EQ(Values(said, "companion"), std::vector<std::string> {"dialog.h"}) << said;
+    EXPECT_EQ(Values(said, "header_symbol"), std::vector<std::string> {"class CMyDlg : public CDialog"})
+        << said;
+    EXPECT_EQ(Values(said, "stopped"), std::vector<std::string> {"true"}) << said;
 }
 
 } // namespace

@@ -52,7 +52,8 @@ TEST(LspLifecycle, InitializeGivesCapabilitiesAndVersion)
 
 TEST(LspLifecycle, VersionOnTheCommandLine)
 {
-    EXPECT_EQ(RunCommand(std::string(ServerPath()) + " --version"), std::string("kodrin-lsp ") + KODRIN_VERSION + "\n");
+    EXPECT_EQ(RunCommand(std::string(ServerPath()) + " --version"),
+        std::string("kodrin-lsp ") + KODRIN_VERSION + "\n");
     EXPECT_NE(system((std::string(ServerPath()) + " --no-such-option 2>/dev/null").c_str()), 0);
 }
 
@@ -61,8 +62,8 @@ TEST(LspLifecycle, Utf8WhenTheClientOffersIt)
     CServerProcess server;
     Document response;
     ASSERT_TRUE(server.Call("initialize",
-                            "{\"capabilities\":{\"general\":{\"positionEncodings\":[\"utf-32\",\"utf-8\",\"utf-16\"]}}}",
-                            response));
+        "{\"capabilities\":{\"general\":{\"positionEncodings\":[\"utf-32\",\"utf-8\",\"utf-16\"]}}}",
+        response));
     EXPECT_STREQ(response["result"]["capabilities"]["positionEncoding"].GetString(), "utf-8");
 }
 
@@ -95,7 +96,8 @@ TEST(LspLifecycle, RequestsOutOfTurn)
 {
     CServerProcess server;
     Document response;
-    ASSERT_TRUE(server.Call("textDocument/documentSymbol", "{\"textDocument\":{\"uri\":\"file:///a.c\"}}", response));
+    ASSERT_TRUE(
+        server.Call("textDocument/documentSymbol", "{\"textDocument\":{\"uri\":\"file:///a.c\"}}", response));
     EXPECT_EQ(ErrorCode(response), -32002);
     server.Initialize();
     ASSERT_TRUE(server.Call("initialize", "{\"capabilities\":{}}", response));
@@ -105,6 +107,26 @@ TEST(LspLifecycle, RequestsOutOfTurn)
     EXPECT_EQ(ErrorCode(response), -32600);
     server.Notify("exit", "null");
     EXPECT_EQ(server.Wait(), 0);
+}
+
+// Every request is answered before the next message is read, so a cancellation always comes too
+// late: it gets no answer and changes nothing. didSave needs nothing either.
+TEST(LspLifecycle, CancelAndSaveNeedNoAnswer)
+{
+    CServerProcess server;
+    server.Initialize();
+    server.Notify("textDocument/didOpen", OpenParams("file:///t/a.c", "int f(void)\n"));
+    server.Notify("$/cancelRequest", "{\"id\":5}");
+    server.Notify("$/cancelRequest", "{\"id\":\"never\"}");
+    server.Notify("textDocument/didSave", "{\"textDocument\":{\"uri\":\"file:///t/a.c\"}}");
+    server.Notify("$/setTrace", "{\"value\":\"off\"}");
+    Document response;
+    ASSERT_TRUE(server.Call("kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///t/a.c\"}}", response));
+    EXPECT_EQ(response["result"]["totalLines"].GetInt(), 2);
+    // Nothing else came before that answer.
+    server.CloseInput();
+    EXPECT_FALSE(server.Read(response, 5));
+    EXPECT_EQ(server.Wait(), 1);
 }
 
 struct BadMessage {
@@ -128,26 +150,32 @@ TEST(LspBadInput, EveryMessageGetsItsError)
         {"method_not_text", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":7}", -32600},
         {"id_object", "{\"jsonrpc\":\"2.0\",\"id\":{},\"method\":\"shutdown\"}", -32600},
         {"params_string", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\",\"params\":\"x\"}", -32600},
-        {"unknown_method", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/hover\",\"params\":{}}", -32601},
-        {"symbols_without_document", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/documentSymbol\",\"params\":{}}",
-         -32602},
+        {"unknown_method", "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/hover\",\"params\":{}}",
+            -32601},
+        {"symbols_without_document",
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/documentSymbol\",\"params\":{}}",
+            -32602},
         {"symbols_uri_number",
-         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/documentSymbol\",\"params\":{\"textDocument\":{\"uri\":5}}}",
-         -32602},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/"
+            "documentSymbol\",\"params\":{\"textDocument\":{\"uri\":5}}}",
+            -32602},
         {"unknown_command",
-         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"workspace/executeCommand\",\"params\":{\"command\":\"rm\"}}", -32602},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"workspace/"
+            "executeCommand\",\"params\":{\"command\":\"rm\"}}",
+            -32602},
         {"command_without_uri",
-         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"workspace/executeCommand\",\"params\":{\"command\":"
-         "\"kodrin.loadBookmarks\",\"arguments\":[]}}",
-         -32602},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"workspace/executeCommand\",\"params\":{\"command\":"
+            "\"kodrin.loadBookmarks\",\"arguments\":[]}}",
+            -32602},
         {"not_open",
-         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/documentSymbol\",\"params\":{\"textDocument\":{\"uri\":"
-         "\"file:///nowhere/x.c\"}}}",
-         -32803},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"textDocument/"
+            "documentSymbol\",\"params\":{\"textDocument\":{\"uri\":"
+            "\"file:///nowhere/x.c\"}}}",
+            -32803},
         {"not_open_command",
-         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"workspace/executeCommand\",\"params\":{\"command\":"
-         "\"kodrin.insertFunctionComments\",\"arguments\":[\"file:///nowhere/x.c\"]}}",
-         -32803},
+            "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"workspace/executeCommand\",\"params\":{\"command\":"
+            "\"kodrin.insertFunctionComments\",\"arguments\":[\"file:///nowhere/x.c\"]}}",
+            -32803},
     };
     CServerProcess server;
     server.Initialize();
@@ -156,7 +184,8 @@ TEST(LspBadInput, EveryMessageGetsItsError)
         Document response;
         ASSERT_TRUE(server.Read(response)) << c.name;
         EXPECT_EQ(ErrorCode(response), c.code) << c.name;
-        ASSERT_TRUE(server.Call("kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///nowhere/x.c\"}}", response))
+        ASSERT_TRUE(server.Call(
+            "kodrin/lineCounts", "{\"textDocument\":{\"uri\":\"file:///nowhere/x.c\"}}", response))
             << c.name << ": the server stopped answering";
     }
     Document response;
@@ -169,8 +198,8 @@ TEST(LspBadInput, LengthOverTheLimitIsSkipped)
 {
     CServerProcess server({"--max-message-size", "1000"});
     server.Initialize();
-    std::string big = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\",\"params\":{\"pad\":\"" + std::string(2000, 'x') +
-                      "\"}}";
+    std::string big = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"shutdown\",\"params\":{\"pad\":\""
+        + std::string(2000, 'x') + "\"}}";
     server.Send(big);
     Document response;
     ASSERT_TRUE(server.Read(response));
@@ -237,23 +266,29 @@ TEST(LspBadInput, PositionsPastTheEnd)
     server.Initialize();
     server.Notify("textDocument/didOpen", OpenParams("file:///t/a.c", "int f(void)\n"));
     server.Notify("textDocument/didChange",
-                  "{\"textDocument\":{\"uri\":\"file:///t/a.c\",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":"
-                  "{\"line\":0,\"character\":500},\"end\":{\"line\":0,\"character\":900}},\"text\":\" {}\"},{\"range\":{"
-                  "\"start\":{\"line\":40,\"character\":0},\"end\":{\"line\":99,\"character\":3}},\"text\":\"void g(int)\"}]}");
+        "{\"textDocument\":{\"uri\":\"file:///t/"
+        "a.c\",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":"
+        "{\"line\":0,\"character\":500},\"end\":{\"line\":0,\"character\":900}},\"text\":\" "
+        "{}\"},{\"range\":{"
+        "\"start\":{\"line\":40,\"character\":0},\"end\":{\"line\":99,\"character\":3}},\"text\":\"void "
+        "g(int)\"}]}");
     Document response;
-    ASSERT_TRUE(server.Call("textDocument/documentSymbol", "{\"textDocument\":{\"uri\":\"file:///t/a.c\"}}", response));
+    ASSERT_TRUE(server.Call(
+        "textDocument/documentSymbol", "{\"textDocument\":{\"uri\":\"file:///t/a.c\"}}", response));
     ASSERT_TRUE(response["result"].IsArray());
     ASSERT_EQ(response["result"].Size(), 2u);
     EXPECT_STREQ(response["result"][0]["name"].GetString(), "int f(void) {}");
     EXPECT_STREQ(response["result"][1]["name"].GetString(), "void g(int)");
 
     server.Notify("textDocument/didChange",
-                  "{\"textDocument\":{\"uri\":\"file:///t/a.c\",\"version\":3},\"contentChanges\":[{\"range\":{\"start\":"
-                  "{\"line\":1,\"character\":4},\"end\":{\"line\":0,\"character\":1}},\"text\":\"x\"}]}");
+        "{\"textDocument\":{\"uri\":\"file:///t/"
+        "a.c\",\"version\":3},\"contentChanges\":[{\"range\":{\"start\":"
+        "{\"line\":1,\"character\":4},\"end\":{\"line\":0,\"character\":1}},\"text\":\"x\"}]}");
     Document log;
     ASSERT_TRUE(server.ServerMessage("window/logMessage", log));
     EXPECT_EQ(log["params"]["type"].GetInt(), 1);
-    ASSERT_TRUE(server.Call("textDocument/documentSymbol", "{\"textDocument\":{\"uri\":\"file:///t/a.c\"}}", response));
+    ASSERT_TRUE(server.Call(
+        "textDocument/documentSymbol", "{\"textDocument\":{\"uri\":\"file:///t/a.c\"}}", response));
     EXPECT_EQ(response["result"].Size(), 2u);
 }
 
@@ -265,7 +300,7 @@ TEST(LspModules, NoWindowModuleIsLoaded)
     server.Notify("textDocument/didOpen", OpenParams("file:///t/a.c", "int f(void)\n"));
     Document response;
     ASSERT_TRUE(server.Call("workspace/executeCommand",
-                            "{\"command\":\"kodrin.insertRevision\",\"arguments\":[\"file:///t/a.c\"]}", response));
+        "{\"command\":\"kodrin.insertRevision\",\"arguments\":[\"file:///t/a.c\"]}", response));
     std::string maps = kodrin::test::ReadFileBytes("/proc/" + std::to_string(server.Pid()) + "/maps");
     ASSERT_NE(maps.find("libkernel32"), std::string::npos);
     for (const char* module : {"libuser32", "libgdi32", "libcomctl32", "libcomdlg32", "libshell32", "libmfc"})
