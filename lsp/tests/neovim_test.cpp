@@ -30,14 +30,19 @@ std::vector<std::string> Values(const std::string& results, const std::string& k
     return values;
 }
 
+// .ci/run installs Neovim where it is missing; only a run by hand may lack it.
+#define REQUIRE_NEOVIM()                                                                                     \
+    do {                                                                                                     \
+        if (system("command -v nvim >/dev/null 2>&1") != 0) {                                                \
+            if (getenv("CI"))                                                                                \
+                FAIL() << "nvim is missing (Debian: neovim)";                                                \
+            GTEST_SKIP() << "no nvim on this machine (Debian: neovim)";                                      \
+        }                                                                                                    \
+    } while (0)
+
 TEST(LspNeovim, SymbolsCommentCompanionAndLens)
 {
-    // .ci/run installs Neovim where it is missing; only a run by hand may lack it.
-    if (system("command -v nvim >/dev/null 2>&1") != 0) {
-        if (getenv("CI"))
-            FAIL() << "nvim is missing (Debian: neovim)";
-        GTEST_SKIP() << "no nvim on this machine (Debian: neovim)";
-    }
+    REQUIRE_NEOVIM();
     TempDir work;
     WriteFileBytes(work.file("Dialog.cpp"),
         "#include \"stdafx.h\"\n"
@@ -84,6 +89,30 @@ TEST(LspNeovim, SymbolsCommentCompanionAndLens)
     EXPECT_EQ(Values(said, "header_symbol"), std::vector<std::string> {"class CMyDlg : public CDialog"})
         << said;
     EXPECT_EQ(Values(said, "stopped"), std::vector<std::string> {"true"}) << said;
+}
+
+// A byte of 0x80 or above in a Windows-1252 file is one character: its symbol's range counts it
+// once, the header names the function with it, and the file keeps its bytes.
+TEST(LspNeovim, Windows1252FileKeepsItsBytes)
+{
+    REQUIRE_NEOVIM();
+    TempDir work;
+    const std::string source = "void Caf\xE9(int \x80)\n{\n}\n";
+    WriteFileBytes(work.file("menu.cpp"), source);
+    std::string results = work.file("results.txt");
+    std::string command = "cd '" + work.path() + "' && KODRIN_LSP='" + ServerPath() + "' KODRIN_CONFIG='"
+        + KODRIN_NEOVIM_DIR "/kodrin.lua' KODRIN_RESULT='" + results + "' KODRIN_FILE='"
+        + work.file("menu.cpp")
+        + "' timeout 120 nvim --headless --clean -n -i NONE -c 'luafile " KODRIN_NEOVIM_DIR
+          "/windows1252.lua' > nvim.log 2>&1";
+    int status = system(command.c_str());
+    std::string said = ReadFileBytes(results);
+    ASSERT_EQ(status, 0) << ReadFileBytes(work.file("nvim.log")) << said;
+    EXPECT_TRUE(Values(said, "error").empty()) << said;
+    EXPECT_EQ(Values(said, "symbol"), std::vector<std::string> {"void Caf\xC3\xA9(int \xE2\x82\xAC) 16"})
+        << said;
+    EXPECT_EQ(Values(said, "applied"), std::vector<std::string> {"true"}) << said;
+    EXPECT_EQ(ReadFileBytes(work.file("menu.cpp")), std::string(77, '/') + "\n// void Caf\xE9\n\n" + source);
 }
 
 } // namespace
