@@ -299,7 +299,7 @@ TEST(LspActions, CompanionAndStdAfx)
     WriteFileBytes(work.file("Lone.c"), "");
     WriteFileBytes(work.file("StdAfx.h"), "");
     CServerProcess server;
-    server.Initialize();
+    server.Initialize("{\"window\":{\"showDocument\":{\"support\":true}}}");
     std::string source = "file://" + work.file("Dialog.cpp");
     std::string header = "file://" + work.file("dialog.h");
     std::string lone = "file://" + work.file("Lone.c");
@@ -325,6 +325,10 @@ TEST(LspActions, CompanionAndStdAfx)
     ASSERT_TRUE(server.Call("workspace/executeCommand",
         Execute("kodrin.switchSourceHeader", "[" + JsonQuote(source) + "]"), response));
     EXPECT_STREQ(response["result"].GetString(), header.c_str());
+    // An editor that can be asked to show a document is asked to.
+    Document show;
+    ASSERT_TRUE(server.ServerMessage("window/showDocument", show));
+    EXPECT_STREQ(show["params"]["uri"].GetString(), header.c_str());
     ASSERT_TRUE(server.Call(
         "workspace/executeCommand", Execute("kodrin.openStdAfx", "[" + JsonQuote(lone) + "]"), response));
     EXPECT_STREQ(response["result"].GetString(), ("file://" + work.file("StdAfx.h")).c_str());
@@ -333,7 +337,7 @@ TEST(LspActions, CompanionAndStdAfx)
 TEST(LspActions, LineCountLensAndCodeActions)
 {
     CServerProcess server;
-    server.Initialize();
+    server.Initialize("{\"workspace\":{\"codeLens\":{\"refreshSupport\":true}}}");
     std::string uri = "file:///t/a.cpp";
     server.Notify("textDocument/didOpen", OpenParams(uri, "// note\n\nint f(void)\n{\n}\n"));
     Document response;
@@ -348,6 +352,10 @@ TEST(LspActions, LineCountLensAndCodeActions)
             + ",\"version\":2},\"contentChanges\":[{\"range\":{\"start\":{\"line\":1,\"character\":0},"
               "\"end\":{"
               "\"line\":1,\"character\":0}},\"text\":\"int x;\\nint y;\"}]}");
+    // A client that can be told to ask again is told after every change.
+    Document refresh;
+    ASSERT_TRUE(server.ServerMessage("workspace/codeLens/refresh", refresh));
+    EXPECT_TRUE(refresh.HasMember("id"));
     ASSERT_TRUE(server.Call(
         "textDocument/codeLens", "{\"textDocument\":{\"uri\":" + JsonQuote(uri) + "}}", response));
     EXPECT_STREQ(response["result"][0]["command"]["title"].GetString(), "7 lines, 5 program lines");
