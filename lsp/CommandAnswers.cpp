@@ -123,9 +123,8 @@ void CLanguageServer::CodeActions(const JsonValue* params, JsonWriter& result)
     result.EndArray();
 }
 
-void CLanguageServer::ExecuteCommand(const JsonValue* params, JsonWriter& result)
+const std::map<std::string_view, CLanguageServer::Command>& CLanguageServer::Commands()
 {
-    using Command = void (CLanguageServer::*)(const JsonValue*, JsonWriter&);
     static const std::map<std::string_view, Command> COMMANDS = {
         {"kodrin.insertFunctionComments", &CLanguageServer::InsertFunctionComments},
         {"kodrin.insertRevision", &CLanguageServer::InsertRevision},
@@ -135,11 +134,16 @@ void CLanguageServer::ExecuteCommand(const JsonValue* params, JsonWriter& result
         {"kodrin.openStdAfx", &CLanguageServer::OpenStdAfx},
         {"kodrin.lineCounts", &CLanguageServer::CommandLineCounts},
     };
+    return COMMANDS;
+}
+
+void CLanguageServer::ExecuteCommand(const JsonValue* params, JsonWriter& result)
+{
     std::string_view name;
     if (!GetString(Member(params, "command"), name))
         throw CRequestError {INVALID_PARAMS, "executeCommand needs a command"};
-    auto found = COMMANDS.find(name);
-    if (found == COMMANDS.end())
+    auto found = Commands().find(name);
+    if (found == Commands().end())
         throw CRequestError {INVALID_PARAMS, "unknown command " + std::string(name)};
     const JsonValue* arguments = Member(params, "arguments");
     if (arguments && !arguments->IsArray())

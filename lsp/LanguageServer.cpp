@@ -17,16 +17,6 @@ const char SERVER_NAME[] = "kodrin-lsp";
 // counts in 32 bits.
 const size_t MAX_DOCUMENT = 0x7FFFFFFF;
 
-const char* const COMMANDS[] = {
-    "kodrin.insertFunctionComments",
-    "kodrin.insertRevision",
-    "kodrin.saveBookmarks",
-    "kodrin.loadBookmarks",
-    "kodrin.switchSourceHeader",
-    "kodrin.openStdAfx",
-    "kodrin.lineCounts",
-};
-
 bool IsValidId(const JsonValue& id)
 {
     return id.IsString() || id.IsInt64() || id.IsUint64();
@@ -370,8 +360,8 @@ void CLanguageServer::Initialize(const JsonValue* params, JsonWriter& result)
     result.StartObject();
     result.Key("commands");
     result.StartArray();
-    for (const char* command : COMMANDS)
-        result.String(command);
+    for (const auto& command : Commands())
+        WriteString(result, command.first);
     result.EndArray();
     result.EndObject();
     result.EndObject();

@@ -44,6 +44,9 @@ private:
         CDocumentOutline outline;
     };
     using Handler = void (CLanguageServer::*)(const JsonValue* params, JsonWriter& result);
+    using Command = void (CLanguageServer::*)(const JsonValue* arguments, JsonWriter& result);
+    // The commands of workspace/executeCommand, by name.
+    static const std::map<std::string_view, Command>& Commands();
 
     void OnMessage(std::string& body);
     void OnRequest(const JsonValue& id, std::string_view method, const JsonValue* params);

@@ -112,7 +112,6 @@ void CSourceDocument::Replace(std::string text)
 {
     m_text = std::move(text);
     IndexLines();
-    m_lastEditMovedLines = true;
 }
 
 void CSourceDocument::Replace(size_t begin, size_t end, std::string_view text)
@@ -123,7 +122,6 @@ void CSourceDocument::Replace(size_t begin, size_t end, std::string_view text)
     // come; the later ones move by the change in length.
     auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), static_cast<uint32_t>(begin));
     auto last = std::upper_bound(first, m_lineStarts.end(), static_cast<uint32_t>(end));
-    size_t removed = static_cast<size_t>(last - first);
     std::vector<uint32_t> added;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n')
@@ -136,5 +134,4 @@ void CSourceDocument::Replace(size_t begin, size_t end, std::string_view text)
     for (size_t i = at + added.size(); i < m_lineStarts.size(); ++i)
         m_lineStarts[i] = static_cast<uint32_t>(m_lineStarts[i] + delta);
     m_text.replace(begin, end - begin, text);
-    m_lastEditMovedLines = removed != 0 || !added.empty();
 }

@@ -44,10 +44,6 @@ public:
     void Replace(std::string text);
     void Replace(size_t begin, size_t end, std::string_view text);
 
-    // The line feeds' positions changed in [begin, end) before the last Replace over that range:
-    // true when that edit added or removed a line.
-    bool LastEditMovedLines() const { return m_lastEditMovedLines; }
-
 private:
     void IndexLines();
 
@@ -56,7 +52,6 @@ private:
     int64_t m_version;
     PositionEncoding m_encoding;
     std::vector<uint32_t> m_lineStarts;
-    bool m_lastEditMovedLines = true;
 };
 
 // The code units of UTF-8 text in the given encoding.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,14 @@ TEST(LspLifecycle, InitializeGivesCapabilitiesAndVersion)
     EXPECT_STREQ(result["capabilities"]["positionEncoding"].GetString(), "utf-16");
     EXPECT_EQ(result["capabilities"]["textDocumentSync"]["change"].GetInt(), 2);
     EXPECT_TRUE(result["capabilities"]["documentSymbolProvider"].GetBool());
+    std::vector<std::string> commands;
+    for (const auto& command : result["capabilities"]["executeCommandProvider"]["commands"].GetArray())
+        commands.push_back(command.GetString());
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(commands,
+        (std::vector<std::string> {"kodrin.insertFunctionComments", "kodrin.insertRevision",
+            "kodrin.lineCounts", "kodrin.loadBookmarks", "kodrin.openStdAfx", "kodrin.saveBookmarks",
+            "kodrin.switchSourceHeader"}));
     ASSERT_TRUE(server.Call("shutdown", "null", response));
     EXPECT_TRUE(response["result"].IsNull());
     server.Notify("exit", "null");
