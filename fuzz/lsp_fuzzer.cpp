@@ -19,6 +19,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+std::string g_folder;
+
 namespace {
 
 void Session(const uint8_t* data, size_t size)
@@ -32,8 +34,17 @@ void Session(const uint8_t* data, size_t size)
     }
     lseek(input, 0, SEEK_SET);
     int output = open("/dev/null", O_WRONLY);
-    CLanguageServer server(input, output, 1 << 16);
-    server.Run();
+    // The session runs in the run's folder; libFuzzer's own paths are relative to where it began.
+    int here = open(".", O_RDONLY | O_DIRECTORY);
+    if (here < 0 || chdir(g_folder.c_str()) != 0)
+        abort();
+    {
+        CLanguageServer server(input, output, 1 << 16);
+        server.Run();
+    }
+    if (fchdir(here) != 0)
+        abort();
+    close(here);
     close(output);
     close(input);
 }
@@ -117,15 +128,14 @@ void Edits(const uint8_t* data, size_t size)
 
 } // namespace
 
+// A registry and a folder of the run's own: sessions may save bookmarks.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A registry and a current directory of the run's own: sessions may save bookmarks.
     char folder[] = "/tmp/kodrin-lsp-fuzz-XXXXXX";
-    if (mkdtemp(folder)) {
-        setenv("KODRIN_REGISTRY_DIR", (std::string(folder) + "/registry").c_str(), 1);
-        if (chdir(folder) != 0)
-            abort();
-    }
+    if (!mkdtemp(folder))
+        abort();
+    g_folder = folder;
+    setenv("KODRIN_REGISTRY_DIR", (g_folder + "/registry").c_str(), 1);
     return 0;
 }
 
