@@ -1,8 +1,8 @@
 // Realising fonts: face names through fontconfig, outlines through FreeType.
 #include "font.h"
 
-#include "cp1252.h"
 #include "dc.h"
+#include "kodrin_cp1252.h"
 #include "libraries.h"
 
 #include <fontconfig/fontconfig.h>
@@ -357,7 +357,7 @@ private:
         // The widest of the characters of Windows-1252, the code page the metrics describe.
         int widest = 0;
         for (int c = 0x20; c <= 0xFF; ++c)
-            widest = std::max(widest, GlyphOfUnlocked(UnicodeOf1252(static_cast<unsigned char>(c))).advance);
+            widest = std::max(widest, GlyphOfUnlocked(kodrin::UnicodeOf1252(static_cast<unsigned char>(c))).advance);
         tm.tmMaxCharWidth = widest;
         // The average of the letters, as dialog units measure it, so that a dialog laid out from
         // tmAveCharWidth fits its text.

@@ -1,6 +1,7 @@
 // Windows-1252 and UTF-8, to and from UTF-16; CP_ACP is whichever of them GetACP says.
 #include "winbase.h"
 
+#include "kodrin_cp1252.h"
 #include "kodrin_host.h"
 #include "kodrin_utf8.h"
 
@@ -8,65 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// 0x80-0x9F of Windows-1252. The five bytes it leaves undefined map to the C1 control of the same
-// value, so that every byte comes back unchanged.
-constexpr char16_t kHighControls[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
-
-char16_t WideFrom1252(unsigned char byte)
-{
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHighControls[byte - 0x80];
-    return byte;
-}
-
-bool ByteFrom1252(char16_t unit, unsigned char& byte)
-{
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-        byte = static_cast<unsigned char>(unit);
-        return true;
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == unit) {
-            byte = static_cast<unsigned char>(0x80 + i);
-            return true;
-        }
-    }
-    return false;
-}
 
 // The code page a caller's identifier stands for; 0 for one we do not have.
 UINT Resolved(UINT codePage)
@@ -210,7 +152,7 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
         if (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
             return Fail(ERROR_INVALID_FLAGS);
         for (size_t i = 0; i < length; ++i)
-            wide.push_back(WideFrom1252(bytes[i]));
+            wide.push_back(kodrin::UnicodeOf1252(bytes[i]));
     } else if (codePage == CP_UTF8) {
         if (dwFlags & ~MB_ERR_INVALID_CHARS)
             return Fail(ERROR_INVALID_FLAGS);
@@ -241,7 +183,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
         bool usedDefault = false;
         for (size_t i = 0; i < length; ++i) {
             unsigned char byte;
-            if (!ByteFrom1252(lpWideCharStr[i], byte)) {
+            if (!kodrin::ByteOf1252(lpWideCharStr[i], byte)) {
                 byte = static_cast<unsigned char>(fallback);
                 usedDefault = true;
             }
@@ -307,7 +249,7 @@ char32_t AnsiCharCode(UINT codePage, const char* text, size_t size, size_t* leng
     if (Resolved(codePage) == CP_UTF8)
         code = kodrin::DecodeUtf8Sequence(bytes, size, used);
     else
-        code = WideFrom1252(bytes[0]);
+        code = kodrin::UnicodeOf1252(bytes[0]);
     if (length)
         *length = used;
     return code;
