@@ -2,6 +2,7 @@
 // it accepts, every ITypeLib and ITypeInfo call can walk.
 #include "com_ref.h"
 #include "typelib.h"
+#include "typelib_walk.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,70 +15,6 @@
 namespace {
 
 using kodrin::ComRef;
-
-void WalkFunctions(ITypeInfo* info, UINT count)
-{
-    for (UINT f = 0; f < count; ++f) {
-        FUNCDESC* fd = nullptr;
-        if (FAILED(info->GetFuncDesc(f, &fd)))
-            continue;
-        BSTR names[16] = {};
-        UINT named = 0;
-        info->GetNames(fd->memid, names, 16, &named);
-        if (named) {
-            MEMBERID id = 0;
-            info->GetIDsOfNames(names, 1, &id);
-        }
-        for (UINT n = 0; n < named; ++n)
-            SysFreeString(names[n]);
-        for (SHORT p = 0; p < fd->cParams; ++p) {
-            const TYPEDESC* t = &fd->lprgelemdescParam[p].tdesc;
-            while (t->vt == VT_PTR || t->vt == VT_SAFEARRAY)
-                t = t->lptdesc;
-            ComRef<ITypeInfo> ref;
-            if (t->vt == VT_USERDEFINED)
-                info->GetRefTypeInfo(t->hreftype, ref.put());
-        }
-        info->ReleaseFuncDesc(fd);
-    }
-}
-
-void Walk(ITypeLib* lib)
-{
-    for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
-        ComRef<ITypeInfo> info;
-        if (FAILED(lib->GetTypeInfo(i, info.put())))
-            continue;
-        TYPEATTR* a = nullptr;
-        if (FAILED(info->GetTypeAttr(&a)))
-            continue;
-        TYPEATTR attr = *a;
-        info->ReleaseTypeAttr(a);
-        WalkFunctions(info.get(), attr.cFuncs);
-        for (UINT v = 0; v < attr.cVars; ++v) {
-            VARDESC* vd = nullptr;
-            if (SUCCEEDED(info->GetVarDesc(v, &vd)))
-                info->ReleaseVarDesc(vd);
-        }
-        for (UINT k = 0; k < attr.cImplTypes; ++k) {
-            HREFTYPE href = 0;
-            ComRef<ITypeInfo> ref;
-            if (SUCCEEDED(info->GetRefTypeOfImplType(k, &href)))
-                info->GetRefTypeInfo(href, ref.put());
-        }
-        HREFTYPE vtable = 0;
-        ComRef<ITypeInfo> view;
-        if (SUCCEEDED(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable))
-            && SUCCEEDED(info->GetRefTypeInfo(vtable, view.put()))) {
-            TYPEATTR* va = nullptr;
-            if (SUCCEEDED(view->GetTypeAttr(&va))) {
-                UINT count = va->cFuncs;
-                view->ReleaseTypeAttr(va);
-                WalkFunctions(view.get(), count);
-            }
-        }
-    }
-}
 
 // The file LoadTypeLibEx reads each input from.
 std::u16string g_file;
@@ -123,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (FAILED(hr))
         return 0;
     auto* lib = new kodrin::typelib::TypeLib(std::move(parsed), "fuzz");
-    Walk(lib);
+    kodrin::test::WalkTypeLib(lib);
     lib->Release();
     return 0;
 }

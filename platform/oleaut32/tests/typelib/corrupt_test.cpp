@@ -3,6 +3,7 @@
 #include "kodrin_test.h"
 #include "msft_format.h"
 #include "typelib_testing.h"
+#include "typelib_walk.h"
 
 #include <cstring>
 #include <functional>
@@ -51,64 +52,6 @@ msft::SegmentEntry Segment(const std::string& bytes, int s)
 size_t TypeInfoOffset(const std::string& bytes, int index)
 {
     return Segment(bytes, msft::kSegTypeInfo).offset + index * sizeof(msft::TypeInfoBase);
-}
-
-// Calls everything a client might on a library that loaded.
-void Walk(ITypeLib* lib)
-{
-    TLIBATTR* la = nullptr;
-    if (SUCCEEDED(lib->GetLibAttr(&la)))
-        lib->ReleaseTLibAttr(la);
-    Bstr name, doc, file;
-    lib->GetDocumentation(-1, name.put(), doc.put(), nullptr, file.put());
-    for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
-        ComRef<ITypeInfo> info;
-        if (FAILED(lib->GetTypeInfo(i, info.put())))
-            continue;
-        TYPEATTR* a = nullptr;
-        if (FAILED(info->GetTypeAttr(&a)))
-            continue;
-        TYPEATTR attr = *a;
-        info->ReleaseTypeAttr(a);
-        for (UINT f = 0; f < attr.cFuncs; ++f) {
-            FUNCDESC* fd = nullptr;
-            if (FAILED(info->GetFuncDesc(f, &fd)))
-                continue;
-            BSTR names[32] = {};
-            UINT count = 0;
-            info->GetNames(fd->memid, names, 32, &count);
-            if (count) {
-                MEMBERID id = 0;
-                info->GetIDsOfNames(&names[0], 1, &id);
-            }
-            for (UINT n = 0; n < count; ++n)
-                SysFreeString(names[n]);
-            for (SHORT p = 0; p < fd->cParams; ++p) {
-                const TYPEDESC* t = &fd->lprgelemdescParam[p].tdesc;
-                while (t->vt == VT_PTR)
-                    t = t->lptdesc;
-                ComRef<ITypeInfo> ref;
-                if (t->vt == VT_USERDEFINED)
-                    info->GetRefTypeInfo(t->hreftype, ref.put());
-            }
-            info->ReleaseFuncDesc(fd);
-        }
-        for (UINT v = 0; v < attr.cVars; ++v) {
-            VARDESC* vd = nullptr;
-            if (SUCCEEDED(info->GetVarDesc(v, &vd)))
-                info->ReleaseVarDesc(vd);
-        }
-        for (UINT k = 0; k < attr.cImplTypes; ++k) {
-            HREFTYPE href = 0;
-            ComRef<ITypeInfo> ref;
-            if (SUCCEEDED(info->GetRefTypeOfImplType(k, &href)))
-                info->GetRefTypeInfo(href, ref.put());
-        }
-        HREFTYPE vtable = 0;
-        ComRef<ITypeInfo> view;
-        if (SUCCEEDED(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtable)))
-            info->GetRefTypeInfo(vtable, view.put());
-    }
 }
 
 TEST(DamagedTypeLib, EveryTruncationFailsCleanly)
@@ -220,7 +163,7 @@ TEST(DamagedTypeLib, FlippedBytesInOffsetsNeverCrash)
             continue;
         }
         ++loaded;
-        Walk(lib.get());
+        WalkTypeLib(lib.get());
     }
     // Some flips land on fields no check can judge (a version, a flag); those libraries load.
     EXPECT_GT(loaded, 0);
