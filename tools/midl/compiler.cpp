@@ -863,7 +863,25 @@ private:
                 impl.flags |= IMPLTYPEFLAG_FDEFAULTVTABLE;
             t.implTypes.push_back(impl);
         }
+        MarkImplicitDefault(t.implTypes, false);
+        MarkImplicitDefault(t.implTypes, true);
         return t;
+    }
+
+    // Without a [default] among its incoming (or its [source]) members, a coclass's first
+    // unrestricted one of them is the default, as consumers looking for FDEFAULT expect.
+    static void MarkImplicitDefault(std::vector<ImplTypeModel>& impls, bool source)
+    {
+        auto onSide = [source](const ImplTypeModel& m) { return ((m.flags & IMPLTYPEFLAG_FSOURCE) != 0) == source; };
+        for (const ImplTypeModel& m : impls)
+            if (onSide(m) && (m.flags & IMPLTYPEFLAG_FDEFAULT))
+                return;
+        for (ImplTypeModel& m : impls) {
+            if (onSide(m) && !(m.flags & IMPLTYPEFLAG_FRESTRICTED)) {
+                m.flags |= IMPLTYPEFLAG_FDEFAULT;
+                return;
+            }
+        }
     }
 
     const SourceFile& m_src;

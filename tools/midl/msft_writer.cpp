@@ -1,6 +1,7 @@
 #include "msft_writer.h"
 
 #include "msft_format.h"
+#include "oleauto.h"
 
 #include <array>
 #include <map>
@@ -100,7 +101,7 @@ private:
             return it->second;
         if (name.empty() || name.size() > 255)
             throw std::length_error("a name of " + std::to_string(name.size()) + " bytes: names have 1 to 255");
-        uint32_t hash = msft::NameHash(name.data(), name.size());
+        uint32_t hash = WHashValOfLHashVal(LHashValOfNameSysA(m_lib.sysKind, m_lib.lcid, name.c_str()));
         int bucket = msft::NameHashBucket(hash);
         msft::NameIntro intro;
         intro.hrefType = hrefType;
@@ -242,8 +243,10 @@ private:
             base.dataType1 = AddImplChain(t.implTypes);
         } else {
             base.dataType1 = t.implTypes.empty() ? -1 : Href(t.implTypes[0].ref);
+            // A pure dispinterface counts IDispatch's seven slots and one per method: readers take
+            // its function count from this size.
             bool pureDispatch = t.kind == TKIND_DISPATCH && !(t.flags & TYPEFLAG_FDUAL);
-            int slots = pureDispatch ? kDispatchSlots : t.vtableSlots;
+            int slots = pureDispatch ? kDispatchSlots + static_cast<int>(t.functions.size()) : t.vtableSlots;
             if (slots * kSlotBytes > 0x7FFF)
                 throw std::length_error(std::to_string(slots) + " vtable slots");
             base.cbSizeVft = static_cast<int16_t>(slots * kSlotBytes);
@@ -294,6 +297,26 @@ private:
         return 0xFFFF;
     }
 
+    // The TYPEDESCs a type description points to, each of which a reader allocates beside it.
+    static size_t NestedTypeDescs(const TypeDesc& type)
+    {
+        size_t count = 0;
+        for (const TypeDesc* t = &type; (t->vt == VT_PTR || t->vt == VT_SAFEARRAY) && t->element; t = t->element.get())
+            ++count;
+        return count;
+    }
+
+    // What a reader allocates to rebuild the function's 32-bit FUNCDESC: the description, one
+    // ELEMDESC per parameter and every TYPEDESC they point to.
+    static size_t FuncDescSize(const FunctionModel& f)
+    {
+        constexpr size_t kFuncDesc = 52, kElemDesc = 16, kTypeDesc = 8;
+        size_t nested = NestedTypeDescs(f.result);
+        for (const ParamModel& p : f.params)
+            nested += NestedTypeDescs(p.type);
+        return kFuncDesc + f.params.size() * kElemDesc + nested * kTypeDesc;
+    }
+
     void AddFunctionRecord(Bytes& out, const FunctionModel& f, int index, int nextSameId)
     {
         CheckCount(f.params.size(), "parameters");
@@ -311,8 +334,7 @@ private:
         head.dataType = Encode(f.result);
         head.flags = f.flags;
         head.vtableOffset = static_cast<int16_t>(f.funcKind == FUNC_DISPATCH ? 0 : f.vtableSlot * kSlotBytes);
-        // The size a 32-bit FUNCDESC and its parameter descriptions take.
-        head.funcDescSize = static_cast<int16_t>(52 + f.params.size() * 16);
+        head.funcDescSize = static_cast<int16_t>(FuncDescSize(f));
         head.fkccic = f.funcKind | (f.invKind << msft::kInvokeKindShift) | (f.callConv << msft::kCallConvShift)
             | (hasRetval ? msft::kFuncHasRetval : 0) | (nextSameId << 16);
         head.paramCount = static_cast<int16_t>(f.params.size());

@@ -247,19 +247,7 @@ inline int GuidHashBucket(const uint8_t guid[16])
     return h & (kGuidHashBytes / 4 - 1);
 }
 
-// Our name hash: case-blind FNV-1a over the name's bytes, folded to 16 bits. Only our own readers
-// use the buckets.
-inline uint32_t NameHash(const char* name, size_t length)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) {
-        uint8_t c = static_cast<uint8_t>(name[i]);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<uint8_t>(c - 'a' + 'A');
-        h = (h ^ c) * 16777619u;
-    }
-    return (h ^ (h >> 16)) & 0xFFFF;
-}
-inline int NameHashBucket(uint32_t hash) { return static_cast<int>(hash % (kNameHashBytes / 4)); }
+// A name's bucket: the low seven bits of its LHashValOfNameSys hash, which the entry also stores.
+inline int NameHashBucket(uint32_t hash) { return static_cast<int>(hash & (kNameHashBytes / 4 - 1)); }
 
 } // namespace kodrin::msft

@@ -123,7 +123,9 @@ private:
         at += sizeof intro;
         if (!names.Contains(at, length))
             Truncated();
-        return Bytes(at, length);
+        std::string name = Bytes(at, length);
+        m_out.nameHashes.emplace(name, static_cast<WORD>((intro.nameLength >> 16) & 0xFFFF));
+        return name;
     }
 
     // A parameter may have no name.

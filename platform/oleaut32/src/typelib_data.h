@@ -98,6 +98,7 @@ struct TypeLibData {
     std::vector<ImportFileData> importFiles;
     std::map<int32_t, ImportInfoData> importInfos;  // by their offset in the import info segment
     std::deque<TYPEDESC> typeDescs;                 // stable addresses for TYPEDESC::lptdesc
+    std::map<std::string, WORD> nameHashes;         // each stored name's hash, as its entry holds it
 };
 
 // The href of type i of the library itself.
