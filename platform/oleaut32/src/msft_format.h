@@ -235,6 +235,22 @@ static_assert(sizeof(VarRecordHead) == 20);
 
 enum VarOptionalField { kVarOptHelpContext, kVarOptHelpString, kVarOptRes, kVarOptCustData, kVarOptHelpStringContext };
 
+// An array description (kSegArrayDesc): the element's encoded type, an INT16 of dimensions, an
+// INT16 of the bounds' bytes, then per dimension its element count and lower bound.
+struct ArrayDescHead {
+    int32_t element;
+    int16_t dims;
+    int16_t boundBytes;
+};
+static_assert(sizeof(ArrayDescHead) == 8);
+
+// A constant's value: inline when the high bit is set (the VARTYPE in bits 26..30, the value in
+// the low 26 bits), otherwise the offset in kSegCustData of a VARTYPE INT16 and the value (four
+// or eight bytes; text as an INT32 length and its bytes), padded to four bytes.
+constexpr int32_t kConstInline = static_cast<int32_t>(0x80000000u);
+constexpr int kConstInlineTypeShift = 26;
+constexpr int32_t kConstInlineValueMask = 0x03FFFFFF;
+
 // Names and strings are padded to four bytes with this byte.
 constexpr uint8_t kPadByte = 0x57;
 
