@@ -33,7 +33,7 @@ public:
         }
         for (int i = 0; i < m_types; ++i)
             m_typeNames[i * 0x64] = Name(I32(TypeAt(i) + 13 * 4));
-        Out("library " + Name(I32(0x40)) + " guid " + Guid(I32(0x08)) + " lcid " + Hex(I32(0x0C)) + " syskind "
+        Out("library " + Name(I32(0x38)) + " guid " + Guid(I32(0x08)) + " lcid " + Hex(I32(0x0C)) + " syskind "
             + std::to_string(varFlags & 0xF) + " version " + Hex(I32(0x18)) + " flags " + Hex(I32(0x1C))
             + " help " + String(I32(0x24)) + " helpfile " + String(I32(0x3C)));
         Imports();

@@ -96,6 +96,14 @@ protected:
         m_wrc = FindTool("wrc");
         ASSERT_FALSE(m_widl.empty() || m_wrc.empty())
             << "widl and wrc are missing: run .ci/need widl-stable=wine64-tools (or apt-get install wine64-tools)";
+        // Imports resolve through the registry, as in the studio.
+        for (const char* file : {"stdole2.tlb", "devshl.dll", "devdbg.pkg"}) {
+            std::string path = std::string(KODRIN_TYPELIB_DIR) + "/" + file;
+            HRESULT hr = E_FAIL;
+            ComRef<ITypeLib> lib = test::LoadLibraryFile(path, &hr);
+            ASSERT_EQ(hr, S_OK) << path;
+            ASSERT_EQ(test::Register(lib.get(), path), S_OK) << path;
+        }
     }
     std::string m_widl, m_wrc;
     test::TempDir m_dir;
@@ -119,9 +127,15 @@ const AllowedDifference kAllowedTypeLibDifferences[] = {
     {"vtoffset", [](const std::string&, const std::string&) { return true; },
      "a dispinterface's method: widl numbers the methods' slots, we store 0; a dispatch member is called "
      "through IDispatch::Invoke and readers take no slot from it"},
-    {"base", [](const std::string& o, const std::string& p) { return p.empty() && Contains(o, "IDispatch"); },
+    {"base", [](const std::string& o, const std::string& p) { return p.empty() && Contains(o, "00020400-0000-0000-c000"); },
      "a pure dispinterface's IDispatch: widl leaves it out of the record and still counts one implemented "
      "type; readers give IDispatch either way"},
+    {"param", [](const std::string& o, const std::string& p) { return Contains(p, ".0 - ") && Contains(o, "flags 0x1"); },
+     "a property's put: widl leaves its one parameter unnamed; callers pass it by DISPID_PROPERTYPUT, never "
+     "by name"},
+    {"library", [](const std::string& o, const std::string& p) {
+         return Contains(o, " lcid 0x0 ") && std::regex_replace(p, std::regex(" lcid 0x[0-9a-f]+ "), " lcid 0x0 ") == o; },
+     "no lcid() in the source: widl writes 0x409, we 0 (LOCALE_NEUTRAL); both hash names with the same table"},
     {"importfile", [](const std::string&, const std::string&) { return true; },
      "widl records the imported library's version and locale as the file it read says; we as importlib "
      "named it"},
@@ -134,6 +148,9 @@ const AllowedDifference kAllowedTypeLibDifferences[] = {
 const std::map<std::string, const char*> kWidlCannotCompile = {
     {"platform/oleaut32/stdole2.idl", "defines IUnknown and IDispatch itself, which widl takes from oaidl.idl"},
     {"fuzz/seeds/midl/stdole2.idl", "the same file, as a fuzz seed"},
+    {"fuzz/seeds/midl/small.odl", "a fuzz seed that defines IUnknown and IDispatch itself"},
+    {"res/Kodrin.odl", "its co-classes name interfaces of devshl.dll and devdbg.pkg, which widl 8 takes only "
+                       "from sources, never from an importlib()"},
 };
 
 // Our midl's library of a source.

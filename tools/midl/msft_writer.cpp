@@ -4,6 +4,7 @@
 #include "oleauto.h"
 
 #include <array>
+#include <cctype>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -97,7 +98,12 @@ private:
 
     int32_t AddName(const std::string& name, int32_t hrefType)
     {
-        if (auto it = m_nameOffsets.find(name); it != m_nameOffsets.end())
+        // One entry serves every spelling of a name, the first one written, as the system's
+        // compiler shares them: names of a library differ in more than case.
+        std::string key = name;
+        for (char& c : key)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        if (auto it = m_nameOffsets.find(key); it != m_nameOffsets.end())
             return it->second;
         if (name.empty() || name.size() > 255)
             throw std::length_error("a name of " + std::to_string(name.size()) + " bytes: names have 1 to 255");
@@ -112,7 +118,7 @@ private:
         m_names.Raw(name.data(), name.size());
         m_names.PadTo4(msft::kPadByte);
         m_nameHash[bucket] = offset;
-        m_nameOffsets.emplace(name, offset);
+        m_nameOffsets.emplace(key, offset);
         ++m_nameCount;
         m_nameChars += static_cast<int32_t>(name.size());
         return offset;
@@ -262,17 +268,18 @@ private:
         std::vector<int32_t> ids, names, offsets;
         for (size_t i = 0; i < t.functions.size(); ++i) {
             const FunctionModel& f = t.functions[i];
+            // The member's name before its parameters', so that a spelling both share is the member's.
+            names.push_back(AddName(f.name, -1));
             offsets.push_back(records.Size());
             AddFunctionRecord(records, f, static_cast<int>(i), NextWithSameId(t, i));
             ids.push_back(f.memid);
-            names.push_back(AddName(f.name, -1));
         }
         for (size_t i = 0; i < t.variables.size(); ++i) {
             const VariableModel& v = t.variables[i];
+            names.push_back(AddName(v.name, -1));
             offsets.push_back(records.Size());
             AddVariableRecord(records, v, static_cast<int>(t.functions.size() + i));
             ids.push_back(v.memid);
-            names.push_back(AddName(v.name, -1));
         }
         Bytes block;
         if (offsets.empty())
