@@ -73,6 +73,10 @@ function(kodrin_resources target rcfile)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE kernel32)
+  # The peer check compiles the same script with the same folders.
+  string(REPLACE ";" "," inc_list "${inc_args}")
+  set_property(GLOBAL APPEND PROPERTY KODRIN_RESOURCE_SCRIPTS "${rc_abs}=${inc_list}")
+  set_property(GLOBAL APPEND PROPERTY KODRIN_RESOURCE_TARGETS ${target})
 endfunction()
 
 # kodrin_typelib(TARGET ODL OUT_TLB [HEADER OUT_H] [IMPORTS typelib-targets...] [INCLUDES dirs...])

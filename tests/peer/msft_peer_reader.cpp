@@ -175,7 +175,8 @@ private:
             + Hex(I32(at + 68)) + " funcs " + std::to_string(funcs) + " vars " + std::to_string(vars) + " impls "
             + std::to_string(impls) + " size " + std::to_string(I32(at + 80)) + " align "
             + std::to_string((I32(at) >> 11) & 0x1F));
-        Out("vtable " + name + " " + std::to_string(vft));
+        bool pureDispatch = kind == 4 && !(I32(at + 48) & 0x40);
+        Out("vtable " + name + (pureDispatch ? " dispatch " : " ") + std::to_string(vft));
         int32_t dt1 = I32(at + 84);
         if (kind == 5) {
             for (int k = 0; k < impls && dt1 != -1; ++k) {
@@ -214,7 +215,7 @@ private:
                     + std::to_string((fkccic >> 3) & 0xF) + " callconv " + std::to_string((fkccic >> 8) & 0xF)
                     + " flags " + Hex(I32(r + 8)) + " result " + TypeOf(I32(r + 4)) + " params "
                     + std::to_string(params) + " optional " + std::to_string(optional) + " help " + help);
-                Out("vtoffset " + key + " " + std::to_string(I16(r + 12)));
+                Out("vtoffset " + key + ((fkccic & 7) == 4 ? " dispatch " : " ") + std::to_string(I16(r + 12)));
                 Out("descsize " + key + " " + std::to_string(I16(r + 14)));
                 size_t p = r + size - 12 * static_cast<size_t>(params);
                 for (int k = 0; k < params; ++k) {

@@ -7,6 +7,7 @@
 #include "msft_peer_reader.h"
 #include "msft_writer.h"
 #include "res_reader.h"
+#include "resource_differences.h"
 #include "typelib_testing.h"
 
 #include "../../tools/rc/compiler.h"
@@ -121,10 +122,10 @@ struct AllowedDifference {
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 const AllowedDifference kAllowedTypeLibDifferences[] = {
-    {"vtable", [](const std::string& o, const std::string&) { return true; },
+    {"vtable", [](const std::string& o, const std::string& p) { return Contains(o, " dispatch ") && Contains(p, " dispatch "); },
      "a pure dispinterface: widl stores only its methods' slots, we store IDispatch's seven and one per method, "
      "from which the system's reader counts its functions (a dual or vtable interface must agree)"},
-    {"vtoffset", [](const std::string&, const std::string&) { return true; },
+    {"vtoffset", [](const std::string& o, const std::string& p) { return Contains(o, " dispatch ") && Contains(p, " dispatch "); },
      "a dispinterface's method: widl numbers the methods' slots, we store 0; a dispatch member is called "
      "through IDispatch::Invoke and readers take no slot from it"},
     {"base", [](const std::string& o, const std::string& p) { return p.empty() && Contains(o, "00020400-0000-0000-c000"); },
@@ -133,15 +134,17 @@ const AllowedDifference kAllowedTypeLibDifferences[] = {
     {"param", [](const std::string& o, const std::string& p) { return Contains(p, ".0 - ") && Contains(o, "flags 0x1"); },
      "a property's put: widl leaves its one parameter unnamed; callers pass it by DISPID_PROPERTYPUT, never "
      "by name"},
+    {"importfile", [](const std::string& o, const std::string& p) { return p.empty(); },
+     "an importlib() that no type uses: widl writes no record of it, we keep one; a use would show in the "
+     "line of the type that refers to it"},
+    {"importfile", [](const std::string& o, const std::string& p) {
+         std::regex lcid(" lcid 0x[0-9a-f]+ ");
+         return std::regex_replace(o, lcid, " ") == std::regex_replace(p, lcid, " "); },
+     "an imported library's locale: widl writes the importing library's, we the imported one's own (0 for "
+     "stdole2); LoadRegTypeLib falls back from a language to neutral either way"},
     {"library", [](const std::string& o, const std::string& p) {
          return Contains(o, " lcid 0x0 ") && std::regex_replace(p, std::regex(" lcid 0x[0-9a-f]+ "), " lcid 0x0 ") == o; },
      "no lcid() in the source: widl writes 0x409, we 0 (LOCALE_NEUTRAL); both hash names with the same table"},
-    {"importfile", [](const std::string&, const std::string&) { return true; },
-     "widl records the imported library's version and locale as the file it read says; we as importlib "
-     "named it"},
-    {"name", [](const std::string& o, const std::string& p) { return o.empty() || p.empty(); },
-     "a name spelled with other letter case: widl keeps one entry for all spellings, as the system's "
-     "compiler does, we one per spelling; lookups are case-blind and take the hash, which is the same"},
 };
 
 // A source widl cannot compile, and why.
@@ -270,18 +273,93 @@ TEST_F(PeerCheck, EveryTypeLibraryReadsAsWidlsDoes)
 
 // ---- Resources ------------------------------------------------------------------------------------
 
+// The include folders the build gives each script.
+std::map<std::string, std::vector<std::string>> ScriptIncludes()
+{
+    std::map<std::string, std::vector<std::string>> out;
+    std::ifstream in(KODRIN_RESOURCE_SCRIPTS);
+    for (std::string line; std::getline(in, line);) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::vector<std::string> dirs;
+        std::string rest = line.substr(eq + 1);
+        for (size_t start = 0, end; start < rest.size(); start = end + 1) {
+            end = rest.find(',', start);
+            if (end == std::string::npos)
+                end = rest.size();
+            std::string part = rest.substr(start, end - start);
+            if (part != "-I" && !part.empty())
+                dirs.push_back(part);
+        }
+        out.emplace(line.substr(0, eq), dirs);  // the first target's folders
+    }
+    return out;
+}
+
+// What wrc needs that our rc has built in: the platform's headers, and the one constant of
+// afxres.h that the scripts use.
+const char kAfxresShim[] = "#include <windows.h>\n#include <commctrl.h>\n#ifndef IDC_STATIC\n#define IDC_STATIC (-1)\n#endif\n";
+
+// A script that is not compared, and why.
+const std::map<std::string, const char*> kScriptsNotCompared = {
+    {"fuzz/seeds/rc/sample.rc", "a fuzz seed: the header it includes is left out on purpose"},
+    {"platform/comctl32/tests/sheet_tests.rc", "inline data of a numbered type (a damaged dialog on purpose), "
+                                               "which wrc does not take"},
+    {"tools/rc/tests/module/test_module.rc", "names a file in other letter case, which our rc finds as Windows "
+                                             "does and wrc on Linux does not"},
+};
+
+bool NamesALanguage(const std::string& script) { return test::ReadFileBytes(script).find("LANGUAGE") != std::string::npos; }
+
+std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer)
+{
+    size_t at = 0;
+    while (at < ours.size() && at < peer.size() && ours[at] == peer[at])
+        ++at;
+    char b[16];
+    std::string s = std::to_string(ours.size()) + " bytes ours, " + std::to_string(peer.size()) + " wrc's; from byte "
+        + std::to_string(at) + " ours";
+    for (size_t k = at; k < at + 8 && k < ours.size(); ++k) {
+        snprintf(b, sizeof b, " %02x", ours[k]);
+        s += b;
+    }
+    s += ", wrc's";
+    for (size_t k = at; k < at + 8 && k < peer.size(); ++k) {
+        snprintf(b, sizeof b, " %02x", peer[k]);
+        s += b;
+    }
+    return s;
+}
+
+bool AllowedDifference(const std::string& type, const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer)
+{
+    for (const ResourceDifference& d : AllowedResourceDifferences())
+        if (d.type == type && d.normalize(ours) == d.normalize(peer))
+            return true;
+    return false;
+}
+
 std::string IdText(const ::rc::ResourceId& id) { return id.isNamed() ? id.name : "#" + std::to_string(id.id); }
 
 TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
 {
     std::vector<std::string> scripts = SourcesEndingIn({".rc"});
     ASSERT_GE(scripts.size(), 5u);
+    std::map<std::string, std::vector<std::string>> includes = ScriptIncludes();
+    std::string shimDir = m_dir.file("shim");
+    fs::create_directories(shimDir);
+    std::ofstream(shimDir + "/afxres.h") << kAfxresShim;
+    size_t compared = 0;
     for (const std::string& script : scripts) {
         std::string rel = Relative(script);
+        if (kScriptsNotCompared.count(rel))
+            continue;
         SCOPED_TRACE(rel);
+        std::vector<std::string> dirs = includes.count(script) ? includes[script] : std::vector<std::string>{};
         ::rc::DiskFileSystem files;
         ::rc::CompileOptions options;
-        options.includeDirs = {KODRIN_TYPELIB_DIR};
+        options.includeDirs = dirs;
         ::rc::CompileResult ours;
         try {
             ours = ::rc::CompileScript(files, script, options);
@@ -289,12 +367,13 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
             ADD_FAILURE() << rel << ": our rc: " << e.what();
             continue;
         }
-        std::string out = m_dir.file("peer.res"), log;
-        int status = RunCommand(Quote(m_wrc) + " --nostdinc -I /usr/include/wine/wine/windows -I "
-                             + Quote(fs::path(script).parent_path().string()) + " -I " + Quote(KODRIN_TYPELIB_DIR)
-                             + " -o " + Quote(out) + " " + Quote(script),
-                         log);
-        if (status != 0) {
+        std::string wrapper = m_dir.file("wrap.rc"), out = m_dir.file("peer.res"), log;
+        std::ofstream(wrapper) << "#include \"afxres.h\"\n#include \"" << fs::path(script).filename().string() << "\"\n";
+        std::string command = "cd " + Quote(fs::path(script).parent_path().string()) + " && " + Quote(m_wrc)
+            + " -I " + Quote(shimDir) + " -I /usr/include/wine/wine/windows -I .";
+        for (const std::string& dir : dirs)
+            command += " -I " + Quote(dir);
+        if (RunCommand(command + " -o " + Quote(out) + " " + Quote(wrapper), log) != 0) {
             ADD_FAILURE() << "wrc failed on " << rel << ":\n" << log;
             continue;
         }
@@ -305,16 +384,23 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
         for (const ::rc::Resource& r : ours.resources) {
             std::string key = IdText(r.type) + "/" + IdText(r.name) + "/" + std::to_string(r.language);
             auto it = byKey.find(key);
+            // A script that names no LANGUAGE: ours is English (United States), as the Windows
+            // compiler's on such a system, wrc's neutral; FindResource falls back to either.
+            if (it == byKey.end() && r.language == ::rc::kDefaultLanguage && !NamesALanguage(script))
+                it = byKey.find(IdText(r.type) + "/" + IdText(r.name) + "/0");
             if (it == byKey.end()) {
                 ADD_FAILURE() << rel << ": " << key << " is not in wrc's output";
                 continue;
             }
-            EXPECT_EQ(r.data, it->second->data) << rel << ": " << key << " differs";
+            if (r.data != it->second->data && !AllowedDifference(IdText(r.type), r.data, it->second->data))
+                ADD_FAILURE() << rel << ": " << key << " differs: " << FirstDifference(r.data, it->second->data);
             byKey.erase(it);
         }
         for (auto& [key, e] : byKey)
             ADD_FAILURE() << rel << ": wrc also writes " << key;
+        ++compared;
     }
+    EXPECT_GE(compared, 10u);
 }
 
 } // namespace

@@ -142,7 +142,9 @@ TEST(MsftWriter, NameEntriesHoldTheSystemsHashInItsBucket)
         }
     }
     EXPECT_EQ(seen, raw.At<msft::Header>(0).nameCount);
-    EXPECT_GE(seen, 6);  // the library, the interface, two methods, two parameters
+    // The library, the interface, two methods and "by": the parameter "area" shares the method's
+    // entry, the first spelling written, as the system's compiler shares names.
+    EXPECT_EQ(seen, 5);
 
     test::TempDir dir;
     ComRef<ITypeLib> lib = Load(raw, dir);
