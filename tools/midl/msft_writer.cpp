@@ -257,6 +257,12 @@ private:
                 throw std::length_error(std::to_string(slots) + " vtable slots");
             base.cbSizeVft = static_cast<int16_t>(slots * kSlotBytes);
         }
+        if (t.kind == TKIND_ENUM)
+            base.size = 4;  // an INT
+        if (t.kind == TKIND_MODULE) {
+            base.size = 0;
+            base.dataType1 = AddString(t.dllName);
+        }
         base.res19 = -1;
         m_typeInfos.push_back(base);
         m_memberBlocks.push_back(MemberBlock(t));
@@ -365,13 +371,40 @@ private:
         head.dataType = Encode(v.type);
         head.flags = v.flags;
         head.varKind = static_cast<int16_t>(v.kind);
-        head.varDescSize = 36;
-        head.value = 0;
+        // A constant's VARDESC carries its VARIANT too.
+        head.varDescSize = v.kind == VAR_CONST ? 52 : 36;
+        head.value = v.kind == VAR_CONST ? AddConstant(v.value) : 0;
         out.Put(head);
         if (hasHelp) {
             out.I32(static_cast<int32_t>(v.helpContext));
             out.I32(AddString(v.helpString));
         }
+    }
+
+    // Small non-negative numbers go in the record itself; others, and text, in the data segment.
+    int32_t AddConstant(const ConstantModel& c)
+    {
+        bool text = c.vt == VT_BSTR || c.vt == VT_LPSTR || c.vt == VT_LPWSTR;
+        if (!text && c.number >= 0 && c.number <= msft::kConstInlineValueMask)
+            return msft::kConstInline | (static_cast<int32_t>(c.vt) << msft::kConstInlineTypeShift)
+                | static_cast<int32_t>(c.number);
+        int32_t offset = m_custData.Size();
+        m_custData.I16(static_cast<int16_t>(text ? VT_BSTR : c.vt));
+        if (text) {
+            if (c.text.size() > 0x7FFFFFFF - 8)
+                throw std::length_error("a constant of " + std::to_string(c.text.size()) + " bytes");
+            m_custData.I32(static_cast<int32_t>(c.text.size()));
+            m_custData.Raw(c.text.data(), c.text.size());
+        } else if (c.vt == VT_I2 || c.vt == VT_UI2 || c.vt == VT_BOOL) {
+            m_custData.I16(static_cast<int16_t>(c.number));
+        } else if (c.vt == VT_I1 || c.vt == VT_UI1) {
+            uint8_t b = static_cast<uint8_t>(c.number);
+            m_custData.Raw(&b, 1);
+        } else {
+            m_custData.I32(static_cast<int32_t>(c.number));
+        }
+        m_custData.PadTo4(msft::kPadByte);
+        return offset;
     }
 
     std::vector<uint8_t> Assemble()
@@ -394,6 +427,7 @@ private:
         segments[msft::kSegNameTable] = &m_names;
         segments[msft::kSegStringTable] = &m_strings;
         segments[msft::kSegTypeDesc] = &m_typeDescs;
+        segments[msft::kSegCustData] = &m_custData;
 
         int32_t typeCount = static_cast<int32_t>(m_typeInfos.size());
         int32_t pos = sizeof(msft::Header) + 4 * typeCount + msft::kSegmentCount * sizeof(msft::SegmentEntry);
@@ -454,7 +488,7 @@ private:
     }
 
     const LibraryModel& m_lib;
-    Bytes m_guids, m_names, m_strings, m_typeDescs, m_refs, m_importInfos, m_importFiles;
+    Bytes m_guids, m_names, m_strings, m_typeDescs, m_refs, m_importInfos, m_importFiles, m_custData;
     std::vector<int32_t> m_guidHash, m_nameHash;
     std::map<GuidBytes, int32_t> m_guidOffsets;
     std::map<std::string, int32_t> m_nameOffsets, m_stringOffsets;

@@ -1,8 +1,10 @@
 // The records midl writes as the system's readers take them: vtable sizes, name hashes, a
 // co-class's default interfaces and the size each function's description needs.
 #include "compiler.h"
+#include "diagnostics.h"
 #include "kodrin_test.h"
 #include "msft_format.h"
+#include "header_writer.h"
 #include "msft_writer.h"
 #include "typelib_testing.h"
 
@@ -230,6 +232,129 @@ TEST(MsftWriter, AFunctionsDescriptionSizeCountsEveryTypeDescriptionItPointsTo)
         std::vector<msft::FuncRecordHead> f = raw.Functions("IShape");
         ASSERT_EQ(f.size(), 1u) << c.function;
         EXPECT_EQ(f[0].funcDescSize, c.size) << c.function;
+    }
+}
+
+} // namespace
+} // namespace kodrin::midl
+
+namespace kodrin::midl {
+namespace {
+
+TEST(MsftWriter, EnumerationsAndModuleConstantsComeBackWithTheirValues)
+{
+    const char* body = R"(
+        typedef [uuid(5A0C0000-0000-0000-0000-000000000010), helpstring("How a save ended")]
+        enum DsSaveStatus { dsSaveSucceeded = 1, dsSaveCanceled, dsLarge = 0x7FFFFFFF, dsNegative = -3 } DsSaveStatus;
+        [dllname("records.dll")]
+        module Limits {
+            const long kMost = 1000;
+            const short kLeast = -2;
+            [helpstring("The greeting")] const LPSTR kHello = "hello";
+        };
+        [object, uuid(5A0C0000-0000-0000-0000-000000000011)]
+        interface ISaver : IUnknown { HRESULT Save([out, retval] DsSaveStatus* status); HRESULT Set([in] DsSaveStatus status); };)";
+    RawLibrary raw(CompileToMsft(body));
+    test::TempDir dir;
+    ComRef<ITypeLib> lib = Load(raw, dir);
+    ASSERT_TRUE(lib);
+
+    ComRef<ITypeInfo> status = test::TypeNamed(lib.get(), "DsSaveStatus");
+    TYPEATTR attr = test::AttrOf(status.get());
+    EXPECT_EQ(attr.typekind, TKIND_ENUM);
+    EXPECT_EQ(attr.cbSizeInstance, 4u);
+    struct Case {
+        const char* type;
+        UINT index;
+        const char* name;
+        VARTYPE vt;
+        LONG number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"DsSaveStatus", 0, "dsSaveSucceeded", VT_I4, 1, nullptr},
+        {"DsSaveStatus", 1, "dsSaveCanceled", VT_I4, 2, nullptr},  // one more than the last
+        {"DsSaveStatus", 2, "dsLarge", VT_I4, 0x7FFFFFFF, nullptr},
+        {"DsSaveStatus", 3, "dsNegative", VT_I4, -3, nullptr},
+        {"Limits", 0, "kMost", VT_I4, 1000, nullptr},
+        {"Limits", 1, "kLeast", VT_I2, -2, nullptr},
+        {"Limits", 2, "kHello", VT_BSTR, 0, "hello"},
+    };
+    for (const Case& c : cases) {
+        ComRef<ITypeInfo> info = test::TypeNamed(lib.get(), c.type);
+        VARDESC* v = nullptr;
+        ASSERT_EQ(info->GetVarDesc(c.index, &v), S_OK) << c.name;
+        EXPECT_EQ(v->varkind, VAR_CONST) << c.name;
+        EXPECT_EQ(test::NameOf(info.get(), v->memid), c.name);
+        ASSERT_NE(v->lpvarValue, nullptr);
+        EXPECT_EQ(v->lpvarValue->vt, c.vt) << c.name;
+        if (c.text)
+            EXPECT_EQ(AnsiFromWide(v->lpvarValue->bstrVal), c.text);
+        else
+            EXPECT_EQ(c.vt == VT_I2 ? v->lpvarValue->iVal : v->lpvarValue->lVal, c.number) << c.name;
+        info->ReleaseVarDesc(v);
+    }
+    EXPECT_EQ(test::AttrOf(test::TypeNamed(lib.get(), "Limits").get()).typekind, TKIND_MODULE);
+
+    // The interface takes the enumeration by value.
+    ComRef<ITypeInfo> saver = test::TypeNamed(lib.get(), "ISaver");
+    FUNCDESC* set = nullptr;
+    ASSERT_EQ(saver->GetFuncDesc(1, &set), S_OK);
+    ASSERT_EQ(set->cParams, 1);
+    ASSERT_EQ(set->lprgelemdescParam[0].tdesc.vt, VT_USERDEFINED);
+    ComRef<ITypeInfo> ref;
+    EXPECT_EQ(saver->GetRefTypeInfo(set->lprgelemdescParam[0].tdesc.hreftype, ref.put()), S_OK);
+    EXPECT_EQ(test::NameOf(ref.get()), "DsSaveStatus");
+    saver->ReleaseFuncDesc(set);
+}
+
+TEST(MsftWriter, TheHeaderDeclaresEnumerationsAndConstantsBeforeTheInterfaces)
+{
+    CompileOptions options;
+    options.includeDirs.push_back(KODRIN_TYPELIB_DIR);
+    LibraryModel lib = Compile("records.odl", R"(
+        [uuid(5A0C0000-0000-0000-0000-000000000001)] library Records {
+            importlib("stdole2.tlb");
+            [object, uuid(5A0C0000-0000-0000-0000-000000000011)]
+            interface ISaver : IUnknown { HRESULT Set([in] DsWindowState state); };
+            typedef enum DsWindowState { dsWindowStateMaximized = 1, dsWindowStateMinimized, dsWindowStateNormal } DsWindowState;
+            module Limits { const long kMost = 1000; const LPSTR kHello = "say \"hi\""; };
+        };)", options);
+    std::string header = WriteHeader(lib, "records.odl");
+    size_t enumAt = header.find("enum DsWindowState {");
+    ASSERT_NE(enumAt, std::string::npos) << header;
+    EXPECT_NE(header.find("    dsWindowStateNormal = 3,"), std::string::npos) << header;
+    EXPECT_NE(header.find("inline constexpr LONG kMost = 1000;"), std::string::npos) << header;
+    EXPECT_NE(header.find("inline constexpr char kHello[] = \"say \\\"hi\\\"\";"), std::string::npos) << header;
+    EXPECT_LT(enumAt, header.find("struct ISaver :"));
+    EXPECT_NE(header.find("STDMETHOD(Set)(DsWindowState state) PURE;"), std::string::npos) << header;
+    EXPECT_EQ(header.find("struct DsWindowState;"), std::string::npos) << header;
+}
+
+TEST(MsftWriter, EnumerationsAndModulesRefuseWhatTheyCannotHold)
+{
+    struct Case {
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"typedef enum E { a = 0x80000000 } E;", "does not fit in 32 bits"},
+        {"typedef enum E { a, a } E;", "listed twice"},
+        {"typedef struct S { long a; } S;", "expected 'enum' after 'typedef'"},
+        {"module M { const long k = \"text\"; };", "is text"},
+        {"module M { const LPSTR k = 5; };", "is not text"},
+        {"module M { long k; };", "expected 'const'"},
+        {"module M { const double k = 1; };", "cannot have"},
+        {"module M { const long k = 1; }; [object, uuid(5A0C0000-0000-0000-0000-000000000011)] interface I : IUnknown { HRESULT F([in] M m); };",
+         "is a module"},
+    };
+    for (const Case& c : cases) {
+        try {
+            CompileToMsft(c.body);
+            ADD_FAILURE() << "accepted: " << c.body;
+        } catch (const CompileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.body << "\n" << e.what();
+        }
     }
 }
 
