@@ -31,7 +31,7 @@ function(kodrin_module name)
   target_link_libraries(${name} PUBLIC winsdk ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
 endfunction()
 
-# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow ...] [TIMEOUT s])
+# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow|peer ...] [TIMEOUT s])
 # A GoogleTest program; every test in it becomes a CTest test with the given labels. The shared
 # test main gives each program its own registry and configuration folders.
 function(kodrin_test name)
