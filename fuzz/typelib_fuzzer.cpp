@@ -76,7 +76,7 @@ void Walk(ITypeLib* lib)
             VARDESC* vd = nullptr;
             if (FAILED(info->GetVarDesc(v, &vd)))
                 continue;
-            WalkType(info, &vd->elemdescVar.tdesc);
+            WalkType(info.get(), &vd->elemdescVar.tdesc);
             if (vd->varkind == VAR_CONST) {
                 VARIANT text;
                 VariantInit(&text);
