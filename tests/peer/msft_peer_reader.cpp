@@ -18,7 +18,10 @@ std::string Hex(uint32_t v)
 
 class Reader {
 public:
-    explicit Reader(const std::vector<uint8_t>& b) : m_b(b) {}
+    explicit Reader(const std::vector<uint8_t>& b)
+        : m_b(b)
+    {
+    }
 
     std::vector<std::string> Run()
     {
@@ -33,9 +36,9 @@ public:
         }
         for (int i = 0; i < m_types; ++i)
             m_typeNames[i * 0x64] = Name(I32(TypeAt(i) + 13 * 4));
-        Out("library " + Name(I32(0x38)) + " guid " + Guid(I32(0x08)) + " lcid " + Hex(I32(0x0C)) + " syskind "
-            + std::to_string(varFlags & 0xF) + " version " + Hex(I32(0x18)) + " flags " + Hex(I32(0x1C))
-            + " help " + String(I32(0x24)) + " helpfile " + String(I32(0x3C)));
+        Out("library " + Name(I32(0x38)) + " guid " + Guid(I32(0x08)) + " lcid " + Hex(I32(0x0C))
+            + " syskind " + std::to_string(varFlags & 0xF) + " version " + Hex(I32(0x18)) + " flags "
+            + Hex(I32(0x1C)) + " help " + String(I32(0x24)) + " helpfile " + String(I32(0x3C)));
         Imports();
         for (int i = 0; i < m_types; ++i)
             Type(i);
@@ -89,7 +92,7 @@ private:
         size_t at = Seg(5, offset);
         char b[40];
         snprintf(b, sizeof b, "%08x-%04x-%04x-", static_cast<uint32_t>(I32(at)), I32(at + 4) & 0xFFFF,
-                 (I32(at + 4) >> 16) & 0xFFFF);
+            (I32(at + 4) >> 16) & 0xFFFF);
         std::string s = b;
         for (int k = 8; k < 16; ++k) {
             snprintf(b, sizeof b, "%02x", m_b[at + k]);
@@ -123,17 +126,22 @@ private:
         int vt = I32(at) & 0xFFFF;
         int32_t target = I32(at + 4);
         switch (vt) {
-        case 26: return TypeOf(target, depth + 1) + "*";
-        case 27: return "SAFEARRAY(" + TypeOf(target, depth + 1) + ")";
-        case 29: return Href(target);
+        case 26:
+            return TypeOf(target, depth + 1) + "*";
+        case 27:
+            return "SAFEARRAY(" + TypeOf(target, depth + 1) + ")";
+        case 29:
+            return Href(target);
         case 28: {
             size_t a = Seg(10, target);
             std::string s = TypeOf(I32(a), depth + 1);
             for (int d = 0; d < I16(a + 4); ++d)
-                s += "[" + std::to_string(I32(a + 8 + 8 * d)) + "@" + std::to_string(I32(a + 12 + 8 * d)) + "]";
+                s += "[" + std::to_string(I32(a + 8 + 8 * d)) + "@" + std::to_string(I32(a + 12 + 8 * d))
+                    + "]";
             return s;
         }
-        default: return "typedesc vt" + std::to_string(vt);
+        default:
+            return "typedesc vt" + std::to_string(vt);
         }
     }
     std::string Value(int32_t stored) const
@@ -155,8 +163,8 @@ private:
         for (int32_t at = 0; m_segOffset[2] >= 0 && at < m_segLength[2];) {
             size_t p = Seg(2, at);
             size_t length = static_cast<uint16_t>(I16(p + 12)) >> 2;
-            Out("importfile " + ImportFile(at) + " guid " + Guid(I32(p)) + " lcid " + Hex(I32(p + 4)) + " version "
-                + Hex(I32(p + 8)));
+            Out("importfile " + ImportFile(at) + " guid " + Guid(I32(p)) + " lcid " + Hex(I32(p + 4))
+                + " version " + Hex(I32(p + 8)));
             at += static_cast<int32_t>((14 + length + 3) & ~size_t(3));
         }
     }
@@ -171,17 +179,18 @@ private:
         int impls = I16(at + 76);
         int vft = I16(at + 78);
         Out("type " + name + " kind " + std::to_string(kind) + " guid " + Guid(I32(at + 44)) + " flags "
-            + Hex(I32(at + 48)) + " version " + Hex(I32(at + 56)) + " help " + String(I32(at + 60)) + " context "
-            + Hex(I32(at + 68)) + " funcs " + std::to_string(funcs) + " vars " + std::to_string(vars) + " impls "
-            + std::to_string(impls) + " size " + std::to_string(I32(at + 80)) + " align "
-            + std::to_string((I32(at) >> 11) & 0x1F));
+            + Hex(I32(at + 48)) + " version " + Hex(I32(at + 56)) + " help " + String(I32(at + 60))
+            + " context " + Hex(I32(at + 68)) + " funcs " + std::to_string(funcs) + " vars "
+            + std::to_string(vars) + " impls " + std::to_string(impls) + " size "
+            + std::to_string(I32(at + 80)) + " align " + std::to_string((I32(at) >> 11) & 0x1F));
         bool pureDispatch = kind == 4 && !(I32(at + 48) & 0x40);
         Out("vtable " + name + (pureDispatch ? " dispatch " : " ") + std::to_string(vft));
         int32_t dt1 = I32(at + 84);
         if (kind == 5) {
             for (int k = 0; k < impls && dt1 != -1; ++k) {
                 size_t r = Seg(3, dt1);
-                Out("impl " + name + "#" + std::to_string(k) + " " + Href(I32(r)) + " flags " + Hex(I32(r + 4)));
+                Out("impl " + name + "#" + std::to_string(k) + " " + Href(I32(r)) + " flags "
+                    + Hex(I32(r + 4)));
                 dt1 = I32(r + 12);
             }
         } else if ((kind == 3 || kind == 4) && dt1 != -1) {
@@ -211,24 +220,27 @@ private:
                 bool defaults = fkccic & 0x1000;
                 int optionalFields = (size - 24 - params * 12 - (defaults ? params * 4 : 0)) / 4;
                 std::string help = optionalFields > 1 ? String(I32(r + 28)) : "-";
-                Out("func " + key + " memid " + Hex(memid) + " kind " + std::to_string(fkccic & 7) + " invoke "
-                    + std::to_string((fkccic >> 3) & 0xF) + " callconv " + std::to_string((fkccic >> 8) & 0xF)
-                    + " flags " + Hex(I32(r + 8)) + " result " + TypeOf(I32(r + 4)) + " params "
-                    + std::to_string(params) + " optional " + std::to_string(optional) + " help " + help);
-                Out("vtoffset " + key + ((fkccic & 7) == 4 ? " dispatch " : " ") + std::to_string(I16(r + 12)));
+                Out("func " + key + " memid " + Hex(memid) + " kind " + std::to_string(fkccic & 7)
+                    + " invoke " + std::to_string((fkccic >> 3) & 0xF) + " callconv "
+                    + std::to_string((fkccic >> 8) & 0xF) + " flags " + Hex(I32(r + 8)) + " result "
+                    + TypeOf(I32(r + 4)) + " params " + std::to_string(params) + " optional "
+                    + std::to_string(optional) + " help " + help);
+                Out("vtoffset " + key + ((fkccic & 7) == 4 ? " dispatch " : " ")
+                    + std::to_string(I16(r + 12)));
                 Out("descsize " + key + " " + std::to_string(I16(r + 14)));
                 size_t p = r + size - 12 * static_cast<size_t>(params);
                 for (int k = 0; k < params; ++k) {
                     int32_t pname = I32(p + 12 * k + 4);
-                    Out("param " + key + "." + std::to_string(k) + " " + (pname == -1 ? "-" : Name(pname)) + " "
-                        + TypeOf(I32(p + 12 * k)) + " flags " + Hex(I32(p + 12 * k + 8)));
+                    Out("param " + key + "." + std::to_string(k) + " " + (pname == -1 ? "-" : Name(pname))
+                        + " " + TypeOf(I32(p + 12 * k)) + " flags " + Hex(I32(p + 12 * k + 8)));
                 }
             } else {
                 int varKind = I16(r + 12);
                 std::string help = size >= 28 ? String(I32(r + 24)) : "-";
                 Out("var " + key + " memid " + Hex(memid) + " kind " + std::to_string(varKind) + " flags "
                     + Hex(I32(r + 8)) + " type " + TypeOf(I32(r + 4)) + " help " + help + " "
-                    + (varKind == 2 ? "value " + Value(I32(r + 16)) : "offset " + std::to_string(I32(r + 16))));
+                    + (varKind == 2 ? "value " + Value(I32(r + 16))
+                                    : "offset " + std::to_string(I32(r + 16))));
             }
         }
     }
@@ -257,14 +269,17 @@ private:
 
     const std::vector<uint8_t>& m_b;
     int32_t m_types = 0;
-    int32_t m_segOffset[15]{};
-    int32_t m_segLength[15]{};
+    int32_t m_segOffset[15] {};
+    int32_t m_segLength[15] {};
     std::map<int32_t, std::string> m_typeNames;
     std::vector<std::string> m_lines;
 };
 
 } // namespace
 
-std::vector<std::string> DescribeMsft(const std::vector<uint8_t>& bytes) { return Reader(bytes).Run(); }
+std::vector<std::string> DescribeMsft(const std::vector<uint8_t>& bytes)
+{
+    return Reader(bytes).Run();
+}
 
 } // namespace kodrin::peer

@@ -66,7 +66,10 @@ int RunCommand(const std::string& command, std::string& output)
     return pclose(p);
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 // The tree's sources of one kind, build folders left out.
 std::vector<std::string> SourcesEndingIn(std::initializer_list<const char*> extensions)
@@ -87,7 +90,10 @@ std::vector<std::string> SourcesEndingIn(std::initializer_list<const char*> exte
     return out;
 }
 
-std::string Relative(const std::string& path) { return fs::relative(path, KODRIN_SOURCE_DIR).string(); }
+std::string Relative(const std::string& path)
+{
+    return fs::relative(path, KODRIN_SOURCE_DIR).string();
+}
 
 class PeerCheck : public testing::Test {
 protected:
@@ -96,7 +102,8 @@ protected:
         m_widl = FindTool("widl");
         m_wrc = FindTool("wrc");
         ASSERT_FALSE(m_widl.empty() || m_wrc.empty())
-            << "widl and wrc are missing: run .ci/need widl-stable=wine64-tools (or apt-get install wine64-tools)";
+            << "widl and wrc are missing: run .ci/need widl-stable=wine64-tools (or apt-get install "
+               "wine64-tools)";
         // Imports resolve through the registry, as in the studio.
         for (const char* file : {"stdole2.tlb", "devshl.dll", "devdbg.pkg"}) {
             std::string path = std::string(KODRIN_TYPELIB_DIR) + "/" + file;
@@ -119,41 +126,66 @@ struct AllowedDifference {
     const char* reason;
 };
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part)
+{
+    return s.find(part) != std::string::npos;
+}
 
 const AllowedDifference kAllowedTypeLibDifferences[] = {
-    {"vtable", [](const std::string& o, const std::string& p) { return Contains(o, " dispatch ") && Contains(p, " dispatch "); },
-     "a pure dispinterface: widl stores only its methods' slots, we store IDispatch's seven and one per method, "
-     "from which the system's reader counts its functions (a dual or vtable interface must agree)"},
-    {"vtoffset", [](const std::string& o, const std::string& p) { return Contains(o, " dispatch ") && Contains(p, " dispatch "); },
-     "a dispinterface's method: widl numbers the methods' slots, we store 0; a dispatch member is called "
-     "through IDispatch::Invoke and readers take no slot from it"},
-    {"base", [](const std::string& o, const std::string& p) { return p.empty() && Contains(o, "00020400-0000-0000-c000"); },
-     "a pure dispinterface's IDispatch: widl leaves it out of the record and still counts one implemented "
-     "type; readers give IDispatch either way"},
-    {"param", [](const std::string& o, const std::string& p) { return Contains(p, ".0 - ") && Contains(o, "flags 0x1"); },
-     "a property's put: widl leaves its one parameter unnamed; callers pass it by DISPID_PROPERTYPUT, never "
-     "by name"},
+    {"vtable",
+        [](const std::string& o, const std::string& p) {
+            return Contains(o, " dispatch ") && Contains(p, " dispatch ");
+        },
+        "a pure dispinterface: widl stores only its methods' slots, we store IDispatch's seven and one per "
+        "method, "
+        "from which the system's reader counts its functions (a dual or vtable interface must agree)"},
+    {"vtoffset",
+        [](const std::string& o, const std::string& p) {
+            return Contains(o, " dispatch ") && Contains(p, " dispatch ");
+        },
+        "a dispinterface's method: widl numbers the methods' slots, we store 0; a dispatch member is called "
+        "through IDispatch::Invoke and readers take no slot from it"},
+    {"base",
+        [](const std::string& o, const std::string& p) {
+            return p.empty() && Contains(o, "00020400-0000-0000-c000");
+        },
+        "a pure dispinterface's IDispatch: widl leaves it out of the record and still counts one implemented "
+        "type; readers give IDispatch either way"},
+    {"param",
+        [](const std::string& o, const std::string& p) {
+            return Contains(p, ".0 - ") && Contains(o, "flags 0x1");
+        },
+        "a property's put: widl leaves its one parameter unnamed; callers pass it by DISPID_PROPERTYPUT, "
+        "never "
+        "by name"},
     {"importfile", [](const std::string& o, const std::string& p) { return p.empty(); },
-     "an importlib() that no type uses: widl writes no record of it, we keep one; a use would show in the "
-     "line of the type that refers to it"},
-    {"importfile", [](const std::string& o, const std::string& p) {
-         std::regex lcid(" lcid 0x[0-9a-f]+ ");
-         return std::regex_replace(o, lcid, " ") == std::regex_replace(p, lcid, " "); },
-     "an imported library's locale: widl writes the importing library's, we the imported one's own (0 for "
-     "stdole2); LoadRegTypeLib falls back from a language to neutral either way"},
-    {"library", [](const std::string& o, const std::string& p) {
-         return Contains(o, " lcid 0x0 ") && std::regex_replace(p, std::regex(" lcid 0x[0-9a-f]+ "), " lcid 0x0 ") == o; },
-     "no lcid() in the source: widl writes 0x409, we 0 (LOCALE_NEUTRAL); both hash names with the same table"},
+        "an importlib() that no type uses: widl writes no record of it, we keep one; a use would show in the "
+        "line of the type that refers to it"},
+    {"importfile",
+        [](const std::string& o, const std::string& p) {
+            std::regex lcid(" lcid 0x[0-9a-f]+ ");
+            return std::regex_replace(o, lcid, " ") == std::regex_replace(p, lcid, " ");
+        },
+        "an imported library's locale: widl writes the importing library's, we the imported one's own (0 for "
+        "stdole2); LoadRegTypeLib falls back from a language to neutral either way"},
+    {"library",
+        [](const std::string& o, const std::string& p) {
+            return Contains(o, " lcid 0x0 ")
+                && std::regex_replace(p, std::regex(" lcid 0x[0-9a-f]+ "), " lcid 0x0 ") == o;
+        },
+        "no lcid() in the source: widl writes 0x409, we 0 (LOCALE_NEUTRAL); both hash names with the same "
+        "table"},
 };
 
 // A source widl cannot compile, and why.
 const std::map<std::string, const char*> kWidlCannotCompile = {
-    {"platform/oleaut32/stdole2.idl", "defines IUnknown and IDispatch itself, which widl takes from oaidl.idl"},
+    {"platform/oleaut32/stdole2.idl",
+        "defines IUnknown and IDispatch itself, which widl takes from oaidl.idl"},
     {"fuzz/seeds/midl/stdole2.idl", "the same file, as a fuzz seed"},
     {"fuzz/seeds/midl/small.odl", "a fuzz seed that defines IUnknown and IDispatch itself"},
-    {"res/Kodrin.odl", "its co-classes name interfaces of devshl.dll and devdbg.pkg, which widl 8 takes only "
-                       "from sources, never from an importlib()"},
+    {"res/Kodrin.odl",
+        "its co-classes name interfaces of devshl.dll and devdbg.pkg, which widl 8 takes only "
+        "from sources, never from an importlib()"},
 };
 
 // Our midl's library of a source.
@@ -178,7 +210,8 @@ std::map<std::string, std::string> Keyed(const std::vector<std::string>& lines)
 }
 
 // Everything our oleaut32 reads of the library: each type, function and variable comes back.
-void LoadsCompletely(const std::string& path, const std::vector<std::string>& described, const std::string& source)
+void LoadsCompletely(
+    const std::string& path, const std::vector<std::string>& described, const std::string& source)
 {
     HRESULT hr = E_FAIL;
     ComRef<ITypeLib> lib = test::LoadLibraryFile(path, &hr);
@@ -227,7 +260,7 @@ TEST_F(PeerCheck, EveryTypeLibraryReadsAsWidlsDoes)
     for (const std::string& source : sources) {
         std::string rel = Relative(source);
         if (rel.rfind("platform/oleaut32/tests/typelib/widl/", 0) == 0)
-            continue;  // widl's own fixtures, which our midl is not meant to compile
+            continue; // widl's own fixtures, which our midl is not meant to compile
         if (auto it = kWidlCannotCompile.find(rel); it != kWidlCannotCompile.end()) {
             reasonsUsed.insert(it->second);
             continue;
@@ -235,12 +268,13 @@ TEST_F(PeerCheck, EveryTypeLibraryReadsAsWidlsDoes)
         SCOPED_TRACE(rel);
         std::vector<uint8_t> ours = OurLibrary(source);
         std::string wrapper = m_dir.file("wrap.idl"), peerFile = m_dir.file("peer.tlb");
-        std::ofstream(wrapper) << "import \"oaidl.idl\";\n#include \"" << fs::path(source).filename().string() << "\"\n";
+        std::ofstream(wrapper) << "import \"oaidl.idl\";\n#include \"" << fs::path(source).filename().string()
+                               << "\"\n";
         std::string log;
         int status = RunCommand(Quote(m_widl) + " --win32 -t -I /usr/include/wine/wine/windows -I "
-                             + Quote(fs::path(source).parent_path().string()) + " -L " + Quote(KODRIN_TYPELIB_DIR)
-                             + " -o " + Quote(peerFile) + " " + Quote(wrapper),
-                         log);
+                + Quote(fs::path(source).parent_path().string()) + " -L " + Quote(KODRIN_TYPELIB_DIR) + " -o "
+                + Quote(peerFile) + " " + Quote(wrapper),
+            log);
         ASSERT_EQ(status, 0) << "widl failed on " << rel << ":\n" << log;
         std::vector<std::string> ourLines = DescribeMsft(ours);
         std::vector<std::string> peerLines = DescribeMsft(ReadBytes(peerFile));
@@ -262,8 +296,8 @@ TEST_F(PeerCheck, EveryTypeLibraryReadsAsWidlsDoes)
                 reasonsUsed.insert(allowed->reason);
                 continue;
             }
-            ADD_FAILURE() << rel << ": ours  " << (a.empty() ? "(none)" : a) << "\n" << rel << ": widl  "
-                          << (b.empty() ? "(none)" : b);
+            ADD_FAILURE() << rel << ": ours  " << (a.empty() ? "(none)" : a) << "\n"
+                          << rel << ": widl  " << (b.empty() ? "(none)" : b);
         }
         LoadsCompletely(peerFile, peerLines, rel);
         ++compared;
@@ -292,25 +326,31 @@ std::map<std::string, std::vector<std::string>> ScriptIncludes()
             if (part != "-I" && !part.empty())
                 dirs.push_back(part);
         }
-        out.emplace(line.substr(0, eq), dirs);  // the first target's folders
+        out.emplace(line.substr(0, eq), dirs); // the first target's folders
     }
     return out;
 }
 
 // What wrc needs that our rc has built in: the platform's headers, and the one constant of
 // afxres.h that the scripts use.
-const char kAfxresShim[] = "#include <windows.h>\n#include <commctrl.h>\n#ifndef IDC_STATIC\n#define IDC_STATIC (-1)\n#endif\n";
+const char kAfxresShim[]
+    = "#include <windows.h>\n#include <commctrl.h>\n#ifndef IDC_STATIC\n#define IDC_STATIC (-1)\n#endif\n";
 
 // A script that is not compared, and why.
 const std::map<std::string, const char*> kScriptsNotCompared = {
     {"fuzz/seeds/rc/sample.rc", "a fuzz seed: the header it includes is left out on purpose"},
-    {"platform/comctl32/tests/sheet_tests.rc", "inline data of a numbered type (a damaged dialog on purpose), "
-                                               "which wrc does not take"},
-    {"tools/rc/tests/module/test_module.rc", "names a file in other letter case, which our rc finds as Windows "
-                                             "does and wrc on Linux does not"},
+    {"platform/comctl32/tests/sheet_tests.rc",
+        "inline data of a numbered type (a damaged dialog on purpose), "
+        "which wrc does not take"},
+    {"tools/rc/tests/module/test_module.rc",
+        "names a file in other letter case, which our rc finds as Windows "
+        "does and wrc on Linux does not"},
 };
 
-bool NamesALanguage(const std::string& script) { return test::ReadFileBytes(script).find("LANGUAGE") != std::string::npos; }
+bool NamesALanguage(const std::string& script)
+{
+    return test::ReadFileBytes(script).find("LANGUAGE") != std::string::npos;
+}
 
 std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer)
 {
@@ -318,8 +358,8 @@ std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<
     while (at < ours.size() && at < peer.size() && ours[at] == peer[at])
         ++at;
     char b[16];
-    std::string s = std::to_string(ours.size()) + " bytes ours, " + std::to_string(peer.size()) + " wrc's; from byte "
-        + std::to_string(at) + " ours";
+    std::string s = std::to_string(ours.size()) + " bytes ours, " + std::to_string(peer.size())
+        + " wrc's; from byte " + std::to_string(at) + " ours";
     for (size_t k = at; k < at + 8 && k < ours.size(); ++k) {
         snprintf(b, sizeof b, " %02x", ours[k]);
         s += b;
@@ -332,7 +372,8 @@ std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<
     return s;
 }
 
-bool AllowedDifference(const std::string& type, const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer)
+bool AllowedDifference(
+    const std::string& type, const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer)
 {
     for (const ResourceDifference& d : AllowedResourceDifferences())
         if (d.type == type && d.normalize(ours) == d.normalize(peer))
@@ -340,7 +381,10 @@ bool AllowedDifference(const std::string& type, const std::vector<uint8_t>& ours
     return false;
 }
 
-std::string IdText(const ::rc::ResourceId& id) { return id.isNamed() ? id.name : "#" + std::to_string(id.id); }
+std::string IdText(const ::rc::ResourceId& id)
+{
+    return id.isNamed() ? id.name : "#" + std::to_string(id.id);
+}
 
 TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
 {
@@ -356,7 +400,8 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
         if (kScriptsNotCompared.count(rel))
             continue;
         SCOPED_TRACE(rel);
-        std::vector<std::string> dirs = includes.count(script) ? includes[script] : std::vector<std::string>{};
+        std::vector<std::string> dirs
+            = includes.count(script) ? includes[script] : std::vector<std::string> {};
         ::rc::DiskFileSystem files;
         ::rc::CompileOptions options;
         options.includeDirs = dirs;
@@ -368,7 +413,8 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
             continue;
         }
         std::string wrapper = m_dir.file("wrap.rc"), out = m_dir.file("peer.res"), log;
-        std::ofstream(wrapper) << "#include \"afxres.h\"\n#include \"" << fs::path(script).filename().string() << "\"\n";
+        std::ofstream(wrapper) << "#include \"afxres.h\"\n#include \"" << fs::path(script).filename().string()
+                               << "\"\n";
         std::string command = "cd " + Quote(fs::path(script).parent_path().string()) + " && " + Quote(m_wrc)
             + " -I " + Quote(shimDir) + " -I /usr/include/wine/wine/windows -I .";
         for (const std::string& dir : dirs)
@@ -393,7 +439,8 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
                 continue;
             }
             if (r.data != it->second->data && !AllowedDifference(IdText(r.type), r.data, it->second->data))
-                ADD_FAILURE() << rel << ": " << key << " differs: " << FirstDifference(r.data, it->second->data);
+                ADD_FAILURE() << rel << ": " << key
+                              << " differs: " << FirstDifference(r.data, it->second->data);
             byKey.erase(it);
         }
         for (auto& [key, e] : byKey)

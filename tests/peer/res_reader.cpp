@@ -51,14 +51,14 @@ std::vector<ResEntry> ReadRes(const std::vector<uint8_t>& b)
         e.type = Id(b, p);
         e.name = Id(b, p);
         p = (p + 3) & ~size_t(3);
-        e.language = U16(b, p + 6);  // after DataVersion (4) and MemoryFlags (2)
+        e.language = U16(b, p + 6); // after DataVersion (4) and MemoryFlags (2)
         size_t data = at + headerSize;
         if (headerSize < 8 || data + dataSize > b.size())
             throw std::runtime_error("a .res entry past the end");
         e.data.assign(b.begin() + data, b.begin() + data + dataSize);
         at = (data + dataSize + 3) & ~size_t(3);
         if (e.type == "#0" && dataSize == 0)
-            continue;  // the empty entry that opens a 32-bit .res
+            continue; // the empty entry that opens a 32-bit .res
         out.push_back(std::move(e));
     }
     return out;

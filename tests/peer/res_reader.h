@@ -8,7 +8,7 @@
 namespace kodrin::peer {
 
 struct ResEntry {
-    std::string type;  // "#5" for an id, else the name
+    std::string type; // "#5" for an id, else the name
     std::string name;
     uint16_t language = 0;
     std::vector<uint8_t> data;

@@ -33,14 +33,14 @@ std::vector<uint8_t> DialogCharset(std::vector<uint8_t> b)
     if (b.size() < 26 || U16(b, 0) != 1 || U16(b, 2) != 0xFFFF)
         return b;
     uint32_t style = b[12] | (b[13] << 8) | (b[14] << 16) | (static_cast<uint32_t>(b[15]) << 24);
-    if (!(style & 0x40))  // DS_SETFONT
+    if (!(style & 0x40)) // DS_SETFONT
         return b;
     size_t at = SkipSzOrOrd(b, 26);
     at = SkipSzOrOrd(b, at);
-    while (U16(b, at) != 0)  // the caption
+    while (U16(b, at) != 0) // the caption
         at += 2;
     at += 2;
-    size_t charset = at + 5;  // after the point size, the weight and the italic byte
+    size_t charset = at + 5; // after the point size, the weight and the italic byte
     if (charset < b.size())
         b[charset] = 0;
     return b;
@@ -112,10 +112,13 @@ std::vector<uint8_t> VersionTree(std::vector<uint8_t> b)
 const std::vector<ResourceDifference>& AllowedResourceDifferences()
 {
     static const std::vector<ResourceDifference> list = {
-        {"#5", DialogCharset, "a DIALOGEX font's charset: ours DEFAULT_CHARSET as the Windows compiler writes, wrc's 0"},
-        {"#14", IconGroupOrder, "an icon group's entry order: the system picks the best image whatever the order"},
-        {"#16", VersionTree, "a version block's padding after its last child and a block's type word: "
-                             "VerQueryValue reads neither"},
+        {"#5", DialogCharset,
+            "a DIALOGEX font's charset: ours DEFAULT_CHARSET as the Windows compiler writes, wrc's 0"},
+        {"#14", IconGroupOrder,
+            "an icon group's entry order: the system picks the best image whatever the order"},
+        {"#16", VersionTree,
+            "a version block's padding after its last child and a block's type word: "
+            "VerQueryValue reads neither"},
     };
     return list;
 }

@@ -9,7 +9,7 @@
 namespace kodrin::peer {
 
 struct ResourceDifference {
-    std::string type;  // "#5" and the like
+    std::string type; // "#5" and the like
     std::vector<uint8_t> (*normalize)(std::vector<uint8_t>);
     const char* reason;
 };

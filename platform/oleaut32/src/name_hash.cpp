@@ -25,6 +25,7 @@ enum HashTable : uint8_t {
     kHashTableCount
 };
 
+// clang-format off
 constexpr uint8_t kFold[kHashTableCount][256] = {
     // Western
     {
@@ -236,6 +237,7 @@ constexpr uint8_t kFold[kHashTableCount][256] = {
         0x44, 0x4e, 0x4f, 0x4f, 0x4f, 0x4f, 0xd6, 0xf7, 0xd6, 0x55, 0x55, 0x55, 0x59, 0x59, 0xde, 0x59,
     },
 };
+// clang-format on
 
 struct LanguageHash {
     HashTable table;
@@ -246,22 +248,37 @@ struct LanguageHash {
 LanguageHash ForLanguage(LANGID language)
 {
     switch (PRIMARYLANGID(language)) {
-    case 0x01: case 0x29: return {kArabic, 0xD0};    // Arabic, Farsi
-    case 0x04: return {kEastAsian, 0x70};            // Chinese
-    case 0x12: return {kEastAsian, 0x50};            // Korean
-    case 0x05: case 0x0A: case 0x0E: case 0x15: case 0x1B:
-        return {kCentralEuropean, 0x20};             // Czech, Spanish, Hungarian, Polish, Slovak
-    case 0x08: return {kGreek, 0x80};
-    case 0x0D: return {kHebrew, 0x30};
-    case 0x0F: return {kIcelandic, 0x90};
-    case 0x11: return {kJapanese, 0x40};
-    case 0x19: return {kRussian, 0xE0};
-    case 0x1F: return {kTurkish, 0xA0};
-    case 0x14:                                       // Norwegian: Nynorsk has a table of its own
+    case 0x01:
+    case 0x29:
+        return {kArabic, 0xD0}; // Arabic, Farsi
+    case 0x04:
+        return {kEastAsian, 0x70}; // Chinese
+    case 0x12:
+        return {kEastAsian, 0x50}; // Korean
+    case 0x05:
+    case 0x0A:
+    case 0x0E:
+    case 0x15:
+    case 0x1B:
+        return {kCentralEuropean, 0x20}; // Czech, Spanish, Hungarian, Polish, Slovak
+    case 0x08:
+        return {kGreek, 0x80};
+    case 0x0D:
+        return {kHebrew, 0x30};
+    case 0x0F:
+        return {kIcelandic, 0x90};
+    case 0x11:
+        return {kJapanese, 0x40};
+    case 0x19:
+        return {kRussian, 0xE0};
+    case 0x1F:
+        return {kTurkish, 0xA0};
+    case 0x14: // Norwegian: Nynorsk has a table of its own
         if (SUBLANGID(language) == 0x02 || SUBLANGID(language) == 0x1E)
             return {kNynorsk, 0xB0};
         return {kWestern, 0x10};
-    default: return {kWestern, 0x10};
+    default:
+        return {kWestern, 0x10};
     }
 }
 

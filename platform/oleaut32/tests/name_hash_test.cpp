@@ -15,7 +15,7 @@ struct HashCase {
 const HashCase kCases[] = {
     {SYS_WIN32, 0x0000, "IUnknown", 0x0010885B},
     {SYS_WIN32, 0x0409, "IUnknown", 0x0010885B},
-    {SYS_WIN32, 0x0409, "iunknown", 0x0010885B},  // case-blind
+    {SYS_WIN32, 0x0409, "iunknown", 0x0010885B}, // case-blind
     {SYS_WIN32, 0x0409, "IDispatch", 0x001083D9},
     {SYS_WIN32, 0x0409, "QueryInterface", 0x00108EBE},
     {SYS_WIN32, 0x0409, "Changed", 0x0010CC9D},
@@ -24,11 +24,11 @@ const HashCase kCases[] = {
     {SYS_WIN32, 0x0409, "a", 0x00101058},
     {SYS_WIN32, 0x0409, "ab", 0x00105C7C},
     {SYS_WIN32, 0x0409, "", 0x00107015},
-    {SYS_WIN32, 0x0400, "IUnknown", 0x0010885B},  // LOCALE_USER_DEFAULT
-    {SYS_WIN32, 0x0800, "IUnknown", 0x0010885B},  // LOCALE_SYSTEM_DEFAULT
-    {SYS_WIN32, 0x0407, "Gr\xF6\xDF" "e", 0x00100390},  // ö folds as O
-    {SYS_WIN32, 0x0405, "Gr\xF6\xDF" "e", 0x00200390},
-    {SYS_WIN32, 0x0419, "Gr\xF6\xDF" "e", 0x00E07A89},
+    {SYS_WIN32, 0x0400, "IUnknown", 0x0010885B}, // LOCALE_USER_DEFAULT
+    {SYS_WIN32, 0x0800, "IUnknown", 0x0010885B}, // LOCALE_SYSTEM_DEFAULT
+    {SYS_WIN32, 0x0407, "Gr\xF6\xDF\x65", 0x00100390}, // ö folds as O
+    {SYS_WIN32, 0x0405, "Gr\xF6\xDF\x65", 0x00200390},
+    {SYS_WIN32, 0x0419, "Gr\xF6\xDF\x65", 0x00E07A89},
     {SYS_WIN32, 0x0409, "\xE9t\xE9", 0x00108AAC},
     {SYS_WIN32, 0x0419, "\xE9t\xE9", 0x00E0F797},
     {SYS_WIN32, 0x0409, "Gr??e", 0x0010971F},
@@ -53,7 +53,8 @@ TEST(NameHash, MatchesTheSystemsValues)
 TEST(NameHash, WideNamesHashAsTheirAnsiForm)
 {
     EXPECT_EQ(LHashValOfNameSys(SYS_WIN32, 0x0409, u"IUnknown"), 0x0010885Bu);
-    EXPECT_EQ(LHashValOfName(0x0409, u"Gr\u00F6\u00DFe"), LHashValOfNameSysA(SYS_WIN32, 0x0409, "Gr\xF6\xDF" "e"));
+    EXPECT_EQ(
+        LHashValOfName(0x0409, u"Gr\u00F6\u00DFe"), LHashValOfNameSysA(SYS_WIN32, 0x0409, "Gr\xF6\xDF\x65"));
     EXPECT_EQ(WHashValOfLHashVal(LHashValOfName(0, u"IUnknown")), 0x885B);
 }
 

@@ -27,7 +27,8 @@ std::vector<uint8_t> CompileToMsft(const std::string& body, const char* lcid = "
 // Raw views of a written library, read by offset as a reader of the format does.
 class RawLibrary {
 public:
-    explicit RawLibrary(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes))
+    explicit RawLibrary(std::vector<uint8_t> bytes)
+        : m_bytes(std::move(bytes))
     {
         msft::Header h = At<msft::Header>(0);
         m_typeCount = h.typeInfoCount;
@@ -35,8 +36,7 @@ public:
         for (int s = 0; s < msft::kSegmentCount; ++s)
             m_seg[s] = At<msft::SegmentEntry>(dir + s * sizeof(msft::SegmentEntry));
     }
-    template <typename T>
-    T At(size_t offset) const
+    template <typename T> T At(size_t offset) const
     {
         T v;
         EXPECT_LE(offset + sizeof(T), m_bytes.size());
@@ -49,7 +49,8 @@ public:
         msft::NameIntro n = At<msft::NameIntro>(Seg(msft::kSegNameTable).offset + offset);
         if (intro)
             *intro = n;
-        const char* p = reinterpret_cast<const char*>(m_bytes.data()) + Seg(msft::kSegNameTable).offset + offset + sizeof n;
+        const char* p = reinterpret_cast<const char*>(m_bytes.data()) + Seg(msft::kSegNameTable).offset
+            + offset + sizeof n;
         return std::string(p, n.nameLength & 0xFF);
     }
     msft::TypeInfoBase Type(const std::string& name) const
@@ -80,13 +81,14 @@ public:
 private:
     std::vector<uint8_t> m_bytes;
     int32_t m_typeCount = 0;
-    msft::SegmentEntry m_seg[msft::kSegmentCount]{};
+    msft::SegmentEntry m_seg[msft::kSegmentCount] {};
 };
 
 ComRef<ITypeLib> Load(const RawLibrary& raw, const test::TempDir& dir)
 {
     std::string path = dir.file("records.tlb");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(raw.Bytes().data()), raw.Bytes().size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(raw.Bytes().data()), raw.Bytes().size());
     HRESULT hr = E_FAIL;
     ComRef<ITypeLib> lib = test::LoadLibraryFile(path, &hr);
     EXPECT_EQ(hr, S_OK);
@@ -113,7 +115,7 @@ TEST(MsftWriter, APureDispinterfaceCountsDispatchsSlotsAndOnePerMethod)
     ComRef<ITypeInfo> events = test::TypeNamed(lib.get(), "DEvents");
     TYPEATTR attr = test::AttrOf(events.get());
     EXPECT_EQ(attr.cFuncs, 3);
-    EXPECT_EQ(attr.cbSizeVft, 7 * sizeof(void*));  // what a dispatch caller sees: IDispatch
+    EXPECT_EQ(attr.cbSizeVft, 7 * sizeof(void*)); // what a dispatch caller sees: IDispatch
     for (UINT i = 0; i < 3; ++i) {
         FUNCDESC* f = nullptr;
         ASSERT_EQ(events->GetFuncDesc(i, &f), S_OK);
@@ -138,7 +140,8 @@ TEST(MsftWriter, NameEntriesHoldTheSystemsHashInItsBucket)
             msft::NameIntro intro;
             std::string name = raw.NameAt(at, &intro);
             ULONG system = LHashValOfNameSysA(SYS_WIN32, 0x0409, name.c_str());
-            EXPECT_EQ((intro.nameLength >> 16) & 0xFFFF, static_cast<int32_t>(WHashValOfLHashVal(system))) << name;
+            EXPECT_EQ((intro.nameLength >> 16) & 0xFFFF, static_cast<int32_t>(WHashValOfLHashVal(system)))
+                << name;
             EXPECT_EQ(bucket, static_cast<int>(system & 0x7F)) << name;
             at = intro.nextHash;
         }
@@ -155,7 +158,7 @@ TEST(MsftWriter, NameEntriesHoldTheSystemsHashInItsBucket)
     BOOL found = FALSE;
     EXPECT_EQ(lib->IsName(area.data(), 0, &found), S_OK);
     EXPECT_TRUE(found);
-    EXPECT_EQ(area, u"Area");  // given back as stored
+    EXPECT_EQ(area, u"Area"); // given back as stored
     area = u"Area";
     EXPECT_EQ(lib->IsName(area.data(), LHashValOfName(0x0409, u"Area"), &found), S_OK);
     EXPECT_TRUE(found);
@@ -179,23 +182,26 @@ TEST(MsftWriter, ACoClassWithoutADefaultMakesTheFirstUnrestrictedMemberOfEachSid
         INT flags[3];
     };
     const Case cases[] = {
-        {"interface IA; [source] dispinterface DB;", {IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+        {"interface IA; [source] dispinterface DB;",
+            {IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
         {"[restricted] interface IA; interface IC; [source] dispinterface DB;",
-         {IMPLTYPEFLAG_FRESTRICTED, IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+            {IMPLTYPEFLAG_FRESTRICTED, IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
         {"interface IA; [default] interface IC; [source] dispinterface DB;",
-         {0, IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+            {0, IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
         {"interface IA; [source] interface IC; [default, source] dispinterface DB;",
-         {IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FSOURCE, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+            {IMPLTYPEFLAG_FDEFAULT, IMPLTYPEFLAG_FSOURCE, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
     };
     for (const Case& c : cases) {
         std::string members = c.members;
-        LibraryModel lib = Compile("records.odl", R"(
+        LibraryModel lib = Compile("records.odl",
+            R"(
             [uuid(5A0C0000-0000-0000-0000-000000000001)] library Records {
                 importlib("stdole2.tlb");
                 [object, uuid(5A0C0000-0000-0000-0000-000000000004)] interface IA : IUnknown { HRESULT A(); };
                 [object, uuid(5A0C0000-0000-0000-0000-000000000005)] interface IC : IUnknown { HRESULT C(); };
                 [uuid(5A0C0000-0000-0000-0000-000000000006)] dispinterface DB { properties: methods: [id(1)] void B(); };
-                [uuid(5A0C0000-0000-0000-0000-000000000007)] coclass Thing { )" + members + R"( };
+                [uuid(5A0C0000-0000-0000-0000-000000000007)] coclass Thing { )"
+                + members + R"( };
             };)",
             [] {
                 CompileOptions o;
@@ -221,14 +227,17 @@ TEST(MsftWriter, AFunctionsDescriptionSizeCountsEveryTypeDescriptionItPointsTo)
         {"[propput] HRESULT Value([in] long value);", 68},
         {"[propget] HRESULT Value([out, retval] long* value);", 76},
         {"HRESULT Add([in] long amount, [out, retval] long* total);", 92},
-        {"HRESULT Describe([in] BSTR label, [in] double scale, [in] VARIANT_BOOL loud, [out, retval] BSTR* text);", 124},
+        {"HRESULT Describe([in] BSTR label, [in] double scale, [in] VARIANT_BOOL loud, [out, retval] BSTR* "
+         "text);",
+            124},
         {"HRESULT Attach([in] IShape* other, [out, retval] long* value);", 100},
         {"HRESULT Deep([out] long** value);", 84},
     };
     for (const Case& c : cases) {
         RawLibrary raw(CompileToMsft(std::string(R"(
             [object, uuid(5A0C0000-0000-0000-0000-000000000003)]
-            interface IShape : IUnknown { )") + c.function + " };"));
+            interface IShape : IUnknown { )")
+            + c.function + " };"));
         std::vector<msft::FuncRecordHead> f = raw.Functions("IShape");
         ASSERT_EQ(f.size(), 1u) << c.function;
         EXPECT_EQ(f[0].funcDescSize, c.size) << c.function;
@@ -273,7 +282,7 @@ TEST(MsftWriter, EnumerationsAndModuleConstantsComeBackWithTheirValues)
     };
     const Case cases[] = {
         {"DsSaveStatus", 0, "dsSaveSucceeded", VT_I4, 1, nullptr},
-        {"DsSaveStatus", 1, "dsSaveCanceled", VT_I4, 2, nullptr},  // one more than the last
+        {"DsSaveStatus", 1, "dsSaveCanceled", VT_I4, 2, nullptr}, // one more than the last
         {"DsSaveStatus", 2, "dsLarge", VT_I4, 0x7FFFFFFF, nullptr},
         {"DsSaveStatus", 3, "dsNegative", VT_I4, -3, nullptr},
         {"Limits", 0, "kMost", VT_I4, 1000, nullptr},
@@ -319,13 +328,15 @@ TEST(MsftWriter, TheHeaderDeclaresEnumerationsAndConstantsBeforeTheInterfaces)
             interface ISaver : IUnknown { HRESULT Set([in] DsWindowState state); };
             typedef enum DsWindowState { dsWindowStateMaximized = 1, dsWindowStateMinimized, dsWindowStateNormal } DsWindowState;
             module Limits { const long kMost = 1000; const LPSTR kHello = "say \"hi\""; };
-        };)", options);
+        };)",
+        options);
     std::string header = WriteHeader(lib, "records.odl");
     size_t enumAt = header.find("enum DsWindowState {");
     ASSERT_NE(enumAt, std::string::npos) << header;
     EXPECT_NE(header.find("    dsWindowStateNormal = 3,"), std::string::npos) << header;
     EXPECT_NE(header.find("inline constexpr LONG kMost = 1000;"), std::string::npos) << header;
-    EXPECT_NE(header.find("inline constexpr char kHello[] = \"say \\\"hi\\\"\";"), std::string::npos) << header;
+    EXPECT_NE(header.find("inline constexpr char kHello[] = \"say \\\"hi\\\"\";"), std::string::npos)
+        << header;
     EXPECT_LT(enumAt, header.find("struct ISaver :"));
     EXPECT_NE(header.find("STDMETHOD(Set)(DsWindowState state) PURE;"), std::string::npos) << header;
     EXPECT_EQ(header.find("struct DsWindowState;"), std::string::npos) << header;
@@ -345,8 +356,9 @@ TEST(MsftWriter, EnumerationsAndModulesRefuseWhatTheyCannotHold)
         {"module M { const LPSTR k = 5; };", "is not text"},
         {"module M { long k; };", "expected 'const'"},
         {"module M { const double k = 1; };", "cannot have"},
-        {"module M { const long k = 1; }; [object, uuid(5A0C0000-0000-0000-0000-000000000011)] interface I : IUnknown { HRESULT F([in] M m); };",
-         "is a module"},
+        {"module M { const long k = 1; }; [object, uuid(5A0C0000-0000-0000-0000-000000000011)] interface I : "
+         "IUnknown { HRESULT F([in] M m); };",
+            "is a module"},
     };
     for (const Case& c : cases) {
         try {

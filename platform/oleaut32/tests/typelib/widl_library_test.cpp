@@ -39,9 +39,13 @@ TEST_F(WidlKinds, EveryTypeComesBackWithItsKind)
         ULONG size;
     };
     const Case cases[] = {
-        {"SaveStatus", TKIND_ENUM, 0, 4, 4}, {"Count", TKIND_ALIAS, 0, 0, 4},  {"Cell", TKIND_RECORD, 0, 1, 8},
-        {"Grid", TKIND_RECORD, 0, 5, 72},    {"IKinds", TKIND_DISPATCH, 2, 0, sizeof(void*)},
-        {"DKindsEvents", TKIND_DISPATCH, 2, 0, sizeof(void*)}, {"Kind", TKIND_COCLASS, 0, 0, sizeof(void*)},
+        {"SaveStatus", TKIND_ENUM, 0, 4, 4},
+        {"Count", TKIND_ALIAS, 0, 0, 4},
+        {"Cell", TKIND_RECORD, 0, 1, 8},
+        {"Grid", TKIND_RECORD, 0, 5, 72},
+        {"IKinds", TKIND_DISPATCH, 2, 0, sizeof(void*)},
+        {"DKindsEvents", TKIND_DISPATCH, 2, 0, sizeof(void*)},
+        {"Kind", TKIND_COCLASS, 0, 0, sizeof(void*)},
     };
     ASSERT_EQ(m_lib->GetTypeInfoCount(), std::size(cases));
     for (const Case& c : cases) {
@@ -64,9 +68,10 @@ TEST_F(WidlKinds, EnumMembersAreConstantsWithTheirValues)
         const char* name;
         LONG value;
     };
-    const Case cases[] = {{"dsSaveSucceeded", 1}, {"dsSaveCanceled", 2}, {"dsLarge", 0x12345678}, {"dsNegative", -3}};
+    const Case cases[]
+        = {{"dsSaveSucceeded", 1}, {"dsSaveCanceled", 2}, {"dsLarge", 0x12345678}, {"dsNegative", -3}};
     for (UINT i = 0; i < std::size(cases); ++i) {
-        VarDescHolder v{status.get()};
+        VarDescHolder v {status.get()};
         ASSERT_EQ(status->GetVarDesc(i, &v.desc), S_OK);
         EXPECT_EQ(v.desc->varkind, VAR_CONST);
         EXPECT_EQ(NameOf(status.get(), v.desc->memid), cases[i].name);
@@ -83,7 +88,7 @@ TEST_F(WidlKinds, EnumMembersAreConstantsWithTheirValues)
 TEST_F(WidlKinds, ArraysKeepTheirBoundsAndElementsNestedOrNot)
 {
     ComRef<ITypeInfo> grid = Type("Grid");
-    VarDescHolder table{grid.get()};
+    VarDescHolder table {grid.get()};
     ASSERT_EQ(grid->GetVarDesc(1, &table.desc), S_OK);
     EXPECT_EQ(table.desc->varkind, VAR_PERINSTANCE);
     EXPECT_EQ(table.desc->oInst, 4u);
@@ -96,7 +101,7 @@ TEST_F(WidlKinds, ArraysKeepTheirBoundsAndElementsNestedOrNot)
     EXPECT_EQ(t.lpadesc->tdescElem.vt, VT_I2);
 
     // An array of records that hold arrays themselves.
-    VarDescHolder rows{grid.get()};
+    VarDescHolder rows {grid.get()};
     ASSERT_EQ(grid->GetVarDesc(2, &rows.desc), S_OK);
     const TYPEDESC& r = rows.desc->elemdescVar.tdesc;
     ASSERT_EQ(r.vt, VT_CARRAY);
@@ -105,12 +110,12 @@ TEST_F(WidlKinds, ArraysKeepTheirBoundsAndElementsNestedOrNot)
     ComRef<ITypeInfo> cell;
     ASSERT_EQ(grid->GetRefTypeInfo(r.lpadesc->tdescElem.hreftype, cell.put()), S_OK);
     EXPECT_EQ(NameOf(cell.get()), "Cell");
-    VarDescHolder corners{cell.get()};
+    VarDescHolder corners {cell.get()};
     ASSERT_EQ(cell->GetVarDesc(0, &corners.desc), S_OK);
     ASSERT_EQ(corners.desc->elemdescVar.tdesc.vt, VT_CARRAY);
     EXPECT_EQ(corners.desc->elemdescVar.tdesc.lpadesc->cDims, 2);
 
-    VarDescHolder status{grid.get()};
+    VarDescHolder status {grid.get()};
     ASSERT_EQ(grid->GetVarDesc(4, &status.desc), S_OK);
     ASSERT_EQ(status.desc->elemdescVar.tdesc.vt, VT_USERDEFINED);
     ComRef<ITypeInfo> en;
