@@ -177,12 +177,14 @@ const AllowedDifference kAllowedTypeLibDifferences[] = {
         "table"},
 };
 
-// A source widl cannot compile, and why.
+// A source widl cannot compile, or compiles leaving part out, and why.
 const std::map<std::string, const char*> kWidlCannotCompile = {
     {"platform/oleaut32/stdole2.idl",
         "defines IUnknown and IDispatch itself, which widl takes from oaidl.idl"},
     {"fuzz/seeds/midl/stdole2.idl", "the same file, as a fuzz seed"},
     {"fuzz/seeds/midl/small.odl", "a fuzz seed that defines IUnknown and IDispatch itself"},
+    {"fuzz/seeds/midl/module.odl", "a module's constants, which widl 8 leaves out of the library (its module "
+                                   "has no members); oleaut32's tests read ours back"},
     {"res/Kodrin.odl",
         "its co-classes name interfaces of devshl.dll and devdbg.pkg, which widl 8 takes only "
         "from sources, never from an importlib()"},
