@@ -139,12 +139,6 @@ const AllowedDifference kAllowedTypeLibDifferences[] = {
         "a pure dispinterface: widl stores only its methods' slots, we store IDispatch's seven and one per "
         "method, "
         "from which the system's reader counts its functions (a dual or vtable interface must agree)"},
-    {"vtoffset",
-        [](const std::string& o, const std::string& p) {
-            return Contains(o, " dispatch ") && Contains(p, " dispatch ");
-        },
-        "a dispinterface's method: widl numbers the methods' slots, we store 0; a dispatch member is called "
-        "through IDispatch::Invoke and readers take no slot from it"},
     {"base",
         [](const std::string& o, const std::string& p) {
             return p.empty() && Contains(o, "00020400-0000-0000-c000");
@@ -183,8 +177,9 @@ const std::map<std::string, const char*> kWidlCannotCompile = {
         "defines IUnknown and IDispatch itself, which widl takes from oaidl.idl"},
     {"fuzz/seeds/midl/stdole2.idl", "the same file, as a fuzz seed"},
     {"fuzz/seeds/midl/small.odl", "a fuzz seed that defines IUnknown and IDispatch itself"},
-    {"fuzz/seeds/midl/module.odl", "a module's constants, which widl 8 leaves out of the library (its module "
-                                   "has no members); oleaut32's tests read ours back"},
+    {"fuzz/seeds/midl/module.odl",
+        "a module's constants, which widl 8 leaves out of the library (its module "
+        "has no members); oleaut32's tests read ours back"},
     {"res/Kodrin.odl",
         "its co-classes name interfaces of devshl.dll and devdbg.pkg, which widl 8 takes only "
         "from sources, never from an importlib()"},
@@ -305,6 +300,11 @@ TEST_F(PeerCheck, EveryTypeLibraryReadsAsWidlsDoes)
         ++compared;
     }
     EXPECT_GE(compared, 5u);
+    // The lists say what is true today: an entry nothing needs any more is taken off.
+    for (const AllowedDifference& d : kAllowedTypeLibDifferences)
+        EXPECT_TRUE(reasonsUsed.count(d.reason)) << "no library shows this difference any more: " << d.reason;
+    for (const auto& [path, reason] : kWidlCannotCompile)
+        EXPECT_TRUE(reasonsUsed.count(reason)) << path << " is not in the tree any more";
 }
 
 // ---- Resources ------------------------------------------------------------------------------------
@@ -374,13 +374,14 @@ std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<
     return s;
 }
 
-bool AllowedDifference(
+// The listed difference that accounts for the two copies, or none.
+const char* AllowedDifference(
     const std::string& type, const std::vector<uint8_t>& ours, const std::vector<uint8_t>& peer)
 {
     for (const ResourceDifference& d : AllowedResourceDifferences())
         if (d.type == type && d.normalize(ours) == d.normalize(peer))
-            return true;
-    return false;
+            return d.reason;
+    return nullptr;
 }
 
 std::string IdText(const ::rc::ResourceId& id)
@@ -397,10 +398,13 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
     fs::create_directories(shimDir);
     std::ofstream(shimDir + "/afxres.h") << kAfxresShim;
     size_t compared = 0;
+    std::set<std::string> reasonsUsed, notCompared;
     for (const std::string& script : scripts) {
         std::string rel = Relative(script);
-        if (kScriptsNotCompared.count(rel))
+        if (kScriptsNotCompared.count(rel)) {
+            notCompared.insert(rel);
             continue;
+        }
         SCOPED_TRACE(rel);
         std::vector<std::string> dirs
             = includes.count(script) ? includes[script] : std::vector<std::string> {};
@@ -440,9 +444,13 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
                 ADD_FAILURE() << rel << ": " << key << " is not in wrc's output";
                 continue;
             }
-            if (r.data != it->second->data && !AllowedDifference(IdText(r.type), r.data, it->second->data))
-                ADD_FAILURE() << rel << ": " << key
-                              << " differs: " << FirstDifference(r.data, it->second->data);
+            if (r.data != it->second->data) {
+                if (const char* reason = AllowedDifference(IdText(r.type), r.data, it->second->data))
+                    reasonsUsed.insert(reason);
+                else
+                    ADD_FAILURE() << rel << ": " << key
+                                  << " differs: " << FirstDifference(r.data, it->second->data);
+            }
             byKey.erase(it);
         }
         for (auto& [key, e] : byKey)
@@ -450,6 +458,11 @@ TEST_F(PeerCheck, EveryResourceIsByteForByteWrcs)
         ++compared;
     }
     EXPECT_GE(compared, 10u);
+    for (const ResourceDifference& d : AllowedResourceDifferences())
+        EXPECT_TRUE(reasonsUsed.count(d.reason))
+            << "no resource shows this difference any more: " << d.reason;
+    for (const auto& [path, reason] : kScriptsNotCompared)
+        EXPECT_TRUE(notCompared.count(path)) << path << " is not in the tree any more";
 }
 
 } // namespace

@@ -97,7 +97,7 @@ HRESULT ConstToVariant(const ConstValue& c, VARIANT& out)
         out.vt = VT_BSTR;
         return S_OK;
     }
-    out.vt = c.vt == VT_HRESULT ? VT_ERROR : c.vt;
+    out.vt = c.vt == VT_HRESULT ? static_cast<VARTYPE>(VT_ERROR) : c.vt;
     return S_OK;
 }
 
