@@ -237,8 +237,9 @@ void LoadsCompletely(
         for (UINT v = 0; v < attr.cVars; ++v) {
             VARDESC* d = nullptr;
             ASSERT_EQ(info->GetVarDesc(v, &d), S_OK) << source << " type " << i << " variable " << v;
-            if (d->varkind == VAR_CONST)
+            if (d->varkind == VAR_CONST) {
                 EXPECT_NE(d->lpvarValue, nullptr);
+            }
             info->ReleaseVarDesc(d);
         }
         seenVars += attr.cVars;

@@ -928,7 +928,7 @@ private:
             default:
                 throw CompileError(c.where, "constant '" + c.name + "' has a type a module constant cannot have");
             }
-            v.value.vt = text ? VT_BSTR : v.type.vt == VT_INT ? VT_I4 : v.type.vt;
+            v.value.vt = text ? static_cast<VARTYPE>(VT_BSTR) : v.type.vt == VT_INT ? static_cast<VARTYPE>(VT_I4) : v.type.vt;
             if (text) {
                 v.value.text = c.value.text;
             } else {

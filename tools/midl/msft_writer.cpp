@@ -389,7 +389,7 @@ private:
             return msft::kConstInline | (static_cast<int32_t>(c.vt) << msft::kConstInlineTypeShift)
                 | static_cast<int32_t>(c.number);
         int32_t offset = m_custData.Size();
-        m_custData.I16(static_cast<int16_t>(text ? VT_BSTR : c.vt));
+        m_custData.I16(static_cast<int16_t>(text ? static_cast<VARTYPE>(VT_BSTR) : c.vt));
         if (text) {
             if (c.text.size() > 0x7FFFFFFF - 8)
                 throw std::length_error("a constant of " + std::to_string(c.text.size()) + " bytes");

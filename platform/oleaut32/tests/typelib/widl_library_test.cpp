@@ -55,8 +55,9 @@ TEST_F(WidlKinds, EveryTypeComesBackWithItsKind)
         EXPECT_EQ(a.typekind, c.kind) << c.name;
         EXPECT_EQ(a.cVars, c.vars) << c.name;
         EXPECT_EQ(a.cbSizeInstance, c.size) << c.name;
-        if (c.kind != TKIND_DISPATCH)
+        if (c.kind != TKIND_DISPATCH) {
             EXPECT_EQ(a.cFuncs, c.funcs) << c.name;
+        }
     }
     EXPECT_EQ(AttrOf(Type("Count").get()).tdescAlias.vt, VT_I4);
 }
