@@ -120,7 +120,7 @@ std::string JsonEscape(const char* data, size_t size)
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             char escape[8];
             snprintf(escape, sizeof(escape), "\\u%04X", c);
             out += escape;
@@ -134,11 +134,13 @@ std::string JsonEscape(const char* data, size_t size)
     return out;
 }
 
-COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several)
+COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, Escaping terminal)
     : m_out(out)
     , m_format(format)
     , m_colour(colour)
     , m_several(several)
+    , m_escaper(format == OutlineFormat::Tsv ? Escaping::Tsv
+                                             : format == OutlineFormat::Text ? terminal : Escaping::None)
 {
 }
 
@@ -173,10 +175,28 @@ void COutlinePrinter::AppendOutlineText(CSpool& spool, const char* text, size_t 
     AppendReplacing(spool, text, length, '\t', OUTLINE_TAB);
 }
 
+// Text with its tabs as `tab` and then escaped; for the few lines that need it.
+void COutlinePrinter::AppendEscapedText(CSpool& spool, const char* text, size_t length, const char* tab)
+{
+    std::string expanded;
+    expanded.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\t')
+            expanded += tab;
+        else
+            expanded += text[i];
+    }
+    std::string escaped;
+    escaped.reserve(expanded.size() + 16);
+    m_escaper.Append(escaped, expanded.data(), expanded.size());
+    spool.Append(escaped);
+}
+
 void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORREF color)
 {
     CSpool& spool = m_entries;
-    const bool whole = length <= SHORT_LINE && m_format != OutlineFormat::Json;
+    const bool escaped = m_format != OutlineFormat::Json && m_escaper.Changes(text, length);
+    const bool whole = length <= SHORT_LINE && m_format != OutlineFormat::Json && !escaped;
     char* p = spool.Reserve(whole ? RECORD_HEAD + OUTLINE_TAB_WIDTH * length : RECORD_HEAD);
     switch (m_format) {
     case OutlineFormat::Text:
@@ -198,7 +218,10 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
             return;
         }
         spool.Commit(p);
-        AppendOutlineText(spool, text, length);
+        if (escaped)
+            AppendEscapedText(spool, text, length, OUTLINE_TAB);
+        else
+            AppendOutlineText(spool, text, length);
         spool.Append(m_colour ? "\x1b[0m\n" : "\n", m_colour ? 5 : 1);
         return;
     case OutlineFormat::Tsv:
@@ -214,7 +237,10 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
             return;
         }
         spool.Commit(p);
-        AppendOutlineText(spool, text, length);
+        if (escaped)
+            AppendEscapedText(spool, text, length, OUTLINE_TAB);
+        else
+            AppendOutlineText(spool, text, length);
         spool.Append("\n", 1);
         return;
     case OutlineFormat::Json: {
@@ -249,7 +275,10 @@ void COutlinePrinter::AddInclude(const char* name, size_t length, int line)
     switch (m_format) {
     case OutlineFormat::Text:
         spool.Commit(PutText(p, "  #include "));
-        spool.Append(name, length);
+        if (m_escaper.Changes(name, length))
+            AppendEscapedText(spool, name, length, "\t");
+        else
+            spool.Append(name, length);
         spool.Append("\n", 1);
         return;
     case OutlineFormat::Tsv:
@@ -258,7 +287,10 @@ void COutlinePrinter::AddInclude(const char* name, size_t length, int line)
         *p++ = '\t';
         spool.Commit(p);
         // Tabs inside a record would split it.
-        AppendReplacing(spool, name, length, '\t', " ");
+        if (m_escaper.Changes(name, length))
+            AppendEscapedText(spool, name, length, " ");
+        else
+            AppendReplacing(spool, name, length, '\t', " ");
         spool.Append("\n", 1);
         return;
     case OutlineFormat::Json:
@@ -281,7 +313,7 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
     switch (m_format) {
     case OutlineFormat::Text:
         if (m_several)
-            head = "==> " + m_path + " <==\n";
+            head = "==> " + m_escaper.Escaped(m_path) + " <==\n";
         head += "Total lines: " + std::to_string(totalLines) + "   Program lines: " + std::to_string(programLines) + "\n";
         fwrite(head.data(), 1, head.size(), m_out);
         m_includes.CopyTo(m_out);
@@ -289,7 +321,7 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
         break;
     case OutlineFormat::Tsv:
         if (m_several)
-            head = "file\t" + m_path + "\n";
+            head = "file\t" + m_escaper.Escaped(m_path) + "\n";
         head += "lines\t" + std::to_string(totalLines) + "\t" + std::to_string(programLines) + "\n";
         fwrite(head.data(), 1, head.size(), m_out);
         m_entries.CopyTo(m_out);

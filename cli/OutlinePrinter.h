@@ -3,6 +3,7 @@
 // file's counts and the spooled records go out once the file has been read.
 #pragma once
 
+#include "ControlCharacters.h"
 #include "Spool.h"
 
 #include "outline/OutlineSink.h"
@@ -14,7 +15,10 @@ enum class OutlineFormat { Text, Tsv, Json };
 
 class COutlinePrinter : public COutlineSink {
 public:
-    COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several);
+    // `terminal` is how text shows control characters on a terminal; TSV escapes its own, JSON
+    // writes them as \u escapes.
+    COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several,
+                    Escaping terminal = Escaping::None);
 
     // Starts the records of one file.
     void Begin(const std::string& path);
@@ -28,11 +32,13 @@ private:
     void AddEntry(const char* text, size_t length, int line, COLORREF color);
     void AddInclude(const char* name, size_t length, int line);
     void AppendOutlineText(CSpool& spool, const char* text, size_t length);
+    void AppendEscapedText(CSpool& spool, const char* text, size_t length, const char* tab);
 
     FILE* m_out;
     OutlineFormat m_format;
     bool m_colour;
     bool m_several;  // more than one file: say which one each block is
+    CEscaper m_escaper;
     std::string m_path;
     CSpool m_entries;
     CSpool m_includes;
@@ -41,5 +47,6 @@ private:
 };
 
 // JSON string contents for bytes read as Windows-1252 text: bytes of 0x80 and above become the
-// characters U+0080 to U+00FF, so every byte survives.
+// characters U+0080 to U+00FF, so every byte survives. Control characters, C1 ones included, are
+// \u escapes.
 std::string JsonEscape(const char* data, size_t size);

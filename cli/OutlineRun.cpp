@@ -6,6 +6,7 @@
 
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A thread that finds nothing to do only costs its start, and more than eight measured no faster.
 int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize)
@@ -26,8 +27,9 @@ void ReportReadFailure(const std::string& path, int error)
     // A command-line program shows no window, even on a desktop: what the dialog's message box would
     // say goes to stderr, after everything printed so far.
     fflush(stdout);
-    fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", path.c_str(),
-            FileErrorText(path, error).c_str());
+    CEscaper shown(TerminalEscaping(STDERR_FILENO));
+    fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", shown.Escaped(path).c_str(),
+            shown.Escaped(FileErrorText(path, error)).c_str());
     fflush(stderr);
 }
 

@@ -7,6 +7,7 @@
 #include "settings/KeywordSettings.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,26 +21,39 @@ namespace {
 
 const char USAGE[] = "usage: kodrin-outline [--format text|tsv|json] FILE...\n";
 
+// What is said on stderr about an argument, which may hold anything.
+std::string Shown(const std::string& argument)
+{
+    return CEscaper(TerminalEscaping(STDERR_FILENO)).Escaped(argument);
+}
+
 const char HELP[] =
     "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
     "\n"
     "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
     "name, and its outline entries (function definitions, #define, class, message maps ...), as\n"
     "Kodrin's outline dialog shows them, with the keyword rules and colours of your settings\n"
-    "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder).\n"
+    "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder). A FILE of - is\n"
+    "standard input. A FILE that is a FIFO or a device is read until it ends, as cat reads it.\n"
     "\n"
     "Formats:\n"
     "  text  (default) the counts, the include names, then each entry with its line number; in its\n"
-    "        rule's colour when standard output is a terminal and NO_COLOR is not set.\n"
+    "        rule's colour when standard output is a terminal and NO_COLOR is not set. On a\n"
+    "        terminal, control characters show as cat -v shows them (ESC as ^[, DEL as ^?, the C1\n"
+    "        control CSI as M-BM-^[ in UTF-8), so no escape sequence of a file reaches it; written\n"
+    "        elsewhere, the text is the file's bytes.\n"
     "  tsv   one record per line, fields separated by tabs:\n"
     "          lines<TAB>TOTAL<TAB>PROGRAM\n"
     "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order; tabs in TEXT are blanks)\n"
-    "          include<TAB>LINE<TAB>NAME                  (in file order)\n"
-    "        TEXT and NAME are the file's bytes. With several files, each file's records follow a\n"
-    "        record file<TAB>PATH.\n"
+    "          include<TAB>LINE<TAB>NAME                  (in file order; tabs in NAME are blanks)\n"
+    "        With several files, each file's records follow a record file<TAB>PATH. TEXT, NAME\n"
+    "        and PATH are the file's bytes, except that a backslash is written \\\\, a tab \\t, a line\n"
+    "        feed \\n, a carriage return \\r and every other control character (0x00 to 0x1F, 0x7F)\n"
+    "        \\xHH, so no field holds a tab or a line feed of its own.\n"
     "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
     "        entries (line, color as \"#RRGGBB\", text) and includes (line, name); bytes of 0x80 and\n"
-    "        above are the characters U+0080 to U+00FF, so no byte is lost.\n"
+    "        above are the characters U+0080 to U+00FF, so no byte is lost; control characters\n"
+    "        (U+0000 to U+001F and U+007F to U+009F) are written \\uXXXX.\n"
     "\n"
     "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
     "are the lines that are neither blank nor comment.\n"
@@ -65,9 +79,9 @@ bool ParseFormat(const char* name, OutlineFormat& format)
 // file gives every thread several.
 const size_t PART_SIZE = 64 * 1024;
 
-int UsageError(const char* message)
+int UsageError(const std::string& message)
 {
-    fprintf(stderr, "kodrin-outline: %s\n%s", message, USAGE);
+    fprintf(stderr, "kodrin-outline: %s\n%s", message.c_str(), USAGE);
     return 2;
 }
 
@@ -97,9 +111,9 @@ int main(int argc, char** argv)
                 value = argv[i] + strlen("--format=");
             }
             if (!ParseFormat(value, format))
-                return UsageError((std::string("unknown format '") + value + "'").c_str());
+                return UsageError("unknown format '" + Shown(value) + "'");
         } else {
-            return UsageError((std::string("unknown option '") + argument + "'").c_str());
+            return UsageError("unknown option '" + Shown(argument) + "'");
         }
     }
     if (files.empty())
@@ -116,8 +130,10 @@ int main(int argc, char** argv)
 
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
+    // The terminal's character set decides which bytes it takes for controls.
+    setlocale(LC_CTYPE, "");
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
-    COutlinePrinter printer(stdout, format, colour, files.size() > 1);
+    COutlinePrinter printer(stdout, format, colour, files.size() > 1, TerminalEscaping(STDOUT_FILENO));
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();

@@ -12,6 +12,6 @@ struct OutlineRun {
 
 // Runs kodrin-outline with the arguments in `directory` (the test's own when empty). Its output and
 // errors go to files, so neither pipe can fill; `output` names another file for its output (whose
-// bytes are then not read back).
+// bytes are then not read back). Its standard input is `input` (a file or a FIFO), or /dev/null.
 OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory = std::string(),
-                      const std::string& output = std::string());
+                      const std::string& output = std::string(), const std::string& input = std::string());
