@@ -23,7 +23,8 @@ public:
     // Starts the records of one file.
     void Begin(const std::string& path);
     void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) override;
-    // The file was read: its counts, then its records.
+    // The file was read: its counts, then its records. Memory that runs short raises std::bad_alloc
+    // before anything of the file is written.
     void Finish(int totalLines, int programLines);
     // The file could not be read: nothing of it is printed.
     void Discard();

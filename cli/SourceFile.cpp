@@ -87,6 +87,8 @@ std::string FileErrorText(const std::string& path, int error)
     case EMFILE:
     case ENFILE:
         return path + " could not be opened: too many files are open.";
+    case ENOMEM:
+        return "There is not enough memory to outline " + path + ".";
     default:
         return path + ": " + strerror(error) + ".";
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,14 @@ bool ParseFormat(const char* name, OutlineFormat& format)
 // file gives every thread several.
 const size_t PART_SIZE = 64 * 1024;
 
+// Memory ran short: from then on the heap grows by what is asked for, not in the large steps that
+// suit a run with room; new tries once more, and fails for good the next time.
+void GiveUpLargeHeapSteps()
+{
+    mallopt(M_TOP_PAD, 0);
+    std::set_new_handler(nullptr);
+}
+
 int UsageError(const std::string& message)
 {
     fprintf(stderr, "kodrin-outline: %s\n%s", message.c_str(), USAGE);
@@ -87,7 +96,7 @@ int UsageError(const std::string& message)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Outline(int argc, char** argv)
 {
     OutlineFormat format = OutlineFormat::Text;
     std::vector<std::string> files;
@@ -127,6 +136,7 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 4 << 20);
+    std::set_new_handler(GiveUpLargeHeapSteps);
 
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
@@ -147,4 +157,17 @@ int main(int argc, char** argv)
         return 1;
     }
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    // Memory that runs short while a file is built fails that file, which is reported; only what the
+    // run itself needs ends it, after the outlines printed so far.
+    try {
+        return Outline(argc, argv);
+    } catch (const std::bad_alloc&) {
+        fflush(stdout);
+        fputs("kodrin-outline: there is not enough memory to go on\n", stderr);
+        return 1;
+    }
 }

@@ -297,4 +297,74 @@ TEST_F(OutlineCommand, ADashReadsStandardInput)
     EXPECT_EQ(named.out, "lines\t2\t1\nentry\t1\t0x007F0000\tclass Dash\n");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// /dev/zero is one line without an end: that file fails with the line's number once the line is
+// longer than any the outline takes, and the others are printed. (Two gigabytes: too slow for the
+// sanitizer build.)
+TEST_F(OutlineCommand, ALineWithNoEndFailsThatFileOnly)
+{
+    OutlineRun run = RunOutline({"--format", "tsv", "/dev/zero", m_source});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("/dev/zero\n\nLine 1 of /dev/zero is longer than 2147483647 bytes"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "file\t" + m_source + "\n" + RunOutline({"--format", "tsv", m_source}).out);
+}
+
+// Under any limit on its memory kodrin-outline prints each file whole or says why it did not, and
+// never aborts: threads that cannot start leave their work to the main thread, and memory that runs
+// short fails what it must. (The sanitizer's shadow memory does not fit under such limits.)
+TEST_F(OutlineCommand, UnderAnyMemoryLimitEachFileIsWholeOrSaidToFail)
+{
+    std::string large;
+    while (large.size() < 400 * 1024)
+        large += SOURCE;
+    WriteFileBytes(m_dir.file("large.cpp"), large);
+    std::vector<std::string> files = {m_dir.file("large.cpp")};
+    for (int i = 0; i < 6; ++i)
+        files.push_back(m_source);
+    std::vector<std::string> arguments = {"--format", "tsv"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    OutlineRun free = RunOutline(arguments);
+    ASSERT_EQ(free.status, 0) << free.err;
+    std::vector<std::string> blocks;
+    for (size_t at = 0; at < free.out.size();) {
+        size_t next = free.out.find("\nfile\t", at);
+        next = next == std::string::npos ? free.out.size() : next + 1;
+        blocks.push_back(free.out.substr(at, next - at));
+        at = next;
+    }
+    ASSERT_EQ(blocks.size(), files.size());
+
+    // The least room in which the program starts at all.
+    unsigned long long start = 1 << 20;
+    while (start < (64ull << 20) && RunOutline({"--help"}, "", "", "", start).status != 0)
+        start += 256 * 1024;
+    unsigned long long whole = 0;
+    for (unsigned long long limit = start + (1 << 20); limit < start + (48ull << 20); limit += 512 * 1024) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        OutlineRun run = RunOutline(arguments, "", "", "", limit);
+        ASSERT_EQ(run.signal, 0) << run.err;
+        if (run.status == 0) {
+            ASSERT_EQ(run.out, free.out);
+            if (!whole)
+                whole = limit;
+            continue;
+        }
+        ASSERT_EQ(run.status, 1);
+        ASSERT_NE(run.err.find("not enough memory"), std::string::npos) << run.err;
+        // What was printed is whole files, in order.
+        size_t at = 0;
+        for (const std::string& block : blocks) {
+            if (run.out.compare(at, block.size(), block) == 0)
+                at += block.size();
+        }
+        ASSERT_EQ(at, run.out.size()) << run.out;
+    }
+    // A helper's stack alone takes eight megabytes: the run that first printed everything did it
+    // without the helpers it asked for.
+    ASSERT_NE(whole, 0u);
+    EXPECT_LT(whole, start + (8ull << 20));
+}
+#endif
+
 } // namespace

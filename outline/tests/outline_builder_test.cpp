@@ -3,6 +3,7 @@
 #include "stdafx.h"
 
 #include "outline/OutlineDialog.h"
+#include "outline/OutlineText.h"
 
 #include "kodrin_test.h"
 
@@ -120,6 +121,8 @@ TEST(OutlineBuilder, ADirectoryFailsOnTheFirstRead)
     EXPECT_EQ(dialog.m_nTotalLines, 0);
 }
 
+// A line longer than the buffer is read through: classified and counted whole, and its entry keeps
+// what a window can show of it.
 TEST(OutlineBuilder, ReadsALineLongerThanItsBuffer)
 {
     std::string line = "class Huge" + std::string(3 * 1024 * 1024, 'x');
@@ -127,7 +130,7 @@ TEST(OutlineBuilder, ReadsALineLongerThanItsBuffer)
     ASSERT_TRUE(built.ok);
     EXPECT_EQ(built.total, 4);
     ASSERT_EQ(built.texts.size(), 1u);
-    EXPECT_EQ(built.texts[0].size(), line.size());
+    EXPECT_EQ(built.texts[0], line.substr(0, MAX_OUTLINE_TEXT));
     EXPECT_EQ(built.lines[0], 2);
 }
 
