@@ -2,8 +2,8 @@
 // entries and includes, and what a file error leaves.
 #include "stdafx.h"
 
-#include "outline/OutlineDialog.h"
 #include "outline/OutlineText.h"
+#include "outline/dialog/OutlineDialog.h"
 
 #include "kodrin_test.h"
 
