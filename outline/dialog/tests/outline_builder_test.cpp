@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct Built {
@@ -119,6 +123,26 @@ TEST(OutlineBuilder, ADirectoryFailsOnTheFirstRead)
     COutlineDialog dialog;
     EXPECT_FALSE(dialog.BuildOutline(dir.path().c_str()));
     EXPECT_EQ(dialog.m_nTotalLines, 0);
+}
+
+// A FIFO in place of the document's file would hold the build in its first read: it is refused.
+TEST(OutlineBuilder, AFifoIsRefusedBeforeAnyRead)
+{
+    kodrin::test::TempDir dir;
+    const std::string fifo = dir.file("fifo.cpp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);  // a build that waits ends the child with SIGALRM
+        COutlineDialog dialog;
+        _exit(!dialog.BuildOutline(fifo.c_str()) && dialog.m_nTotalLines == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A line longer than the buffer is read through: classified and counted whole, and its entry keeps
