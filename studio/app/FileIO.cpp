@@ -117,9 +117,10 @@ std::string DirectoryPart(std::string_view path)
     return std::string(path.substr(0, slash));
 }
 
-FileError ReadWholeFile(const std::string& path, std::string& bytes)
+FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO would wait for a writer before the check below could refuse it.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (kinds == FileKinds::FilesOnly ? O_NONBLOCK : 0));
     if (fd < 0)
         return Failure(errno, "Cannot open", path);
     struct stat st;
@@ -132,6 +133,13 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes)
         close(fd);
         return Failure(EISDIR, "Cannot open", path);
     }
+    if (kinds == FileKinds::FilesOnly && !S_ISREG(st.st_mode)) {
+        close(fd);
+        const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+        return FileError{ENODEV, "Cannot open " + path + ": it is " + what + ", not a file"};
+    }
+    if (kinds == FileKinds::FilesOnly)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (st.st_size > kLargestFile) {
         close(fd);
         return Failure(EFBIG, "Cannot open", path);

@@ -24,7 +24,13 @@ std::string FoldedPath(std::string_view path);
 std::string FileNamePart(std::string_view path);
 std::string DirectoryPart(std::string_view path);
 
-FileError ReadWholeFile(const std::string& path, std::string& bytes);
+// What ReadWholeFile reads: a document is a file on disk; a script may also come from a pipe or a
+// device, read until it ends, as `cat` reads it.
+enum class FileKinds { FilesOnly, Any };
+
+// FilesOnly refuses what is not a regular file (a FIFO, a device, a socket) before reading, since
+// the first read could wait for ever.
+FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds = FileKinds::FilesOnly);
 
 // A file is read-only when its owner may not write it (the platform's FILE_ATTRIBUTE_READONLY).
 bool IsReadOnlyFile(const std::string& path);
