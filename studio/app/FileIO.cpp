@@ -1,5 +1,7 @@
 #include "FileIO.h"
 
+#include "SaveTemporaries.h"
+
 #include "kodrin_host.h"
 
 #include <cerrno>
@@ -181,22 +183,48 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// A target that exists and is no file cannot be saved over, whatever the folder allows.
+FileError RefuseNonFile(const struct stat& st, const std::string& path)
+{
+    if (S_ISDIR(st.st_mode))
+        return FileError{EISDIR, "Cannot save " + path + ": it is a folder now"};
+    const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+    return FileError{ENODEV, "Cannot save " + path + ": it is " + what + " now, not a file"};
+}
+
+} // namespace
+
 FileError SaveFileAtomically(const std::string& requested, std::string_view bytes)
 {
     const std::string path = FollowLinks(requested);
     struct stat original;
     bool existed = stat(path.c_str(), &original) == 0;
     if (existed && !S_ISREG(original.st_mode))
-        return Failure(EINVAL, "Cannot save over", path);
+        return RefuseNonFile(original, path);
     if (existed && !(original.st_mode & S_IWUSR))
         return Failure(EACCES, "Cannot save", path);
 
-    std::string temporary = DirectoryPart(path) + "/." + FileNamePart(path) + ".XXXXXX";
+    const std::string folder = DirectoryPart(path);
+    RemoveAbandonedSaveTemporaries(folder);
+    std::string temporary = SaveTemporaryTemplate(path);
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0)
-        return Failure(errno, "Cannot save", path);
+    if (fd < 0) {
+        int code = errno;
+        // The file itself may still be writable where its folder is not.
+        if ((code == EACCES || code == EPERM) && existed && access(path.c_str(), W_OK) == 0) {
+            FileError error{code, "Cannot save " + path + ": its folder " + folder +
+                                      " is not writable, so no new file can be written there to replace it"};
+            error.inPlacePossible = true;
+            return error;
+        }
+        if (code == EACCES || code == EPERM)
+            return FileError{code, "Cannot save " + path + ": its folder " + folder + " is not writable"};
+        return Failure(code, "Cannot save", path);
+    }
     temporary = name.data();
 
     auto abandon = [&](int code) {
@@ -236,6 +264,37 @@ FileError SaveFileAtomically(const std::string& requested, std::string_view byte
         fsync(dir);
         close(dir);
     }
+    return {};
+}
+
+FileError SaveFileInPlace(const std::string& requested, std::string_view bytes)
+{
+    const std::string path = FollowLinks(requested);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return Failure(errno, "Cannot save", path);
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int code = errno;
+        close(fd);
+        return Failure(code, "Cannot save", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return RefuseNonFile(st, path);
+    }
+    // Written from the start and then cut to its length, so the file is never empty on the way.
+    auto failed = [&](int code) {
+        close(fd);
+        return FileError{code, "Cannot save " + path + " in place: " + std::strerror(code) +
+                                   "; the file may be left damaged"};
+    };
+    if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes))
+        return failed(errno);
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
+        return failed(errno);
+    if (close(fd) != 0)
+        return FileError{errno, "Cannot save " + path + " in place: " + std::strerror(errno)};
     return {};
 }
 

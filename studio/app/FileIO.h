@@ -10,6 +10,9 @@ namespace studio {
 struct FileError {
     int code = 0;         // errno; 0 when there was no error
     std::string message;  // for people: what failed, on which file
+    // The save could not replace the file, though the file itself may be written: its folder takes
+    // no new file. SaveFileInPlace could still save it, at the risk the message names.
+    bool inPlacePossible = false;
 
     explicit operator bool() const { return code != 0; }
 };
@@ -38,7 +41,14 @@ bool FileExists(const std::string& path);
 
 // Writes a temporary file beside the target, flushes it, gives it the target's permission bits (and
 // owner, where allowed) and renames it over the target. A target that is read-only is refused
-// (EACCES) and left alone; a symbolic link is followed, so the link stays a link.
+// (EACCES) and left alone, and so is one that is a folder (EISDIR) or no file (ENODEV); a symbolic
+// link is followed, so the link stays a link. Temporaries that killed saves left in the folder are
+// removed first (SaveTemporaries.h).
 FileError SaveFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes over the file itself and flushes it: for a file whose folder takes no new file. The file
+// keeps its owner, mode and links; a write that fails part way leaves it damaged, so this is done
+// only when the user says so.
+FileError SaveFileInPlace(const std::string& path, std::string_view bytes);
 
 } // namespace studio

@@ -1,6 +1,7 @@
 #include "Studio.h"
 
 #include "ImageDocument.h"
+#include "SaveTemporaries.h"
 #include "StudioSettings.h"
 #include "TextDocument.h"
 
@@ -102,6 +103,7 @@ std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bo
         error = failed.message;
         return nullptr;
     }
+    studio::RemoveAbandonedSaveTemporaries(studio::DirectoryPart(path));
 
     std::shared_ptr<CDocument> document;
     if (as == OpenAs::Image || (as == OpenAs::Auto && HasImageExtension(path))) {
@@ -165,7 +167,10 @@ studio::FileError CStudio::Save(CDocument& document, const std::string& path)
         if (target.empty())
             return studio::FileError{ECANCELED, "The document was not saved: it has no file name"};
     }
-    studio::FileError error = static_cast<CTextDocument&>(document).Save(target);
+    auto& text = static_cast<CTextDocument&>(document);
+    studio::FileError error = text.Save(target);
+    if (error.inPlacePossible && m_askInPlace && m_askInPlace(document, error.message))
+        error = text.Save(target, CTextDocument::SaveMode::InPlace);
     if (error)
         return error;
     Fire([&](IStudioListener& l) { l.OnDocumentSaved(document); });

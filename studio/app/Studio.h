@@ -65,7 +65,8 @@ public:
     // The document after (or before) the active one, wrapping round.
     void ActivateNext(int step = 1);
 
-    // Saves a text document to its file, or to `path` when one is given.
+    // Saves a text document to its file, or to `path` when one is given. A file that cannot be
+    // replaced because of its folder is written in place when the in-place question says so.
     studio::FileError Save(CDocument& document, const std::string& path = std::string());
     // Closes a document. With unsaved changes, Ask puts the question to the answerer (no answerer
     // means Cancel); Save that fails keeps the document open. False when it stays open.
@@ -79,6 +80,12 @@ public:
     SaveAnswer AskToSave(CDocument& document);
     // Who picks a file name for a document that has none yet; empty when the user cancelled.
     void SetSaveAsQuestion(std::function<std::string(CDocument&)> ask) { m_askForName = std::move(ask); }
+    // Who decides whether a file whose folder takes no new file is written over in place, told why
+    // it could not be replaced; no one means no.
+    void SetInPlaceQuestion(std::function<bool(CDocument&, const std::string& why)> ask)
+    {
+        m_askInPlace = std::move(ask);
+    }
 
     // EnableModeless: calls nest, so the windows come back when every disabling call was undone.
     void EnableModeless(bool enable);
@@ -108,6 +115,7 @@ private:
     std::vector<IStudioListener*> m_listeners;
     std::function<SaveAnswer(CDocument&)> m_askToSave;
     std::function<std::string(CDocument&)> m_askForName;
+    std::function<bool(CDocument&, const std::string&)> m_askInPlace;
     int m_modelessDisabled = 0;
     int m_untitled = 0;
     CCommandTable m_commands;

@@ -209,14 +209,16 @@ bool CTextDocument::GoToPreviousBookmark()
     return true;
 }
 
-studio::FileError CTextDocument::Save(const std::string& path)
+studio::FileError CTextDocument::Save(const std::string& path, SaveMode mode)
 {
     std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
     if (target.empty())
         return studio::FileError{ENOENT, "The document has no file name yet"};
     if (target == Path() && OpenedReadOnly())
         return studio::FileError{EACCES, "Cannot save " + target + ": the document is read-only"};
-    studio::FileError error = studio::SaveFileAtomically(target, m_buffer.Save());
+    std::string bytes = m_buffer.Save();
+    studio::FileError error = mode == SaveMode::InPlace ? studio::SaveFileInPlace(target, bytes)
+                                                        : studio::SaveFileAtomically(target, bytes);
     if (error)
         return error;
     SetPath(target);

@@ -60,8 +60,10 @@ public:
 
     // Writes the text to `path` (the document's own file when empty) and, when that worked, makes
     // it the document's file and clears the modified flag. A read-only document is not written
-    // over its own file. On failure nothing in memory changes.
-    studio::FileError Save(const std::string& path = std::string());
+    // over its own file. On failure nothing in memory changes. A file is replaced by a new one
+    // written beside it, or written over in place when asked (studio::SaveFileInPlace).
+    enum class SaveMode { Replace, InPlace };
+    studio::FileError Save(const std::string& path = std::string(), SaveMode mode = SaveMode::Replace);
 
     // Called after every change of text, caret, selection or bookmarks.
     void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }

@@ -9,6 +9,7 @@
 #include "studio/app/resource.h"
 
 #include "kodrin_test.h"
+#include "unprivileged.h"
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>
@@ -20,6 +21,7 @@
 
 namespace {
 
+using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
 
@@ -410,6 +412,57 @@ TEST_F(Frame, ALargeFileOpensScrollsAndTakesThousandsOfInsertions)
     Keys("ctrl+end");
     EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln " + std::to_string(lines + headers + 2) + ", Col 1");
     EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "Modified");
+}
+
+// Saving a file whose folder takes no new file asks whether to write it in place, saying that the
+// folder is the reason; No keeps the file and the changes, Yes writes them over the file.
+TEST_F(Frame, ASaveInAFolderThatTakesNoNewFileAsksToWriteInPlace)
+{
+    const std::string folder = studiotest::UnprivilegedFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/notes.txt";
+    int status = studiotest::RunUnprivileged([&] {
+        WriteFileBytes(path, "first\n");
+        if (chmod(folder.c_str(), 0555) != 0)
+            return 2;
+        std::string error;
+        if (!m_frame->OpenFile(path, error))
+            return 3;
+        auto& document = *static_cast<CTextDocument*>(m_studio.Active());
+        for (const char* answer : {"no", "yes"}) {
+            std::string asked, told;
+            kodrin::ui::ScopedIdleHook hook([&] {
+                HWND box = GetActiveWindow();
+                HWND text = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+                if (!text)
+                    return;
+                // The question, then after No the failed save's message.
+                if (asked.empty()) {
+                    asked = TextOf(text);
+                    kodrin::ui::PressKeys(answer[0] == 'y' ? "alt+y" : "alt+n");
+                } else {
+                    told = TextOf(text);
+                    kodrin::ui::PressKeys("enter");
+                }
+            });
+            document.SetCaret({0, 0});
+            document.ReplaceSelection(answer);
+            m_frame->Command(ID_FILE_SAVE);
+            kodrin::ui::ProcessPending();
+            if (asked.find("its folder " + folder + " is not writable") == std::string::npos ||
+                asked.find("Write over the file in place instead?") == std::string::npos)
+                return 4;
+            bool yes = answer[0] == 'y';
+            if (document.IsModified() == yes || told.empty() == !yes)
+                return 5;
+            if (ReadFileBytes(path) != (yes ? document.Buffer().Save() : std::string("first\n")))
+                return 6;
+        }
+        return 0;
+    });
+    chmod(folder.c_str(), 0755);
+    kodrin::test::RemoveTree(folder);
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

@@ -26,9 +26,11 @@ protected:
 TEST_F(OpenRefusal, AFifoOnTheCommandLineIsRefusedAndTheOthersOpen)
 {
     WriteFileBytes(m_dir.file("a.cpp"), "int a;\n");
-    StudioRun run = RunScript(m_dir.file("script.txt"), "expect document a.cpp\nquit\n", {m_fifo, m_dir.file("a.cpp")});
+    StudioRun run
+        = RunScript(m_dir.file("script.txt"), "expect document a.cpp\nquit\n", {m_fifo, m_dir.file("a.cpp")});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Cannot open " + m_fifo + ": it is a FIFO, not a file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Cannot open " + m_fifo + ": it is a FIFO, not a file"), std::string::npos)
+        << run.output;
 }
 
 TEST_F(OpenRefusal, AScriptThatOpensAFifoFailsWithTheReason)
@@ -46,14 +48,17 @@ TEST_F(OpenRefusal, AScriptThatOpensAFifoFailsWithTheReason)
 
 TEST_F(OpenRefusal, TheOpenDialogSaysAFifoIsNoFile)
 {
-    StudioRun run = RunScript(m_dir.file("script.txt"), "key ctrl+o\n"
-                                                        "expect window Open\n"
-                                                        "type " + m_fifo + "\n"
-                                                        "key enter\n"
-                                                        "expect window Kodrin Studio\n"
-                                                        "answer OK\n"
-                                                        "expect document none\n"
-                                                        "quit\n");
+    StudioRun run = RunScript(m_dir.file("script.txt"),
+        "key ctrl+o\n"
+        "expect window Open\n"
+        "type "
+            + m_fifo
+            + "\n"
+              "key enter\n"
+              "expect window Kodrin Studio\n"
+              "answer OK\n"
+              "expect document none\n"
+              "quit\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
