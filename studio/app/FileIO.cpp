@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,6 +71,11 @@ bool WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
+FileError OutOfMemory(const std::string& what, const std::string& path)
+{
+    return FileError{ENOMEM, what + " " + path + ": there is not enough memory for it"};
+}
+
 std::string FoldedPath(std::string_view path)
 {
     std::vector<std::string> parts;
@@ -119,33 +125,40 @@ std::string DirectoryPart(std::string_view path)
     return std::string(path.substr(0, slash));
 }
 
-FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds)
+namespace {
+
+// A descriptor closed however its scope is left.
+class CDescriptor {
+public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+    ~CDescriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+FileError ReadOpenFile(int fd, const std::string& path, FileKinds kinds, std::string& bytes)
 {
-    // Opening a FIFO would wait for a writer before the check below could refuse it.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (kinds == FileKinds::FilesOnly ? O_NONBLOCK : 0));
-    if (fd < 0)
-        return Failure(errno, "Cannot open", path);
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int code = errno;
-        close(fd);
-        return Failure(code, "Cannot read", path);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd, &st) != 0)
+        return Failure(errno, "Cannot read", path);
+    if (S_ISDIR(st.st_mode))
         return Failure(EISDIR, "Cannot open", path);
-    }
     if (kinds == FileKinds::FilesOnly && !S_ISREG(st.st_mode)) {
-        close(fd);
         const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
         return FileError{ENODEV, "Cannot open " + path + ": it is " + what + ", not a file"};
     }
     if (kinds == FileKinds::FilesOnly)
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (st.st_size > kLargestFile) {
-        close(fd);
+    if (st.st_size > kLargestFile)
         return Failure(EFBIG, "Cannot open", path);
-    }
     bytes.clear();
     if (S_ISREG(st.st_mode))
         bytes.reserve(static_cast<size_t>(st.st_size));
@@ -155,20 +168,31 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds k
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            int code = errno;
-            close(fd);
-            return Failure(code, "Cannot read", path);
+            return Failure(errno, "Cannot read", path);
         }
         if (got == 0)
             break;
-        if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kLargestFile)) {
-            close(fd);
+        if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kLargestFile))
             return Failure(EFBIG, "Cannot read", path);
-        }
         bytes.append(chunk, static_cast<size_t>(got));
     }
-    close(fd);
     return {};
+}
+
+} // namespace
+
+FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds)
+{
+    // Opening a FIFO would wait for a writer before the check could refuse it.
+    CDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | (kinds == FileKinds::FilesOnly ? O_NONBLOCK : 0)));
+    if (fd.Get() < 0)
+        return Failure(errno, "Cannot open", path);
+    try {
+        return ReadOpenFile(fd.Get(), path, kinds, bytes);
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        return OutOfMemory("Cannot open", path);
+    }
 }
 
 bool IsReadOnlyFile(const std::string& path)

@@ -17,6 +17,10 @@ struct FileError {
     explicit operator bool() const { return code != 0; }
 };
 
+// The failure of what memory that ran short kept from being done to a file: "Cannot open PATH:
+// there is not enough memory for it".
+FileError OutOfMemory(const std::string& what, const std::string& path);
+
 // A path as the user or an add-in spells it ("\" or "/", any case where the file system has a
 // different one), made absolute against the current directory, with "." and ".." folded.
 std::string AbsoluteHostPath(std::string_view path);

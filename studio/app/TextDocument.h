@@ -36,6 +36,9 @@ public:
     void SelectLine(int line);
     void SelectAll();
 
+    // Editing raises std::bad_alloc when memory runs short: a change that cannot be made, or
+    // recorded for undo, is refused before the text changes.
+
     // Replaces the selection (or inserts at the caret) and leaves the caret after the text.
     void ReplaceSelection(std::string_view text);
     // Backspace and Delete: the selection when there is one, else one character (a line end joins
@@ -79,6 +82,7 @@ private:
 
     void Replace(TextPosition from, TextPosition to, std::string_view text, bool typing);
     void Apply(const Edit& edit, bool forward);
+    void EnsureRoomFor(std::string_view text) const;
     void Notify();
 
     CTextBuffer m_buffer;

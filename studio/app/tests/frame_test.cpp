@@ -17,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -464,5 +469,52 @@ TEST_F(Frame, ASaveInAFolderThatTakesNoNewFileAsksToWriteInPlace)
     kodrin::test::RemoveTree(folder);
     EXPECT_EQ(status, 0);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An undo that memory cannot take, asked for with Ctrl+Z: the frame says so in a message box and
+// goes on, the document as it was and the undo still there. (Under an address-space limit, which
+// the sanitizer's shadow memory does not fit.)
+TEST_F(Frame, AKeyThatMemoryCannotServeIsRefusedWithAMessage)
+{
+    std::string text;
+    for (int i = 0; i < 1000000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    CTextDocument& document = OpenText("large.txt", text);
+    document.SelectAll();
+    document.ReplaceSelection("");
+    text = std::string();
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FILE* statm = fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (!statm || fscanf(statm, "%lu", &pages) != 1)
+            _exit(10);
+        fclose(statm);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(11);
+        std::string told;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            HWND box = GetActiveWindow();
+            if (HWND message = box ? GetDlgItem(box, 0xFFFF) : nullptr) {
+                told = TextOf(message);
+                kodrin::ui::PressKeys("enter");
+            }
+        });
+        Keys("ctrl+z");
+        if (told.find("not enough memory") == std::string::npos)
+            _exit(12);
+        _exit(document.CanUndo() && document.LineCount() == 1 && !m_studio.Documents().empty() ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 } // namespace

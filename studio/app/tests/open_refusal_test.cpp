@@ -1,5 +1,6 @@
 // What the studio will not open, and how it says so: a FIFO or a device in place of a file (on the
-// command line, from a script and from the Open dialog) is refused before anything waits on it.
+// command line, from a script and from the Open dialog) is refused before anything waits on it,
+// and so is a file that does not fit in the memory there is, the other documents kept.
 #include "studio_process.h"
 
 #include "kodrin_test.h"
@@ -61,5 +62,33 @@ TEST_F(OpenRefusal, TheOpenDialogSaysAFifoIsNoFile)
               "quit\n");
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A file of line feeds costs the studio tens of bytes a byte. Under a limit on its address space
+// (which the sanitizer's shadow memory does not fit under), it is refused from the command line and
+// from the Open dialog with a message, and the studio goes on with the document it has.
+TEST_F(OpenRefusal, AFileTooLargeForMemoryIsRefusedAndTheOthersStay)
+{
+    const std::string feeds = m_dir.file("feeds.txt");
+    WriteFileBytes(feeds, std::string(32 << 20, '\n'));
+    WriteFileBytes(m_dir.file("a.cpp"), "int a;\n");
+    WriteFileBytes(m_dir.file("script.txt"), "expect document a.cpp\n"
+                                             "type x\n"
+                                             "key ctrl+o\n"
+                                             "type " + feeds + "\n"
+                                             "key enter\n"
+                                             "expect window Kodrin Studio\n"
+                                             "answer OK\n"
+                                             "expect document a.cpp\n"
+                                             "expect modified yes\n"
+                                             "quit\n"
+                                             "answer No\n");
+    StudioRun run = studiotest::RunStudio({"--script", m_dir.file("script.txt"), m_dir.file("a.cpp"), feeds}, {}, "",
+                                          256ull << 20);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Cannot open " + feeds + ": there is not enough memory for it"), std::string::npos)
+        << run.output;
+}
+#endif
 
 } // namespace
