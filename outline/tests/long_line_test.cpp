@@ -60,56 +60,6 @@ void RandomTable(std::mt19937& random, KeywordEntry* table)
     }
 }
 
-// The outline as the rules read it, line by line, every line whole.
-BuiltOutline ReferenceOutline(const KeywordEntry* table, const std::string& text)
-{
-    BuiltOutline built;
-    int block = 0, comments = 0, blank = 0;
-    bool inBlock = false;
-    size_t start = 0;
-    for (bool last = false; !last;) {
-        size_t end = text.find('\n', start);
-        std::string line;
-        if (end == std::string::npos) {
-            line = text.substr(start);
-            last = true;
-        } else {
-            line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            start = end + 1;
-        }
-        // Each line, and the empty one that the read at the end gives.
-        for (const std::string& one :
-            last && !line.empty() ? std::vector<std::string> {line, ""} : std::vector<std::string> {line}) {
-            ++built.total;
-            if (ReferenceIsCommentLine(one)) {
-                ++comments;
-            } else if (!inBlock) {
-                if (one.compare(0, 2, "/*") == 0)
-                    inBlock = true;
-                else if (one.empty())
-                    ++blank;
-            } else {
-                ++block;
-                if (one.find("*/") != std::string::npos) {
-                    ++block;
-                    inBlock = false;
-                }
-            }
-            bool isInclude = false;
-            COLORREF color = ReferenceClassify(one, isInclude, table);
-            if (color != NO_MATCH_COLOR)
-                built.entries.push_back(
-                    BuiltOutline::Entry {built.total, color, isInclude, one.substr(0, MAX_OUTLINE_TEXT)});
-        }
-        if (last && !line.empty())
-            break;
-    }
-    built.program = built.total - block - comments - blank;
-    return built;
-}
-
 void ExpectSame(const BuiltOutline& got, const BuiltOutline& expected, const char* how)
 {
     ASSERT_EQ(got.total, expected.total) << how;
@@ -138,7 +88,7 @@ TEST(LongLines, AreOutlinedAsTheRulesReadTheWholeLine)
         if (random() % 2)
             text += RandomLine(random);
         SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(text.size()) + " bytes");
-        BuiltOutline expected = ReferenceOutline(table, text);
+        BuiltOutline expected = BuildByTheRules(table, text);
         ASSERT_NO_FATAL_FAILURE(ExpectSame(BuildWhole(table, text), expected, "whole"));
         size_t partSize = 1000 + random() % 150000;
         ASSERT_NO_FATAL_FAILURE(ExpectSame(BuildInParts(table, text, partSize), expected, "in parts"));
