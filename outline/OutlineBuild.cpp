@@ -29,8 +29,18 @@ void COutlinePart::AddTo(COutlineCounts& sum) const
     sum.inBlock = mine.inBlock;
 }
 
-COutlineBuild::COutlineBuild(const KeywordEntry* table, unsigned long long longestLine)
-    : m_classifier(table)
+COutlineBuild::COutlineBuild(const KeywordEntry* table)
+    : COutlineBuild(table, nullptr)
+{
+}
+
+COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords)
+    : COutlineBuild(table, keywords, LONGEST_LINE)
+{
+}
+
+COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords, unsigned long long longestLine)
+    : m_classifier(table, keywords)
     , m_longestLine(longestLine)
 {
     m_classifier.Scanner().SetQuietLines(m_classifier.IndentedQuietPatterns(), " \t");
@@ -275,9 +285,11 @@ void COutlineBuild::HandOver(const char* line, size_t length, const LineFacts& f
 {
     Count(line, length, facts);
     bool isInclude = false;
-    COLORREF color = m_classifier.Classify(line, length, facts, isInclude);
+    int row = CLineClassifier::NO_ROW;
+    COLORREF color = m_classifier.Classify(line, length, facts, isInclude, row);
     if (color != NO_MATCH_COLOR)
-        sink.OnOutlineLine(text, std::min<size_t>(textLength, MAX_OUTLINE_TEXT), m_counts[0].total, color, isInclude);
+        sink.OnOutlineRow(text, std::min<size_t>(textLength, MAX_OUTLINE_TEXT), m_counts[0].total, color, isInclude,
+                          row);
 }
 
 // Lines in which the scan found nothing, or only what decides nothing in an indented line: no

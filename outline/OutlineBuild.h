@@ -7,6 +7,7 @@
 #include "OutlineSink.h"
 
 #include <memory>
+#include <string>
 
 // The line counts of a file, or of a part of one.
 struct COutlineCounts {
@@ -41,9 +42,12 @@ public:
     // A line is a string of the rules' length type: no longer than this.
     static constexpr unsigned long long LONGEST_LINE = 0x7FFFFFFF;
 
-    // Classifies against the table as it is now, for every file this build reads. A line longer than
-    // `longestLine` raises COutlineLineTooLong.
-    explicit COutlineBuild(const KeywordEntry* table, unsigned long long longestLine = LONGEST_LINE);
+    // Classifies against the table as it is now, for every file this build reads.
+    explicit COutlineBuild(const KeywordEntry* table);
+    // The same searching for the given texts of the rows' keywords (CLineClassifier).
+    COutlineBuild(const KeywordEntry* table, const std::string* keywords);
+    // Either, with a line longer than `longestLine` raising COutlineLineTooLong.
+    COutlineBuild(const KeywordEntry* table, const std::string* keywords, unsigned long long longestLine);
 
     // Reads the source to its end, line by line, then processes the empty line that the read at the
     // end of a file gives. Whatever the source raises leaves the counts of this file unfinished. The

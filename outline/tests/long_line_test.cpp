@@ -132,7 +132,7 @@ TEST(LongLines, ALineWithNoEndEndsTheBuild)
     for (bool vectorized : {true, false}) {
         CEndless zeros("class A\nvoid f()\n");
         CNoSink sink;
-        COutlineBuild build(g_defaultKeywordTable, longest);
+        COutlineBuild build(g_defaultKeywordTable, nullptr, longest);
         build.SetVectorized(vectorized);
         try {
             build.Run(zeros, sink);
