@@ -105,7 +105,11 @@ void COutlineBuild::Run(COutlineSource& source, COutlineSink& sink)
     for (;;) {
         if (held >= LONG_LINE) {
             bool atEnd = false;
-            held = ReadLongLine(held, [&](char* into, size_t room) { return source.Read(into, room); }, atEnd, sink);
+            held = ReadLongLine(held, [&](char* into, size_t room) {
+                size_t got = source.Read(into, room);
+                read += got;
+                return got;
+            }, atEnd, sink);
             if (atEnd)
                 break;
             continue;

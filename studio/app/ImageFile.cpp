@@ -324,11 +324,16 @@ ImageFormat DetectImageFormat(std::string_view bytes)
 bool DecodeImage(std::string_view bytes, CImage& image, std::string& error, uint64_t pixelLimit)
 {
     image = CImage();
+    bool decoded = false;
     switch (DetectImageFormat(bytes)) {
-    case ImageFormat::Bmp: return DecodeBmp(bytes, pixelLimit, image, error);
-    case ImageFormat::Icon: return DecodeIcon(bytes, pixelLimit, image, error);
-    case ImageFormat::None: break;
+    case ImageFormat::Bmp: decoded = DecodeBmp(bytes, pixelLimit, image, error); break;
+    case ImageFormat::Icon: decoded = DecodeIcon(bytes, pixelLimit, image, error); break;
+    case ImageFormat::None: error = "the file is neither a BMP nor an icon"; break;
     }
-    error = "the file is neither a BMP nor an icon";
-    return false;
+    // A picture damaged part way through its pixels leaves nothing of them; one refused for want of
+    // room leaves its size.
+    const uint64_t size = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
+    if (!decoded && !(image.pixels.empty() && size > pixelLimit))
+        image = CImage();
+    return decoded;
 }

@@ -219,6 +219,23 @@ TEST(ImageFile, RefusesDamagedAndOversizedFiles)
     }
 }
 
+// A PNG whose data is damaged after its header (as the picture decoder's fuzz target found) is
+// refused, and leaves no size and no pixels behind.
+TEST(ImageFile, APngDamagedInItsDataLeavesNothingDecoded)
+{
+    std::string png = SmallPng({0xFF112233, 0, 0, 0});
+    size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    png[data + 4 + 3] = static_cast<char>(png[data + 4 + 3] ^ 0x40);
+    CImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(Icon({{2, png}}), image, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.height, 0);
+    EXPECT_TRUE(image.pixels.empty());
+}
+
 // A picture larger than the room the caller gives is refused before its pixels are allocated, and
 // says its size; BMPs and the PNGs inside icons alike.
 TEST(ImageFile, APictureLargerThanItsRoomIsRefusedBeforeItsPixels)
