@@ -8,7 +8,7 @@
 
 namespace {
 
-// A BSTR of single-byte text in the ANSI code page.
+// A BSTR of text in the ANSI code page.
 BSTR AnsiToBstr(const char* text)
 {
     int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
@@ -66,7 +66,7 @@ STDMETHODIMP CDSAddIn::OnConnection(IApplication* application, VARIANT_BOOL firs
     } else {
         // Only the very first connection puts the button on the toolbar; the IDE keeps it after.
         if (static_cast<SHORT>(firstTime) == VARIANT_TRUE)
-            ide->AddCommandBarButton(1, name, m_cookie);
+            ide->AddCommandBarButton(dsGlyph, name, m_cookie);
         *onConnection = VARIANT_TRUE;
     }
     SysFreeString(name);

@@ -1,9 +1,10 @@
 #include "ControlCharacters.h"
 
-#include <clocale>
+#include "kodrin_code_page.h"
+
+#include <cstdlib>
 #include <cstring>
 
-#include <langinfo.h>
 #include <unistd.h>
 
 namespace {
@@ -39,10 +40,19 @@ Escaping TerminalEscaping(int fd)
 {
     if (!isatty(fd))
         return Escaping::None;
-    // The C locale's ASCII is no terminal's real character set; today's terminals read UTF-8.
-    const char* codeset = nl_langinfo(CODESET);
-    bool eightBit = codeset && strcmp(codeset, "UTF-8") != 0 && strcmp(codeset, "ANSI_X3.4-1968") != 0;
-    return eightBit ? Escaping::Terminal8Bit : Escaping::TerminalUtf8;
+    // The locale names the terminal's character set, as POSIX resolves LC_CTYPE. The C locale's
+    // ASCII is no terminal's real one: today's terminals read UTF-8.
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    if (!name || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0)
+        return Escaping::TerminalUtf8;
+    return kodrin::CodePageOfLocale(name) == 65001 ? Escaping::TerminalUtf8 : Escaping::Terminal8Bit;
 }
 
 CEscaper::CEscaper(Escaping escaping)

@@ -15,9 +15,10 @@ enum class OutlineFormat { Text, Tsv, Json };
 
 class COutlinePrinter : public COutlineSink {
 public:
+    // `utf8`: the text is read as UTF-8 (the locale's), so JSON writes its valid strings as they are.
     // `terminal` is how text shows control characters on a terminal; TSV escapes its own, JSON
     // writes them as \u escapes.
-    COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several,
+    COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8 = false,
                     Escaping terminal = Escaping::None);
 
     // Starts the records of one file.
@@ -39,6 +40,7 @@ private:
     OutlineFormat m_format;
     bool m_colour;
     bool m_several;  // more than one file: say which one each block is
+    bool m_utf8;
     CEscaper m_escaper;
     std::string m_path;
     CSpool m_entries;
@@ -47,7 +49,8 @@ private:
     bool m_firstInclude = true;
 };
 
-// JSON string contents for bytes read as Windows-1252 text: bytes of 0x80 and above become the
-// characters U+0080 to U+00FF, so every byte survives. Control characters, C1 ones included, are
-// \u escapes.
-std::string JsonEscape(const char* data, size_t size);
+// JSON string contents for bytes. Bytes that are valid UTF-8 throughout, when the text is read as
+// UTF-8, are written as those characters; any other bytes have those of 0x80 and above as the
+// characters U+0080 to U+00FF, so that every byte survives. Control characters, C1 ones included,
+// are \u escapes.
+std::string JsonEscape(const char* data, size_t size, bool utf8 = false);

@@ -26,18 +26,16 @@ int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize)
 
 void ReportReadFailure(const std::string& path, int error, int longLine, unsigned long long longest)
 {
-    // A command-line program shows no window, even on a desktop: what the dialog's message box would
-    // say goes to stderr, after everything printed so far.
+    // One line, as cat and grep write it, after everything printed so far.
     fflush(stdout);
     try {
         CEscaper shown(TerminalEscaping(STDERR_FILENO));
-        std::string reason = longLine ? "Line " + std::to_string(longLine) + " of " + path + " is longer than " +
-                                            std::to_string(longest) + " bytes: the file has no line end there."
-                                      : FileErrorText(path, error);
-        fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", shown.Escaped(path).c_str(),
-                shown.Escaped(reason).c_str());
+        std::string reason = longLine ? "line " + std::to_string(longLine) + " is longer than " +
+                                            std::to_string(longest) + " bytes, with no line end"
+                                      : FileErrorText(error);
+        fprintf(stderr, "kodrin-outline: %s: %s\n", shown.Escaped(path).c_str(), shown.Escaped(reason).c_str());
     } catch (const std::bad_alloc&) {
-        fputs("kodrin-outline: a file could not be read: there is not enough memory\n", stderr);
+        fputs("kodrin-outline: a file could not be read: not enough memory\n", stderr);
     }
     fflush(stderr);
 }

@@ -122,6 +122,6 @@ private:
 // allow (eight threads at most), and no more than there are files, or parts of a lone large file.
 int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize);
 
-// Says on stderr why a file could not be read, as the dialog's message box would; `longLine` is the
+// Says on stderr, in one line, why a file could not be read; `longLine` is the
 // number of a line longer than `longest` bytes.
 void ReportReadFailure(const std::string& path, int error, int longLine = 0, unsigned long long longest = 0);

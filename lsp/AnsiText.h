@@ -1,5 +1,6 @@
-// The add-in's texts (templates, keywords) are bytes of the ANSI code page, Windows-1252; the
-// protocol's are UTF-8. Conversions go through kernel32, as the add-in's own do.
+// The add-in's texts (templates, keywords) are bytes of the ANSI code page (Windows-1252 or UTF-8,
+// as the locale says); the protocol's are UTF-8. Conversions go through kernel32, as the add-in's
+// own do.
 #pragma once
 
 #include <windows.h>
