@@ -235,7 +235,9 @@ bool HiveFile::PermitsWriting() const
 HiveFile::LoadResult HiveFile::Load()
 {
     LoadResult result;
-    int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO put in the hive's place would hold the open until someone writes to
+    // it; with it, the open returns and fstat tells what the file is before anything reads it.
+    int fd = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         if (err == ENOENT || err == ENOTDIR) {

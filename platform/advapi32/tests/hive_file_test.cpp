@@ -325,6 +325,33 @@ TEST_F(HiveFiles, UnreadableHivesAreSetAsideToo)
     }
 }
 
+// Opening a FIFO for reading waits for a writer that never comes: a program would hang at start,
+// saying nothing. It is refused before anything reads it, like any hive that is not a file.
+TEST_F(HiveFiles, AFifoInPlaceOfAHiveIsSetAsideWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(mkfifo(Hive().c_str(), 0600), 0);
+    std::string message;
+    int status = RunInChild(
+        [] {
+            alarm(10); // a hang ends the child with SIGALRM instead of the whole test run
+            if (Exists(HKEY_CURRENT_USER, "Software") || SubkeyCount(HKEY_CURRENT_USER) != 0)
+                return 1;
+            return SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')) == ERROR_SUCCESS
+                ? 0
+                : 2;
+        },
+        &message);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(message.find(Hive()), std::string::npos) << message;
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    std::vector<std::string> copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    struct stat st;
+    ASSERT_EQ(lstat((m_registry.path() + "/" + copies[0]).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "x").bytes, std::string(4, '\1'));
+}
+
 // A process that read the hive while it was good, and writes after something else damaged it:
 // the damaged file is reported and kept aside, and what the process remembers does not silently
 // take its place.
