@@ -9,7 +9,7 @@ namespace kodrin::registry {
 
 namespace {
 
-unsigned char FoldByte(unsigned char c)
+constexpr unsigned char FoldByte(unsigned char c)
 {
     if (c >= 'a' && c <= 'z')
         return c - ('a' - 'A');
@@ -30,15 +30,33 @@ unsigned char FoldByte(unsigned char c)
     }
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i])))
-            return false;
+struct FoldTable {
+    unsigned char folded[256];
+    constexpr FoldTable()
+        : folded()
+    {
+        for (int c = 0; c < 256; ++c)
+            folded[c] = FoldByte(static_cast<unsigned char>(c));
     }
-    return true;
+};
+constexpr FoldTable kFold;
+
+// The order of FoldName(a) against FoldName(b), without making either.
+int CompareFolded(std::string_view a, std::string_view b)
+{
+    size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+        unsigned char x = kFold.folded[static_cast<unsigned char>(a[i])];
+        unsigned char y = kFold.folded[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool FoldedBefore(const std::unique_ptr<Key>& key, const std::string& folded)
+{
+    return key->foldedName() < folded;
 }
 
 } // namespace
@@ -47,7 +65,7 @@ std::string FoldName(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded)
-        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+        c = static_cast<char>(kFold.folded[static_cast<unsigned char>(c)]);
     return folded;
 }
 
@@ -87,14 +105,24 @@ Key::Key(std::string name)
 {
 }
 
+Key::Key(const Key& other)
+    : m_name(other.m_name)
+    , m_folded(other.m_folded)
+    , m_values(other.m_values)
+    , m_valueOrder(other.m_valueOrder)
+{
+    m_subkeys.reserve(other.m_subkeys.size());
+    for (const std::unique_ptr<Key>& sub : other.m_subkeys)
+        m_subkeys.push_back(std::make_unique<Key>(*sub));
+}
+
 const Key* Key::FindSubkey(std::string_view name) const
 {
     std::string folded = FoldName(name);
-    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded,
-        [](const Key& key, const std::string& f) { return key.m_folded < f; });
-    if (it == m_subkeys.end() || it->m_folded != folded)
+    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded, FoldedBefore);
+    if (it == m_subkeys.end() || (*it)->m_folded != folded)
         return nullptr;
-    return &*it;
+    return it->get();
 }
 
 Key* Key::FindSubkey(std::string_view name)
@@ -105,30 +133,36 @@ Key* Key::FindSubkey(std::string_view name)
 Key& Key::SubkeyForWrite(std::string_view name, bool& created)
 {
     std::string folded = FoldName(name);
-    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded,
-        [](const Key& key, const std::string& f) { return key.m_folded < f; });
-    created = it == m_subkeys.end() || it->m_folded != folded;
+    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded, FoldedBefore);
+    created = it == m_subkeys.end() || (*it)->m_folded != folded;
     if (created)
-        it = m_subkeys.insert(it, Key(std::string(name)));
-    return *it;
+        it = m_subkeys.insert(it, std::make_unique<Key>(std::string(name)));
+    return **it;
 }
 
 bool Key::RemoveSubkey(std::string_view name)
 {
-    const Key* key = FindSubkey(name);
-    if (!key)
+    std::string folded = FoldName(name);
+    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded, FoldedBefore);
+    if (it == m_subkeys.end() || (*it)->m_folded != folded)
         return false;
-    m_subkeys.erase(m_subkeys.begin() + (key - m_subkeys.data()));
+    m_subkeys.erase(it);
     return true;
+}
+
+size_t Key::ValueSlot(std::string_view name) const
+{
+    auto it = std::lower_bound(m_valueOrder.begin(), m_valueOrder.end(), name,
+        [this](uint32_t index, std::string_view n) { return CompareFolded(m_values[index].name, n) < 0; });
+    return static_cast<size_t>(it - m_valueOrder.begin());
 }
 
 const Value* Key::FindValue(std::string_view name) const
 {
-    for (const Value& value : m_values) {
-        if (SameName(value.name, name))
-            return &value;
-    }
-    return nullptr;
+    size_t slot = ValueSlot(name);
+    if (slot == m_valueOrder.size() || CompareFolded(m_values[m_valueOrder[slot]].name, name) != 0)
+        return nullptr;
+    return &m_values[m_valueOrder[slot]];
 }
 
 bool Key::SetValue(std::string_view name, DWORD type, std::string data)
@@ -140,17 +174,93 @@ bool Key::SetValue(std::string_view name, DWORD type, std::string data)
         existing->data = std::move(data);
         return true;
     }
+    size_t slot = ValueSlot(name);
     m_values.push_back(Value {std::string(name), type, std::move(data)});
+    m_valueOrder.insert(m_valueOrder.begin() + static_cast<ptrdiff_t>(slot), static_cast<uint32_t>(m_values.size() - 1));
     return true;
 }
 
 bool Key::RemoveValue(std::string_view name)
 {
-    const Value* value = FindValue(name);
-    if (!value)
+    size_t slot = ValueSlot(name);
+    if (slot == m_valueOrder.size() || CompareFolded(m_values[m_valueOrder[slot]].name, name) != 0)
         return false;
-    m_values.erase(m_values.begin() + (value - m_values.data()));
+    uint32_t removed = m_valueOrder[slot];
+    m_values.erase(m_values.begin() + removed);
+    m_valueOrder.erase(m_valueOrder.begin() + static_cast<ptrdiff_t>(slot));
+    for (uint32_t& index : m_valueOrder) {
+        if (index > removed)
+            --index;
+    }
     return true;
+}
+
+Key& Key::AddLoadedSubkey(std::string name)
+{
+    m_subkeys.push_back(std::make_unique<Key>(std::move(name)));
+    return *m_subkeys.back();
+}
+
+void Key::AddLoadedValue(Value value)
+{
+    m_values.push_back(std::move(value));
+}
+
+void Key::FinishLoading()
+{
+    for (const std::unique_ptr<Key>& sub : m_subkeys)
+        sub->FinishLoading();
+    auto byName = [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) { return a->m_folded < b->m_folded; };
+    if (!std::is_sorted(m_subkeys.begin(), m_subkeys.end(), byName))
+        std::sort(m_subkeys.begin(), m_subkeys.end(), byName);
+    MergeLoadedValues();
+}
+
+void Key::MergeLoadedValues()
+{
+    m_valueOrder.resize(m_values.size());
+    for (size_t i = 0; i < m_values.size(); ++i)
+        m_valueOrder[i] = static_cast<uint32_t>(i);
+    auto byName = [this](uint32_t a, uint32_t b) { return CompareFolded(m_values[a].name, m_values[b].name) < 0; };
+    // Stable, so that of values named alike the first listed leads its run.
+    if (!std::is_sorted(m_valueOrder.begin(), m_valueOrder.end(), byName))
+        std::stable_sort(m_valueOrder.begin(), m_valueOrder.end(), byName);
+
+    std::vector<bool> repeated;
+    for (size_t run = 0; run < m_valueOrder.size();) {
+        size_t end = run + 1;
+        while (end < m_valueOrder.size() && !byName(m_valueOrder[run], m_valueOrder[end]))
+            ++end;
+        if (end - run > 1) {
+            if (repeated.empty())
+                repeated.resize(m_values.size());
+            Value& first = m_values[m_valueOrder[run]];
+            Value& last = m_values[m_valueOrder[end - 1]];
+            first.type = last.type;
+            first.data = std::move(last.data);
+            for (size_t i = run + 1; i < end; ++i)
+                repeated[m_valueOrder[i]] = true;
+        }
+        run = end;
+    }
+    if (repeated.empty())
+        return;
+
+    // Drop the repeats, keeping the order of the others, and renumber the index to match.
+    std::vector<uint32_t> renumbered(m_values.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if (repeated[i])
+            continue;
+        renumbered[i] = static_cast<uint32_t>(kept);
+        if (kept != i)
+            m_values[kept] = std::move(m_values[i]);
+        ++kept;
+    }
+    m_values.resize(kept);
+    std::erase_if(m_valueOrder, [&](uint32_t index) { return repeated[index]; });
+    for (uint32_t& index : m_valueOrder)
+        index = renumbered[index];
 }
 
 const Key* Key::Find(const KeyPath& path) const
