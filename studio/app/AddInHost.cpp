@@ -93,6 +93,15 @@ bool CAddInHost::RegisterModule(const std::string& module, std::string& error)
     return true;
 }
 
+bool CAddInHost::EnableAddIn(const std::string& progId, std::string& error)
+{
+    LONG failed = CStudioSettings::SetAddInEnabled(progId, true);
+    if (failed == ERROR_SUCCESS)
+        return true;
+    error = "The add-in " + progId + " could not be enabled: " + Describe(HRESULT_FROM_WIN32(failed));
+    return false;
+}
+
 bool CAddInHost::Connect(const std::string& progId)
 {
     for (const Connected& connected : m_connected) {

@@ -20,6 +20,9 @@ public:
     static bool RegisterTypeLibraries(const std::string& folder, std::string& error);
     // Calls a module's DllRegisterServer, as regsvr does.
     static bool RegisterModule(const std::string& module, std::string& error);
+    // Records the add-in as enabled for this start and the later ones. False with the reason when
+    // the settings could not take it.
+    static bool EnableAddIn(const std::string& progId, std::string& error);
 
     // Creates the add-in through its ProgID and connects it: first-time only when it has never
     // been connected before. A refusal is said in the status bar and the add-in released.

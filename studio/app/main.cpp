@@ -108,8 +108,11 @@ int main(int argc, char** argv)
         if (!CAddInHost::RegisterModule(studio::AbsoluteHostPath(module), error))
             return Fail(error);
     }
-    for (const std::string& progId : options.addIns)
-        CStudioSettings::SetAddInEnabled(progId, true);
+    // Enabling lasts beyond this start; one that is not recorded must not pass for done.
+    for (const std::string& progId : options.addIns) {
+        if (!CAddInHost::EnableAddIn(progId, error))
+            return Fail(error);
+    }
 
     int exitCode = 0;
     {

@@ -170,4 +170,21 @@ TEST_F(StudioProbe, AnAddInThatIsNotThereIsSaidInTheStatusBar)
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// --addin asks for the add-in to be loaded at every later start too. A hive that reads but cannot
+// take a change (here: written back, its text would pass the largest hive the registry writes) must
+// not let the studio go on as if it had been recorded.
+TEST_F(StudioProbe, AnAddInThatCannotBeRecordedAsEnabledIsAnError)
+{
+    kodrin::test::ScopedRegistryDir registry;
+    const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"wide\"=\"" + std::string(17 << 20, '\xE9')
+        + "\"\n\n";
+    WriteFileBytes(hive, text);
+    StudioRun run = Run("quit\n", {"--addin", "StudioProbe.AddIn.1"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The add-in StudioProbe.AddIn.1 could not be enabled: Not enough quota"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFileBytes(hive) == text);
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // One root key's hive file: reading it when it changed, and writing every change whole.
 //
 // A write takes an exclusive flock on "<hive>.lock", re-reads the hive, applies its one change,
-// writes "<hive>.tmp", fsyncs it, renames it over the hive and fsyncs the directory. Readers take no
+// writes "<hive>.tmp", fsyncs it, renames it over the hive and fsyncs the directory; a hive that is a
+// symbolic link is written the same way beside the file the link names, so the link stays. A change
+// that would make the hive larger than any hive is read back fails. Readers take no
 // lock: the rename lets them see the old hive or the new one, never a part. A hive that cannot be
 // parsed or read is moved aside to "<hive>.corrupt-<time>" (with a message on stderr) and the root
 // starts empty; it is never overwritten.

@@ -110,4 +110,24 @@ TEST(LargeHive, ValuesInAnyOrderAndSubkeysInReverseReadBackInTheirOrder)
         written.find("[HKEY_CURRENT_USER\\Software\\Many\\k000001]"));
 }
 
+// A hive may be written by hand more compactly than the registry writes it: a string of bytes above
+// 0x7E is written back as \x escapes, four characters a byte. One that would grow past the largest
+// hive the registry writes refuses every change with ERROR_NOT_ENOUGH_QUOTA and stays as it is.
+TEST(LargeHive, AChangeThatWouldWriteAHiveTooLargeFailsAndKeepsTheHive)
+{
+    ScopedRegistryDir registry;
+    const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"wide\"=\"" + std::string(17 << 20, '\xE9')
+        + "\"\n\n";
+    WriteFileBytes(hive, text);
+    EXPECT_EQ(SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')), ERROR_NOT_ENOUGH_QUOTA);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\New", &key), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "wide").bytes.size(), size_t(17 << 20) + 1);
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "x").status, ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(ReadFileBytes(hive) == text);
+    EXPECT_EQ(ListDirectory(registry.path()),
+        (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+}
+
 } // namespace
