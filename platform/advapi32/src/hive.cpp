@@ -54,6 +54,61 @@ int CompareFolded(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The first eight folded bytes of a name, packed so that the integers compare as the names do
+// wherever they differ; names that share them are told apart by CompareFolded.
+uint64_t FoldedPrefix(std::string_view name)
+{
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        unsigned char c = i < name.size() ? kFold.folded[static_cast<unsigned char>(name[i])] : 0;
+        prefix = (prefix << 8) | c;
+    }
+    return prefix;
+}
+
+struct NameInOrder {
+    uint64_t prefix;
+    uint32_t index;
+    bool sameAsBefore; // the name folds to the same as the one before it
+};
+
+// The values in folded-name order, alike names in the order given. A radix sort on the prefixes,
+// then comparisons only within runs of equal prefixes: time in proportion to the count for the
+// names hives hold, whatever order they come in, and the names are seldom touched.
+std::vector<NameInOrder> SortedByFoldedName(const std::vector<Value>& values)
+{
+    std::vector<NameInOrder> sorted(values.size()), spare(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        sorted[i] = {FoldedPrefix(values[i].name), static_cast<uint32_t>(i), false};
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t start[257] = {};
+        for (const NameInOrder& n : sorted)
+            ++start[((n.prefix >> shift) & 0xFF) + 1];
+        if (start[((sorted[0].prefix >> shift) & 0xFF) + 1] == sorted.size())
+            continue; // every name has the same byte here
+        for (int b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (const NameInOrder& n : sorted)
+            spare[start[(n.prefix >> shift) & 0xFF]++] = n;
+        sorted.swap(spare);
+    }
+    auto name = [&](const NameInOrder& n) -> const std::string& { return values[n.index].name; };
+    for (size_t run = 0; run < sorted.size();) {
+        size_t end = run + 1;
+        while (end < sorted.size() && sorted[end].prefix == sorted[run].prefix)
+            ++end;
+        if (end - run > 1) {
+            auto first = sorted.begin() + static_cast<ptrdiff_t>(run), last = sorted.begin() + static_cast<ptrdiff_t>(end);
+            std::stable_sort(first, last,
+                [&](const NameInOrder& a, const NameInOrder& b) { return CompareFolded(name(a), name(b)) < 0; });
+            for (size_t i = run + 1; i < end; ++i)
+                sorted[i].sameAsBefore = CompareFolded(name(sorted[i - 1]), name(sorted[i])) == 0;
+        }
+        run = end;
+    }
+    return sorted;
+}
+
 bool FoldedBefore(const std::unique_ptr<Key>& key, const std::string& folded)
 {
     return key->foldedName() < folded;
@@ -218,30 +273,30 @@ void Key::FinishLoading()
 
 void Key::MergeLoadedValues()
 {
-    m_valueOrder.resize(m_values.size());
-    for (size_t i = 0; i < m_values.size(); ++i)
-        m_valueOrder[i] = static_cast<uint32_t>(i);
-    auto byName = [this](uint32_t a, uint32_t b) { return CompareFolded(m_values[a].name, m_values[b].name) < 0; };
-    // Stable, so that of values named alike the first listed leads its run.
-    if (!std::is_sorted(m_valueOrder.begin(), m_valueOrder.end(), byName))
-        std::stable_sort(m_valueOrder.begin(), m_valueOrder.end(), byName);
-
+    m_valueOrder.clear();
+    if (m_values.empty())
+        return;
+    std::vector<NameInOrder> sorted = SortedByFoldedName(m_values);
+    // Of values named alike, the first listed leads its run and takes the last one's data.
     std::vector<bool> repeated;
-    for (size_t run = 0; run < m_valueOrder.size();) {
-        size_t end = run + 1;
-        while (end < m_valueOrder.size() && !byName(m_valueOrder[run], m_valueOrder[end]))
-            ++end;
-        if (end - run > 1) {
-            if (repeated.empty())
-                repeated.resize(m_values.size());
-            Value& first = m_values[m_valueOrder[run]];
-            Value& last = m_values[m_valueOrder[end - 1]];
-            first.type = last.type;
-            first.data = std::move(last.data);
-            for (size_t i = run + 1; i < end; ++i)
-                repeated[m_valueOrder[i]] = true;
-        }
-        run = end;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        if (!sorted[i].sameAsBefore)
+            continue;
+        if (repeated.empty())
+            repeated.resize(m_values.size());
+        size_t lead = i - 1;
+        while (sorted[lead].sameAsBefore)
+            --lead;
+        Value& first = m_values[sorted[lead].index];
+        Value& later = m_values[sorted[i].index];
+        first.type = later.type;
+        first.data = std::move(later.data);
+        repeated[sorted[i].index] = true;
+    }
+    m_valueOrder.reserve(sorted.size());
+    for (const NameInOrder& n : sorted) {
+        if (!n.sameAsBefore)
+            m_valueOrder.push_back(n.index);
     }
     if (repeated.empty())
         return;
@@ -258,7 +313,6 @@ void Key::MergeLoadedValues()
         ++kept;
     }
     m_values.resize(kept);
-    std::erase_if(m_valueOrder, [&](uint32_t index) { return repeated[index]; });
     for (uint32_t& index : m_valueOrder)
         index = renumbered[index];
 }

@@ -3,6 +3,7 @@
 
 #include "windef.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,13 @@ public:
     // address stays valid while the tree lives.
     Key& AddLoadedSubkey(std::string name);
     void AddLoadedValue(Value value);
+    // Room for more values to come; growing at least twofold, so that many small sections of one
+    // key do not copy its values again at each.
+    void ReserveLoadedValues(size_t more)
+    {
+        if (m_values.capacity() - m_values.size() < more)
+            m_values.reserve(std::max(m_values.size() + more, m_values.capacity() * 2));
+    }
     // Sorts every key below and including this one; of values named alike, the first keeps its
     // place and spelling and takes the last one's type and data.
     void FinishLoading();

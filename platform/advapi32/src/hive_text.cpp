@@ -2,6 +2,7 @@
 
 #include "winreg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -203,6 +204,11 @@ private:
             key = child;
         }
         m_current = key;
+        // Room for as many values as the section has lines, so that a key of a million values is
+        // not copied over and over as it grows.
+        size_t end = m_text.find("\n[", m_pos);
+        end = end == std::string_view::npos ? m_text.size() : end;
+        key->ReserveLoadedValues(static_cast<size_t>(std::count(m_text.begin() + m_pos, m_text.begin() + end, '\n')));
         return true;
     }
 

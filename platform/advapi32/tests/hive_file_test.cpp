@@ -360,8 +360,9 @@ TEST_F(HiveFiles, AHiveThatIsALinkIsWrittenThroughToWhatItNames)
         unlink((dotfiles + "/current.reg").c_str());
         if (c.targetExists)
             WriteFileBytes(target, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"old\"=dword:00000001\n\n");
-        if (!c.second.empty())
+        if (!c.second.empty()) {
             ASSERT_EQ(symlink(c.second.c_str(), (dotfiles + "/current.reg").c_str()), 0);
+        }
         const std::string& link = c.link; // a relative one is taken from the registry folder
         ASSERT_EQ(symlink(link.c_str(), Hive().c_str()), 0);
 
