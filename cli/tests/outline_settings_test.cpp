@@ -1,7 +1,5 @@
 // kodrin-outline only reads the settings: it makes no registry folder and no key, and follows the
 // rules stored in a hive it may not write.
-#include "stdafx.h"
-
 #include "outline/KeywordTable.h"
 
 #include "kodrin_test.h"
@@ -65,12 +63,12 @@ TEST_F(OutlineSettings, RulesInAHiveItMayNotWriteAreFollowed)
     ScopedRegistryDir registry;
     KeywordEntry table[KEYWORD_COUNT];
     memcpy(table, g_defaultKeywordTable, sizeof(table));
-    table[7].enabled = FALSE;
+    table[ROW_CLASS].enabled = FALSE;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr, REG_OPTION_NON_VOLATILE,
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr, REG_OPTION_NON_VOLATILE,
                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
+    ASSERT_EQ(RegSetValueExA(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
               ERROR_SUCCESS);
     RegCloseKey(key);
     const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
