@@ -151,6 +151,9 @@ int main(int argc, char** argv)
 
         if (runner)
             runner->Start();
+        // Said in a box, which a script answers as it would any other.
+        for (const std::string& refusal : host->TakeRefusals())
+            MessageBoxA(frame.Hwnd(), refusal.c_str(), "Kodrin Studio", MB_OK | MB_ICONSTOP);
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +173,52 @@ TEST_F(StudioProbe, AnAddInThatIsNotThereIsSaidInTheStatusBar)
                         "quit\n",
                         {"--addin", "Nobody.AddIn.1"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A module named in a registry that someone else could have written is not loaded: it could be
+// their code, run in the studio. The box names the file and what is wrong with it, standard error
+// says so too, and the studio goes on without the add-in.
+TEST_F(StudioProbe, AnAddInNamedInAHiveOthersCouldWriteIsRefusedWithAMessageBox)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::string& hive);
+        const char* problem;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"a hive its group may write", [](const std::string& hive) { chmod(hive.c_str(), 0660); },
+            " is writable by its group (mode 0660)", false},
+        {"a hive another user owns", [](const std::string& hive) { chown(hive.c_str(), 12345, 12345); },
+            " is owned by uid 12345, not by you or root", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0) {
+            ADD_FAILURE() << "giving the hive to another user takes root, which CI has";
+            continue;
+        }
+        kodrin::test::ScopedRegistryDir registry;
+        ASSERT_EQ(system((std::string(REGSVR_PATH) + " /s " + PROBE_PATH).c_str()), 0);
+        char folder[PATH_MAX];
+        ASSERT_NE(realpath(registry.path().c_str(), folder), nullptr);
+        const std::string hive = std::string(folder) + "/HKEY_CLASSES_ROOT.reg";
+        c.spoil(hive);
+        const std::string box = "The add-in StudioProbe.AddIn.1 was not loaded: " + hive + c.problem +
+                                ". Whoever can change that could make the studio run their code.";
+        StudioRun run = Run("expect text #65535 " + box + "\n"
+                            "answer OK\n"
+                            "expect text #2001 The add-in StudioProbe.AddIn.1 could not be loaded: Access is denied. (0x80070005)\n"
+                            "quit\n",
+                            {"--addin", "StudioProbe.AddIn.1"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("is not loaded, though HKEY_CLASSES_ROOT names it: " + hive + c.problem),
+                  std::string::npos)
+            << run.output;
+        std::ifstream report(m_dir.file("report.txt"));
+        std::string first;
+        EXPECT_FALSE(report && std::getline(report, first)) << "the probe ran: " << first;
+    }
 }
 
 // --addin asks for the add-in to be loaded at every later start too. A hive that reads but cannot

@@ -2,6 +2,7 @@
 
 #include "hive_text.h"
 #include "host_errors.h"
+#include "trust.h"
 
 #include <cerrno>
 #include <climits>
@@ -212,8 +213,10 @@ std::shared_ptr<HiveFile> HiveFile::ForRoot(const std::string& rootName)
     std::string directory = RegistryDirectory();
     std::lock_guard lock(mutex);
     std::shared_ptr<HiveFile>& hive = hives[directory + "/" + rootName];
-    if (!hive)
+    if (!hive) {
         hive = std::make_shared<HiveFile>(directory, rootName);
+        WarnIfFolderUntrusted(directory);
+    }
     return hive;
 }
 
@@ -259,6 +262,12 @@ bool HiveFile::PermitsWriting() const
 {
     if (!DirectoryWritable())
         return false;
+    // Rewritten, a hive that someone else could have written would pass for the user's own, and
+    // what they put in it (a module to load) with it.
+    if (std::string problem = HiveTrustProblem(m_path); !problem.empty()) {
+        WarnOnce(problem + "; " + m_rootName + " refuses changes until it is the user's alone");
+        return false;
+    }
     std::string target;
     if (WriteTarget(m_path, target) != 0)
         return false;

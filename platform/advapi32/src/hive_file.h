@@ -39,6 +39,7 @@ public:
     static std::shared_ptr<HiveFile> ForRoot(const std::string& rootName);
 
     const std::string& path() const { return m_path; }
+    const std::string& directory() const { return m_directory; }
 
     // The newest tree on disk, parsed again only when the file changed.
     DWORD Read(Snapshot& out);
