@@ -45,8 +45,9 @@ public:
     DWORD Read(Snapshot& out);
 
     // Whether this hive may be changed: its file and directory are writable by the user (a process
-    // that bypasses permissions still honours the write bits), and it is not a broken hive that
-    // could not be moved aside.
+    // that bypasses permissions still honours the write bits), it is not a broken hive that could
+    // not be moved aside, and no one else could have written it (written back, it would pass for
+    // the user's own).
     bool Writable();
 
     // Applies one change to the newest tree under the lock. The change sets changed when it altered
