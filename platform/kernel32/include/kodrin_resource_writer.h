@@ -84,13 +84,13 @@ inline std::vector<uint8_t> ResourceNoteBytes(const std::vector<uint8_t>& table)
 {
     using namespace resource_writer;
     const char owner[] = KODRIN_RESOURCE_NOTE_NAME;
-    uint32_t header[3] = {sizeof owner, static_cast<uint32_t>(table.size()), KODRIN_RESOURCE_NOTE_TYPE};
-    std::vector<uint8_t> out(sizeof header);
+    const uint32_t header[3] = {sizeof owner, static_cast<uint32_t>(table.size()), KODRIN_RESOURCE_NOTE_TYPE};
+    const size_t tableAt = sizeof header + (sizeof owner + 3) / 4 * 4;
+    std::vector<uint8_t> out(tableAt + (table.size() + 3) / 4 * 4, 0);
     Put(out, 0, header, sizeof header);
-    out.insert(out.end(), owner, owner + sizeof owner);
-    Pad4(out);
-    out.insert(out.end(), table.begin(), table.end());
-    Pad4(out);
+    Put(out, sizeof header, owner, sizeof owner);
+    if (!table.empty())
+        Put(out, tableAt, table.data(), table.size());
     return out;
 }
 
