@@ -6,6 +6,7 @@
 // module unloaded and another mapped at the same address can never be confused. An HRSRC is the
 // address of the resource's record in its table, and is honoured only when it is one of the
 // module's records.
+#include "kodrin_host.h"
 #include "kodrin_resources.h"
 #include "modules.h"
 #include "resource_table.h"
@@ -371,15 +372,28 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
         lpBuffer[0] = '\0';
         return 0;
     }
-    // Windows-1252 has one byte for each UTF-16 unit.
-    std::u16string wide(length, u'\0');
-    memcpy(wide.data(), text, length * sizeof(WCHAR));
-    std::string narrow(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, narrow.data(), length, nullptr, nullptr);
-    int copied = length < cchBufferMax ? length : cchBufferMax - 1;
-    memcpy(lpBuffer, narrow.data(), static_cast<size_t>(copied));
+    std::string narrow;
+    if (length > 0) {
+        int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+        narrow.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
+        if (bytes > 0)
+            WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), bytes, nullptr, nullptr);
+    }
+    // A string longer than the buffer is cut before the character that does not fit whole.
+    size_t copied = narrow.size();
+    if (copied > static_cast<size_t>(cchBufferMax - 1)) {
+        size_t limit = static_cast<size_t>(cchBufferMax - 1);
+        copied = 0;
+        while (copied < limit) {
+            size_t next = copied + kodrin::AnsiCharLength(CP_ACP, narrow.data() + copied, narrow.size() - copied);
+            if (next > limit)
+                break;
+            copied = next;
+        }
+    }
+    memcpy(lpBuffer, narrow.data(), copied);
     lpBuffer[copied] = '\0';
-    return copied;
+    return static_cast<int>(copied);
 }
 
 } // extern "C"
