@@ -1,6 +1,7 @@
 // LoadLibraryEx with LOAD_LIBRARY_AS_DATAFILE: a module's resources read from its file, with none
 // of its code run, and files that are not what they claim refused without reading past them.
 #include "kodrin_resource_writer.h"
+#include "kodrin_resources.h"
 #include "kodrin_test.h"
 #include "probe.h"
 #include "windows.h"
@@ -335,6 +336,22 @@ TEST(DataFile, WhatIsNoModuleFileIsRefusedWithoutWaiting)
         EXPECT_EQ(LoadLibraryExA(dir.file(c.name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
         EXPECT_EQ(GetLastError(), c.error);
     }
+}
+
+// A table made at run time (as the fuzzers make theirs) is served with the program's resources while
+// it is registered, once it has been checked as a module's would be.
+TEST(RuntimeTable, IsServedWhileRegisteredAndOnlyWhenWhole)
+{
+    std::vector<uint8_t> table = kodrin::ResourceTableBytes({ElfImage::Item("made now")});
+    std::vector<uint8_t> cut(table.begin(), table.end() - 1);
+    const void* here = reinterpret_cast<const void*>(&Data);
+    KodrinRegisterResources(here, cut.data(), static_cast<DWORD>(cut.size()));
+    EXPECT_EQ(FindResourceA(nullptr, "CONFIG", RT_RCDATA), nullptr) << "a table cut short was taken";
+
+    KodrinRegisterResources(here, table.data(), static_cast<DWORD>(table.size()));
+    EXPECT_EQ(Data(nullptr, FindResourceA(nullptr, "CONFIG", RT_RCDATA)), "made now");
+    KodrinUnregisterResources(table.data());
+    EXPECT_EQ(FindResourceA(nullptr, "CONFIG", RT_RCDATA), nullptr);
 }
 
 } // namespace
