@@ -3,7 +3,11 @@
 //                     connected before, so it is not told that this is its first time
 //   Toolbar           "Buttons" (REG_MULTI_SZ): the commands that have a toolbar button, in order
 // Each call opens the key, reads or writes, and closes it; a failing registry reads as defaults.
+// Enabling an add-in says whether it was recorded (a registry error code), since the user asked for
+// it to last; the other writes are remembered when they can be.
 #pragma once
+
+#include "windef.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +15,7 @@
 class CStudioSettings {
 public:
     static std::vector<std::string> EnabledAddIns();
-    static void SetAddInEnabled(const std::string& progId, bool enabled);
+    static LONG SetAddInEnabled(const std::string& progId, bool enabled);
 
     static bool HasConnectedBefore(const std::string& progId);
     static void SetConnectedBefore(const std::string& progId);

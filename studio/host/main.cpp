@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     std::vector<studio::script::Command> script;
     if (!options.script.empty()) {
         std::string text;
-        if (studio::FileError failed = studio::ReadWholeFile(studio::AbsoluteHostPath(options.script), text))
+        if (studio::FileError failed = studio::ReadWholeFile(studio::AbsoluteHostPath(options.script), text, studio::FileKinds::Any))
             return Fail(failed.message);
         studio::script::ParseError parseError;
         if (!studio::script::Parse(text, script, parseError))
@@ -108,8 +108,11 @@ int main(int argc, char** argv)
         if (!CAddInHost::RegisterModule(studio::AbsoluteHostPath(module), error))
             return Fail(error);
     }
-    for (const std::string& progId : options.addIns)
-        CStudioSettings::SetAddInEnabled(progId, true);
+    // Enabling lasts beyond this start; one that is not recorded must not pass for done.
+    for (const std::string& progId : options.addIns) {
+        if (!CAddInHost::EnableAddIn(progId, error))
+            return Fail(error);
+    }
 
     int exitCode = 0;
     {
@@ -148,6 +151,9 @@ int main(int argc, char** argv)
 
         if (runner)
             runner->Start();
+        // Said in a box, which a script answers as it would any other.
+        for (const std::string& refusal : host->TakeRefusals())
+            MessageBoxA(frame.Hwnd(), refusal.c_str(), "Kodrin Studio", MB_OK | MB_ICONSTOP);
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {

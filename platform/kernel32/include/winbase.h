@@ -101,6 +101,7 @@ ULONGLONG WINAPI GetTickCount64(void);
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 typedef struct _SYSTEMTIME {
@@ -124,7 +125,8 @@ typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
     DWORD nFileSizeLow;
 } WIN32_FILE_ATTRIBUTE_DATA, *LPWIN32_FILE_ATTRIBUTE_DATA;
 
-// FILE_ATTRIBUTE_READONLY stands for the owner's write permission bit: set means not writable.
+// FILE_ATTRIBUTE_READONLY stands for the owner's write permission bit: set means not writable. A
+// symbolic link is a reparse point; its other attributes are its target's.
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS level, LPVOID lpFileInformation);
@@ -179,6 +181,15 @@ BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILE
                         const FILETIME* lpLastWriteTime);
 BOOL WINAPI CloseHandle(HANDLE hObject);
 
+// What an open handle reads from: a file or folder on disk, a character device (a terminal,
+// /dev/null) or a pipe (a FIFO, a socket). Opening never waits for a FIFO's other end, so a caller
+// can refuse what is not a file before its first read.
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+DWORD WINAPI GetFileType(HANDLE hFile);
+
 // ---- Time ------------------------------------------------------------------------------------------
 void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime);
 void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime);
@@ -205,6 +216,20 @@ typedef BOOL(WINAPI* PDLLMAIN)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
 
 HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+
+// Flags of LoadLibraryEx. A data-file load reads the module's resources from its file and runs
+// nothing of it: FindResource, LoadResource, SizeofResource, LoadString and the resource loaders of
+// user32 and gdi32 work on the handle, GetProcAddress and GetModuleFileName do not, and the handle
+// has its lowest bit set. LOAD_WITH_ALTERED_SEARCH_PATH is accepted and changes nothing; the other
+// flags are refused with ERROR_INVALID_PARAMETER, as is a file handle. A file that is not a 64-bit
+// ELF module, or whose headers or resource tables run past what it holds, is ERROR_BAD_EXE_FORMAT.
+#define DONT_RESOLVE_DLL_REFERENCES 0x00000001
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
+#define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040
+#define LDR_IS_DATAFILE(handle) (((ULONG_PTR)(handle)) & (ULONG_PTR)1)
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // A name without a folder matches a mapped module's file name without regard to case, with or without
 // the extension; modules linked to the program are found too.
@@ -309,6 +334,7 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 #define GetTempPath GetTempPathA
 #define CreateFile CreateFileA
 #define LoadLibrary LoadLibraryA
+#define LoadLibraryEx LoadLibraryExA
 #define GetModuleHandle GetModuleHandleA
 #define GetModuleHandleEx GetModuleHandleExA
 #define GetModuleFileName GetModuleFileNameA
