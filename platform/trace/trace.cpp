@@ -59,18 +59,19 @@ bool TraceChannel::Read() const
 {
     const char* list = std::getenv("KODRIN_TRACE");
     bool on = (list && Listed(list, m_name))
-              || (Set("KODRIN_DEBUG_OUTPUT") && (std::strcmp(m_name, "debug") == 0 || std::strcmp(m_name, "loader") == 0));
+        || (Set("KODRIN_DEBUG_OUTPUT")
+            && (std::strcmp(m_name, "debug") == 0 || std::strcmp(m_name, "loader") == 0));
     m_state.store(on ? State::On : State::Off, std::memory_order_relaxed);
     return on;
 }
 
 void TraceChannel::Write(const char* format, ...) const
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char stamp[64];
     snprintf(stamp, sizeof stamp, "%lld %s ", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-             m_name);
+        m_name);
     va_list args;
     va_start(args, format);
     va_list again;

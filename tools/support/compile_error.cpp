@@ -16,10 +16,14 @@ std::string Format(const Location& where, const std::string& message)
 } // namespace
 
 CompileError::CompileError(const Location& where, const std::string& message)
-    : std::runtime_error(Format(where, message)), m_where(where)
+    : std::runtime_error(Format(where, message))
+    , m_where(where)
 {
 }
 
-CompileError::CompileError(const std::string& message) : CompileError(Location{}, message) {}
+CompileError::CompileError(const std::string& message)
+    : CompileError(Location {}, message)
+{
+}
 
 } // namespace kodrin::tools

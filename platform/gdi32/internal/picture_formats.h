@@ -20,7 +20,7 @@ struct DibLayout {
     int bitCount = 0;
     DWORD compression = BI_RGB;
     size_t headerSize = 0; // header, masks and palette
-    size_t stride = 0;     // bytes per row
+    size_t stride = 0; // bytes per row
     std::vector<uint32_t> palette; // 0x00RRGGBB
     uint32_t masks[3] = {0, 0, 0};
     size_t ImageBytes() const { return stride * static_cast<size_t>(height); }
@@ -36,14 +36,14 @@ void DecodeDibRow(const DibLayout& layout, const uint8_t* bits, int y, uint32_t*
 
 // PNG pixels as 0xAARRGGBB, top-down; false when the data is not a PNG we can read.
 bool DecodePng(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint32_t>& pixels,
-               std::string* why);
+    std::string* why);
 
 // The pixels of one icon or cursor image.
 struct IconImage {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> color; // 0x00RRGGBB, or 0xAARRGGBB when hasAlpha
-    std::vector<uint8_t> mask;   // 1 where the destination shows through
+    std::vector<uint8_t> mask; // 1 where the destination shows through
     bool hasAlpha = false;
 };
 

@@ -17,9 +17,9 @@ inline bool IsEmpty(const RECT& r)
 // The common part, or the empty rectangle at the origin.
 inline RECT Intersection(const RECT& a, const RECT& b)
 {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+    RECT r {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom)};
+    return IsEmpty(r) ? RECT {0, 0, 0, 0} : r;
 }
 
 // Appends the parts of `a` outside `hole`: at most four disjoint rectangles, the full-width bands

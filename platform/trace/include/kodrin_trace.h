@@ -15,7 +15,10 @@ namespace kodrin {
 
 class TraceChannel {
 public:
-    explicit constexpr TraceChannel(const char* name) : m_name(name) {}
+    explicit constexpr TraceChannel(const char* name)
+        : m_name(name)
+    {
+    }
     TraceChannel(const TraceChannel&) = delete;
     TraceChannel& operator=(const TraceChannel&) = delete;
 
@@ -38,13 +41,13 @@ private:
     bool Read() const;
 
     const char* m_name;
-    mutable std::atomic<State> m_state{State::Unread};
+    mutable std::atomic<State> m_state {State::Unread};
 };
 
 } // namespace kodrin
 
-#define KODRIN_TRACE(channel, ...)            \
-    do {                                      \
-        if ((channel).On())                   \
-            (channel).Write(__VA_ARGS__);     \
+#define KODRIN_TRACE(channel, ...)                                                                           \
+    do {                                                                                                     \
+        if ((channel).On())                                                                                  \
+            (channel).Write(__VA_ARGS__);                                                                    \
     } while (false)

@@ -30,7 +30,7 @@ protected:
 };
 
 struct ChannelCase {
-    const char* trace;       // KODRIN_TRACE, or null for unset
+    const char* trace; // KODRIN_TRACE, or null for unset
     const char* debugOutput; // KODRIN_DEBUG_OUTPUT, or null for unset
     const char* channel;
     bool on;
@@ -62,9 +62,10 @@ TEST_F(Trace, TheListedChannelsAreOnAndNoOthers)
             setenv("KODRIN_TRACE", c.trace, 1);
         if (c.debugOutput)
             setenv("KODRIN_DEBUG_OUTPUT", c.debugOutput, 1);
-        EXPECT_EQ(On(c.channel), c.on) << "KODRIN_TRACE=" << (c.trace ? c.trace : "(unset)")
-                                       << " KODRIN_DEBUG_OUTPUT=" << (c.debugOutput ? c.debugOutput : "(unset)")
-                                       << " channel " << c.channel;
+        EXPECT_EQ(On(c.channel), c.on)
+            << "KODRIN_TRACE=" << (c.trace ? c.trace : "(unset)")
+            << " KODRIN_DEBUG_OUTPUT=" << (c.debugOutput ? c.debugOutput : "(unset)") << " channel "
+            << c.channel;
     }
 }
 
@@ -81,7 +82,7 @@ TEST_F(Trace, LinesAreStampedAndAppendedToTheTraceFile)
     KODRIN_TRACE(quiet, "not %s", "written");
     KODRIN_TRACE(paint, "%d windows, %s", 3, "all drawn");
     EXPECT_TRUE(std::regex_match(kodrin::test::ReadFileBytes(file),
-                                 std::regex("earlier\n[0-9]+ paint studio\n[0-9]+ paint 3 windows, all drawn\n")))
+        std::regex("earlier\n[0-9]+ paint studio\n[0-9]+ paint 3 windows, all drawn\n")))
         << kodrin::test::ReadFileBytes(file);
 }
 
