@@ -98,9 +98,17 @@ function(kodrin_typelib target odl out_tlb)
     list(APPEND outputs ${T_HEADER})
   endif()
   get_filename_component(tlb_dir ${out_tlb} DIRECTORY)
+  # Ninja makes the folders of a command's outputs and the Makefile generators do not: midl, like a
+  # compiler, writes only into folders that exist.
+  set(out_dirs)
+  foreach(output ${outputs})
+    get_filename_component(dir ${output} DIRECTORY)
+    list(APPEND out_dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES out_dirs)
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${tlb_dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dirs}
     COMMAND ${CMAKE_COMMAND} -E env KODRIN_REGISTRY_DIR=${CMAKE_BINARY_DIR}/build-registry
             $<TARGET_FILE:midl> ${args} -o ${out_tlb} ${odl_abs}
     DEPENDS ${deps}
