@@ -7,6 +7,7 @@
 #include "StudioSettings.h"
 
 #include <kodrin_display.h>
+#include <kodrin_version.h>
 #include <kodrin_ui.h>
 
 #include <csignal>
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kStudioUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(KODRIN_VERSION_LINE("kodrin-studio"), stdout);
         return 0;
     }
 
