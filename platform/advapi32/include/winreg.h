@@ -136,6 +136,10 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM sa
 // A null or empty subkey hands back hKey itself.
 LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
 LONG WINAPI RegCloseKey(HKEY hKey);
+// Until restored with a null hNewHKey, every use of the predefined root hKey in this process reaches
+// the key of hNewHKey instead, with the rights it was opened with; hNewHKey may be closed meanwhile.
+// Installers use it to see what a module's self-registration writes. hNewHKey cannot be a root.
+LONG WINAPI RegOverridePredefKey(HKEY hKey, HKEY hNewHKey);
 // Every change is on disk when its call returns; this only checks the handle.
 LONG WINAPI RegFlushKey(HKEY hKey);
 // Refuses a key that has subkeys with ERROR_ACCESS_DENIED, as Windows NT does.

@@ -188,6 +188,11 @@ WINEXPORT LONG WINAPI RegCloseKey(HKEY hKey)
     return RemoveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+WINEXPORT LONG WINAPI RegOverridePredefKey(HKEY hKey, HKEY hNewHKey)
+{
+    return OverrideRoot(hKey, hNewHKey);
+}
+
 WINEXPORT LONG WINAPI RegFlushKey(HKEY hKey)
 {
     return ResolveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;

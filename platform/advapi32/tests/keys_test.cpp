@@ -319,6 +319,54 @@ TEST_F(RegistryKeys, PredefinedRootsNeedNoOpeningOrClosing)
         (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 
+TEST_F(RegistryKeys, AnOverriddenRootReachesTheOtherKeyUntilRestored)
+{
+    HKEY scratch = nullptr;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Scratch", &scratch), ERROR_SUCCESS);
+    HKEY openedBefore = nullptr;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, "Kept", &openedBefore), ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, scratch), ERROR_SUCCESS);
+    // The override holds the key: the handle that named it may go.
+    EXPECT_EQ(RegCloseKey(scratch), ERROR_SUCCESS);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, "CLSID\\{1}", &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueA(key, "InprocServer32", REG_SZ, "/m.so", 0), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, "CLSID\\{1}\\InprocServer32"));
+    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, "Kept"));
+    // A key opened before the override stays where it was.
+    ASSERT_EQ(Create(openedBefore, "Below", &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegCloseKey(openedBefore);
+    // The other roots are themselves.
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software\\Scratch\\CLSID\\{1}\\InprocServer32"));
+
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr), ERROR_SUCCESS);
+    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, "CLSID"));
+    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, "Kept\\Below"));
+    EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, "Software\\Scratch"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeys, OnlyARootIsOverriddenAndOnlyByAnOpenKey)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Scratch", &key), ERROR_SUCCESS);
+    HKEY closed = nullptr;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Closed", &closed), ERROR_SUCCESS);
+    RegCloseKey(closed);
+    EXPECT_EQ(RegOverridePredefKey(key, key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, closed), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, HKEY_CURRENT_USER), ERROR_INVALID_HANDLE);
+    // Restoring a root that was never overridden changes nothing.
+    EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr), ERROR_SUCCESS);
+    HKEY root = nullptr;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, "Here", &root), ERROR_SUCCESS);
+    RegCloseKey(root);
+    EXPECT_FALSE(Exists(key, "Here"));
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryKeys, TheSixteenBitFormsHandBackTheSameHandleForAnEmptyPath)
 {
     HKEY key = nullptr;
