@@ -144,6 +144,9 @@ LONG WINAPI RegOverridePredefKey(HKEY hKey, HKEY hNewHKey);
 LONG WINAPI RegFlushKey(HKEY hKey);
 // Refuses a key that has subkeys with ERROR_ACCESS_DENIED, as Windows NT does.
 LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
+// The subkey with everything below it, in one change; with a null or empty subkey, everything
+// below hKey and its values, the key itself staying.
+LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
 
 // The bytes come back exactly as they were set: a string stored without its NUL comes back without.
 // With null data the size alone is reported; a buffer too small gives ERROR_MORE_DATA and the size
@@ -176,6 +179,7 @@ LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWO
 #endif
 
 #define RegCreateKeyEx RegCreateKeyExA
+#define RegDeleteTree RegDeleteTreeA
 #define RegCreateKey RegCreateKeyA
 #define RegOpenKeyEx RegOpenKeyExA
 #define RegOpenKey RegOpenKeyA

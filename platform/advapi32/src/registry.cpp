@@ -234,6 +234,48 @@ WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
     });
 }
 
+WINEXPORT LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
+{
+    auto open = ResolveHandle(hKey);
+    if (!open)
+        return ERROR_INVALID_HANDLE;
+    KeyPath sub;
+    if (DWORD error = SplitKeyPath(lpSubKey, sub))
+        return error;
+    KeyPath path = Join(open->path, sub);
+
+    Snapshot snapshot;
+    const Key* base;
+    if (DWORD error = ReadKey(*open, snapshot, base))
+        return error;
+    if (!base->Find(sub))
+        return ERROR_FILE_NOT_FOUND;
+    // One change of the hive, however large the tree.
+    return open->hive->Update([&](Key& root, bool& changed) -> DWORD {
+        if (!root.Find(open->path))
+            return ERROR_KEY_DELETED;
+        Key* target = root.Find(path);
+        if (!target)
+            return ERROR_FILE_NOT_FOUND;
+        if (!sub.empty()) {
+            KeyPath parentPath(path.begin(), path.end() - 1);
+            root.Find(parentPath)->RemoveSubkey(path.back());
+            changed = true;
+            return ERROR_SUCCESS;
+        }
+        // Without a subkey the key itself stays, emptied.
+        while (!target->subkeys().empty()) {
+            target->RemoveSubkey(target->subkeys().front().name());
+            changed = true;
+        }
+        while (!target->values().empty()) {
+            target->RemoveValue(target->values().front().name);
+            changed = true;
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
 WINEXPORT LONG WINAPI RegQueryValueExA(
     HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {

@@ -246,6 +246,36 @@ TEST_F(RegistryKeys, ATreeGoesByDeletingTheFirstSubkeyUntilNoneIsLeft)
     EXPECT_EQ(DeleteTree(HKEY_CLASSES_ROOT, "Tree"), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryKeys, ATreeGoesInOneCallAndWithoutASubkeyTheKeyStaysEmptied)
+{
+    HKEY key = nullptr;
+    for (const char* path : {"Software\\Tree\\A\\B\\C", "Software\\Tree\\D", "Software\\Sibling"}) {
+        ASSERT_EQ(Create(HKEY_CURRENT_USER, path, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Tree", &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "top", 0, REG_SZ, reinterpret_cast<const BYTE*>("y"), 2), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegDeleteTreeA(key, "A"), ERROR_SUCCESS);
+    EXPECT_EQ(SubkeyNames(key, ""), (std::vector<std::string> {"D"}));
+    EXPECT_EQ(RegDeleteTreeA(key, "A"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteTreeA(key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(SubkeyNames(key, ""), std::vector<std::string>());
+    DWORD values = 99;
+    EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                  nullptr, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_EQ(values, 0u);
+    RegCloseKey(key);
+
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software\\Tree"));
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software\\Sibling"));
+    EXPECT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "software\\TREE"), ERROR_SUCCESS);
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Software\\Tree"));
+    EXPECT_EQ(RegDeleteTreeA(reinterpret_cast<HKEY>(uintptr_t(0x1234)), "Software"), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(RegistryKeys, AHandleToADeletedKeySaysSo)
 {
     HKEY key = nullptr;
