@@ -7,6 +7,7 @@ namespace {
 
 const char kAddIns[] = "Software\\Kodrin Studio\\Add-ins";
 const char kToolbar[] = "Software\\Kodrin Studio\\Toolbar";
+const char kBundledModules[] = "Software\\Kodrin Studio\\Add-in modules";
 
 class RegistryKey {
 public:
@@ -40,6 +41,44 @@ public:
     {
         if (m_key)
             RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+
+    // The strings of a REG_MULTI_SZ, without empty ones; false when there is no such value.
+    bool ReadStrings(const char* name, std::vector<std::string>& strings) const
+    {
+        strings.clear();
+        DWORD type = 0, size = 0;
+        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+            type != REG_MULTI_SZ || size > 65536)
+            return false;
+        std::string data(size, '\0');
+        if (size > 0 &&
+            RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+            return false;
+        data.resize(size);
+        size_t start = 0;
+        while (start < data.size()) {
+            size_t end = data.find('\0', start);
+            if (end == std::string::npos)
+                end = data.size();
+            if (end > start)
+                strings.push_back(data.substr(start, end - start));
+            start = end + 1;
+        }
+        return true;
+    }
+    void WriteStrings(const char* name, const std::vector<std::string>& strings) const
+    {
+        if (!m_key)
+            return;
+        std::string data;
+        for (const std::string& text : strings) {
+            if (!text.empty() && text.find('\0') == std::string::npos)
+                data += text + '\0';
+        }
+        data += '\0';
+        RegSetValueExA(m_key, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size()));
     }
 
 private:
@@ -79,6 +118,11 @@ void CStudioSettings::SetAddInEnabled(const std::string& progId, bool enabled)
         RegistryKey(AddInKey(progId), true).WriteDword("Enabled", enabled ? 1 : 0);
 }
 
+bool CStudioSettings::IsKnownAddIn(const std::string& progId)
+{
+    return UsableProgId(progId) && RegistryKey(AddInKey(progId), false).get() != nullptr;
+}
+
 bool CStudioSettings::HasConnectedBefore(const std::string& progId)
 {
     return UsableProgId(progId) && RegistryKey(AddInKey(progId), false).ReadDword("Connected", 0) != 0;
@@ -93,38 +137,31 @@ void CStudioSettings::SetConnectedBefore(const std::string& progId)
 std::vector<std::string> CStudioSettings::ToolbarButtons()
 {
     std::vector<std::string> buttons;
-    RegistryKey toolbar(kToolbar, false);
-    DWORD type = 0, size = 0;
-    if (!toolbar.get() || RegQueryValueExA(toolbar.get(), "Buttons", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ || size == 0 || size > 65536)
-        return buttons;
-    std::string data(size, '\0');
-    if (RegQueryValueExA(toolbar.get(), "Buttons", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
-        return buttons;
-    data.resize(size);
-    size_t start = 0;
-    while (start < data.size()) {
-        size_t end = data.find('\0', start);
-        if (end == std::string::npos)
-            end = data.size();
-        if (end > start)
-            buttons.push_back(data.substr(start, end - start));
-        start = end + 1;
-    }
+    RegistryKey(kToolbar, false).ReadStrings("Buttons", buttons);
     return buttons;
 }
 
 void CStudioSettings::SetToolbarButtons(const std::vector<std::string>& commands)
 {
-    RegistryKey toolbar(kToolbar, true);
-    if (!toolbar.get())
-        return;
-    std::string data;
-    for (const std::string& command : commands) {
-        if (!command.empty() && command.find('\0') == std::string::npos)
-            data += command + '\0';
-    }
-    data += '\0';
-    RegSetValueExA(toolbar.get(), "Buttons", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
-                   static_cast<DWORD>(data.size()));
+    RegistryKey(kToolbar, true).WriteStrings("Buttons", commands);
+}
+
+bool CStudioSettings::BundledModule(const std::string& path, std::string& stamp, std::vector<std::string>& progIds)
+{
+    std::vector<std::string> strings;
+    stamp.clear();
+    progIds.clear();
+    if (!RegistryKey(kBundledModules, false).ReadStrings(path.c_str(), strings) || strings.empty())
+        return false;
+    stamp = strings.front();
+    progIds.assign(strings.begin() + 1, strings.end());
+    return true;
+}
+
+void CStudioSettings::SetBundledModule(const std::string& path, const std::string& stamp,
+                                       const std::vector<std::string>& progIds)
+{
+    std::vector<std::string> strings{stamp};
+    strings.insert(strings.end(), progIds.begin(), progIds.end());
+    RegistryKey(kBundledModules, true).WriteStrings(path.c_str(), strings);
 }

@@ -1,5 +1,6 @@
 // kodrin-studio: the IDE that hosts Kodrin and other add-ins.
 #include "AddInHost.h"
+#include "BundledAddIns.h"
 #include "CommandLine.h"
 #include "FileIO.h"
 #include "MainFrame.h"
@@ -109,6 +110,12 @@ int main(int argc, char** argv)
     const std::string bin = studio::DirectoryPart(program);
     if (!CAddInHost::RegisterTypeLibraries(bin, error))
         std::fprintf(stderr, "kodrin-studio: %s\n", error.c_str());
+    // The add-ins that come with the studio, before the modules named on the command line: those
+    // are the user's, and their registration wins.
+    std::vector<std::string> problems;
+    CBundledAddIns::Register(studio::DirectoryPart(bin) + "/AddIns", problems);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "kodrin-studio: %s\n", problem.c_str());
     for (const std::string& module : options.modules) {
         if (!CAddInHost::RegisterModule(studio::AbsoluteHostPath(module), error))
             return Fail(error);
