@@ -29,6 +29,8 @@ function(kodrin_module name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   endif()
   target_link_libraries(${name} PUBLIC winsdk ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  # Every module is installed, beside the others (cmake/KodrinInstall.cmake).
+  set_property(GLOBAL APPEND PROPERTY KODRIN_PLATFORM_MODULES ${name})
 endfunction()
 
 # kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow ...] [TIMEOUT s])
