@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +79,39 @@ std::string Stamp(const struct stat& file)
            "." + std::to_string(file.st_mtim.tv_nsec);
 }
 
+// What is wrong with a file or folder whose code the studio would run, or "": anybody but the
+// user and root could have put it there or changed it. A sticky folder (/tmp) lets nobody else
+// take away or rename what is in it.
+std::string WhyNotTrusted(const std::string& path, const struct stat& file)
+{
+    if (file.st_uid != getuid() && file.st_uid != 0)
+        return path + " belongs to another user";
+    bool sticky = S_ISDIR(file.st_mode) && (file.st_mode & S_ISVTX);
+    if ((file.st_mode & (S_IWGRP | S_IWOTH)) && !sticky) {
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
+        return path + " may be changed by others (mode " + mode + ")";
+    }
+    return {};
+}
+
+// The same for a folder and every folder above it, which could otherwise be swapped.
+std::string WhyFolderNotTrusted(const std::string& folder)
+{
+    std::string path = folder;
+    for (;;) {
+        struct stat entry;
+        if (stat(path.c_str(), &entry) != 0)
+            return path + " cannot be looked at";
+        if (std::string why = WhyNotTrusted(path, entry); !why.empty())
+            return why;
+        if (path == "/" || path.empty())
+            return {};
+        size_t slash = path.find_last_of('/');
+        path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    }
+}
+
 std::vector<std::string> ModulesIn(const std::string& folder)
 {
     std::vector<std::string> modules;
@@ -127,10 +162,21 @@ bool CBundledAddIns::ServedProgIds(const std::string& module, std::vector<std::s
 
 void CBundledAddIns::Register(const std::string& folder, std::vector<std::string>& problems)
 {
+    struct stat tree;
+    if (stat(folder.c_str(), &tree) != 0 || !S_ISDIR(tree.st_mode))
+        return;
+    if (std::string why = WhyFolderNotTrusted(folder); !why.empty()) {
+        problems.push_back("The add-ins of " + folder + " are not loaded: " + why);
+        return;
+    }
     for (const std::string& module : ModulesIn(folder)) {
         struct stat file;
         if (stat(module.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
             continue;
+        if (std::string why = WhyNotTrusted(module, file); !why.empty()) {
+            problems.push_back("The add-in " + module + " is not loaded: " + why);
+            continue;
+        }
         const std::string stamp = Stamp(file);
         std::string knownStamp;
         std::vector<std::string> progIds;

@@ -5,7 +5,8 @@
 // exists: a user's own registration wins, one whose module is gone is replaced. What a module
 // serves is learnt once (again when the file changes) by letting it register into a scratch key
 // that stands for HKEY_CLASSES_ROOT meanwhile. The first time the studio meets a module, each of
-// its add-ins that the user has made no choice about is enabled.
+// its add-ins that the user has made no choice about is enabled. A module, or the folder, that
+// anybody but the user and root could have changed is not loaded: the studio would run its code.
 #pragma once
 
 #include <string>

@@ -32,6 +32,7 @@ protected:
         std::string error;
         ASSERT_TRUE(CAddInHost::RegisterTypeLibraries(KODRIN_TYPELIB_DIR, error)) << error;
         ASSERT_EQ(mkdir(m_folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
         m_bundled = CopyProbe(m_folder);
     }
     void TearDown() override
@@ -45,6 +46,7 @@ protected:
     {
         std::string path = folder + "/StudioProbe.so";
         WriteFileBytes(path, ReadFileBytes(PROBE_PATH));
+        EXPECT_EQ(chmod(path.c_str(), 0644), 0);
         return path;
     }
 
@@ -147,6 +149,37 @@ TEST_F(BundledAddIns, ARegistrationWhoseModuleIsGoneIsTakenBack)
     EXPECT_EQ(Register(), std::vector<std::string>());
     EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), m_bundled);
     EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.Rival.1"), m_bundled);
+}
+
+TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
+{
+    // A module others may write is refused, and so is every module of a folder others may write.
+    ASSERT_EQ(chmod(m_bundled.c_str(), 0664), 0);
+    std::vector<std::string> problems = Register();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(m_bundled + " may be changed by others (mode 0664)"), std::string::npos) << problems[0];
+    EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), "");
+
+    ASSERT_EQ(chmod(m_bundled.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(m_folder.c_str(), 0757), 0);
+    problems = Register();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(m_folder + " may be changed by others (mode 0757)"), std::string::npos) << problems[0];
+    EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), "");
+    EXPECT_EQ(CStudioSettings::EnabledAddIns(), std::vector<std::string>());
+
+    // A folder above it that others may write could have the whole folder swapped.
+    ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0770), 0);
+    problems = Register();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(m_dir.path() + " may be changed by others (mode 0770)"), std::string::npos) << problems[0];
+
+    // A sticky folder others may write is no such folder: nobody else can take what is in it.
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 01777), 0);
+    EXPECT_EQ(Register(), std::vector<std::string>());
+    EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), m_bundled);
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0700), 0);
 }
 
 TEST_F(BundledAddIns, WhatIsNoServerIsReportedAndTheRestGoesOn)
