@@ -2,19 +2,21 @@
 # that the folders of the code need not know about it. The tree is relocatable: the programs find
 # their modules through run paths relative to themselves ($ORIGIN), never through the build tree.
 #
-#   bin/kodrin-outline                       the outline on the command line (links what it needs)
-#   bin/kodrin-studio                        a link to the studio in its tree
-#   lib/kodrin/lib*.so                       the platform modules
-#   lib/kodrin/Common/Bin/kodrin-studio      the studio, beside its type libraries
-#   lib/kodrin/Common/AddIns/Kodrin.so       the add-in, registered by the studio at start
-#   lib/kodrin/VC98/{,MFC/,ATL/}Include      the include folders an add-in looks for beside Common
-#   share/applications, share/icons/hicolor  the desktop entry and its icons
-#   share/man/man1, share/doc/kodrin         the manual pages, the guide, copyright and changelog
+#   bin/kodrin-outline                          the outline on the command line (links what it needs)
+#   bin/kodrin-studio                           a link to the studio in its tree
+#   LIBDIR/kodrin/lib*.so                       the platform modules
+#   LIBDIR/kodrin/Common/Bin/kodrin-studio      the studio, beside its type libraries
+#   LIBDIR/kodrin/Common/AddIns/Kodrin.so       the add-in, registered by the studio at start
+#   LIBDIR/kodrin/VC98/{,MFC/,ATL/}Include      the include folders an add-in looks for beside Common
+#   share/applications, share/icons/hicolor     the desktop entry and its icons
+#   share/man/man1, share/doc/kodrin            the manual pages, the guide, copyright and changelog
 #
 # Nothing of the tests, benchmarks or fuzz targets is installed.
 include(GNUInstallDirs)
 
-set(KODRIN_INSTALL_TREE lib/kodrin CACHE STRING "The studio's tree, relative to the installation prefix")
+# A folder of the package's own beside the system's libraries: under /usr that is the multiarch
+# one (/usr/lib/x86_64-linux-gnu/kodrin), which the dynamic loader's cache does not look into.
+set(KODRIN_INSTALL_TREE ${CMAKE_INSTALL_LIBDIR}/kodrin CACHE STRING "The studio's tree, relative to the installation prefix")
 set(KODRIN_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/kodrin)
 set(tree ${KODRIN_INSTALL_TREE})
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
@@ -22,8 +24,9 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 # ---- Programs on the PATH ------------------------------------------------------------------------
 install(TARGETS kodrin-outline RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The language server joins them here when it exists, with its manual page below.
+file(RELATIVE_PATH tree_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${tree})
 if(TARGET kodrin-lsp)
-  set_target_properties(kodrin-lsp PROPERTIES INSTALL_RPATH "$ORIGIN/../${tree}")
+  set_target_properties(kodrin-lsp PROPERTIES INSTALL_RPATH "$ORIGIN/${tree_from_bin}")
   install(TARGETS kodrin-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
