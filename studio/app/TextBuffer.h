@@ -34,7 +34,6 @@ public:
     int LineCount() const { return static_cast<int>(m_lines.size()); }
     const std::string& Line(int line) const { return m_lines[static_cast<size_t>(line)].text; }
     int LineLength(int line) const { return static_cast<int>(Line(line).size()); }
-    LineEnd EndOf(int line) const { return m_lines[static_cast<size_t>(line)].end; }
     // The line end new lines get: that of the first line that has one, CR LF in an empty document.
     LineEnd DefaultLineEnd() const;
 
