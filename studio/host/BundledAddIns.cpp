@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +113,17 @@ std::string WhyFolderNotTrusted(const std::string& folder)
     }
 }
 
+// The path with every link resolved, or the path itself when it cannot be.
+std::string RealPath(const std::string& path)
+{
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string resolved(real);
+    free(real);
+    return resolved;
+}
+
 std::vector<std::string> ModulesIn(const std::string& folder)
 {
     std::vector<std::string> modules;
@@ -165,52 +177,60 @@ void CBundledAddIns::Register(const std::string& folder, std::vector<std::string
     struct stat tree;
     if (stat(folder.c_str(), &tree) != 0 || !S_ISDIR(tree.st_mode))
         return;
-    if (std::string why = WhyFolderNotTrusted(folder); !why.empty()) {
+    if (std::string why = WhyFolderNotTrusted(RealPath(folder)); !why.empty()) {
         problems.push_back("The add-ins of " + folder + " are not loaded: " + why);
         return;
     }
     for (const std::string& module : ModulesIn(folder)) {
-        struct stat file;
-        if (stat(module.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
-            continue;
-        if (std::string why = WhyNotTrusted(module, file); !why.empty()) {
-            problems.push_back("The add-in " + module + " is not loaded: " + why);
-            continue;
-        }
-        const std::string stamp = Stamp(file);
-        std::string knownStamp;
-        std::vector<std::string> progIds;
-        const bool met = CStudioSettings::BundledModule(module, knownStamp, progIds);
-        const bool changed = !met || knownStamp != stamp;
-        if (changed) {
-            std::string error;
-            if (!ServedProgIds(module, progIds, error)) {
-                problems.push_back(error);
-                continue;
-            }
-            CStudioSettings::SetBundledModule(module, stamp, progIds);
-        }
+        std::string problem = RegisterModule(module);
+        if (!problem.empty())
+            problems.push_back(problem);
+    }
+}
 
-        bool takenElsewhere = false, registeredHere = !progIds.empty();
+std::string CBundledAddIns::RegisterModule(const std::string& module)
+{
+    struct stat file;
+    if (stat(module.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return {};
+    // A link may lead out of the folder: what it names is what would run, from where it is.
+    std::string real = RealPath(module);
+    std::string why = WhyNotTrusted(real, file);
+    if (why.empty() && real != module)
+        why = WhyFolderNotTrusted(studio::DirectoryPart(real));
+    if (!why.empty())
+        return "The add-in " + module + " is not loaded: " + why;
+
+    const std::string stamp = Stamp(file);
+    std::string knownStamp;
+    std::vector<std::string> progIds;
+    const bool met = CStudioSettings::BundledModule(module, knownStamp, progIds);
+    const bool changed = !met || knownStamp != stamp;
+    if (changed) {
+        std::string error;
+        if (!ServedProgIds(module, progIds, error))
+            return error;
+        CStudioSettings::SetBundledModule(module, stamp, progIds);
+    }
+
+    bool takenElsewhere = false, registeredHere = !progIds.empty();
+    for (const std::string& progId : progIds) {
+        std::string registered = RegisteredModule(progId);
+        if (registered != module)
+            registeredHere = false;
+        if (!registered.empty() && registered != module && studio::FileExists(registered))
+            takenElsewhere = true;
+    }
+    if (!takenElsewhere && (changed || !registeredHere)) {
+        std::string error;
+        if (!CAddInHost::RegisterModule(module, error))
+            return error;
+    }
+    if (!met) {
         for (const std::string& progId : progIds) {
-            std::string registered = RegisteredModule(progId);
-            if (registered != module)
-                registeredHere = false;
-            if (!registered.empty() && registered != module && studio::FileExists(registered))
-                takenElsewhere = true;
-        }
-        if (!takenElsewhere && (changed || !registeredHere)) {
-            std::string error;
-            if (!CAddInHost::RegisterModule(module, error)) {
-                problems.push_back(error);
-                continue;
-            }
-        }
-        if (!met) {
-            for (const std::string& progId : progIds) {
-                if (!CStudioSettings::IsKnownAddIn(progId) && IsAddIn(progId))
-                    CStudioSettings::SetAddInEnabled(progId, true);
-            }
+            if (!CStudioSettings::IsKnownAddIn(progId) && IsAddIn(progId))
+                CStudioSettings::SetAddInEnabled(progId, true);
         }
     }
+    return {};
 }

@@ -17,6 +17,8 @@ public:
     // Registers and enables what the modules of `folder` need. A folder that does not exist holds
     // none. Each module that could not be looked at or registered gives one message in `problems`.
     static void Register(const std::string& folder, std::vector<std::string>& problems);
+    // The same for one module of the folder; the problem, or "".
+    static std::string RegisterModule(const std::string& module);
 
     // The ProgIDs whose classes `module` registers, without registering anything; false with the
     // reason when it cannot be loaded or its registration fails.

@@ -175,6 +175,20 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(m_dir.path() + " may be changed by others (mode 0770)"), std::string::npos) << problems[0];
 
+    // A link to a module in a folder others may write is no better.
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0700), 0);
+    TempDir open;
+    std::string elsewhere = CopyProbe(open.path());
+    ASSERT_EQ(chmod(open.path().c_str(), 0777), 0);
+    ASSERT_EQ(unlink(m_bundled.c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), m_bundled.c_str()), 0);
+    problems = Register();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(open.path() + " may be changed by others (mode 0777)"), std::string::npos) << problems[0];
+    ASSERT_EQ(chmod(open.path().c_str(), 0700), 0);
+    ASSERT_EQ(unlink(m_bundled.c_str()), 0);
+    CopyProbe(m_folder);
+
     // A sticky folder others may write is no such folder: nobody else can take what is in it.
     ASSERT_EQ(chmod(m_dir.path().c_str(), 01777), 0);
     EXPECT_EQ(Register(), std::vector<std::string>());
