@@ -3,6 +3,7 @@
 # their modules through run paths relative to themselves ($ORIGIN), never through the build tree.
 #
 #   bin/kodrin-outline                          the outline on the command line (links what it needs)
+#   bin/kodrin-lsp                              the language server, with a run path into the tree
 #   bin/kodrin-studio                           a link to the studio in its tree
 #   LIBDIR/kodrin/lib*.so                       the platform modules
 #   LIBDIR/kodrin/Common/Bin/kodrin-studio      the studio, beside its type libraries
@@ -23,12 +24,10 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 # ---- Programs on the PATH ------------------------------------------------------------------------
 install(TARGETS kodrin-outline RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The language server joins them here when it exists, with its manual page below.
+# The language server links the registry, COM and OLE Automation modules of the tree.
 file(RELATIVE_PATH tree_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${tree})
-if(TARGET kodrin-lsp)
-  set_target_properties(kodrin-lsp PROPERTIES INSTALL_RPATH "$ORIGIN/${tree_from_bin}")
-  install(TARGETS kodrin-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+set_target_properties(kodrin-lsp PROPERTIES INSTALL_RPATH "$ORIGIN/${tree_from_bin}")
+install(TARGETS kodrin-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # ---- The studio's tree ---------------------------------------------------------------------------
 get_property(platform_modules GLOBAL PROPERTY KODRIN_PLATFORM_MODULES)
@@ -104,11 +103,7 @@ endfunction()
 set(KODRIN_MAN_TREE ${CMAKE_INSTALL_PREFIX}/${tree})
 set(KODRIN_MAN_DOCDIR ${CMAKE_INSTALL_PREFIX}/${KODRIN_INSTALL_DOCDIR})
 set(man_pages)
-set(pages kodrin-studio.1 kodrin-outline.1)
-if(EXISTS ${packaging}/man/kodrin-lsp.1)
-  list(APPEND pages kodrin-lsp.1)
-endif()
-foreach(page ${pages})
+foreach(page kodrin-studio.1 kodrin-outline.1 kodrin-lsp.1)
   configure_file(${packaging}/man/${page} ${CMAKE_BINARY_DIR}/packaging/man/${page} @ONLY)
   kodrin_compressed(${CMAKE_BINARY_DIR}/packaging/man/${page} compressed)
   list(APPEND man_pages ${compressed})
@@ -117,7 +112,9 @@ kodrin_compressed(${packaging}/changelog changelog)
 add_custom_target(kodrin_packaging_docs ALL DEPENDS ${man_pages} ${changelog})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging}/copyright ${changelog} DESTINATION ${KODRIN_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/GUIDE.md DESTINATION ${KODRIN_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/GUIDE.md ${PROJECT_SOURCE_DIR}/docs/EDITORS.md
+              ${PROJECT_SOURCE_DIR}/docs/SYMBOL-KINDS.md
+  DESTINATION ${KODRIN_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/pictures/ DESTINATION ${KODRIN_INSTALL_DOCDIR}/pictures
   FILES_MATCHING PATTERN "*.png")
 install(FILES ${PROJECT_SOURCE_DIR}/samples/Sample.cpp ${PROJECT_SOURCE_DIR}/samples/Sample.h

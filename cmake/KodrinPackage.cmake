@@ -24,7 +24,9 @@ header, save and restore bookmarks, and insert function header comments and
 dated revision entries.
 
 The package also holds kodrin-outline, which prints the same outline on the
-command line as text, tab-separated records or JSON.")
+command line as text, tab-separated records or JSON, and kodrin-lsp, a
+language server that gives editors the outline, the include links, the line
+counts and the actions.")
 
 # The libraries the programs link are found by dpkg-shlibdeps; the modules' own are private to
 # the package. gdi32 opens X11, FreeType and fontconfig only when it needs them (a headless run

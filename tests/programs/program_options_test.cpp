@@ -20,9 +20,13 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"kodrin-studio", KODRIN_STUDIO_PATH, true}, {"kodrin-outline", KODRIN_OUTLINE_PATH, true},
-    {"midl", KODRIN_MIDL_PATH, true},            {"rc", KODRIN_RC_PATH, true},
-    {"regsvr", KODRIN_REGSVR_PATH, false},       {"dlgview", KODRIN_DLGVIEW_PATH, true},
+    {"kodrin-studio", KODRIN_STUDIO_PATH, true},
+    {"kodrin-outline", KODRIN_OUTLINE_PATH, true},
+    {"kodrin-lsp", KODRIN_LSP_PATH, true},
+    {"midl", KODRIN_MIDL_PATH, true},
+    {"rc", KODRIN_RC_PATH, true},
+    {"regsvr", KODRIN_REGSVR_PATH, false},
+    {"dlgview", KODRIN_DLGVIEW_PATH, true},
 };
 
 struct Result {
@@ -67,7 +71,7 @@ TEST(ProgramOptions, EveryProgramPrintsTheProjectVersion)
         SCOPED_TRACE(program.name);
         Result result = RunProgram(program.path, {"--version"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, std::string(program.name) + " (Kodrin) " KODRIN_EXPECTED_VERSION "\n");
+        EXPECT_EQ(result.out, std::string(program.name) + " " KODRIN_EXPECTED_VERSION "\n");
         EXPECT_EQ(result.err, "");
     }
 }
@@ -79,7 +83,7 @@ TEST(ProgramOptions, VersionWinsOverTheOtherArguments)
         SCOPED_TRACE(program.name);
         Result result = RunProgram(program.path, {"--version", "missing.cpp"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, std::string(program.name) + " (Kodrin) " KODRIN_EXPECTED_VERSION "\n");
+        EXPECT_EQ(result.out, std::string(program.name) + " " KODRIN_EXPECTED_VERSION "\n");
     }
 }
 
