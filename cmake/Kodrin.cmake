@@ -33,7 +33,7 @@ function(kodrin_module name)
   set_property(GLOBAL APPEND PROPERTY KODRIN_PLATFORM_MODULES ${name})
 endfunction()
 
-# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow ...] [TIMEOUT s])
+# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow|peer ...] [TIMEOUT s])
 # A GoogleTest program; every test in it becomes a CTest test with the given labels. The shared
 # test main gives each program its own registry and configuration folders.
 function(kodrin_test name)
@@ -75,6 +75,10 @@ function(kodrin_resources target rcfile)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE kernel32)
+  # The peer check compiles the same script with the same folders.
+  string(REPLACE ";" "," inc_list "${inc_args}")
+  set_property(GLOBAL APPEND PROPERTY KODRIN_RESOURCE_SCRIPTS "${rc_abs}=${inc_list}")
+  set_property(GLOBAL APPEND PROPERTY KODRIN_RESOURCE_TARGETS ${target})
 endfunction()
 
 # kodrin_typelib(TARGET ODL OUT_TLB [HEADER OUT_H] [IMPORTS typelib-targets...] [INCLUDES dirs...])
