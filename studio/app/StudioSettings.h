@@ -5,7 +5,11 @@
 //   Add-in modules    one value per module of the studio's own add-in folder, named by its path
 //                     (REG_MULTI_SZ): the file's size and time as last seen, then its ProgIDs
 // Each call opens the key, reads or writes, and closes it; a failing registry reads as defaults.
+// Enabling an add-in says whether it was recorded (a registry error code), since the user asked for
+// it to last; the other writes are remembered when they can be.
 #pragma once
+
+#include "windef.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +17,7 @@
 class CStudioSettings {
 public:
     static std::vector<std::string> EnabledAddIns();
-    static void SetAddInEnabled(const std::string& progId, bool enabled);
+    static LONG SetAddInEnabled(const std::string& progId, bool enabled);
 
     // Whether the add-in has any settings: the user, or an earlier start, has enabled or used it.
     static bool IsKnownAddIn(const std::string& progId);

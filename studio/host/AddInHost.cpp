@@ -3,6 +3,7 @@
 #include "StudioSettings.h"
 
 #include "kodrin_host.h"
+#include "kodrin_registry.h"
 
 namespace {
 
@@ -93,6 +94,15 @@ bool CAddInHost::RegisterModule(const std::string& module, std::string& error)
     return true;
 }
 
+bool CAddInHost::EnableAddIn(const std::string& progId, std::string& error)
+{
+    LONG failed = CStudioSettings::SetAddInEnabled(progId, true);
+    if (failed == ERROR_SUCCESS)
+        return true;
+    error = "The add-in " + progId + " could not be enabled: " + Describe(HRESULT_FROM_WIN32(failed));
+    return false;
+}
+
 bool CAddInHost::Connect(const std::string& progId)
 {
     for (const Connected& connected : m_connected) {
@@ -106,6 +116,13 @@ bool CAddInHost::Connect(const std::string& progId)
         hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn));
     if (FAILED(hr) || !addIn) {
         m_studio.Status("The add-in " + progId + " could not be loaded: " + Describe(hr));
+        // ole32 refuses a module that a hive others could write names, as that could be their code.
+        if (hr == E_ACCESSDENIED) {
+            std::string why = kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT);
+            if (!why.empty())
+                m_refusals.push_back("The add-in " + progId + " was not loaded: " + why +
+                                     ". Whoever can change that could make the studio run their code.");
+        }
         return false;
     }
 
