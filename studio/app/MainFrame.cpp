@@ -33,6 +33,7 @@ CMainFrame::CMainFrame(CStudio& studio)
     m_studio.AddListener(this);
     m_studio.SetSaveQuestion([this](CDocument& document) { return AskToSave(document); });
     m_studio.SetSaveAsQuestion([this](CDocument& document) { return AskForName(document); });
+    m_studio.SetInPlaceQuestion([this](CDocument&, const std::string& why) { return AskToWriteInPlace(why); });
 }
 
 CMainFrame::~CMainFrame()
@@ -40,6 +41,7 @@ CMainFrame::~CMainFrame()
     m_studio.RemoveListener(this);
     m_studio.SetSaveQuestion(nullptr);
     m_studio.SetSaveAsQuestion(nullptr);
+    m_studio.SetInPlaceQuestion(nullptr);
     m_views.clear();
     if (m_ownGlyphs)
         DeleteObject(m_ownGlyphs);
@@ -366,6 +368,13 @@ CStudio::SaveAnswer CMainFrame::AskToSave(CDocument& document)
     std::string question = "Save changes to " + document.Name() + "?";
     int answer = MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     return answer == IDYES ? CStudio::SaveAnswer::Yes : answer == IDNO ? CStudio::SaveAnswer::No : CStudio::SaveAnswer::Cancel;
+}
+
+bool CMainFrame::AskToWriteInPlace(const std::string& why)
+{
+    std::string question = why + ".\n\nWrite over the file in place instead? If that write fails part way, the "
+                                 "file is left damaged.";
+    return MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 std::string CMainFrame::AskForName(CDocument& document)

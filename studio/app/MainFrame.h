@@ -80,6 +80,7 @@ private:
     void GoToLine();
     CStudio::SaveAnswer AskToSave(CDocument& document);
     std::string AskForName(CDocument& document);
+    bool AskToWriteInPlace(const std::string& why);
     CTextDocument* ActiveText() const;
 
     CStudio& m_studio;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -120,29 +122,52 @@ void CTextDocument::Replace(TextPosition from, TextPosition to, std::string_view
     to = m_buffer.Clamp(to);
     if (from == to && text.empty())
         return;
+    // Whatever the history needs is taken before the text changes: a change that memory refuses
+    // changes nothing.
     Edit edit;
     edit.from = from;
     edit.removedEnd = to;
-    if (!(from == to)) {
+    if (!(from == to))
         edit.removed = m_buffer.Text(from, to);
-        m_buffer.Erase(from, to);
-    }
     edit.inserted = text;
+    // Typing goes back in words of characters typed one after another, not one key at a time.
+    Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
+    const bool joins = typing && last && last->removed.empty() && last->insertedEnd == from && !BreaksLine(last->inserted);
+    std::string joined = joins ? last->inserted + edit.inserted : std::string();
+    EnsureRoomFor(text);
+    if (!joins)
+        m_undo.emplace_back();
+
+    if (!(from == to))
+        m_buffer.Erase(from, to);
     edit.insertedEnd = m_buffer.Insert(from, text);
     m_caret = m_anchor = edit.insertedEnd;
 
     m_redo.clear();
-    // Typing goes back in words of characters typed one after another, not one key at a time.
-    Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
-    if (typing && last && last->removed.empty() && last->insertedEnd == from && !BreaksLine(last->inserted)) {
-        last->inserted += edit.inserted;
+    if (joins) {
+        last->inserted.swap(joined);
         last->insertedEnd = edit.insertedEnd;
     } else {
-        m_undo.push_back(std::move(edit));
+        m_undo.back() = std::move(edit);
         if (m_undo.size() > kUndoLimit)
             m_undo.pop_front();
     }
     Notify();
+}
+
+// A large text is inserted only when memory for it is there: asked for beforehand and given back,
+// so that an insertion that could not finish is refused (std::bad_alloc) before it begins. The text
+// goes in as lines and their records, about twice its size and a few dozen bytes a line.
+void CTextDocument::EnsureRoomFor(std::string_view text) const
+{
+    constexpr size_t kSmall = 64 * 1024;
+    if (text.size() < kSmall)
+        return;
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    size_t room = 2 * text.size() + 64 * lines + kSmall;
+    std::unique_ptr<char[]> probe(new (std::nothrow) char[room]);
+    if (!probe)
+        throw std::bad_alloc();
 }
 
 void CTextDocument::Apply(const Edit& edit, bool forward)
@@ -163,6 +188,10 @@ bool CTextDocument::Undo()
 {
     if (m_undo.empty())
         return false;
+    // The room in the other history and for the text first, so that a refused undo changes nothing.
+    EnsureRoomFor(m_undo.back().removed);
+    if (m_redo.size() == m_redo.capacity())
+        m_redo.reserve(std::max<size_t>(16, 2 * m_redo.capacity()));
     Edit edit = std::move(m_undo.back());
     m_undo.pop_back();
     Apply(edit, false);
@@ -175,10 +204,12 @@ bool CTextDocument::Redo()
 {
     if (m_redo.empty())
         return false;
+    EnsureRoomFor(m_redo.back().inserted);
+    m_undo.emplace_back();
     Edit edit = std::move(m_redo.back());
     m_redo.pop_back();
     Apply(edit, true);
-    m_undo.push_back(std::move(edit));
+    m_undo.back() = std::move(edit);
     Notify();
     return true;
 }
@@ -227,14 +258,21 @@ bool CTextDocument::GoToPreviousBookmark()
     return true;
 }
 
-studio::FileError CTextDocument::Save(const std::string& path)
+studio::FileError CTextDocument::Save(const std::string& path, SaveMode mode)
 {
     std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
     if (target.empty())
         return studio::FileError{ENOENT, "The document has no file name yet"};
     if (target == Path() && OpenedReadOnly())
         return studio::FileError{EACCES, "Cannot save " + target + ": the document is read-only"};
-    studio::FileError error = studio::SaveFileAtomically(target, m_buffer.Save());
+    studio::FileError error;
+    try {
+        std::string bytes = m_buffer.Save();
+        error = mode == SaveMode::InPlace ? studio::SaveFileInPlace(target, bytes)
+                                          : studio::SaveFileAtomically(target, bytes);
+    } catch (const std::bad_alloc&) {
+        error = studio::OutOfMemory("Cannot save", target);
+    }
     if (error)
         return error;
     SetPath(target);
