@@ -216,7 +216,7 @@ TEST_F(CommandRunTest, RevisionPutsTodaysEntryOnTheFirstLine)
     EXPECT_EQ(document->m_buffer.Line(1), " * REVISION LOG ENTRY");
     // In the C locale: month/day/year and a 12-hour time, as English-US Windows writes them.
     std::smatch parts;
-    const std::string revised = document->m_buffer.Line(4);
+    const std::string revised(document->m_buffer.Line(4));
     ASSERT_TRUE(std::regex_match(revised, parts,
                                  std::regex(R"( \* Revised on: (\d{1,2})/(\d{1,2})/(\d{4}), \d{1,2}:\d{2}:\d{2} [AP]M)")))
         << revised;

@@ -93,6 +93,8 @@ private:
     {
         size_t tail = m_items.size() - m_gapEnd;
         size_t grow = std::max(atLeast, std::max<size_t>(64, m_items.size() / 2));
+        // Exactly this much: a vector left to grow itself would double a large document's store.
+        m_items.reserve(m_items.size() + grow);
         m_items.resize(m_items.size() + grow);
         for (size_t i = 0; i < tail; ++i)
             m_items[m_items.size() - 1 - i] = std::move(m_items[m_gapEnd + tail - 1 - i]);

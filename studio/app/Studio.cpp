@@ -118,7 +118,7 @@ std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bo
         }
         document = std::make_shared<CImageDocument>(path, std::move(image));
     } else {
-        document = std::make_shared<CTextDocument>(path, bytes);
+        document = std::make_shared<CTextDocument>(path, std::move(bytes));
     }
     document->SetOpenedReadOnly(readOnly);
     Adopt(document);

@@ -20,10 +20,10 @@ CTextDocument::CTextDocument(std::string title)
 {
 }
 
-CTextDocument::CTextDocument(std::string path, std::string_view bytes)
+CTextDocument::CTextDocument(std::string path, std::string bytes)
     : CDocument(std::move(path), std::string())
 {
-    m_buffer.Load(bytes);
+    m_buffer.Load(std::move(bytes));
 }
 
 std::string CTextDocument::SelectedText() const

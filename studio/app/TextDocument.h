@@ -13,7 +13,7 @@ public:
     // A new, empty document that has never been saved.
     explicit CTextDocument(std::string title);
     // A document over the bytes of its file.
-    CTextDocument(std::string path, std::string_view bytes);
+    CTextDocument(std::string path, std::string bytes);
 
     Kind GetKind() const override { return Kind::Text; }
     const char* TypeName() const override { return "Text"; }

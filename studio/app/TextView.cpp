@@ -158,7 +158,7 @@ void CTextView::PaintGutter(HDC dc, int line, int y)
 
 void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
 {
-    const std::string& text = m_document.Buffer().Line(line);
+    std::string_view text = m_document.Buffer().Line(line);
     std::string shown = layout::Expanded(text);
     const int left = GutterWidth() + kTextMargin - m_leftPixel;
     const int width = static_cast<int>(client.right);
@@ -312,7 +312,7 @@ bool CTextView::OnKeyDown(UINT key)
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const CTextBuffer& buffer = m_document.Buffer();
     TextPosition caret = m_document.Caret();
-    const std::string& line = buffer.Line(caret.line);
+    std::string_view line = buffer.Line(caret.line);
 
     // Up, down and the page keys keep to the screen column where they started.
     auto vertical = [&](int lines) {
@@ -475,7 +475,7 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         // A double click selects the word under the pointer.
         TextPosition at = PositionAt(x, y);
-        const std::string& line = m_document.Buffer().Line(at.line);
+        std::string_view line = m_document.Buffer().Line(at.line);
         int start = layout::PreviousWordStart(line, std::min<int>(at.column + 1, static_cast<int>(line.size())));
         int end = layout::NextWordStart(line, start);
         while (end > start && (line[static_cast<size_t>(end - 1)] == ' ' || line[static_cast<size_t>(end - 1)] == '\t'))
