@@ -151,37 +151,61 @@ TextPosition CTextBuffer::Insert(TextPosition at, std::string_view text)
     at = Clamp(at);
     if (text.empty())
         return at;
-
-    // Split the text into its lines.
-    std::vector<std::string_view> pieces;
+    const LineEnd end = EndOf(at.line);
+    const LineEnd newEnd = end != LineEnd::None ? end : DefaultLineEnd();
+    std::vector<Piece> pieces;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
-            pieces.push_back(text.substr(start, i - start));
+            pieces.push_back(Piece{text.substr(start, i - start), newEnd});
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
-    pieces.push_back(text.substr(start));
-
-    const size_t column = static_cast<size_t>(at.column);
-    if (pieces.size() == 1) {
-        Editable(at.line).text.insert(column, pieces[0]);
+    if (pieces.empty()) {
+        Editable(at.line).text.insert(static_cast<size_t>(at.column), text);
         Changed();
-        return TextPosition{at.line, at.column + static_cast<int>(pieces[0].size())};
+        return TextPosition{at.line, at.column + static_cast<int>(text.size())};
     }
+    pieces.push_back(Piece{text.substr(start), end});
+    return InsertPieces(at, pieces);
+}
 
+TextPosition CTextBuffer::InsertAsStored(TextPosition at, std::string_view text)
+{
+    at = Clamp(at);
+    if (text.empty())
+        return at;
+    std::vector<Piece> pieces;
+    size_t start = 0;
+    for (size_t feed; (feed = text.find('\n', start)) != std::string_view::npos; start = feed + 1) {
+        bool cr = feed > start && text[feed - 1] == '\r';
+        pieces.push_back(Piece{text.substr(start, feed - start - cr), cr ? LineEnd::CRLF : LineEnd::LF});
+    }
+    if (pieces.empty()) {
+        Editable(at.line).text.insert(static_cast<size_t>(at.column), text);
+        Changed();
+        return TextPosition{at.line, at.column + static_cast<int>(text.size())};
+    }
+    pieces.push_back(Piece{text.substr(start), EndOf(at.line)});
+    return InsertPieces(at, pieces);
+}
+
+TextPosition CTextBuffer::InsertPieces(TextPosition at, const std::vector<Piece>& pieces)
+{
+    const size_t column = static_cast<size_t>(at.column);
     const LineEnd end = EndOf(at.line);
-    const LineEnd newEnd = end != LineEnd::None ? end : DefaultLineEnd();
     const int added = static_cast<int>(pieces.size()) - 1;
     const size_t length = Line(at.line).size();
 
-    if (column == 0 && pieces.back().empty()) {
+    if (column == 0 && pieces.back().text.empty()) {
         // Whole lines in front of the line, which itself stays as it is.
         size_t first = m_lines.insert_many(static_cast<size_t>(at.line), static_cast<size_t>(added));
-        for (int i = 0; i < added; ++i)
-            m_lines[first + static_cast<size_t>(i)] = NewLine(std::string(pieces[static_cast<size_t>(i)]), newEnd);
+        for (int i = 0; i < added; ++i) {
+            const Piece& piece = pieces[static_cast<size_t>(i)];
+            m_lines[first + static_cast<size_t>(i)] = NewLine(std::string(piece.text), piece.end);
+        }
         ShiftBookmarks(at.line, added);
         Changed();
         return TextPosition{at.line + added, 0};
@@ -189,17 +213,19 @@ TextPosition CTextBuffer::Insert(TextPosition at, std::string_view text)
 
     std::string tail(Line(at.line).substr(column));
     // A break at the end of a line leaves the line as it is when its line end stays the same.
-    if (!(column == length && pieces[0].empty() && end == newEnd)) {
+    if (!(column == length && pieces[0].text.empty() && pieces[0].end == end)) {
         EditedLine& line = Editable(at.line);
         line.text.resize(column);
-        line.text += pieces[0];
-        line.end = newEnd;
+        line.text += pieces[0].text;
+        line.end = pieces[0].end;
     }
 
     size_t first = m_lines.insert_many(static_cast<size_t>(at.line) + 1, static_cast<size_t>(added));
-    for (int i = 1; i < added; ++i)
-        m_lines[first + static_cast<size_t>(i - 1)] = NewLine(std::string(pieces[static_cast<size_t>(i)]), newEnd);
-    std::string last(pieces.back());
+    for (int i = 1; i < added; ++i) {
+        const Piece& piece = pieces[static_cast<size_t>(i)];
+        m_lines[first + static_cast<size_t>(i - 1)] = NewLine(std::string(piece.text), piece.end);
+    }
+    std::string last(pieces.back().text);
     const int lastColumn = static_cast<int>(last.size());
     last += tail;
     m_lines[first + static_cast<size_t>(added - 1)] = NewLine(std::move(last), end);
@@ -280,6 +306,25 @@ std::string CTextBuffer::Text(TextPosition from, TextPosition to) const
         text += Line(line);
     }
     text += "\r\n";
+    text += Line(to.line).substr(0, static_cast<size_t>(to.column));
+    return text;
+}
+
+std::string CTextBuffer::StoredText(TextPosition from, TextPosition to) const
+{
+    from = Clamp(from);
+    to = Clamp(to);
+    if (to < from)
+        std::swap(from, to);
+    if (from.line == to.line)
+        return Text(from, to);
+    auto endBytes = [](LineEnd end) { return end == LineEnd::CRLF ? "\r\n" : end == LineEnd::LF ? "\n" : ""; };
+    std::string text(Line(from.line).substr(static_cast<size_t>(from.column)));
+    text += endBytes(EndOf(from.line));
+    for (int line = from.line + 1; line < to.line; ++line) {
+        text += Line(line);
+        text += endBytes(EndOf(line));
+    }
     text += Line(to.line).substr(0, static_cast<size_t>(to.column));
     return text;
 }

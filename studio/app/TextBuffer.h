@@ -56,6 +56,12 @@ public:
     void Erase(TextPosition from, TextPosition to);
     // The text between two positions, lines joined by CR LF.
     std::string Text(TextPosition from, TextPosition to) const;
+    // The same with each line's own line end, so that InsertAsStored puts back exactly these
+    // bytes: what undo keeps of erased text.
+    std::string StoredText(TextPosition from, TextPosition to) const;
+    // Inserts text as StoredText gives it: only LF breaks a line, a CR right before it belongs to
+    // the line end, and each line keeps the end written. Returns the position after it.
+    TextPosition InsertAsStored(TextPosition at, std::string_view text);
     // Replaces the bytes of one line, keeping its line end and its bookmark; `text` breaks no line.
     void SetLine(int line, std::string_view text);
 
@@ -87,6 +93,15 @@ private:
         std::string text;
         LineEnd end = LineEnd::None;
     };
+    // A line of inserted text and the line end that follows it.
+    struct Piece {
+        std::string_view text;
+        LineEnd end = LineEnd::None;
+    };
+
+    // Puts the pieces in at a position: the first joins the text before it, the last the text
+    // after it, which keeps the line's own end. There are at least two.
+    TextPosition InsertPieces(TextPosition at, const std::vector<Piece>& pieces);
 
     std::string_view FileLine(LineRef line) const;
     LineEnd FileLineEnd(LineRef line) const;

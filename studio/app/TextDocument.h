@@ -3,6 +3,7 @@
 
 #include "Document.h"
 #include "TextBuffer.h"
+#include "TextSearch.h"
 
 #include <deque>
 #include <functional>
@@ -44,6 +45,14 @@ public:
     void DeleteBackward();
     void DeleteForward();
 
+    // Selects the next match after the selection (before it, searching up); false, with nothing
+    // changed, when there is none. *wrapped says whether the search went round the end.
+    bool FindNext(const CTextSearch& search, bool* wrapped = nullptr);
+    // Replaces the selection when it is a match, then selects the next match. True when it replaced.
+    bool ReplaceSelectedMatch(const CTextSearch& search, std::string_view with, bool* wrapped = nullptr);
+    // Replaces every match in the document as one step of undo; the number replaced.
+    int ReplaceAll(const CTextSearch& search, std::string_view with);
+
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     bool Undo();
@@ -70,10 +79,12 @@ public:
 private:
     struct Edit {
         TextPosition from;
-        std::string removed;
-        std::string inserted;
+        std::string removed;   // as the buffer's StoredText gives it
+        std::string inserted;  // as it was given to Insert
         TextPosition removedEnd;   // where the removed text ended before the edit
         TextPosition insertedEnd;  // where the inserted text ends after it
+        std::vector<Edit> parts;   // a step of many edits: done in order, undone in reverse
+        bool wholeLine = false;    // removed and inserted are the bytes of line from.line
     };
 
     void Replace(TextPosition from, TextPosition to, std::string_view text, bool typing);
