@@ -4,8 +4,8 @@
 
 #include "CommandRun.h"
 
-#include "IdeCall.h"
-#include "outline/OutlineDialog.h"
+#include "ide/IdeCall.h"
+#include "outline/dialog/OutlineDialog.h"
 
 CCommandRun::CCommandRun(IApplication* application)
     : m_application(application)

@@ -2,7 +2,7 @@
 // user chose in the outline dialog.
 #pragma once
 
-#include "addin/IdeInterfaces.h"
+#include "ide/IdeInterfaces.h"
 
 class COutlineDialog;
 

@@ -4,9 +4,9 @@
 
 #include "CommandRun.h"
 
-#include "IdeCall.h"
+#include "ide/IdeCall.h"
 #include "outline/KeywordTable.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 #include "settings/Settings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "CommandRun.h"
 
-#include "IdeCall.h"
+#include "ide/IdeCall.h"
 
 namespace {
 

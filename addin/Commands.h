@@ -2,7 +2,7 @@
 // application and debugger events (and do nothing with them).
 #pragma once
 
-#include "IdeInterfaces.h"
+#include "ide/IdeInterfaces.h"
 #include "Kodrin_tlb.h"
 
 class CCommands;

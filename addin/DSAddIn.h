@@ -1,7 +1,7 @@
 // The add-in object: the one class the module's factory creates, and what the IDE connects.
 #pragma once
 
-#include "IdeInterfaces.h"
+#include "ide/IdeInterfaces.h"
 #include "res/resource.h"
 
 class CCommands;

@@ -5,7 +5,7 @@
 
 #include "BenchCorpus.h"
 
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 
 #include <benchmark/benchmark.h>
 

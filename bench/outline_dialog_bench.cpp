@@ -5,7 +5,7 @@
 
 #include "BenchCorpus.h"
 
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>

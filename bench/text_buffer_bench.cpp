@@ -19,7 +19,7 @@ struct Heading {
     std::string text;
 };
 
-// The lines the Comment action heads, with the header each gets: every outline entry in row 1's
+// The lines the Comment action heads, with the header each gets: every outline entry in the function row's
 // colour, named by its text up to the first parenthesis.
 const std::vector<Heading>& Headings()
 {

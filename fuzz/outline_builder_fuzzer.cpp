@@ -3,7 +3,7 @@
 #include "stdafx.h"
 
 #include "outline/KeywordTable.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,7 +13,7 @@ CLineClassifier::CLineClassifier(const KeywordEntry* table)
 {
     for (int row = 0; row < KEYWORD_COUNT; ++row) {
         m_rows[row].color = table[row].color;
-        // Row 1's text is only a label: function definitions are found by the fallback below.
+        // The function row's text is only a label: function definitions are found by the fallback below.
         bool searched = row != ROW_FUNCTION && table[row].enabled;
         m_rows[row].pattern = searched ? m_scanner.Add(table[row].keyword, KeywordLength(table[row])) : -1;
     }
@@ -55,11 +55,11 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
 
     auto found = [&](int row) { return facts.First(m_rows[row].pattern); };
 
-    int p = found(0);
+    int p = found(ROW_DEFINE);
     if (p >= 0) {
         if (indented)
             return NO_MATCH_COLOR;
-        return Accept(line, facts, m_rows[0].color, p, false);
+        return Accept(line, facts, m_rows[ROW_DEFINE].color, p, false);
     }
 
     p = facts.First(m_include);
@@ -72,31 +72,31 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
         return Accept(line, facts, INCLUDE_COLOR, p, true);
     }
 
-    if ((p = found(2)) >= 0)
-        return Accept(line, facts, m_rows[2].color, p, false);
+    if ((p = found(ROW_IMPORT)) >= 0)
+        return Accept(line, facts, m_rows[ROW_IMPORT].color, p, false);
 
-    if ((p = found(3)) >= 0) {
+    if ((p = found(ROW_PRAGMA)) >= 0) {
         if (indented)
             return NO_MATCH_COLOR;
-        return Accept(line, facts, m_rows[3].color, p, false);
+        return Accept(line, facts, m_rows[ROW_PRAGMA].color, p, false);
     }
 
-    for (int row = 4; row <= 6; ++row) {
+    for (int row = ROW_MESSAGE_MAP; row <= ROW_ASM; ++row) {
         if ((p = found(row)) >= 0)
             return Accept(line, facts, m_rows[row].color, p, false);
     }
 
     const bool hasSemicolon = facts.Has(m_semicolon);
-    if ((p = found(7)) >= 0 && !hasSemicolon)
-        return Accept(line, facts, m_rows[7].color, p, false);
+    if ((p = found(ROW_CLASS)) >= 0 && !hasSemicolon)
+        return Accept(line, facts, m_rows[ROW_CLASS].color, p, false);
 
-    for (int row = 8; row <= 13; ++row) {
+    for (int row = ROW_STRUCT; row <= ROW_BEGIN_PROC; ++row) {
         if ((p = found(row)) >= 0)
             return Accept(line, facts, m_rows[row].color, p, false);
     }
 
     const int paren = facts.First(m_paren);
-    for (int row = 14; row <= 15; ++row) {
+    for (int row = ROW_PRIVATE; row <= ROW_PUBLIC; ++row) {
         if ((p = found(row)) >= 0 && paren >= 0)
             return Accept(line, facts, m_rows[row].color, p, false);
     }

@@ -63,7 +63,6 @@ public:
 
     // Chooses the fast path when the processor has it; tests force the plain loop.
     void SetVectorized(bool enable) { m_vectorized = enable && VectorSupported(); }
-    bool Vectorized() const { return m_vectorized; }
     static bool VectorSupported();
 
 private:

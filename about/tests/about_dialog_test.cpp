@@ -3,7 +3,7 @@
 #include "stdafx.h"
 
 #include "about/AboutDialog.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 #include "res/resource.h"
 
 #include "kodrin_test.h"

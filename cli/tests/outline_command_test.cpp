@@ -151,7 +151,7 @@ TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)
     kodrin::test::ScopedRegistryDir registry;
     KeywordEntry table[KEYWORD_COUNT];
     memcpy(table, g_keywordTable, sizeof(table));
-    table[7].enabled = FALSE;
+    table[ROW_CLASS].enabled = FALSE;
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr, REG_OPTION_NON_VOLATILE,
                              KEY_ALL_ACCESS, nullptr, &key, nullptr),

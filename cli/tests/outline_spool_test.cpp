@@ -3,7 +3,7 @@
 #include "stdafx.h"
 
 #include "cli/Spool.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 
 #include "kodrin_test.h"
 #include "outline_process.h"

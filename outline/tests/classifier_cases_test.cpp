@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pragma_indented", "  #pragma once", NO_MATCH_COLOR, false, nullptr},
         Case{"message_map", "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)", MESSAGE_MAP, false, nullptr},
         Case{"message_map_off", "BEGIN_MESSAGE_MAP(CMyDlg, CDialog)", NO_MATCH_COLOR, false,
-             [](KeywordEntry* t) { Disable(t, 4); }},
+             [](KeywordEntry* t) { Disable(t, ROW_MESSAGE_MAP); }},
         Case{"class", "class CMyDlg : public CDialog", CLASS, false, nullptr},
         Case{"class_with_semicolon", "class CForward;", NO_MATCH_COLOR, false, nullptr},
         Case{"class_end_of_word", "subclass Thing", CLASS, false, nullptr},
@@ -72,10 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"class_comment_before", "// class A", NO_MATCH_COLOR, false, nullptr},
         Case{"class_block_before", "/* x */ class A", NO_MATCH_COLOR, false, nullptr},
         Case{"class_white_stops", "class A", NO_MATCH_COLOR, false,
-             [](KeywordEntry* t) { t[7].color = NO_MATCH_COLOR; }},
+             [](KeywordEntry* t) { t[ROW_CLASS].color = NO_MATCH_COLOR; }},
         Case{"class_white_stops_fallback", "class A(int)", NO_MATCH_COLOR, false,
-             [](KeywordEntry* t) { t[7].color = NO_MATCH_COLOR; }},
-        Case{"class_off_falls_to_function", "class A(int x)", FUNCTION, false, [](KeywordEntry* t) { Disable(t, 7); }},
+             [](KeywordEntry* t) { t[ROW_CLASS].color = NO_MATCH_COLOR; }},
+        Case{"class_off_falls_to_function", "class A(int x)", FUNCTION, false, [](KeywordEntry* t) { Disable(t, ROW_CLASS); }},
         Case{"struct_with_semicolon", "    struct point p;", STRUCT, false, nullptr},
         Case{"case", "    case 5:", CASE, false, nullptr},
         Case{"public_needs_paren", "public: int x", NO_MATCH_COLOR, false, nullptr},
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"function_quote_before_paren", "\"(", NO_MATCH_COLOR, false, nullptr},
         Case{"long_keyword_field_without_nul", "abcdefghijklmnopqrstuvwxyz012345 and more", 0x00123456, false,
              [](KeywordEntry* t) {
-                 memcpy(t[2].keyword, "abcdefghijklmnopqrstuvwxyz012345", 32);
-                 t[2].color = 0x00123456;
+                 memcpy(t[ROW_IMPORT].keyword, "abcdefghijklmnopqrstuvwxyz012345", 32);
+                 t[ROW_IMPORT].color = 0x00123456;
              }}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -43,7 +43,7 @@ COLORREF ReferenceClassify(const std::string& line, bool& isInclude, const Keywo
         return anchor >= 0;
     };
 
-    if (select(0))
+    if (select(ROW_DEFINE))
         return indented ? NO_MATCH_COLOR : finalChecks();
     if ((anchor = Find(line, "#include")) >= 0) {
         isInclude = true;
@@ -55,21 +55,21 @@ COLORREF ReferenceClassify(const std::string& line, bool& isInclude, const Keywo
         includeCandidate = true;
         return finalChecks();
     }
-    if (select(2))
+    if (select(ROW_IMPORT))
         return finalChecks();
-    if (select(3))
+    if (select(ROW_PRAGMA))
         return indented ? NO_MATCH_COLOR : finalChecks();
-    for (int row = 4; row <= 6; ++row) {
+    for (int row = ROW_MESSAGE_MAP; row <= ROW_ASM; ++row) {
         if (select(row))
             return finalChecks();
     }
-    if (select(7) && Find(line, ";") < 0)
+    if (select(ROW_CLASS) && Find(line, ";") < 0)
         return finalChecks();
-    for (int row = 8; row <= 13; ++row) {
+    for (int row = ROW_STRUCT; row <= ROW_BEGIN_PROC; ++row) {
         if (select(row))
             return finalChecks();
     }
-    for (int row = 14; row <= 15; ++row) {
+    for (int row = ROW_PRIVATE; row <= ROW_PUBLIC; ++row) {
         if (select(row) && Find(line, "(") >= 0)
             return finalChecks();
     }

@@ -75,9 +75,9 @@ TEST_F(SettingsStore, ColorsReplaceAsManyBytesAsTheyHave)
     KeywordEntry row = {"mine", 0x00123456, 0};
     SetValue(KODRIN_VALUE_COLORS, REG_BINARY, std::string(reinterpret_cast<const char*>(&row), sizeof(row)));
     LoadSettings();
-    EXPECT_STREQ(g_keywordTable[0].keyword, "mine");
-    EXPECT_EQ(g_keywordTable[0].color, 0x00123456u);
-    EXPECT_EQ(g_keywordTable[0].enabled, 0);
+    EXPECT_STREQ(g_keywordTable[ROW_DEFINE].keyword, "mine");
+    EXPECT_EQ(g_keywordTable[ROW_DEFINE].color, 0x00123456u);
+    EXPECT_EQ(g_keywordTable[ROW_DEFINE].enabled, 0);
     EXPECT_EQ(memcmp(g_keywordTable + 1, g_defaultKeywordTable + 1, sizeof(KeywordEntry) * 15), 0);
 
     // A value longer than the table is ignored whole.

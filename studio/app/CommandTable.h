@@ -37,7 +37,6 @@ public:
     // A new add-in's cookie: never 0, never given twice.
     LONG NewCookie(std::string progId);
     CAddInRecord* AddIn(LONG cookie);
-    const std::vector<CAddInRecord>& AddIns() const { return m_addIns; }
     // Keeps the dispatch object (with a reference of its own) and the bitmaps for the add-in.
     bool SetAddInInfo(LONG cookie, HINSTANCE instance, IDispatch* dispatch, LONG medium, LONG large);
     // Forgets the add-in, its commands and its dispatch object.

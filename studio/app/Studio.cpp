@@ -65,11 +65,6 @@ void CStudio::Fire(Event event)
     }
 }
 
-std::shared_ptr<CDocument> CStudio::ActiveShared() const
-{
-    return Find(m_active);
-}
-
 std::shared_ptr<CDocument> CStudio::Find(const CDocument* document) const
 {
     for (const auto& open : m_documents) {

@@ -53,7 +53,6 @@ public:
     const std::vector<std::shared_ptr<CDocument>>& Documents() const { return m_documents; }
     // The document of the active window; null when no window is open.
     CDocument* Active() const { return m_active; }
-    std::shared_ptr<CDocument> ActiveShared() const;
     std::shared_ptr<CDocument> Find(const CDocument* document) const;
 
     // Opens a file in a window and makes it active; a file already open is only activated. Auto

@@ -25,7 +25,6 @@ public:
 
     // The caret is where typing goes; the anchor is the other end of the selection.
     TextPosition Caret() const { return m_caret; }
-    TextPosition Anchor() const { return m_anchor; }
     bool HasSelection() const { return !(m_caret == m_anchor); }
     TextPosition SelectionStart() const { return m_caret < m_anchor ? m_caret : m_anchor; }
     TextPosition SelectionEnd() const { return m_caret < m_anchor ? m_anchor : m_caret; }

@@ -7,7 +7,7 @@
 #include <afxtempl.h>
 #include <afxwin.h>
 
-#include "ColorListBox.h"
+#include "controls/ColorListBox.h"
 #include "OutlineAction.h"
 
 class COutlineDialog : public CDialog {
@@ -20,9 +20,6 @@ public:
     BOOL BuildOutline(CString path);
     void SetDocumentName(const CString& name) { m_strDocumentName = name; }
 
-    // The rules for one line; reads no dialog state.
-    COLORREF ClassifyLine(const CString& line, bool& isInclude) const;
-    BOOL IsCommentLine(CString line) const;
     void AddOutlineEntry(CString text, int line, COLORREF color, bool isInclude);
 
     CString GetSelectedText() const { return m_strSelectedText; }

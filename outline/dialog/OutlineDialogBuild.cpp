@@ -1,12 +1,11 @@
-// Building the outline: one pass over the file, counting its lines and classifying each one.
+// The outline dialog's side of the build: its file read once into its lists, and the counts.
 #include "stdafx.h"
 
 #include "OutlineDialog.h"
 
-#include "KeywordTable.h"
-#include "LineClassifier.h"
-#include "OutlineBuild.h"
-#include "OutlineText.h"
+#include "outline/KeywordTable.h"
+#include "outline/OutlineBuild.h"
+#include "outline/OutlineText.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -87,20 +86,6 @@ void COutlineDialog::ReportFileError(const CString& path, CFileException* error)
     CString message;
     message.Format("Kodrin cannot read the file\n%s\n\n%s", static_cast<LPCTSTR>(path), reason);
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-}
-
-COLORREF COutlineDialog::ClassifyLine(const CString& line, bool& isInclude) const
-{
-    CLineClassifier classifier(g_keywordTable);
-    return classifier.Classify(line, static_cast<size_t>(line.GetLength()), isInclude);
-}
-
-BOOL COutlineDialog::IsCommentLine(CString line) const
-{
-    line.TrimLeft(" \t\r\n\v\f");
-    if (line.Left(2) == "//")
-        return TRUE;
-    return line.Find("/*") >= 0 && line.Find("*/") >= 0;
 }
 
 void COutlineDialog::AddOutlineEntry(CString text, int line, COLORREF color, bool isInclude)

@@ -2,7 +2,7 @@
 // entries and includes, and what a file error leaves.
 #include "stdafx.h"
 
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 
 #include "kodrin_test.h"
 

@@ -4,6 +4,7 @@
 #include "studio_process.h"
 
 #include "kodrin_test.h"
+#include "outline/KeywordTable.h"
 
 #include <windows.h>
 
@@ -76,8 +77,8 @@ TEST_F(OptionsInTheStudio, ClearingClassInTheSheetTakesTheClassLinesOutOfTheOutl
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string colors = StoredValue("Colors");
     ASSERT_EQ(colors.size(), 640u);
-    const int ROW_CLASS = 7, ENABLED = 36;
-    for (int row = 0; row < 16; ++row)
+    const int ENABLED = 36;  // the byte of a row's flag in its 40
+    for (int row = 0; row < KEYWORD_COUNT; ++row)
         EXPECT_EQ(colors[40 * row + ENABLED], row == ROW_CLASS ? 0 : 1) << "row " << row;
     EXPECT_EQ(StoredValue("Comment"), "<missing>");
 }

@@ -4,9 +4,9 @@
 #include "stdafx.h"
 
 #include "outline/KeywordTable.h"
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 #include "res/resource.h"
-#include "settings/OptionPropertySheet.h"
+#include "options/OptionPropertySheet.h"
 #include "settings/Settings.h"
 
 #include "kodrin_test.h"
@@ -36,7 +36,6 @@ const char SOURCE[] = "class CThing\n"
                       "    public Size()\n"
                       "    private Grow()\n";
 
-const int ROW_DEFINE = 0, ROW_CLASS = 7, ROW_PRIVATE = 14, ROW_PUBLIC = 15;
 const int WHITE_BOX = 47, RED_BOX = 8;  // of the colour dialog's 48 basic colours
 const COLORREF ALMOST_WHITE = RGB(254, 254, 254), RED = RGB(255, 0, 0);
 
@@ -315,7 +314,7 @@ TEST_F(OptionsSheetTest, ClearingEveryBoxLeavesRowOnesFlagAsItWas)
                 Click(GetDlgItem(page, id));
             Click(GetDlgItem(sheet, IDOK));
         }});
-        // Function definitions are found whatever row 1's flag says.
+        // Function definitions are found whatever the function row's flag says.
         EXPECT_EQ(listed, (std::vector<std::string>{"void CThing::Run()"}));
         std::vector<KeywordEntry> rows = StoredRows();
         ASSERT_EQ(rows.size(), size_t(KEYWORD_COUNT));

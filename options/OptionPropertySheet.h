@@ -5,7 +5,7 @@
 
 #include <afxdlgs.h>
 
-#include "outline/ColorListBox.h"
+#include "controls/ColorListBox.h"
 #include "outline/KeywordTable.h"
 
 class COptionPropertyPage1 : public CPropertyPage {
@@ -20,7 +20,7 @@ public:
     BOOL m_bShow[CHECK_COUNT];
 
     // The keyword table row each box switches; the last two run against the row order.
-    static const int s_rows[CHECK_COUNT];
+    static const KeywordRow s_rows[CHECK_COUNT];
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

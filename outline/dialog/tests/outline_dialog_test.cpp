@@ -2,7 +2,7 @@
 // between runs, the list following a resize, and the entries drawn in their rows' colours.
 #include "stdafx.h"
 
-#include "outline/OutlineDialog.h"
+#include "outline/dialog/OutlineDialog.h"
 #include "res/resource.h"
 #include "settings/Settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "OptionPropertySheet.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "res/resource.h"
 
 namespace {
@@ -39,7 +39,13 @@ bool ApplyTemplate(CPropertyPage& page, const CString& text, CString& target, co
 
 IMPLEMENT_DYNCREATE(COptionPropertyPage1, CPropertyPage)
 
-const int COptionPropertyPage1::s_rows[CHECK_COUNT] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 14};
+// The boxes in the order of their ids (IDC_SHOW_DEFINE + i). That is the table's order but for two
+// things: the function row has no box (its rule is the fallback and is never switched off), and the
+// page's template gives "public" the id before "private", where the table has private before public.
+const KeywordRow COptionPropertyPage1::s_rows[CHECK_COUNT] = {
+    ROW_DEFINE,   ROW_IMPORT, ROW_PRAGMA, ROW_MESSAGE_MAP,     ROW_INTERFACE,  ROW_ASM,    ROW_CLASS, ROW_STRUCT,
+    ROW_TEMPLATE, ROW_CASE,   ROW_EXTERN, ROW_USING_NAMESPACE, ROW_BEGIN_PROC, ROW_PUBLIC, ROW_PRIVATE,
+};
 
 COptionPropertyPage1::COptionPropertyPage1()
     : CPropertyPage(IDD_OPTIONS_DISPLAY)

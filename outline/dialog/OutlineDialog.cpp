@@ -6,7 +6,7 @@
 
 #include "about/AboutDialog.h"
 #include "res/resource.h"
-#include "settings/OptionPropertySheet.h"
+#include "options/OptionPropertySheet.h"
 #include "settings/Settings.h"
 
 COutlineDialog::COutlineDialog(CWnd* parent)
