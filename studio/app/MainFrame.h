@@ -3,6 +3,8 @@
 // closing documents and quitting raise.
 #pragma once
 
+#include "FindReplace.h"
+#include "MainMenu.h"
 #include "StatusBar.h"
 #include "Studio.h"
 #include "StudioWindow.h"
@@ -29,8 +31,11 @@ public:
 
     bool Create(const RECT& rect);
     // Keys that are commands wherever the focus is in the frame (Ctrl+S, F2 …): the views offer
-    // each key here first. True when the key was a command.
+    // each key here first, and the frame's accelerators decide. True when the key was a command.
     bool HandleKey(UINT key);
+    // What the message loop asks before it dispatches a message: the Find dialog's keys go to it.
+    // True when the message was taken.
+    bool PreTranslateMessage(MSG* msg);
 
     // How add-in commands run (by name, as their buttons do), and what happens before the frame
     // goes at the end (the add-ins are disconnected).
@@ -49,14 +54,16 @@ public:
     CStatusBar& StatusBar() { return m_statusBar; }
     CToolbar& Toolbar() { return m_toolbar; }
     HWND ActiveView() const;
+    HWND FindDialog() const { return m_find.Dialog(); }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // IStudioListener
-    void OnDocumentOpened(CDocument& document) override { AddView(document); }
+    void OnDocumentOpened(CDocument& document) override;
     void OnNewDocument(CDocument& document) override { AddView(document); }
+    void OnDocumentSaved(CDocument& document) override;
     void OnDocumentClosed(CDocument& document) override;
     void OnWindowActivated(CDocument& document) override;
     void OnDocumentChanged(CDocument& document) override;
@@ -74,8 +81,19 @@ private:
     void ShowButtonStatus(const std::string& text);
     void TakeFocusBack();
 
+    // MF_GRAYED or MF_CHECKED, as the command's menu item shows it.
+    UINT CommandState(UINT id) const;
+    void EditCommand(CTextDocument& text, UINT id);
+    void ToggleView(UINT id);
+    void RememberRecent(const std::string& path);
+    void OnFindMessage(const FINDREPLACEA& request);
+    std::string SearchTextFromSelection() const;
+
     void OpenWithDialog();
+    void OpenRecent(const std::string& path);
     void SaveActive();
+    void SaveActiveAs();
+    void About();
     void CloseActive();
     void GoToLine();
     CStudio::SaveAnswer AskToSave(CDocument& document);
@@ -83,6 +101,9 @@ private:
     CTextDocument* ActiveText() const;
 
     CStudio& m_studio;
+    CMainMenu m_menu;
+    HACCEL m_accelerators = nullptr;
+    CFindReplace m_find;
     CToolbar m_toolbar;
     CTabStrip m_tabs;
     CStatusBar m_statusBar;
@@ -93,7 +114,12 @@ private:
     std::deque<std::string> m_postedCommands;
     std::function<HRESULT(const std::string&)> m_runCommand;
     std::function<void()> m_shutDown;
+    std::vector<std::string> m_recentToRemember;
     std::string m_message = "Ready";
     bool m_refreshPosted = false;
     bool m_closing = false;
+    bool m_translatingKey = false;  // a command an accelerator sends now runs once the key is done
+    bool m_showToolbar = true;
+    bool m_showStatusBar = true;
+    bool m_showLineNumbers = true;
 };

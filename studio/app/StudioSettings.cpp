@@ -1,12 +1,17 @@
 #include "StudioSettings.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <cstring>
 #include <winreg.h>
 
 namespace {
 
 const char kAddIns[] = "Software\\Kodrin Studio\\Add-ins";
 const char kToolbar[] = "Software\\Kodrin Studio\\Toolbar";
+const char kRecent[] = "Software\\Kodrin Studio\\Recent File List";
+const char kView[] = "Software\\Kodrin Studio\\View";
 
 class RegistryKey {
 public:
@@ -40,6 +45,26 @@ public:
     {
         if (m_key)
             RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    std::string ReadString(const char* name) const
+    {
+        char text[4096];
+        DWORD type = 0, size = sizeof text;
+        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+            type != REG_SZ || size == 0)
+            return std::string();
+        return std::string(text, strnlen(text, size));
+    }
+    void WriteString(const char* name, const std::string& value) const
+    {
+        if (m_key)
+            RegSetValueExA(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>(value.size() + 1));
+    }
+    void DeleteValue(const char* name) const
+    {
+        if (m_key)
+            RegDeleteValueA(m_key, name);
     }
 
 private:
@@ -127,4 +152,44 @@ void CStudioSettings::SetToolbarButtons(const std::vector<std::string>& commands
     data += '\0';
     RegSetValueExA(toolbar.get(), "Buttons", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
                    static_cast<DWORD>(data.size()));
+}
+
+std::vector<std::string> CStudioSettings::RecentFiles()
+{
+    std::vector<std::string> files;
+    RegistryKey recent(kRecent, false);
+    for (size_t i = 1; i <= kRecentFiles; ++i) {
+        std::string file = recent.ReadString(("File" + std::to_string(i)).c_str());
+        if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    return files;
+}
+
+void CStudioSettings::AddRecentFile(const std::string& path)
+{
+    if (path.empty() || path.size() >= 4096)
+        return;
+    std::vector<std::string> files = RecentFiles();
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    files.resize(std::min(files.size(), kRecentFiles));
+    RegistryKey recent(kRecent, true);
+    for (size_t i = 1; i <= kRecentFiles; ++i) {
+        std::string name = "File" + std::to_string(i);
+        if (i <= files.size())
+            recent.WriteString(name.c_str(), files[i - 1]);
+        else
+            recent.DeleteValue(name.c_str());
+    }
+}
+
+bool CStudioSettings::ViewOption(const char* name, bool fallback)
+{
+    return RegistryKey(kView, false).ReadDword(name, fallback ? 1 : 0) != 0;
+}
+
+void CStudioSettings::SetViewOption(const char* name, bool on)
+{
+    RegistryKey(kView, true).WriteDword(name, on ? 1 : 0);
 }

@@ -2,6 +2,8 @@
 //   Add-ins\<ProgID>  "Enabled" and "Connected" (DWORD 0 or 1): load it at start; it has been
 //                     connected before, so it is not told that this is its first time
 //   Toolbar           "Buttons" (REG_MULTI_SZ): the commands that have a toolbar button, in order
+//   Recent File List  "File1" … "File8" (REG_SZ): the files opened last, the latest first
+//   View              "Line Numbers", "Status Bar", "Toolbar" (DWORD 0 or 1): what the windows show
 // Each call opens the key, reads or writes, and closes it; a failing registry reads as defaults.
 #pragma once
 
@@ -18,4 +20,12 @@ public:
 
     static std::vector<std::string> ToolbarButtons();
     static void SetToolbarButtons(const std::vector<std::string>& commands);
+
+    static constexpr size_t kRecentFiles = 8;
+    static std::vector<std::string> RecentFiles();
+    // Puts the file first, once, and lets the oldest go beyond kRecentFiles.
+    static void AddRecentFile(const std::string& path);
+
+    static bool ViewOption(const char* name, bool fallback);
+    static void SetViewOption(const char* name, bool on);
 };

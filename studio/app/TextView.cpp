@@ -76,7 +76,16 @@ int CTextView::VisibleLines() const
 
 int CTextView::GutterWidth() const
 {
-    return kMarkWidth + (Digits(m_document.LineCount()) + 1) * m_charWidth;
+    return kMarkWidth + (m_lineNumbers ? (Digits(m_document.LineCount()) + 1) * m_charWidth : 2);
+}
+
+void CTextView::SetLineNumbers(bool shown)
+{
+    if (shown == m_lineNumbers)
+        return;
+    m_lineNumbers = shown;
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CTextView::DocumentChanged()
@@ -149,6 +158,8 @@ void CTextView::PaintGutter(HDC dc, int line, int y)
         DeleteObject(fill);
         DeleteObject(edge);
     }
+    if (!m_lineNumbers)
+        return;
     std::string number = std::to_string(line + 1);
     SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
     SetBkColor(dc, GetSysColor(COLOR_3DFACE));

@@ -14,6 +14,9 @@ public:
     // view when it moved.
     void DocumentChanged();
 
+    // Whether the gutter numbers the lines; its bookmark column stays either way.
+    void SetLineNumbers(bool shown);
+
     // The first line shown and how many fit, for tests and the status bar.
     int TopLine() const { return m_topLine; }
     int VisibleLines() const;
@@ -44,6 +47,7 @@ private:
     int m_lineHeight = 16;
     int m_charWidth = 8;
     bool m_source = false;  // C or C++: tinted
+    bool m_lineNumbers = true;
     bool m_focused = false;
     bool m_selecting = false;  // the left button is down in the text
     bool m_followCaret = false;

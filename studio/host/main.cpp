@@ -151,6 +151,8 @@ int main(int argc, char** argv)
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (frame.PreTranslateMessage(&message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }

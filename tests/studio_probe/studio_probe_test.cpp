@@ -104,9 +104,10 @@ TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
                           {"--addin", "StudioProbe.AddIn.1", "--addin", "StudioProbe.Rival.1"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     // The button shows the first glyph of the probe's strip 128: fourteen red and fourteen blue
-    // pixels, colours the studio's own glyphs do not have.
-    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0xFF0000, 60), 14);
-    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0x0000FF, 60), 14);
+    // pixels, colours the studio's own glyphs do not have, in the top rows (caption, menu bar and
+    // toolbar).
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0xFF0000, 80), 14);
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0x0000FF, 80), 14);
     std::vector<std::string> report = Report();
     std::vector<std::string> wanted = {"connect first=-1 added=-1", "rival added=0", "rival disconnect last=0",
                                        "rival released", "run"};

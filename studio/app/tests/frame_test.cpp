@@ -4,6 +4,9 @@
 #include "studio/app/FileDialogs.h"
 #include "studio/app/ImageDocument.h"
 #include "studio/app/MainFrame.h"
+#include "studio/app/StatusBar.h"
+#include "studio/app/TextClipboard.h"
+#include "studio/app/Toolbar.h"
 #include "studio/app/TextDocument.h"
 #include "studio/app/TextView.h"
 #include "studio/app/resource.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -80,6 +84,44 @@ protected:
         }
         return false;
     }
+
+    // Starts something that opens a menu or a dialog, then runs one step each time the studio
+    // waits for input; a menu still open after the last step is closed.
+    void Drive(const std::function<void()>& start, std::vector<std::function<void()>> steps)
+    {
+        size_t next = 0;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            if (next < steps.size()) {
+                steps[next++]();
+                return;
+            }
+            EndMenu();
+        });
+        start();
+        kodrin::ui::ProcessPending();
+        EXPECT_EQ(next, steps.size()) << "the menu closed before every step had run";
+    }
+    // The message loop of the studio: the Find dialog's keys go to it.
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (m_frame->PreTranslateMessage(&msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        kodrin::ui::ProcessPending();
+    }
+    HMENU Popup(int place) { return GetSubMenu(GetMenu(m_frame->Hwnd()), place); }
+    std::string ItemText(HMENU menu, int index)
+    {
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(index), text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+    bool Grayed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+    bool Checked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
     TempDir m_dir;
     CStudio m_studio;
@@ -410,6 +452,211 @@ TEST_F(Frame, ALargeFileOpensScrollsAndTakesThousandsOfInsertions)
     Keys("ctrl+end");
     EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln " + std::to_string(lines + headers + 2) + ", Col 1");
     EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "Modified");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Frame, TheMenuBarHoldsEveryCommandAndRunsThemByKeyboardAndMouse)
+{
+    HMENU bar = GetMenu(m_frame->Hwnd());
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> titles;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        titles.push_back(ItemText(bar, i));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+
+    // Alt+F, N: a new document.
+    Drive([] { kodrin::ui::PressKeys("alt+f"); }, {[] { kodrin::ui::PressKeys("n"); }});
+    ASSERT_NE(m_studio.Active(), nullptr);
+    EXPECT_EQ(m_studio.Active()->Name(), "Text1");
+    // The mouse: Edit, then Select All, after some typing.
+    kodrin::ui::TypeText("one two");
+    kodrin::ui::ProcessPending();
+    auto* text = static_cast<CTextDocument*>(m_studio.Active());
+    RECT title, item;
+    ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), bar, MENU_EDIT, &title));
+    Drive([&] { kodrin::ui::ClickAt(POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2}); },
+          {[&] {
+              int index = -1;
+              for (int i = 0; i < GetMenuItemCount(Popup(MENU_EDIT)); ++i) {
+                  if (GetMenuItemID(Popup(MENU_EDIT), i) == ID_EDIT_SELECT_ALL)
+                      index = i;
+              }
+              ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), Popup(MENU_EDIT), static_cast<UINT>(index), &item));
+              kodrin::ui::ClickAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+          }});
+    EXPECT_EQ(text->SelectedText(), "one two");
+    // The keys of the README stay, beside the menu: Ctrl+Z undoes the typing.
+    Keys("ctrl+z");
+    EXPECT_EQ(text->Buffer().Save(), "");
+    EXPECT_EQ(GetFocus(), m_frame->ActiveView()) << "the view has the keys again";
+}
+
+TEST_F(Frame, ACommandThatCannotRunIsGrayedAndItsKeyDoesNothing)
+{
+    CTextDocument& document = OpenText("a.txt", "alpha\n");
+    HMENU edit = Popup(MENU_EDIT);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MENU_EDIT);
+    EXPECT_TRUE(Grayed(edit, ID_EDIT_UNDO)) << "nothing to undo";
+    EXPECT_TRUE(Grayed(edit, ID_EDIT_COPY)) << "nothing selected";
+    EXPECT_TRUE(Grayed(edit, ID_NEXT_BOOKMARK)) << "no bookmarks";
+    EXPECT_FALSE(Grayed(edit, ID_EDIT_SELECT_ALL));
+    // Grayed, Ctrl+C copies nothing and types nothing.
+    PutTextOnClipboard(m_frame->Hwnd(), "before");
+    Keys("ctrl+c");
+    std::string clip;
+    ASSERT_TRUE(TextFromClipboard(m_frame->Hwnd(), clip));
+    EXPECT_EQ(clip, "before");
+    EXPECT_FALSE(document.IsModified());
+    // Once there is something to undo, Undo is there to choose.
+    kodrin::ui::TypeText("x");
+    kodrin::ui::ProcessPending();
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MENU_EDIT);
+    EXPECT_FALSE(Grayed(edit, ID_EDIT_UNDO));
+    Drive([] { kodrin::ui::PressKeys("alt+e"); }, {[] { kodrin::ui::PressKeys("u"); }});
+    EXPECT_EQ(document.Buffer().Save(), "alpha\n");
+}
+
+TEST_F(Frame, CutCopyAndPasteGoThroughTheClipboard)
+{
+    CTextDocument& document = OpenText("clip.txt", "first line\nsecond\n");
+    Keys("shift+end ctrl+c");
+    std::string clip;
+    ASSERT_TRUE(TextFromClipboard(m_frame->Hwnd(), clip));
+    EXPECT_EQ(clip, "first line");
+    Keys("ctrl+end ctrl+v");
+    EXPECT_EQ(document.Buffer().Save(), "first line\nsecond\nfirst line");
+    // Across lines the clipboard gets CR LF; Cut takes the text away, Paste puts it back.
+    document.Select({0, 6}, {1, 3});
+    Keys("ctrl+x");
+    ASSERT_TRUE(TextFromClipboard(m_frame->Hwnd(), clip));
+    EXPECT_EQ(clip, "line\r\nsec");
+    EXPECT_EQ(document.Buffer().Save(), "first ond\nfirst line");
+    Keys("shift+insert");
+    EXPECT_EQ(document.Buffer().Save(), "first line\nsecond\nfirst line");
+}
+
+TEST_F(Frame, FindReplaceAndTheKeysThatFindAgain)
+{
+    CTextDocument& document = OpenText("find.cpp", "int count;\ncount = count + 1;\nreturn Count;\n");
+    Keys("ctrl+f");
+    HWND dialog = m_frame->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog), "Find");
+    kodrin::ui::TypeText("count");
+    Pump();
+    kodrin::ui::PressKeys("enter");
+    Pump();
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 4}));
+    // F3 finds the next, from the dialog as from the text; Shift+F3 the one before.
+    kodrin::ui::PressKeys("f3");
+    Pump();
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{1, 0}));
+    kodrin::ui::PressKeys("esc");
+    Pump();
+    EXPECT_EQ(m_frame->FindDialog(), nullptr);
+    EXPECT_EQ(GetFocus(), m_frame->ActiveView());
+    Keys("f3 f3");
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{2, 7})) << "Count, any case";
+    Keys("f3");
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 4})) << "round the end";
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Passed the end of the document");
+    Keys("shift+f3");
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{2, 7}));
+
+    // Replace All, with whole words and case: one step of undo.
+    Keys("ctrl+h");
+    dialog = m_frame->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog), "Replace");
+    SetDlgItemTextA(dialog, 0x0480, "count");
+    SetDlgItemTextA(dialog, 0x0481, "total");
+    CheckDlgButton(dialog, 0x0411, BST_CHECKED);
+    kodrin::ui::Click(GetDlgItem(dialog, 0x0401));
+    Pump();
+    EXPECT_EQ(document.Buffer().Save(), "int total;\ntotal = total + 1;\nreturn Count;\n");
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Replaced 3 occurrences");
+    kodrin::ui::Click(GetDlgItem(dialog, IDCANCEL));
+    Pump();
+    Keys("ctrl+z");
+    EXPECT_EQ(document.Buffer().Save(), "int count;\ncount = count + 1;\nreturn Count;\n");
+}
+
+TEST_F(Frame, TheViewMenuShowsAndHidesAndTheChoiceIsKept)
+{
+    OpenText("v.txt", "text\n");
+    HMENU view = Popup(MENU_VIEW);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), MENU_VIEW);
+    for (UINT id : {ID_VIEW_LINE_NUMBERS, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR})
+        EXPECT_TRUE(Checked(view, id)) << id;
+    RECT before;
+    GetWindowRect(m_frame->ActiveView(), &before);
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("s"); }});
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("t"); }});
+    EXPECT_FALSE(IsWindowVisible(m_frame->StatusBar().Hwnd()));
+    EXPECT_FALSE(IsWindowVisible(m_frame->Toolbar().Hwnd()));
+    RECT after;
+    GetWindowRect(m_frame->ActiveView(), &after);
+    EXPECT_EQ((after.bottom - after.top) - (before.bottom - before.top), CToolbar::Height() + CStatusBar::Height());
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), MENU_VIEW);
+    EXPECT_FALSE(Checked(view, ID_VIEW_STATUS_BAR));
+    // A new frame shows what the last one did.
+    m_frame.reset();
+    m_frame = std::make_unique<CMainFrame>(m_studio);
+    ASSERT_TRUE(m_frame->Create(RECT{0, 0, 1024, 768}));
+    ShowWindow(m_frame->Hwnd(), SW_SHOW);
+    kodrin::ui::ProcessPending();
+    EXPECT_FALSE(IsWindowVisible(m_frame->StatusBar().Hwnd()));
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("s"); }});
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("t"); }});
+}
+
+TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
+{
+    std::vector<std::string> ran;
+    m_frame->SetCommandRunner([&](const std::string& name) {
+        ran.push_back(name);
+        return S_OK;
+    });
+    LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
+    ASSERT_TRUE(m_studio.Commands().Add("Probe & Check\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    OpenText("one.txt", "1\n");
+    OpenText("two.txt", "2\n");
+    kodrin::ui::ProcessPending();
+
+    HMENU tools = Popup(MENU_TOOLS);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools), MENU_TOOLS);
+    ASSERT_EQ(GetMenuItemCount(tools), 3);
+    EXPECT_EQ(ItemText(tools, 0), "Probe && Check") << "the command by its name, no mnemonic";
+    EXPECT_EQ(ItemText(tools, 2), "&Customize...");
+    // Opened, the first item is selected; down goes over the separator to Customize and round.
+    Drive([] { kodrin::ui::PressKeys("alt+t"); }, {[] { kodrin::ui::PressKeys("down"); }, [] { kodrin::ui::PressKeys("down"); },
+                                                  [] { kodrin::ui::PressKeys("enter"); }});
+    EXPECT_EQ(ran, std::vector<std::string>{"Probe & Check"});
+
+    HMENU window = Popup(MENU_WINDOW);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), MENU_WINDOW);
+    int count = GetMenuItemCount(window);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(ItemText(window, 3), "&1 one.txt");
+    EXPECT_EQ(ItemText(window, 4), "&2 two.txt");
+    EXPECT_TRUE(GetMenuState(window, 4, MF_BYPOSITION) & MF_CHECKED) << "the active one";
+    Drive([] { kodrin::ui::PressKeys("alt+w"); }, {[] { kodrin::ui::PressKeys("1"); }});
+    EXPECT_EQ(m_studio.Active()->Name(), "one.txt");
+
+    // Both files are the recent ones, the last opened first; choosing one opens it again.
+    HMENU file = Popup(MENU_FILE);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), MENU_FILE);
+    EXPECT_EQ(ItemText(file, 6), "&1 " + m_dir.file("two.txt"));
+    EXPECT_EQ(ItemText(file, 7), "&2 " + m_dir.file("one.txt"));
+    m_studio.CloseAll(CStudio::CloseChoice::Discard);
+    kodrin::ui::ProcessPending();
+    Drive([] { kodrin::ui::PressKeys("alt+f"); }, {[] { kodrin::ui::PressKeys("2"); }});
+    kodrin::ui::ProcessPending();
+    ASSERT_NE(m_studio.Active(), nullptr);
+    EXPECT_EQ(m_studio.Active()->Name(), "one.txt");
 }
 
 } // namespace
