@@ -3,6 +3,8 @@
 #include "MainFrame.h"
 #include "TextLayout.h"
 
+#include <kodrin_selection.h>
+
 #include <algorithm>
 #include <string>
 
@@ -310,6 +312,12 @@ TextPosition CTextView::PositionAt(int x, int y) const
     return {line, layout::ByteColumnAt(m_document.Buffer().Line(line), column)};
 }
 
+void CTextView::OfferPrimary()
+{
+    if (m_document.HasSelection())
+        kodrin::SetPrimarySelection(m_document.SelectedText());
+}
+
 void CTextView::MoveCaret(TextPosition to, bool extend, bool keepColumn)
 {
     if (!keepColumn)
@@ -492,6 +500,7 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         while (end > start && (line[static_cast<size_t>(end - 1)] == ' ' || line[static_cast<size_t>(end - 1)] == '\t'))
             --end;
         m_document.Select({at.line, start}, {at.line, end});
+        OfferPrimary();
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -504,8 +513,19 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_selecting) {
             m_selecting = false;
             ReleaseCapture();
+            OfferPrimary();
         }
         return 0;
+    case WM_MBUTTONDOWN: {
+        // The middle button pastes what was last selected with the mouse, here or elsewhere.
+        SetFocus(m_hwnd);
+        std::string text;
+        if (!kodrin::GetPrimarySelection(text))
+            return 0;
+        MoveCaret(PositionAt(XOf(lParam), YOf(lParam)), false);
+        m_document.ReplaceSelection(text);
+        return 0;
+    }
     case WM_CAPTURECHANGED:
         m_selecting = false;
         return 0;

@@ -34,6 +34,8 @@ private:
     bool OnKeyDown(UINT key);
     void OnChar(char c);
     void MoveCaret(TextPosition to, bool extend, bool keepColumn = false);
+    // A selection made with the mouse becomes the primary selection, as X programs share it.
+    void OfferPrimary();
     TextPosition PositionAt(int x, int y) const;
     void ScrollTo(int topLine, int leftPixel);
     void ScrollCaretIntoView();

@@ -14,6 +14,7 @@
 #include "kodrin_test.h"
 
 #include <kodrin_display.h>
+#include <kodrin_selection.h>
 #include <kodrin_ui.h>
 
 #include <gtest/gtest.h>
@@ -657,6 +658,42 @@ TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
     kodrin::ui::ProcessPending();
     ASSERT_NE(m_studio.Active(), nullptr);
     EXPECT_EQ(m_studio.Active()->Name(), "one.txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Frame, AMouseSelectionIsThePrimaryThatTheMiddleButtonPastes)
+{
+    CTextDocument& document = OpenText("primary.txt", "alpha beta\ngamma\n");
+    HWND view = m_frame->ActiveView();
+    HDC dc = GetDC(view);
+    SelectObject(dc, EditorFont());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE one{};
+    GetTextExtentPoint32A(dc, "M", 1, &one);
+    ReleaseDC(view, dc);
+    int gutter = 14 + 2 * one.cx;  // the mark column and one digit with a blank
+    auto at = [&](int line, int column) {
+        POINT p{gutter + 4 + column * one.cx, line * metrics.tmHeight + metrics.tmHeight / 2};
+        ClientToScreen(view, &p);
+        return p;
+    };
+    kodrin::ui::Drag(at(0, 6), at(0, 10));
+    kodrin::ui::ProcessPending();
+    ASSERT_EQ(document.SelectedText(), "beta");
+    std::string primary;
+    ASSERT_TRUE(kodrin::GetPrimarySelection(primary));
+    EXPECT_EQ(primary, "beta");
+    // A selection by keys leaves the primary as it was.
+    Keys("ctrl+home shift+end");
+    ASSERT_TRUE(kodrin::GetPrimarySelection(primary));
+    EXPECT_EQ(primary, "beta");
+    kodrin::ui::ClickAt(at(1, 5), 3);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(document.Buffer().Save(), "alpha beta\ngammabeta\n");
 }
 
 } // namespace
