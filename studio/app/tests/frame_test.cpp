@@ -13,6 +13,8 @@
 
 #include "kodrin_test.h"
 
+#include <commctrl.h>
+
 #include <kodrin_display.h>
 #include <kodrin_selection.h>
 #include <kodrin_ui.h>
@@ -347,7 +349,7 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
     kodrin::ui::ProcessPending();
     EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Runs the probe");
     EXPECT_TRUE(WaitFor([] {
-        HWND tip = kodrin::ui::FindByClass("KodrinToolTip");
+        HWND tip = kodrin::ui::FindByClass(TOOLTIPS_CLASSA);
         return tip && TextOf(tip) == "Probe the studio";
     }));
 
@@ -358,7 +360,7 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
     // Away from the button the status bar says what it said before.
     kodrin::ui::MoveMouse(POINT{500, 500});
     EXPECT_TRUE(WaitFor([&] { return Pane(IDC_STATUS_MESSAGE) == "Ready"; }));
-    EXPECT_FALSE(kodrin::ui::FindByClass("KodrinToolTip"));
+    EXPECT_TRUE(WaitFor([] { return !kodrin::ui::FindByClass(TOOLTIPS_CLASSA); }));
 }
 
 TEST_F(Frame, ThePictureIsDrawnInTheImageView)
