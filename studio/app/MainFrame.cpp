@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "AddInsDialog.h"
 #include "FileDialogs.h"
 #include "ImageView.h"
 #include "StudioSettings.h"
@@ -386,6 +387,8 @@ UINT CMainFrame::CommandState(UINT id) const
     case ID_NEXT_DOCUMENT:
     case ID_PREVIOUS_DOCUMENT:
         return grayedUnless(m_studio.Documents().size() > 1);
+    case ID_TOOLS_CUSTOMIZE:
+        return grayedUnless(m_addIns != nullptr);
     case ID_VIEW_LINE_NUMBERS:
         return m_showLineNumbers ? MF_CHECKED : 0;
     case ID_VIEW_STATUS_BAR:
@@ -576,6 +579,12 @@ void CMainFrame::Command(UINT id)
     case ID_VIEW_LINE_NUMBERS:
     case ID_VIEW_STATUS_BAR:
     case ID_VIEW_TOOLBAR: ToggleView(id); return;
+    case ID_TOOLS_CUSTOMIZE:
+        if (m_addIns) {
+            CAddInsDialog(*m_addIns).Run(m_hwnd);
+            TakeFocusBack();
+        }
+        return;
     default: break;
     }
     if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {

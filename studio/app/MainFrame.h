@@ -3,6 +3,7 @@
 // closing documents and quitting raise.
 #pragma once
 
+#include "AddInManager.h"
 #include "FindReplace.h"
 #include "MainMenu.h"
 #include "StatusBar.h"
@@ -41,6 +42,8 @@ public:
     // goes at the end (the add-ins are disconnected).
     void SetCommandRunner(std::function<HRESULT(const std::string&)> run) { m_runCommand = std::move(run); }
     void SetShutDown(std::function<void()> shutDown) { m_shutDown = std::move(shutDown); }
+    // Who loads and unloads add-ins for Tools > Customize; without one the command is grayed.
+    void SetAddInManager(IAddInManager* manager) { m_addIns = manager; }
 
     bool OpenFile(const std::string& path, std::string& error);
     void NewDocument();
@@ -114,6 +117,7 @@ private:
     std::deque<std::string> m_postedCommands;
     std::function<HRESULT(const std::string&)> m_runCommand;
     std::function<void()> m_shutDown;
+    IAddInManager* m_addIns = nullptr;
     std::vector<std::string> m_recentToRemember;
     std::string m_message = "Ready";
     bool m_refreshPosted = false;

@@ -98,6 +98,21 @@ std::vector<std::string> CStudioSettings::EnabledAddIns()
     return enabled;
 }
 
+std::vector<std::string> CStudioSettings::KnownAddIns()
+{
+    std::vector<std::string> known;
+    RegistryKey addIns(kAddIns, false);
+    char name[256];
+    for (DWORD i = 0; addIns.get() && RegEnumKeyA(addIns.get(), i, name, sizeof name) == ERROR_SUCCESS; ++i)
+        known.push_back(name);
+    return known;
+}
+
+bool CStudioSettings::IsAddInEnabled(const std::string& progId)
+{
+    return UsableProgId(progId) && RegistryKey(AddInKey(progId), false).ReadDword("Enabled", 0) != 0;
+}
+
 void CStudioSettings::SetAddInEnabled(const std::string& progId, bool enabled)
 {
     if (UsableProgId(progId))

@@ -13,6 +13,9 @@
 class CStudioSettings {
 public:
     static std::vector<std::string> EnabledAddIns();
+    // Every add-in the settings name, enabled or not.
+    static std::vector<std::string> KnownAddIns();
+    static bool IsAddInEnabled(const std::string& progId);
     static void SetAddInEnabled(const std::string& progId, bool enabled);
 
     static bool HasConnectedBefore(const std::string& progId);

@@ -17,6 +17,7 @@
 // Dialogs
 #define IDD_OPEN 200
 #define IDD_GOTO_LINE 201
+#define IDD_ADDINS 202
 
 // Controls of the open and save dialogs
 #define IDC_FILE_NAME 1152   // the file name field
@@ -25,6 +26,9 @@
 // Controls of the go-to-line dialog
 #define IDC_LINE_NUMBER 1200
 #define IDC_LINE_RANGE 1201
+// Controls of the add-ins dialog: what could not be done, and a check box per add-in from the first id
+#define IDC_ADDIN_STATUS 1300
+#define IDC_ADDIN_FIRST 1301
 
 // Windows of the main frame
 #define IDC_TOOLBAR 2200

@@ -4,6 +4,8 @@
 
 #include "kodrin_host.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string Describe(HRESULT hr)
@@ -93,21 +95,23 @@ bool CAddInHost::RegisterModule(const std::string& module, std::string& error)
     return true;
 }
 
-bool CAddInHost::Connect(const std::string& progId)
+bool CAddInHost::Connect(const std::string& progId, std::string* why)
 {
-    for (const Connected& connected : m_connected) {
-        if (connected.progId == progId)
-            return true;
-    }
+    if (IsConnected(progId))
+        return true;
+    auto fail = [&](const std::string& message) {
+        m_studio.Status(message);
+        if (why)
+            *why = message;
+        return false;
+    };
     CLSID clsid{};
     HRESULT hr = CLSIDFromProgID(Wide(progId), &clsid);
     IDSAddIn* addIn = nullptr;
     if (SUCCEEDED(hr))
         hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn));
-    if (FAILED(hr) || !addIn) {
-        m_studio.Status("The add-in " + progId + " could not be loaded: " + Describe(hr));
-        return false;
-    }
+    if (FAILED(hr) || !addIn)
+        return fail("The add-in " + progId + " could not be loaded: " + Describe(hr));
 
     LONG cookie = m_studio.Commands().NewCookie(progId);
     VARIANT_BOOL firstTime = CStudioSettings::HasConnectedBefore(progId) ? VARIANT_FALSE : VARIANT_TRUE;
@@ -119,8 +123,7 @@ bool CAddInHost::Connect(const std::string& progId)
         addIn->Release();
         m_studio.Commands().RemoveAddIn(cookie);
         m_studio.CommandsChanged();
-        m_studio.Status("The add-in " + progId + " refused to connect");
-        return false;
+        return fail("The add-in " + progId + " refused to connect");
     }
     CStudioSettings::SetConnectedBefore(progId);
     m_connected.push_back(Connected{progId, addIn, cookie});
@@ -131,6 +134,46 @@ void CAddInHost::ConnectEnabled()
 {
     for (const std::string& progId : CStudioSettings::EnabledAddIns())
         Connect(progId);
+}
+
+void CAddInHost::Disconnect(const std::string& progId)
+{
+    auto at = std::find_if(m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
+    if (at == m_connected.end())
+        return;
+    Connected gone = *at;
+    m_connected.erase(at);
+    gone.addIn->OnDisconnection(VARIANT_FALSE);
+    m_studio.Commands().RemoveAddIn(gone.cookie);
+    gone.addIn->Release();
+    m_studio.CommandsChanged();
+    CoFreeUnusedLibraries();
+}
+
+bool CAddInHost::IsConnected(const std::string& progId) const
+{
+    return std::any_of(m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
+}
+
+std::vector<CAddInChoice> CAddInHost::AddIns()
+{
+    return FindAddIns();
+}
+
+bool CAddInHost::SetAddInEnabled(const std::string& progId, bool enabled, std::string& error)
+{
+    if (!enabled) {
+        Disconnect(progId);
+        CStudioSettings::SetAddInEnabled(progId, false);
+        return true;
+    }
+    // As --addin does: enabled first, so that a refusal leaves it as it was.
+    bool wasEnabled = CStudioSettings::IsAddInEnabled(progId);
+    CStudioSettings::SetAddInEnabled(progId, true);
+    if (Connect(progId, &error))
+        return true;
+    CStudioSettings::SetAddInEnabled(progId, wasEnabled);
+    return false;
 }
 
 void CAddInHost::DisconnectAll()

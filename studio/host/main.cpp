@@ -135,6 +135,7 @@ int main(int argc, char** argv)
         auto host = std::make_unique<CAddInHost>(studio, application);
         frame.SetCommandRunner([application](const std::string& name) { return application->RunCommand(name); });
         frame.SetShutDown([&host] { host->DisconnectAll(); });
+        frame.SetAddInManager(host.get());
 
         ShowWindow(frame.Hwnd(), SW_SHOW);
         host->ConnectEnabled();
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
             studio.BeforeShutDown();
             host->DisconnectAll();
         }
+        frame.SetAddInManager(nullptr);
         host.reset();
         application->Disconnect();
         application->Release();

@@ -1,6 +1,7 @@
 // The editor's windows on a headless screen: what the frame shows, the keys and the mouse in a
 // text view, the gutter's line numbers and bookmark marks, tabs, the toolbar's buttons with their tooltips and
 // status texts, EnableModeless, and the image view.
+#include "studio/app/AddInManager.h"
 #include "studio/app/FileDialogs.h"
 #include "studio/app/ImageDocument.h"
 #include "studio/app/MainFrame.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace {
@@ -696,6 +698,69 @@ TEST_F(Frame, AMouseSelectionIsThePrimaryThatTheMiddleButtonPastes)
     kodrin::ui::ClickAt(at(1, 5), 3);
     kodrin::ui::ProcessPending();
     EXPECT_EQ(document.Buffer().Save(), "alpha beta\ngammabeta\n");
+}
+
+} // namespace
+
+namespace {
+
+// The host as the dialog sees it: a registered add-in that loads, one that refuses, one gone.
+class FakeAddIns : public IAddInManager {
+public:
+    std::vector<CAddInChoice> AddIns() override
+    {
+        return {{"Good.AddIn.1", "Good Add-in", true, false},
+                {"Bad.AddIn.1", "Bad & Broken", true, false},
+                {"Gone.AddIn.1", "Gone.AddIn.1", false, false}};
+    }
+    bool IsConnected(const std::string& progId) const override { return connected.count(progId) != 0; }
+    bool SetAddInEnabled(const std::string& progId, bool enabled, std::string& error) override
+    {
+        calls.push_back(progId + (enabled ? " on" : " off"));
+        if (progId == "Bad.AddIn.1") {
+            error = "The add-in Bad.AddIn.1 refused to connect";
+            return false;
+        }
+        if (enabled)
+            connected.insert(progId);
+        else
+            connected.erase(progId);
+        return true;
+    }
+    std::set<std::string> connected;
+    std::vector<std::string> calls;
+};
+
+TEST_F(Frame, CustomizeChecksTheAddInsAndSaysWhatCouldNotBeDone)
+{
+    FakeAddIns addIns;
+    m_frame->SetAddInManager(&addIns);
+    HWND dialog = nullptr;
+    auto box = [&](const char* text) { return kodrin::ui::FindByText(text, dialog); };
+    Drive([] { kodrin::ui::PressKeys("alt+t"); },
+          {[] { kodrin::ui::PressKeys("c"); },
+           [&] {
+               dialog = GetActiveWindow();
+               ASSERT_EQ(TextOf(dialog), "Customize");
+               ASSERT_NE(box("Good Add-in"), nullptr);
+               ASSERT_NE(box("Bad && Broken"), nullptr) << "a & shows as it is";
+               ASSERT_NE(box("Gone.AddIn.1 (not registered)"), nullptr);
+               EXPECT_FALSE(IsWindowEnabled(box("Gone.AddIn.1 (not registered)")));
+               kodrin::ui::Click(box("Good Add-in"));
+           },
+           [&] {
+               EXPECT_EQ(SendMessageA(box("Good Add-in"), BM_GETCHECK, 0, 0), BST_CHECKED);
+               kodrin::ui::Click(box("Bad && Broken"));
+           },
+           [&] {
+               EXPECT_EQ(SendMessageA(box("Bad && Broken"), BM_GETCHECK, 0, 0), BST_UNCHECKED) << "it did not load";
+               EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_ADDIN_STATUS)), "The add-in Bad.AddIn.1 refused to connect");
+               kodrin::ui::Click(box("Good Add-in"));
+           },
+           [&] { kodrin::ui::Click(kodrin::ui::FindByText("Close", dialog)); }});
+    EXPECT_EQ(addIns.calls, (std::vector<std::string>{"Good.AddIn.1 on", "Bad.AddIn.1 on", "Good.AddIn.1 off"}));
+    EXPECT_TRUE(addIns.connected.empty());
+    m_frame->SetAddInManager(nullptr);
 }
 
 } // namespace
