@@ -45,6 +45,7 @@ CMainFrame::CMainFrame(CStudio& studio)
     m_studio.AddListener(this);
     m_studio.SetSaveQuestion([this](CDocument& document) { return AskToSave(document); });
     m_studio.SetSaveAsQuestion([this](CDocument& document) { return AskForName(document); });
+    m_studio.SetReloadQuestion([this](CDocument& document) { return AskToReload(document); });
 }
 
 CMainFrame::~CMainFrame()
@@ -52,6 +53,7 @@ CMainFrame::~CMainFrame()
     m_studio.RemoveListener(this);
     m_studio.SetSaveQuestion(nullptr);
     m_studio.SetSaveAsQuestion(nullptr);
+    m_studio.SetReloadQuestion(nullptr);
     m_find.Close();
     m_views.clear();
     if (m_accelerators)
@@ -157,7 +159,9 @@ void CMainFrame::Refresh()
     }
     if (active && active->IsModified())
         modified = "Modified";
-    if (active && active->IsReadOnly())
+    if (active && active->MissingOnDisk())
+        readOnly = "Deleted on disk";
+    else if (active && active->IsReadOnly())
         readOnly = "Read only";
     m_statusBar.SetPane(IDC_STATUS_POSITION, position);
     m_statusBar.SetPane(IDC_STATUS_MODIFIED, modified);
@@ -559,6 +563,20 @@ CStudio::SaveAnswer CMainFrame::AskToSave(CDocument& document)
     return answer == IDYES ? CStudio::SaveAnswer::Yes : answer == IDNO ? CStudio::SaveAnswer::No : CStudio::SaveAnswer::Cancel;
 }
 
+bool CMainFrame::AskToReload(CDocument& document)
+{
+    std::string question = document.Name() + " has changed on disk.\n\nReload it and lose the changes made here?";
+    return MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CMainFrame::CheckFiles()
+{
+    // Not while a dialog or a menu runs its loop over the frame: the next paint comes soon enough.
+    if (!m_hwnd || m_closing || !IsWindowEnabled(m_hwnd) || GetCapture())
+        return;
+    m_studio.CheckFilesOnDisk();
+}
+
 std::string CMainFrame::AskForName(CDocument& document)
 {
     return ChooseFile(m_hwnd, true, CurrentFolder(), document.Name());
@@ -663,6 +681,13 @@ LRESULT CMainFrame::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_STUDIO_KEY:
         return HandleKey(static_cast<UINT>(wParam)) ? 1 : 0;
+    case WM_STUDIO_PAINTED:
+        CheckFiles();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            PostMessageA(m_hwnd, WM_STUDIO_PAINTED, 0, 0);
+        break;
     case WM_KEYDOWN:
         if (HandleKey(static_cast<UINT>(wParam)))
             return 0;

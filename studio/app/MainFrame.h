@@ -24,6 +24,8 @@ class CTextView;
 // What a view sends its frame for each key before it handles the key itself: the virtual-key code
 // in wParam; the result is nonzero when the frame ran a command for it.
 constexpr UINT WM_STUDIO_KEY = WM_APP + 10;
+// What a view tells its frame each time it has painted: a good moment to look at the files.
+constexpr UINT WM_STUDIO_PAINTED = WM_APP + 11;
 
 class CMainFrame : public CStudioWindow, public IStudioListener {
 public:
@@ -100,6 +102,8 @@ private:
     void CloseActive();
     void GoToLine();
     CStudio::SaveAnswer AskToSave(CDocument& document);
+    bool AskToReload(CDocument& document);
+    void CheckFiles();
     std::string AskForName(CDocument& document);
     CTextDocument* ActiveText() const;
 

@@ -115,6 +115,7 @@ std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bo
     } else {
         document = std::make_shared<CTextDocument>(path, std::move(bytes));
     }
+    document->SetDiskStamp(studio::StampOf(path));
     document->SetOpenedReadOnly(readOnly);
     Adopt(document);
     Fire([&](IStudioListener& l) { l.OnDocumentOpened(*document); });
@@ -283,4 +284,43 @@ void CStudio::RequestQuit()
 void CStudio::BeforeShutDown()
 {
     Fire([](IStudioListener& l) { l.OnBeforeShutDown(); });
+}
+
+void CStudio::CheckFilesOnDisk()
+{
+    // A question asked here runs a message loop, which may paint, which checks again.
+    if (m_checkingFiles)
+        return;
+    m_checkingFiles = true;
+    std::vector<std::shared_ptr<CDocument>> documents = m_documents;
+    for (const auto& document : documents) {
+        if (document->IsClosed() || document->Path().empty() || document->GetKind() != CDocument::Kind::Text)
+            continue;
+        studio::FileStamp now = studio::StampOf(document->Path());
+        if (now == document->DiskStamp())
+            continue;
+        const bool wasThere = document->DiskStamp().exists;
+        document->SetDiskStamp(now);
+        if (!now.exists) {
+            if (wasThere)
+                Status(document->Name() + " has been deleted on disk; saving writes it again");
+            DocumentChanged(*document);
+            continue;
+        }
+        auto& text = static_cast<CTextDocument&>(*document);
+        if (text.IsModified() && !(m_askToReload && m_askToReload(*document)))
+            continue;
+        if (document->IsClosed())
+            continue;
+        std::string bytes;
+        if (studio::FileError failed = studio::ReadWholeFile(document->Path(), bytes)) {
+            Status(failed.message);
+            continue;
+        }
+        // Read now, the bytes are what the stamp should say.
+        document->SetDiskStamp(studio::StampOf(document->Path()));
+        text.Reload(std::move(bytes));
+        Status(document->Name() + " was changed on disk and has been read again");
+    }
+    m_checkingFiles = false;
 }

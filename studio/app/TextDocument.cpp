@@ -309,6 +309,19 @@ bool CTextDocument::GoToPreviousBookmark()
     return true;
 }
 
+void CTextDocument::Reload(std::string bytes)
+{
+    std::vector<int> bookmarks = m_buffer.Bookmarks();
+    int caretLine = m_caret.line;
+    m_buffer.Load(std::move(bytes));
+    for (int line : bookmarks)
+        m_buffer.SetBookmark(line);
+    m_undo.clear();
+    m_redo.clear();
+    m_caret = m_anchor = m_buffer.Clamp(TextPosition{caretLine, 0});
+    Notify();
+}
+
 studio::FileError CTextDocument::Save(const std::string& path)
 {
     std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
@@ -320,6 +333,7 @@ studio::FileError CTextDocument::Save(const std::string& path)
     if (error)
         return error;
     SetPath(target);
+    SetDiskStamp(studio::StampOf(target));
     m_buffer.SetModified(false);
     Notify();
     return {};

@@ -72,6 +72,11 @@ public:
     // over its own file. On failure nothing in memory changes.
     studio::FileError Save(const std::string& path = std::string());
 
+    // The file's bytes again, read after another program changed it: the text and its modified flag
+    // are the file's, the caret keeps its line, and the bookmarks theirs, where the new text has
+    // them. Undo starts over.
+    void Reload(std::string bytes);
+
     // Called after every change of text, caret, selection or bookmarks.
     void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
 

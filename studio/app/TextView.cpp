@@ -137,6 +137,8 @@ void CTextView::Paint(HDC dc, const RECT& dirty)
     }
     SelectObject(dc, oldFont);
     PlaceCaret();
+    // Shown again, the text is worth comparing with its file.
+    PostMessageA(GetParent(m_hwnd), WM_STUDIO_PAINTED, 0, 0);
 }
 
 void CTextView::PaintGutter(HDC dc, int line, int y)

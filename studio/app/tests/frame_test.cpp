@@ -764,3 +764,53 @@ TEST_F(Frame, CustomizeChecksTheAddInsAndSaysWhatCouldNotBeDone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Frame, AFileChangedOnDiskIsReadAgainAskedAboutOrMarkedGone)
+{
+    CTextDocument& document = OpenText("disk.txt", "one\n");
+    const std::string path = m_dir.file("disk.txt");
+    auto paint = [&] {
+        InvalidateRect(m_frame->ActiveView(), nullptr, FALSE);
+        kodrin::ui::ProcessPending();
+    };
+    WriteFileBytes(path, "two two\n");
+    paint();
+    EXPECT_EQ(document.Buffer().Save(), "two two\n");
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "disk.txt was changed on disk and has been read again");
+
+    // With changes of its own the studio asks; No keeps them.
+    for (const char* answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        const int button = std::string(answer) == "Yes" ? IDYES : IDNO;
+        kodrin::ui::TypeText("x");
+        kodrin::ui::ProcessPending();
+        ASSERT_TRUE(document.IsModified());
+        WriteFileBytes(path, std::string("outside ") + answer + "\n");
+        std::string question;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            HWND box = GetActiveWindow();
+            question = TextOf(kodrin::ui::FindById(0xFFFF, box));
+            HWND pressed = kodrin::ui::FindById(button, box);
+            if (pressed)
+                kodrin::ui::Click(pressed);
+            else
+                EndDialog(box, IDCANCEL);  // not the question asked
+        });
+        paint();
+        EXPECT_EQ(question, "disk.txt has changed on disk.\n\nReload it and lose the changes made here?");
+        EXPECT_EQ(document.IsModified(), std::string(answer) == "No");
+        EXPECT_EQ(document.Buffer().Save() == std::string("outside ") + answer + "\n", std::string(answer) == "Yes");
+    }
+
+    // Deleted, it is marked; saving writes it again.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    paint();
+    EXPECT_EQ(Pane(IDC_STATUS_READONLY), "Deleted on disk");
+    Keys("ctrl+s");
+    EXPECT_EQ(kodrin::test::ReadFileBytes(path), "outside Yes\n");
+    EXPECT_EQ(Pane(IDC_STATUS_READONLY), "");
+}
+
+} // namespace
