@@ -4,30 +4,20 @@
 
 #include "CommandRun.h"
 
+#include "actions/rules/BookmarkFile.h"
 #include "ide/IdeCall.h"
 
 #include <set>
 
-namespace {
-
-const char BOOKMARK_DIRECTORY[] = "BookMarks";
-
-} // namespace
-
 BOOL CCommandRun::BookmarkFileName(const CString& documentName, CString& fileName)
 {
-    // A document name is a file name; one with a directory part could write anywhere.
-    if (documentName.IsEmpty() || documentName == "." || documentName == ".." ||
-        documentName.FindOneOf("\\/") >= 0 || documentName.Find('\0') >= 0)
-        return FALSE;
-    fileName = CString(BOOKMARK_DIRECTORY) + "\\" + documentName + ".bmk";
-    return TRUE;
+    return ::BookmarkFileName(documentName, fileName);
 }
 
 void CCommandRun::SaveBookmarks(const CString& documentName)
 {
     ITextSelection* selection = RequireIde(m_selection.GetInterfacePtr());
-    CreateDirectory(BOOKMARK_DIRECTORY, nullptr);
+    CreateBookmarkDirectory();
 
     CDWordArray lines;
     LONG original = 0;
@@ -59,26 +49,7 @@ void CCommandRun::SaveBookmarks(const CString& documentName)
     CString fileName;
     if (!BookmarkFileName(documentName, fileName))
         return;
-    // Written beside the old file and renamed over it, so a failed write leaves the old list.
-    CString temporary = fileName + ".new";
-    CFile file;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-        return;
-    try {
-        CArchive archive(&file, CArchive::store);
-        archive.WriteObject(&lines);
-        archive.Close();
-        file.Flush();
-        file.Close();
-    } catch (CException*) {
-        file.Abort();
-        CFile::Remove(temporary);
-        throw;
-    }
-    if (!MoveFileEx(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        CFile::Remove(temporary);
-        CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), fileName);
-    }
+    WriteBookmarkFile(fileName, lines);
 }
 
 void CCommandRun::LoadBookmarks(const CString& documentName)
@@ -88,24 +59,12 @@ void CCommandRun::LoadBookmarks(const CString& documentName)
     CheckIde(selection->get_CurrentLine(&original), selection);
 
     CString fileName;
-    CFile file;
-    if (BookmarkFileName(documentName, fileName) && file.Open(fileName, CFile::modeRead | CFile::shareExclusive)) {
-        CArchive archive(&file, CArchive::load);
-        // Tag, class and schema are checked before anything is set: a foreign file sets nothing.
-        CObject* object = archive.ReadObject(RUNTIME_CLASS(CDWordArray));
-        CDWordArray* lines = static_cast<CDWordArray*>(object);
-        try {
-            for (INT_PTR i = 0; lines && i < lines->GetSize(); ++i) {
-                CheckIde(selection->GoToLine(static_cast<LONG>(lines->GetAt(i)), MissingArgument()), selection);
-                CheckIde(selection->SetBookmark(), selection);
-            }
-        } catch (...) {
-            delete lines;
-            throw;
+    CDWordArray lines;
+    if (BookmarkFileName(documentName, fileName) && ReadBookmarkFile(fileName, lines)) {
+        for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+            CheckIde(selection->GoToLine(static_cast<LONG>(lines.GetAt(i)), MissingArgument()), selection);
+            CheckIde(selection->SetBookmark(), selection);
         }
-        delete lines;
-        archive.Close();
-        file.Close();
     }
     CheckIde(selection->GoToLine(original, MissingArgument()), selection);
 }

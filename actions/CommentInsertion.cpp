@@ -4,6 +4,8 @@
 
 #include "CommandRun.h"
 
+#include "actions/rules/FunctionComments.h"
+#include "actions/rules/RevisionEntry.h"
 #include "ide/IdeCall.h"
 #include "outline/KeywordTable.h"
 #include "outline/dialog/OutlineDialog.h"
@@ -17,30 +19,14 @@ void InsertText(ITextSelection* selection, const CString& text)
     CheckIde(selection->put_Text(wide), selection);
 }
 
-CString FormatNow(DATE now, DWORD flags)
-{
-    BSTR text = nullptr;
-    HRESULT result = VarBstrFromDate(now, LANG_USER_DEFAULT, flags, &text);
-    if (FAILED(result))
-        _com_issue_error(result);
-    CString formatted = TextFromIde(text);
-    SysFreeString(text);
-    return formatted;
-}
-
 } // namespace
 
 void CCommandRun::InsertFunctionComments(const COutlineDialog& dialog)
 {
     ITextSelection* selection = RequireIde(m_selection.GetInterfacePtr());
-    CString header = CommentTemplate;
-    int lineFeeds = 0;
-    for (int i = 0; i < CommentTemplate.GetLength(); ++i)
-        lineFeeds += CommentTemplate[i] == '\n';
+    CFunctionComments comments(CommentTemplate, g_keywordTable[ROW_FUNCTION].color);
 
-    // Every entry drawn in the function colour gets a header; each header pushes the later lines
-    // down by the template's line count.
-    const COLORREF functionColor = g_keywordTable[ROW_FUNCTION].color;
+    // Each header pushes the later lines down by the template's line count.
     int offset = 0;
     POSITION textPos = dialog.m_outlineTexts.GetHeadPosition();
     POSITION linePos = dialog.m_outlineLines.GetHeadPosition();
@@ -51,19 +37,15 @@ void CCommandRun::InsertFunctionComments(const COutlineDialog& dialog)
             break;
         int line = dialog.m_outlineLines.GetNext(linePos);
         COLORREF color = dialog.m_outlineColors.GetNext(colorPos);
-        if (color != functionColor)
+        CString header;
+        if (!comments.HeaderFor(text, color, header))
             continue;
 
         CheckIde(selection->GoToLine(line + offset, MissingArgument()), selection);
         CheckIde(selection->SetBookmark(), selection);
         CheckIde(selection->StartOfLine(MissingArgument(), MissingArgument()), selection);
-        int paren = text.Find('(');
-        if (paren >= 0) {
-            header = CommentTemplate;
-            header.Replace("Function name", text.Left(paren));
-        }
         InsertText(selection, header);
-        offset += lineFeeds;
+        offset += comments.LinesPerHeader();
     }
 }
 
@@ -71,9 +53,5 @@ void CCommandRun::InsertRevision()
 {
     ITextSelection* selection = RequireIde(m_selection.GetInterfacePtr());
     CheckIde(selection->GoToLine(1, MissingArgument()), selection);
-    CString entry = RevisionTemplate;
-    DATE now = COleDateTime::GetCurrentTime();
-    entry.Replace("***time***", FormatNow(now, VAR_TIMEVALUEONLY));
-    entry.Replace("***date***", FormatNow(now, VAR_DATEVALUEONLY));
-    InsertText(selection, entry);
+    InsertText(selection, ExpandRevisionTemplate(RevisionTemplate, COleDateTime::GetCurrentTime()));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-// A BSTR of single-byte text in the ANSI code page.
+// A BSTR of text in the ANSI code page.
 BSTR AnsiToBstr(const char* text)
 {
     int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);

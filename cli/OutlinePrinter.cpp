@@ -2,6 +2,8 @@
 
 #include "outline/OutlineText.h"
 
+#include "kodrin_utf8.h"
+
 #include <cstring>
 
 namespace {
@@ -111,8 +113,27 @@ void AppendReplacing(CSpool& spool, const char* text, size_t length, char from, 
 
 } // namespace
 
-std::string JsonEscape(const char* data, size_t size)
+namespace {
+
+bool IsValidUtf8(const char* data, size_t size)
 {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size;) {
+        size_t used = 0;
+        bool bad = false;
+        kodrin::DecodeUtf8Sequence(bytes + i, size - i, used, &bad);
+        if (bad)
+            return false;
+        i += used;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string JsonEscape(const char* data, size_t size, bool utf8)
+{
+    const bool asCharacters = utf8 && IsValidUtf8(data, size);
     std::string out;
     out.reserve(size + 8);
     for (size_t i = 0; i < size; ++i) {
@@ -124,7 +145,7 @@ std::string JsonEscape(const char* data, size_t size)
             char escape[8];
             snprintf(escape, sizeof(escape), "\\u%04X", c);
             out += escape;
-        } else if (c < 0x80) {
+        } else if (c < 0x80 || asCharacters) {
             out += static_cast<char>(c);
         } else {
             out += static_cast<char>(0xC0 | (c >> 6));
@@ -134,11 +155,12 @@ std::string JsonEscape(const char* data, size_t size)
     return out;
 }
 
-COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several)
+COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8)
     : m_out(out)
     , m_format(format)
     , m_colour(colour)
     , m_several(several)
+    , m_utf8(utf8)
 {
 }
 
@@ -235,7 +257,7 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
             else
                 expanded += text[i];
         }
-        spool.Append(JsonEscape(expanded.data(), expanded.size()));
+        spool.Append(JsonEscape(expanded.data(), expanded.size(), m_utf8));
         spool.Append("\"}", 2);
         return;
     }
@@ -269,7 +291,7 @@ void COutlinePrinter::AddInclude(const char* name, size_t length, int line)
         p = PutNumber(p, line);
         p = PutText(p, ",\"name\":\"");
         spool.Commit(p);
-        spool.Append(JsonEscape(name, length));
+        spool.Append(JsonEscape(name, length, m_utf8));
         spool.Append("\"}", 2);
         return;
     }
@@ -296,7 +318,7 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
         m_includes.CopyTo(m_out);
         break;
     case OutlineFormat::Json:
-        head = "{\"path\":\"" + JsonEscape(m_path.data(), m_path.size()) + "\",\"totalLines\":" +
+        head = "{\"path\":\"" + JsonEscape(m_path.data(), m_path.size(), m_utf8) + "\",\"totalLines\":" +
                std::to_string(totalLines) + ",\"programLines\":" + std::to_string(programLines) + ",\"entries\":[";
         fwrite(head.data(), 1, head.size(), m_out);
         m_entries.CopyTo(m_out);

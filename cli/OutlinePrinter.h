@@ -14,7 +14,8 @@ enum class OutlineFormat { Text, Tsv, Json };
 
 class COutlinePrinter : public COutlineSink {
 public:
-    COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several);
+    // `utf8`: the text is read as UTF-8 (the locale's), so JSON writes its valid strings as they are.
+    COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8 = false);
 
     // Starts the records of one file.
     void Begin(const std::string& path);
@@ -33,6 +34,7 @@ private:
     OutlineFormat m_format;
     bool m_colour;
     bool m_several;  // more than one file: say which one each block is
+    bool m_utf8;
     std::string m_path;
     CSpool m_entries;
     CSpool m_includes;
@@ -40,6 +42,7 @@ private:
     bool m_firstInclude = true;
 };
 
-// JSON string contents for bytes read as Windows-1252 text: bytes of 0x80 and above become the
-// characters U+0080 to U+00FF, so every byte survives.
-std::string JsonEscape(const char* data, size_t size);
+// JSON string contents for bytes. Bytes that are valid UTF-8 throughout, when the text is read as
+// UTF-8, are written as those characters; any other bytes have those of 0x80 and above as the
+// characters U+0080 to U+00FF, so that every byte survives.
+std::string JsonEscape(const char* data, size_t size, bool utf8 = false);

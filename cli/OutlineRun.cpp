@@ -23,11 +23,9 @@ int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize)
 
 void ReportReadFailure(const std::string& path, int error)
 {
-    // A command-line program shows no window, even on a desktop: what the dialog's message box would
-    // say goes to stderr, after everything printed so far.
+    // One line, as cat and grep write it, after everything printed so far.
     fflush(stdout);
-    fprintf(stderr, "kodrin-outline: Kodrin cannot read the file\n%s\n\n%s\n", path.c_str(),
-            FileErrorText(path, error).c_str());
+    fprintf(stderr, "kodrin-outline: %s: %s\n", path.c_str(), FileErrorText(error).c_str());
     fflush(stderr);
 }
 

@@ -65,22 +65,10 @@ size_t CSourceFile::ReadAt(char* buffer, size_t size, unsigned long long offset)
     return done;
 }
 
-std::string FileErrorText(const std::string& path, int error)
+std::string FileErrorText(int error)
 {
-    switch (error) {
-    case ENOENT:
-        return path + " was not found.";
-    case ENOTDIR:
-        return path + " is on a path that does not exist.";
-    case EACCES:
-    case EPERM:
-        return "Access to " + path + " was denied.";
-    case EWOULDBLOCK:
-        return path + " is in use by another program.";
-    case EMFILE:
-    case ENFILE:
-        return path + " could not be opened: too many files are open.";
-    default:
-        return path + ": " + strerror(error) + ".";
-    }
+    // The lock another program holds is ours to explain; the system's words would say "try again".
+    if (error == EWOULDBLOCK)
+        return "In use by another program";
+    return strerror(error);
 }

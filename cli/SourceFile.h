@@ -36,5 +36,5 @@ private:
     int m_fd = -1;
 };
 
-// Why a file could not be read, in a sentence that names it.
-std::string FileErrorText(const std::string& path, int error);
+// Why a file could not be read, as command-line tools say it after the file's name.
+std::string FileErrorText(int error);

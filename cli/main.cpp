@@ -3,6 +3,7 @@
 #include "OutlinePrinter.h"
 #include "OutlineRun.h"
 
+#include "kodrin_code_page.h"
 #include "outline/KeywordTable.h"
 #include "settings/KeywordSettings.h"
 
@@ -24,29 +25,37 @@ const char HELP[] =
     "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
     "\n"
     "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
-    "name, and its outline entries (function definitions, #define, class, message maps ...), as\n"
-    "Kodrin's outline dialog shows them, with the keyword rules and colours of your settings\n"
+    "name, and its outline entries (function definitions, #define, class, message maps ...), found\n"
+    "as Kodrin's outline dialog finds them, with the keyword rules and colours of your settings\n"
     "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder).\n"
+    "\n"
+    "An entry's text is its line with each tab as three blanks and its leading blanks kept: the\n"
+    "text the dialog goes to, which its list shows without those blanks. An include name is what\n"
+    "stands between the quotes or angle brackets, byte for byte.\n"
     "\n"
     "Formats:\n"
     "  text  (default) the counts, the include names, then each entry with its line number; in its\n"
-    "        rule's colour when standard output is a terminal and NO_COLOR is not set.\n"
+    "        rule's colour when standard output is a terminal and NO_COLOR is not set. With several\n"
+    "        files, each file's outline follows a line ==> PATH <==.\n"
     "  tsv   one record per line, fields separated by tabs:\n"
     "          lines<TAB>TOTAL<TAB>PROGRAM\n"
-    "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order; tabs in TEXT are blanks)\n"
+    "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order)\n"
     "          include<TAB>LINE<TAB>NAME                  (in file order)\n"
-    "        TEXT and NAME are the file's bytes. With several files, each file's records follow a\n"
-    "        record file<TAB>PATH.\n"
+    "        TEXT and NAME as above, except that a tab in NAME is written as one blank, so that no\n"
+    "        record is split. With several files, each file's records follow a record\n"
+    "        file<TAB>PATH.\n"
     "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
-    "        entries (line, color as \"#RRGGBB\", text) and includes (line, name); bytes of 0x80 and\n"
+    "        entries (line, color as \"#RRGGBB\", text) and includes (line, name). Under a UTF-8\n"
+    "        locale (or KODRIN_CODEPAGE=65001) a string whose bytes are valid UTF-8 is written as\n"
+    "        that text; in any other string, and under any other locale, the bytes of 0x80 and\n"
     "        above are the characters U+0080 to U+00FF, so no byte is lost.\n"
     "\n"
     "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
     "are the lines that are neither blank nor comment.\n"
     "\n"
-    "Exit status: 0 when every file was read, 1 when one could not be (its error goes to standard\n"
-    "error and the other files are still printed) or the output could not be written, 2 for a usage\n"
-    "error.\n";
+    "Exit status: 0 when every file was read, 1 when one could not be (a line on standard error\n"
+    "names it and the reason, and the other files are still printed) or the output could not be\n"
+    "written, 2 for a usage error.\n";
 
 bool ParseFormat(const char* name, OutlineFormat& format)
 {
@@ -117,7 +126,9 @@ int main(int argc, char** argv)
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
-    COutlinePrinter printer(stdout, format, colour, files.size() > 1);
+    // Only JSON's strings depend on the locale, and asking costs a locale's loading.
+    bool utf8 = format == OutlineFormat::Json && kodrin::AnsiCodePageOfEnvironment() == 65001;
+    COutlinePrinter printer(stdout, format, colour, files.size() > 1, utf8);
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();

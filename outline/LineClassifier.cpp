@@ -10,12 +10,22 @@ bool StartsWithBlankOrTab(const char* line, size_t length)
 } // namespace
 
 CLineClassifier::CLineClassifier(const KeywordEntry* table)
+    : CLineClassifier(table, nullptr)
+{
+}
+
+CLineClassifier::CLineClassifier(const KeywordEntry* table, const std::string* keywords)
 {
     for (int row = 0; row < KEYWORD_COUNT; ++row) {
         m_rows[row].color = table[row].color;
         // The function row's text is only a label: function definitions are found by the fallback below.
         bool searched = row != ROW_FUNCTION && table[row].enabled;
-        m_rows[row].pattern = searched ? m_scanner.Add(table[row].keyword, KeywordLength(table[row])) : -1;
+        if (!searched)
+            m_rows[row].pattern = -1;
+        else if (keywords)
+            m_rows[row].pattern = m_scanner.Add(keywords[row]);
+        else
+            m_rows[row].pattern = m_scanner.Add(table[row].keyword, KeywordLength(table[row]));
     }
     m_include = m_scanner.Add("#include");
     m_quotedInclude = m_scanner.Add("\"#include\"");
@@ -48,18 +58,26 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, bool& isIncl
 
 COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude) const
 {
+    int row = NO_ROW;
+    return Classify(line, length, facts, isInclude, row);
+}
+
+COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude,
+                                   int& row) const
+{
     isInclude = false;
+    row = NO_ROW;
     const bool indented = StartsWithBlankOrTab(line, length);
     if (!(facts.found & m_keywordPatterns))
-        return FunctionHead(line, facts, indented);
+        return FunctionHead(line, facts, indented, row);
 
-    auto found = [&](int row) { return facts.First(m_rows[row].pattern); };
+    auto found = [&](int candidate) { return facts.First(m_rows[candidate].pattern); };
 
     int p = found(ROW_DEFINE);
     if (p >= 0) {
         if (indented)
             return NO_MATCH_COLOR;
-        return Accept(line, facts, m_rows[ROW_DEFINE].color, p, false);
+        return Accept(line, facts, ROW_DEFINE, p, row);
     }
 
     p = facts.First(m_include);
@@ -69,65 +87,75 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
             isInclude = false;
             return NO_MATCH_COLOR;
         }
-        return Accept(line, facts, INCLUDE_COLOR, p, true);
+        return AcceptInclude(line, facts, p);
     }
 
     if ((p = found(ROW_IMPORT)) >= 0)
-        return Accept(line, facts, m_rows[ROW_IMPORT].color, p, false);
+        return Accept(line, facts, ROW_IMPORT, p, row);
 
     if ((p = found(ROW_PRAGMA)) >= 0) {
         if (indented)
             return NO_MATCH_COLOR;
-        return Accept(line, facts, m_rows[ROW_PRAGMA].color, p, false);
+        return Accept(line, facts, ROW_PRAGMA, p, row);
     }
 
-    for (int row = ROW_MESSAGE_MAP; row <= ROW_ASM; ++row) {
-        if ((p = found(row)) >= 0)
-            return Accept(line, facts, m_rows[row].color, p, false);
+    for (int candidate = ROW_MESSAGE_MAP; candidate <= ROW_ASM; ++candidate) {
+        if ((p = found(candidate)) >= 0)
+            return Accept(line, facts, candidate, p, row);
     }
 
     const bool hasSemicolon = facts.Has(m_semicolon);
     if ((p = found(ROW_CLASS)) >= 0 && !hasSemicolon)
-        return Accept(line, facts, m_rows[ROW_CLASS].color, p, false);
+        return Accept(line, facts, ROW_CLASS, p, row);
 
-    for (int row = ROW_STRUCT; row <= ROW_BEGIN_PROC; ++row) {
-        if ((p = found(row)) >= 0)
-            return Accept(line, facts, m_rows[row].color, p, false);
+    for (int candidate = ROW_STRUCT; candidate <= ROW_BEGIN_PROC; ++candidate) {
+        if ((p = found(candidate)) >= 0)
+            return Accept(line, facts, candidate, p, row);
     }
 
     const int paren = facts.First(m_paren);
-    for (int row = ROW_PRIVATE; row <= ROW_PUBLIC; ++row) {
-        if ((p = found(row)) >= 0 && paren >= 0)
-            return Accept(line, facts, m_rows[row].color, p, false);
+    for (int candidate = ROW_PRIVATE; candidate <= ROW_PUBLIC; ++candidate) {
+        if ((p = found(candidate)) >= 0 && paren >= 0)
+            return Accept(line, facts, candidate, p, row);
     }
 
-    return FunctionHead(line, facts, indented);
+    return FunctionHead(line, facts, indented, row);
 }
 
 // A function head: a parenthesis in a line that starts in the first column and is no statement.
-COLORREF CLineClassifier::FunctionHead(const char* line, const LineFacts& facts, bool indented) const
+COLORREF CLineClassifier::FunctionHead(const char* line, const LineFacts& facts, bool indented, int& row) const
 {
     const int paren = facts.First(m_paren);
     if (paren < 0 || facts.Has(m_messageMap) || facts.Has(m_semicolon) || indented)
         return NO_MATCH_COLOR;
-    return Accept(line, facts, m_rows[ROW_FUNCTION].color, paren, false);
+    return Accept(line, facts, ROW_FUNCTION, paren, row);
 }
 
-COLORREF CLineClassifier::Accept(const char* line, const LineFacts& facts, COLORREF color, int anchor,
-                                 bool isIncludeCandidate) const
+COLORREF CLineClassifier::Accept(const char* line, const LineFacts& facts, int candidate, int anchor, int& row) const
 {
     // A row coloured white can never show a line: white means "no match".
-    if (!isIncludeCandidate && color == NO_MATCH_COLOR)
+    const COLORREF color = m_rows[candidate].color;
+    if (color == NO_MATCH_COLOR || !Unquoted(line, facts, anchor))
         return NO_MATCH_COLOR;
-    // The keyword is quoted, or stands in a comment that starts before it.
-    if (anchor > 0 && line[anchor - 1] == '"')
-        return NO_MATCH_COLOR;
-    int comment = facts.First(m_lineComment);
-    if (comment >= 0 && comment < anchor)
-        return NO_MATCH_COLOR;
-    comment = facts.First(m_blockOpen);
-    if (comment >= 0 && comment < anchor)
-        return NO_MATCH_COLOR;
+    row = candidate;
     return color;
 }
 
+COLORREF CLineClassifier::AcceptInclude(const char* line, const LineFacts& facts, int anchor) const
+{
+    return Unquoted(line, facts, anchor) ? INCLUDE_COLOR : NO_MATCH_COLOR;
+}
+
+// False when the keyword is quoted, or stands in a comment that starts before it.
+bool CLineClassifier::Unquoted(const char* line, const LineFacts& facts, int anchor) const
+{
+    if (anchor > 0 && line[anchor - 1] == '"')
+        return false;
+    int comment = facts.First(m_lineComment);
+    if (comment >= 0 && comment < anchor)
+        return false;
+    comment = facts.First(m_blockOpen);
+    if (comment >= 0 && comment < anchor)
+        return false;
+    return true;
+}

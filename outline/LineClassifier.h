@@ -6,9 +6,14 @@
 #include "KeywordTable.h"
 #include "LineScanner.h"
 
+#include <string>
+
 class CLineClassifier {
 public:
     explicit CLineClassifier(const KeywordEntry* table);
+    // The same rules searching for other texts of the rows' keywords: the table's in another
+    // encoding of the text, for a holder whose text is not in the ANSI code page.
+    CLineClassifier(const KeywordEntry* table, const std::string* keywords);
 
     const CLineScanner& Scanner() const { return m_scanner; }
     // ";" and "(" unless a row searches for them: alone in an indented line they decide nothing.
@@ -19,6 +24,9 @@ public:
     // or NO_MATCH_COLOR. isInclude is meaningful only when the result is not NO_MATCH_COLOR.
     COLORREF Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude) const;
     COLORREF Classify(const char* line, size_t length, bool& isInclude) const;
+    // The same, with the row whose rule accepted the line; NO_ROW for an #include line or no match.
+    enum { NO_ROW = -1 };
+    COLORREF Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude, int& row) const;
 
     // A line comment ("//" first after the leading white space) or a line holding both "/*" and "*/".
     bool IsCommentLine(const char* line, size_t length, const LineFacts& facts) const;
@@ -32,8 +40,10 @@ private:
         int pattern;  // scanner index of the keyword; -1 when the row is switched off
     };
 
-    COLORREF Accept(const char* line, const LineFacts& facts, COLORREF color, int anchor, bool isIncludeCandidate) const;
-    COLORREF FunctionHead(const char* line, const LineFacts& facts, bool indented) const;
+    COLORREF Accept(const char* line, const LineFacts& facts, int candidate, int anchor, int& row) const;
+    COLORREF AcceptInclude(const char* line, const LineFacts& facts, int anchor) const;
+    bool Unquoted(const char* line, const LineFacts& facts, int anchor) const;
+    COLORREF FunctionHead(const char* line, const LineFacts& facts, bool indented, int& row) const;
 
     CLineScanner m_scanner;
     Row m_rows[KEYWORD_COUNT];

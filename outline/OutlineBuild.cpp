@@ -25,7 +25,12 @@ void COutlinePart::AddTo(COutlineCounts& sum) const
 }
 
 COutlineBuild::COutlineBuild(const KeywordEntry* table)
-    : m_classifier(table)
+    : COutlineBuild(table, nullptr)
+{
+}
+
+COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords)
+    : m_classifier(table, keywords)
 {
     m_classifier.Scanner().SetQuietLines(m_classifier.IndentedQuietPatterns(), " \t");
 }
@@ -191,9 +196,10 @@ void COutlineBuild::OnLine(const char* line, size_t length, const LineFacts& fac
 {
     Count(line, length, facts);
     bool isInclude = false;
-    COLORREF color = m_classifier.Classify(line, length, facts, isInclude);
+    int row = CLineClassifier::NO_ROW;
+    COLORREF color = m_classifier.Classify(line, length, facts, isInclude, row);
     if (color != NO_MATCH_COLOR)
-        sink.OnOutlineLine(line, length, m_counts[0].total, color, isInclude);
+        sink.OnOutlineRow(line, length, m_counts[0].total, color, isInclude, row);
 }
 
 // Lines in which the scan found nothing, or only what decides nothing in an indented line: no

@@ -6,6 +6,7 @@
 #include "OutlineSink.h"
 
 #include <memory>
+#include <string>
 
 // The line counts of a file, or of a part of one.
 struct COutlineCounts {
@@ -32,6 +33,8 @@ class COutlineBuild {
 public:
     // Classifies against the table as it is now, for every file this build reads.
     explicit COutlineBuild(const KeywordEntry* table);
+    // The same searching for the given texts of the rows' keywords (CLineClassifier).
+    COutlineBuild(const KeywordEntry* table, const std::string* keywords);
 
     // Reads the source to its end, line by line, then processes the empty line that the read at the
     // end of a file gives. Whatever the source raises leaves the counts of this file unfinished.

@@ -13,6 +13,12 @@ public:
     // An accepted line: its bytes without the line end, its 1-based number, the classifier's colour,
     // and whether it is an #include line (whose name goes to the include list).
     virtual void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) = 0;
+    // The same with the keyword row whose rule accepted the line (-1 for an #include line), for a
+    // holder that tells rows of one colour apart.
+    virtual void OnOutlineRow(const char* text, size_t length, int line, COLORREF color, bool isInclude, int row)
+    {
+        OnOutlineLine(text, length, line, color, isInclude);
+    }
 };
 
 // Where a build reads the file from: the next bytes, 0 at the end. Read errors are the source's to

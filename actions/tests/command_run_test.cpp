@@ -2,6 +2,9 @@
 // the refusals, the read-only question, the save, and each action carried out in the editor.
 #include "command_run_fixture.h"
 
+#include "kodrin_test_env.h"
+#include "kodrin_test_locale.h"
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -227,6 +230,62 @@ TEST_F(CommandRunTest, RevisionPutsTodaysEntryOnTheFirstLine)
     EXPECT_EQ(document->m_buffer.Line(6), "");
     EXPECT_EQ(document->m_buffer.Line(7), " " + std::string(36, '*') + "/");
     EXPECT_EQ(document->m_buffer.Line(8), "int x;");
+}
+
+// The entry's date and time are the user's locale's, written in the code page the file is read in;
+// where the code page cannot hold the locale's words, they are its numeric form. Never a "?".
+TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
+{
+    kodrin::test::LocaleFolder locales({"de_DE.UTF-8", "en_GB.UTF-8", "ja_JP.UTF-8", "ar_EG.UTF-8"});
+    ASSERT_EQ(locales.error(), "");
+    kodrin::test::EnvGuard env;
+    env.Set("LOCPATH", locales.path().c_str());
+    env.Set("LC_TIME", nullptr);
+    env.Set("LANG", nullptr);
+    struct Case {
+        const char* locale;
+        const char* codePage;  // unset: the locale's own
+        std::string date;      // with the day, month and year as (\d+) in this order
+        std::string time;
+        const char* order;     // of the date's numbers: d, m, y
+    } cases[] = {
+        {"C", "1252", R"((\d{1,2})/(\d{1,2})/(\d{4}))", R"(\d{1,2}:\d{2}:\d{2} [AP]M)", "mdy"},
+        {"de_DE.UTF-8", nullptr, R"((\d{2})\.(\d{2})\.(\d{4}))", R"(\d{2}:\d{2}:\d{2})", "dmy"},
+        {"en_GB.UTF-8", nullptr, R"((\d{2})/(\d{2})/(\d{4}))", R"(\d{2}:\d{2}:\d{2})", "dmy"},
+        {"ja_JP.UTF-8", nullptr, "(\\d{4})\xE5\xB9\xB4(\\d{2})\xE6\x9C\x88(\\d{2})\xE6\x97\xA5",
+         "\\d{2}\xE6\x99\x82\\d{2}\xE5\x88\x86\\d{2}\xE7\xA7\x92", "ymd"},
+        {"ja_JP.UTF-8", "1252", R"((\d{4})/(\d{2})/(\d{2}))", R"(\d{2}:\d{2}:\d{2})", "ymd"},
+        // Right to left: the month's name and the hour's half in Arabic letters.
+        {"ar_EG.UTF-8", nullptr, "(\\d{2}) (?:[\xD8-\xDB][\x80-\xBF])+, (\\d{4})",
+         "\\d{2}:\\d{2}:\\d{2} (?:\xD8\xB5|\xD9\x85)", "dy"},
+        {"ar_EG.UTF-8", "1252", R"((\d{2})/(\d{2})/(\d{4}))", R"(\d{2}:\d{2}:\d{2})", "dmy"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.codePage ? std::string(" in ") + c.codePage : std::string()));
+        env.Set("LC_ALL", c.locale);
+        env.Set("KODRIN_CODEPAGE", c.codePage);
+        std::string name = "a" + std::to_string(++run) + ".cpp";
+        CFakeDocument* document = m_app->OpenTextDocument(WriteSource(name, "int x;\n"));
+        RunCommand(ClickInOutline(REVISION));
+        ASSERT_GE(document->m_buffer.LineCount(), 9);
+        const std::string revised = document->m_buffer.Line(4);
+        EXPECT_EQ(revised.find('?'), std::string::npos) << revised;
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(revised, parts, std::regex(R"( \* Revised on: )" + c.date + ", " + c.time)))
+            << revised;
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        for (size_t i = 0; c.order[i]; ++i) {
+            int number = std::stoi(parts[i + 1]);
+            if (c.order[i] == 'd')
+                EXPECT_EQ(number, now.wDay);
+            else if (c.order[i] == 'm')
+                EXPECT_EQ(number, now.wMonth);
+            else
+                EXPECT_EQ(number, now.wYear);
+        }
+    }
 }
 
 TEST_F(CommandRunTest, BookmarksSaveAsAnArchiveAndLoadIntoADocument)

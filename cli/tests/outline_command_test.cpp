@@ -5,11 +5,15 @@
 #include "outline/KeywordTable.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 #include "outline_process.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +127,35 @@ TEST_F(OutlineCommand, JsonKeepsEveryByteAsACharacter)
               "\"includes\":[{\"line\":1,\"name\":\"a.h\"},{\"line\":2,\"name\":\"b\\u0009c.h\"}]}\n");
 }
 
+// Under a UTF-8 locale a string of valid UTF-8 is that text; a string with any other byte keeps the
+// mapping of every byte to one character, as under any other locale.
+TEST_F(OutlineCommand, JsonWritesValidUtf8AsTextUnderAUtf8Locale)
+{
+    std::string source = m_dir.file("caf\xC3\xA9.c");
+    WriteFileBytes(source, "struct Caf\xC3\xA9 \xE2\x82\xAC {};\n"
+                           "struct Caf\xE9 {};\n"
+                           "#include \"\xE4\xB8\xAD.h\"\n"
+                           "#include \"\xC3\xA9\xE9.h\"\n");
+    const std::string utf8Head = "{\"path\":\"" + source + "\",\"totalLines\":5,\"programLines\":4,\"entries\":[";
+    const std::string utf8 =
+        utf8Head + "{\"line\":1,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 \xE2\x82\xAC {};\"},"
+                   "{\"line\":2,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 {};\"}],"
+                   "\"includes\":[{\"line\":3,\"name\":\"\xE4\xB8\xAD.h\"},{\"line\":4,\"name\":\"\xC3\x83\xC2\xA9\xC3\xA9.h\"}]}\n";
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", nullptr);
+    env.Set("LC_ALL", "C.UTF-8");
+    OutlineRun run = RunOutline({"--format", "json", source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, utf8);
+
+    // Every string by its bytes under the C locale.
+    env.Set("LC_ALL", "C");
+    run = RunOutline({"--format", "json", source});
+    std::string bytes = "{\"path\":\"" + m_dir.file("caf\xC3\x83\xC2\xA9.c") + "\"";
+    EXPECT_EQ(run.out.substr(0, bytes.size()), bytes);
+    EXPECT_NE(run.out.find("\"text\":\"struct Caf\xC3\x83\xC2\xA9 \xC3\xA2\xC2\x82\xC2\xAC {};\""), std::string::npos) << run.out;
+}
+
 TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
 {
     OutlineRun run = RunOutline({m_source});
@@ -143,6 +176,53 @@ TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
     std::string plain = RunOnTerminal({m_source}, true);
     EXPECT_NE(plain.find("#define X 1"), std::string::npos) << plain;
     EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+}
+
+// Indented entries keep their blanks in every format; a tab in an include name is a byte of it,
+// except in tsv, whose records it would split.
+TEST_F(OutlineCommand, EntriesKeepTheirLeadingBlanksAndNamesTheirBytes)
+{
+    WriteFileBytes(m_source, "#include <x\ty.h>\n{\n\tcase 1:\n  case 2:\n}\n");
+    OutlineRun text = RunOutline({m_source});
+    EXPECT_EQ(text.out,
+              "Total lines: 6   Program lines: 5\n"
+              "  #include x\ty.h\n"
+              "      3     case 1:\n"
+              "      4    case 2:\n");
+    OutlineRun tsv = RunOutline({"--format", "tsv", m_source});
+    EXPECT_EQ(tsv.out,
+              "lines\t6\t5\n"
+              "entry\t3\t0x00A0BE1E\t   case 1:\n"
+              "entry\t4\t0x00A0BE1E\t  case 2:\n"
+              "include\t1\tx y.h\n");
+}
+
+// A file that cannot be read costs one line on stderr, as cat and grep write it.
+TEST_F(OutlineCommand, AFileThatCannotBeReadIsOneLineOfItsName)
+{
+    mkdir(m_dir.file("folder").c_str(), 0755);
+    std::string locked = m_dir.file("locked.c");
+    WriteFileBytes(locked, "int f(void)\n");
+    int holder = open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"nonexist.c", "No such file or directory"},
+        {m_dir.file("no/such/folder.c"), "No such file or directory"},
+        {m_dir.file("folder"), "Is a directory"},
+        {locked, "In use by another program"},
+    };
+    for (const Case& c : cases) {
+        OutlineRun run = RunOutline({c.path}, m_dir.path());
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.err, "kodrin-outline: " + c.path + ": " + c.reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    close(holder);
 }
 
 TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)

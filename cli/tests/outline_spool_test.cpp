@@ -120,7 +120,7 @@ TEST(OutlineProgram, AFileThatCannotBeReadLeavesTheOthers)
     OutlineRun run = RunOutline({"--format", "tsv", "folder", "last.c"}, dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "file\tlast.c\nlines\t2\t1\nentry\t1\t0x00FF0000\tint last(void)\n");
-    EXPECT_NE(run.err.find("Kodrin cannot read the file\nfolder\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kodrin-outline: folder: Is a directory\n");
 }
 
 } // namespace

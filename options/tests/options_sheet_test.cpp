@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 
 #include <colordlg.h>
 #include <kodrin_display.h>
@@ -488,6 +489,35 @@ TEST_F(OptionsSheetTest, TemplateTextsAreStoredAndShownAgainExactly)
             EXPECT_EQ(shown, t.text);
         }
     }
+}
+
+// Under UTF-8 a template shows as its characters, a character typed into it goes in whole, and
+// every byte nobody typed over, valid UTF-8 or not, is stored again as it was.
+TEST_F(OptionsSheetTest, AUtf8TemplateKeepsItsBytesAndTakesTypedCharacters)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    std::string stored = "/* R\xC3\xA9vision \xE2\x80\x94 ***date*** \xE6\x97\xA5 */\r\n";
+    for (int b = 1; b <= 0xFF; ++b)
+        stored += static_cast<char>(b);
+    StoreValue(KODRIN_VALUE_REVISION, REG_SZ, WithNul(stored));
+    std::string shown;
+    RunWithOptions({[&](HWND sheet) {
+        HWND page = ShowPage(sheet, 3, IDC_TEMPLATE_EDIT);
+        HWND edit = GetDlgItem(page, IDC_TEMPLATE_EDIT);
+        shown = WindowText(edit);
+        SetFocus(edit);
+        EXPECT_TRUE(PressKeys("ctrl+end"));
+        TypeText("\xC3\xBC\xE2\x82\xAC");
+        for (const char* key : {"ctrl+home", "right", "right", "right", "right", "right", "backspace"})
+            EXPECT_TRUE(PressKeys(key)) << key;
+        ProcessPending();
+        Click(GetDlgItem(sheet, IDOK));
+    }});
+    EXPECT_EQ(shown, stored);
+    std::string edited = stored;
+    edited.erase(4, 2);  // the "é" before the caret
+    EXPECT_EQ(StoredValue(KODRIN_VALUE_REVISION), WithNul(edited + "\xC3\xBC\xE2\x82\xAC"));
 }
 
 TEST_F(OptionsSheetTest, AnEmptyStoredCommentShowsTheDefaultAndAnEditIsStoredExactly)

@@ -5,6 +5,7 @@
 #include "OutlineDialog.h"
 
 #include "about/AboutDialog.h"
+#include "actions/rules/CompanionFile.h"
 #include "res/resource.h"
 #include "options/OptionPropertySheet.h"
 #include "settings/Settings.h"
@@ -167,22 +168,14 @@ void COutlineDialog::OnSelectInclude()
 // in the name wins over a ".H"; the new extension is written in capitals.
 void COutlineDialog::OnCppH()
 {
-    CString upper = m_strDocumentName;
-    upper.MakeUpper();
-    int cpp = upper.Find(".CPP");
-    int header = upper.Find(".H");
-    if (cpp >= 0)
-        m_strFileName = m_strDocumentName.Left(cpp) + ".H";
-    else if (header >= 0)
-        m_strFileName = m_strDocumentName.Left(header) + ".CPP";
-    else
+    if (!CompanionFileName(m_strDocumentName, m_strFileName))
         return;
     EndWithAction(OA_OPEN_FILE);
 }
 
 void COutlineDialog::OnStdAfx()
 {
-    m_strFileName = "stdafx.h";
+    m_strFileName = STDAFX_FILE_NAME;
     EndWithAction(OA_OPEN_FILE);
 }
 

@@ -96,4 +96,40 @@ INSTANTIATE_TEST_SUITE_P(
              }}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Rows that share a colour are told apart by the row that accepted the line.
+TEST(ClassifierRows, NameTheRuleThatAccepted)
+{
+    struct RowCase {
+        const char* line;
+        int row;
+    } cases[] = {
+        {"#define X 1", 0},
+        {"void CMyDlg::OnOK()", ROW_FUNCTION},
+        {"#pragma once", 3},
+        {"BEGIN_MESSAGE_MAP(CMyDlg, CDialog)", 4},
+        {"class A", 7},
+        {"    struct point p;", 8},
+        {"    case 5:", 10},
+        {"    private void Stop()", 14},
+        {"    public void Run()", 15},
+        {"#include <vector>", CLineClassifier::NO_ROW},
+        {"  void f()", CLineClassifier::NO_ROW},
+        {"", CLineClassifier::NO_ROW},
+    };
+    CLineClassifier classifier(g_defaultKeywordTable);
+    for (const RowCase& c : cases) {
+        LineFacts facts;
+        classifier.Scanner().ScanLine(c.line, strlen(c.line), facts);
+        bool isInclude = false;
+        int row = 99;
+        COLORREF color = classifier.Classify(c.line, strlen(c.line), facts, isInclude, row);
+        EXPECT_EQ(row, c.row) << c.line;
+        if (row >= 0) {
+            EXPECT_EQ(color, g_defaultKeywordTable[row].color) << c.line;
+        }
+        bool plainInclude = false;
+        EXPECT_EQ(color, classifier.Classify(c.line, strlen(c.line), plainInclude)) << c.line;
+    }
+}
+
 } // namespace

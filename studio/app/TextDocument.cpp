@@ -1,5 +1,10 @@
 #include "TextDocument.h"
 
+#include "TextLayout.h"
+
+#include "kodrin_host.h"
+#include "winbase.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -11,6 +16,12 @@ constexpr size_t kUndoLimit = 100000;
 bool BreaksLine(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// One character of the ANSI code page, as a key types it.
+bool IsOneCharacter(std::string_view text)
+{
+    return !text.empty() && kodrin::AnsiCharLength(CP_ACP, text.data(), text.size()) == text.size();
 }
 
 } // namespace
@@ -31,9 +42,16 @@ std::string CTextDocument::SelectedText() const
     return m_buffer.Text(SelectionStart(), SelectionEnd());
 }
 
+TextPosition CTextDocument::Place(TextPosition position) const
+{
+    position = m_buffer.Clamp(position);
+    position.column = layout::CharacterStart(m_buffer.Line(position.line), position.column);
+    return position;
+}
+
 void CTextDocument::SetCaret(TextPosition caret, bool extend)
 {
-    m_caret = m_buffer.Clamp(caret);
+    m_caret = Place(caret);
     if (!extend)
         m_anchor = m_caret;
     Notify();
@@ -41,8 +59,8 @@ void CTextDocument::SetCaret(TextPosition caret, bool extend)
 
 void CTextDocument::Select(TextPosition anchor, TextPosition caret)
 {
-    m_anchor = m_buffer.Clamp(anchor);
-    m_caret = m_buffer.Clamp(caret);
+    m_anchor = Place(anchor);
+    m_caret = Place(caret);
     Notify();
 }
 
@@ -61,7 +79,7 @@ void CTextDocument::SelectAll()
 
 void CTextDocument::ReplaceSelection(std::string_view text)
 {
-    Replace(SelectionStart(), SelectionEnd(), text, !HasSelection() && text.size() == 1 && !BreaksLine(text));
+    Replace(SelectionStart(), SelectionEnd(), text, !HasSelection() && IsOneCharacter(text) && !BreaksLine(text));
 }
 
 void CTextDocument::DeleteBackward()
@@ -72,7 +90,7 @@ void CTextDocument::DeleteBackward()
     }
     TextPosition from = m_caret;
     if (from.column > 0)
-        --from.column;
+        from.column = layout::PreviousColumn(m_buffer.Line(from.line), from.column);
     else if (from.line > 0)
         from = {from.line - 1, m_buffer.LineLength(from.line - 1)};
     else
@@ -88,7 +106,7 @@ void CTextDocument::DeleteForward()
     }
     TextPosition to = m_caret;
     if (to.column < m_buffer.LineLength(to.line))
-        ++to.column;
+        to.column = layout::NextColumn(m_buffer.Line(to.line), to.column);
     else if (to.line + 1 < LineCount())
         to = {to.line + 1, 0};
     else

@@ -30,7 +30,8 @@ public:
     TextPosition SelectionEnd() const { return m_caret < m_anchor ? m_anchor : m_caret; }
     std::string SelectedText() const;
 
-    // Moves the caret (clamped into the text); without `extend` the selection collapses onto it.
+    // Moves the caret (clamped into the text, and to the start of a character it would stand in);
+    // without `extend` the selection collapses onto it.
     void SetCaret(TextPosition caret, bool extend = false);
     void Select(TextPosition anchor, TextPosition caret);
     // Line `line` from its first column to the start of the next line (its end on the last line).
@@ -39,8 +40,8 @@ public:
 
     // Replaces the selection (or inserts at the caret) and leaves the caret after the text.
     void ReplaceSelection(std::string_view text);
-    // Backspace and Delete: the selection when there is one, else one character (a line end joins
-    // two lines).
+    // Backspace and Delete: the selection when there is one, else one character, all its bytes (a
+    // line end joins two lines).
     void DeleteBackward();
     void DeleteForward();
 
@@ -91,6 +92,7 @@ private:
         bool wholeLine = false;    // removed and inserted are the bytes of line from.line
     };
 
+    TextPosition Place(TextPosition position) const;
     void Replace(TextPosition from, TextPosition to, std::string_view text, bool typing);
     void Apply(const Edit& edit, bool forward);
     void Notify();

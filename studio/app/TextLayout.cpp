@@ -1,5 +1,8 @@
 #include "TextLayout.h"
 
+#include "kodrin_host.h"
+#include "winbase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -14,6 +17,12 @@ bool IsWordChar(char c)
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes of the character at i (at least one).
+int LengthAt(std::string_view line, size_t i, UINT codePage)
+{
+    return static_cast<int>(kodrin::AnsiCharLength(codePage, line.data() + i, line.size() - i));
+}
 
 bool IsKeyword(std::string_view word)
 {
@@ -35,38 +44,90 @@ bool IsKeyword(std::string_view word)
 
 } // namespace
 
+int NextColumn(std::string_view line, int column)
+{
+    int size = static_cast<int>(line.size());
+    column = CharacterStart(line, column);
+    if (column >= size)
+        return column;
+    return column + LengthAt(line, static_cast<size_t>(column), GetACP());
+}
+
+int PreviousColumn(std::string_view line, int column)
+{
+    column = CharacterStart(line, column);
+    if (column <= 0)
+        return 0;
+    return static_cast<int>(kodrin::AnsiCharBefore(CP_ACP, line.data(), static_cast<size_t>(column)));
+}
+
+int CharacterStart(std::string_view line, int column)
+{
+    int size = static_cast<int>(line.size());
+    column = std::clamp(column, 0, size);
+    if (column == size)
+        return column;
+    return static_cast<int>(kodrin::AnsiCharBefore(CP_ACP, line.data(), static_cast<size_t>(column) + 1));
+}
+
 int DisplayColumn(std::string_view line, int byteColumn)
 {
+    const UINT codePage = GetACP();
     int column = 0;
     int end = std::min<int>(byteColumn, static_cast<int>(line.size()));
-    for (int i = 0; i < end; ++i)
+    int i = 0;
+    for (; i < end; i += LengthAt(line, static_cast<size_t>(i), codePage))
         column = line[static_cast<size_t>(i)] == '\t' ? (column / kTabWidth + 1) * kTabWidth : column + 1;
-    return column + std::max(0, byteColumn - end);
+    return column + std::max(0, byteColumn - std::max(i, end));
 }
 
 int ByteColumnAt(std::string_view line, int displayColumn)
 {
+    const UINT codePage = GetACP();
     int column = 0;
-    for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(line.size());) {
+        int length = LengthAt(line, static_cast<size_t>(i), codePage);
         int next = line[static_cast<size_t>(i)] == '\t' ? (column / kTabWidth + 1) * kTabWidth : column + 1;
         if (displayColumn < next)
-            return displayColumn - column <= (next - column - 1) / 2 ? i : i + 1;
+            return displayColumn - column <= (next - column - 1) / 2 ? i : i + length;
         column = next;
+        i += length;
     }
     return static_cast<int>(line.size());
 }
 
+ShownLine Shown(std::string_view line, int columnLimit)
+{
+    const UINT codePage = GetACP();
+    ShownLine shown;
+    size_t room = std::min(line.size(), static_cast<size_t>(std::max(columnLimit, 0)));
+    shown.text.reserve(room);
+    shown.starts.reserve(room + 1);
+    shown.sources.reserve(room);
+    for (size_t i = 0; i < line.size() && shown.Columns() < columnLimit;) {
+        if (line[i] == '\t') {
+            int stop = std::min((shown.Columns() / kTabWidth + 1) * kTabWidth, columnLimit);
+            while (shown.Columns() < stop) {
+                shown.starts.push_back(static_cast<int>(shown.text.size()));
+                shown.sources.push_back(static_cast<int>(i));
+                shown.text += ' ';
+            }
+            ++i;
+            continue;
+        }
+        int length = LengthAt(line, i, codePage);
+        shown.starts.push_back(static_cast<int>(shown.text.size()));
+        shown.sources.push_back(static_cast<int>(i));
+        shown.text.append(line.substr(i, static_cast<size_t>(length)));
+        i += static_cast<size_t>(length);
+    }
+    shown.starts.push_back(static_cast<int>(shown.text.size()));
+    return shown;
+}
+
 std::string Expanded(std::string_view line)
 {
-    std::string out;
-    out.reserve(line.size());
-    for (char c : line) {
-        if (c == '\t')
-            out.append(static_cast<size_t>(kTabWidth - static_cast<int>(out.size()) % kTabWidth), ' ');
-        else
-            out += c;
-    }
-    return out;
+    return Shown(line).text;
 }
 
 int PreviousWordStart(std::string_view line, int column)

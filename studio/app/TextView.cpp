@@ -3,6 +3,8 @@
 #include "MainFrame.h"
 #include "TextLayout.h"
 
+#include "kodrin_host.h"
+
 #include <kodrin_selection.h>
 
 #include <algorithm>
@@ -174,9 +176,12 @@ void CTextView::PaintGutter(HDC dc, int line, int y)
 void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
 {
     std::string_view text = m_document.Buffer().Line(line);
-    std::string shown = layout::Expanded(text);
     const int left = GutterWidth() + kTextMargin - m_leftPixel;
     const int width = static_cast<int>(client.right);
+    // Only the columns up to the right edge are laid out; a longer line goes on past the edge.
+    int firstColumn = std::max(0, (m_leftPixel - kTextMargin) / m_charWidth - 1);
+    const layout::ShownLine shown = layout::Shown(text, firstColumn + width / m_charWidth + 3);
+    const int columns = shown.Columns();
 
     // The selected screen columns of this line; a selected line end shows as one more column.
     int selFrom = 0, selTo = 0;
@@ -185,30 +190,24 @@ void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
         TextPosition end = m_document.SelectionEnd();
         if (line >= start.line && line <= end.line) {
             selFrom = line == start.line ? layout::DisplayColumn(text, start.column) : 0;
-            selTo = line == end.line ? layout::DisplayColumn(text, end.column) : static_cast<int>(shown.size()) + 1;
+            selTo = line == end.line ? layout::DisplayColumn(text, end.column) : columns + 1;
         }
     }
 
-    std::vector<layout::Tint> tints;
-    if (m_source)
-        tints = layout::TintLine(text);
-    // Each shown column's tint, following the tabs' expansion.
-    std::vector<layout::Tint> shownTints(shown.size(), layout::Tint::Plain);
-    if (!tints.empty()) {
-        size_t column = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            size_t next = text[i] == '\t' ? (column / layout::kTabWidth + 1) * layout::kTabWidth : column + 1;
-            for (size_t c = column; c < next && c < shownTints.size(); ++c)
-                shownTints[c] = tints[i];
-            column = next;
-        }
+    // Each shown column's tint: that of the character it shows.
+    std::vector<layout::Tint> shownTints(static_cast<size_t>(columns), layout::Tint::Plain);
+    if (m_source) {
+        std::vector<layout::Tint> tints = layout::TintLine(text);
+        for (int c = 0; c < columns; ++c)
+            shownTints[static_cast<size_t>(c)] = tints[static_cast<size_t>(shown.sources[static_cast<size_t>(c)])];
     }
 
-    // Runs of columns that look alike, drawn with their background; only the part on screen.
-    int firstColumn = std::max(0, (m_leftPixel - kTextMargin) / m_charWidth - 1);
-    int lastColumn = std::min(static_cast<int>(shown.size()), firstColumn + width / m_charWidth + 2);
+    // Runs of columns that look alike, drawn with their background; only the part on screen. Every
+    // character takes one column, whatever its glyph's own width.
+    int lastColumn = std::min(columns, firstColumn + width / m_charWidth + 2);
     RECT before{GutterWidth(), y, std::max(GutterWidth(), left + firstColumn * m_charWidth), y + m_lineHeight};
     FillRect(dc, &before, GetSysColorBrush(COLOR_WINDOW));
+    std::vector<INT> advances;
     int column = firstColumn;
     while (column < lastColumn) {
         bool selected = column >= selFrom && column < selTo;
@@ -219,15 +218,20 @@ void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TintColour(tint));
         SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOW));
         RECT run{std::max(GutterWidth(), left + column * m_charWidth), y, left + end * m_charWidth, y + m_lineHeight};
-        ExtTextOutA(dc, left + column * m_charWidth, y, ETO_OPAQUE | ETO_CLIPPED, &run, shown.data() + column,
-                    static_cast<UINT>(end - column), nullptr);
+        int from = shown.starts[static_cast<size_t>(column)];
+        int to = shown.starts[static_cast<size_t>(end)];
+        advances.assign(static_cast<size_t>(to - from), 0);
+        for (int c = column; c < end; ++c)
+            advances[static_cast<size_t>(shown.starts[static_cast<size_t>(c)] - from)] = m_charWidth;
+        ExtTextOutA(dc, left + column * m_charWidth, y, ETO_OPAQUE | ETO_CLIPPED, &run, shown.text.data() + from,
+                    static_cast<UINT>(to - from), advances.data());
         column = end;
     }
     // The rest of the line: the page, with the selected line end.
-    int restStart = std::max(GutterWidth(), left + std::max(column, static_cast<int>(shown.size())) * m_charWidth);
+    int restStart = std::max(GutterWidth(), left + std::max(column, columns) * m_charWidth);
     RECT rest{restStart, y, width, y + m_lineHeight};
     FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
-    if (selTo > static_cast<int>(shown.size())) {
+    if (selTo > columns) {
         RECT lineEnd{restStart, y, restStart + m_charWidth, y + m_lineHeight};
         FillRect(dc, &lineEnd, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
@@ -350,7 +354,7 @@ bool CTextView::OnKeyDown(UINT key)
         else if (control)
             MoveCaret({caret.line, layout::PreviousWordStart(line, caret.column)}, shift);
         else if (caret.column > 0)
-            MoveCaret({caret.line, caret.column - 1}, shift);
+            MoveCaret({caret.line, layout::PreviousColumn(line, caret.column)}, shift);
         else if (caret.line > 0)
             MoveCaret({caret.line - 1, buffer.LineLength(caret.line - 1)}, shift);
         return true;
@@ -360,7 +364,7 @@ bool CTextView::OnKeyDown(UINT key)
         else if (control)
             MoveCaret({caret.line, layout::NextWordStart(line, caret.column)}, shift);
         else if (caret.column < static_cast<int>(line.size()))
-            MoveCaret({caret.line, caret.column + 1}, shift);
+            MoveCaret({caret.line, layout::NextColumn(line, caret.column)}, shift);
         else if (caret.line + 1 < m_document.LineCount())
             MoveCaret({caret.line + 1, 0}, shift);
         return true;
@@ -422,6 +426,8 @@ bool CTextView::OnKeyDown(UINT key)
 
 void CTextView::OnChar(char c)
 {
+    if (static_cast<unsigned char>(c) < 0x80)
+        m_typed.Reset();
     // Control characters come from chords handled elsewhere; Enter and Tab type.
     if (c == '\r' || c == '\n') {
         m_desiredColumn = -1;
@@ -432,8 +438,12 @@ void CTextView::OnChar(char c)
         return;
     if (GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0)
         return;
+    // A character of several bytes comes one WM_CHAR a byte; it goes into the text whole.
+    std::string typed = m_typed.Take(c);
+    if (typed.empty())
+        return;
     m_desiredColumn = -1;
-    m_document.ReplaceSelection(std::string(1, c));
+    m_document.ReplaceSelection(typed);
 }
 
 LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,8 @@
 #include "StudioWindow.h"
 #include "TextDocument.h"
 
+#include "kodrin_host.h"
+
 class CTextView : public CStudioWindow {
 public:
     explicit CTextView(CTextDocument& document);
@@ -55,6 +57,7 @@ private:
     bool m_followCaret = false;
     bool m_invalid = false;  // invalidated since the last paint
     int m_desiredColumn = -1;  // the screen column up and down keep to
+    kodrin::TypedCharacter m_typed;  // a character that comes as several WM_CHARs
     TextPosition m_lastCaret;
     int m_scrollState[6] = {-1, -1, -1, -1, -1, -1};
 };

@@ -53,6 +53,9 @@ int main(int argc, char** argv)
     // Nothing a test does may wait on the user's X server when $DISPLAY happens to be set: a test
     // that shows windows installs a headless display, and the X11 tests open theirs by name.
     setenv("KODRIN_DISPLAY", "none", 1);
+    // The ANSI code page would follow the locale of whoever runs the tests; they expect Windows-1252
+    // unless they choose otherwise.
+    setenv("KODRIN_CODEPAGE", "1252", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         // Each test starts without a saved window rectangle.
+        m_registry.reset();
         m_registry = std::make_unique<kodrin::test::ScopedRegistryDir>();
         kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
         m_path = m_dir.file("thing.cpp");
@@ -57,11 +59,15 @@ protected:
 
     // Runs the dialog; `act` runs once, when the dialog first waits for input. A dialog that is
     // still open after that is closed with Esc and the test fails.
-    Outcome Run(const std::string& documentName, std::function<void(HWND dialog, COutlineDialog& outline)> act)
+    // `prepare` runs between the build and DoModal.
+    Outcome Run(const std::string& documentName, std::function<void(HWND dialog, COutlineDialog& outline)> act,
+                std::function<void(COutlineDialog& outline)> prepare = nullptr)
     {
         COutlineDialog outline;
         outline.BuildOutline(m_path.c_str());
         outline.SetDocumentName(documentName.c_str());
+        if (prepare)
+            prepare(outline);
         int idle = 0;
         ScopedIdleHook hook([&] {
             HWND dialog = outline.GetSafeHwnd();
@@ -144,6 +150,90 @@ TEST_F(OutlineDialogTest, ListAndComboShowWhatTheBuildFound)
         EXPECT_STREQ(caption, "thing.cpp");
         PressKeys("esc");
     });
+}
+
+// Which columns of a count's room hold ink, on the screen and in the same text drawn unclipped in
+// the same font and colours.
+struct CountInk {
+    int room = 0;                  // the static's client width
+    std::vector<bool> onScreen;    // one per column of the room
+    std::vector<bool> unclipped;   // one per column of a far wider room
+};
+
+CountInk InkOfCount(HWND control)
+{
+    CountInk ink;
+    RECT client;
+    GetClientRect(control, &client);
+    ink.room = client.right;
+    // The bottom left corner lies below the digits' baseline: the background.
+    COLORREF background = ClientPixel(control, 0, client.bottom - 1);
+    for (int x = 0; x < client.right; ++x) {
+        bool inked = false;
+        for (int y = 0; y < client.bottom && !inked; ++y)
+            inked = ClientPixel(control, x, y) != background;
+        ink.onScreen.push_back(inked);
+    }
+
+    char text[32] = "";
+    GetWindowTextA(control, text, sizeof text);
+    const int wide = 400;
+    HDC screen = GetDC(control);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, wide, client.bottom);
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT all{0, 0, wide, client.bottom};
+    HBRUSH fill = CreateSolidBrush(background);
+    FillRect(memory, &all, fill);
+    SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(memory, background);
+    DrawTextA(memory, text, -1, &all, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
+    for (int x = 0; x < wide; ++x) {
+        bool inked = false;
+        for (int y = 0; y < client.bottom && !inked; ++y)
+            inked = GetPixel(memory, x, y) != background;
+        ink.unclipped.push_back(inked);
+    }
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(fill);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(control, screen);
+    return ink;
+}
+
+TEST_F(OutlineDialogTest, SevenDigitCountsAreDrawnWhole)
+{
+    Run(
+        "thing.cpp",
+        [](HWND dialog, COutlineDialog&) {
+            ProcessPending();
+            for (int id : {IDC_TOTAL_LINES, IDC_PROGRAM_LINES}) {
+                SCOPED_TRACE(id);
+                HWND control = GetDlgItem(dialog, id);
+                char text[32] = "";
+                GetWindowTextA(control, text, sizeof text);
+                EXPECT_STREQ(text, "1234567");
+                CountInk ink = InkOfCount(control);
+                int last = -1;
+                for (int x = 0; x < static_cast<int>(ink.unclipped.size()); ++x)
+                    if (ink.unclipped[x])
+                        last = x;
+                ASSERT_GT(last, 0) << "the digits drew nothing";
+                // Every inked column of the whole number lies inside the room, and the screen shows
+                // exactly those columns.
+                EXPECT_LT(last, ink.room);
+                for (int x = 0; x < ink.room; ++x)
+                    EXPECT_EQ(ink.onScreen[x], ink.unclipped[x]) << "column " << x;
+            }
+            PressKeys("esc");
+        },
+        [](COutlineDialog& outline) {
+            outline.m_nTotalLines = 1234567;
+            outline.m_nProgramLines = 1234567;
+        });
 }
 
 TEST_F(OutlineDialogTest, PickingAnIncludeOpensItWithItsNameAsWritten)
@@ -325,6 +415,36 @@ TEST_F(OutlineDialogTest, AnAmpersandInAnEntryIsShownAsWritten)
         EXPECT_EQ(CountClientPixels(list, defineColor, &beyondWhole), 0);
         PressKeys("esc");
     });
+}
+
+// A UTF-8 source under a UTF-8 code page shows in the list as its characters: the pixels of the same
+// names in a Windows-1252 source under Windows-1252.
+TEST_F(OutlineDialogTest, AUtf8SourceIsListedAsItsCharacters)
+{
+    auto listed = [&](const char* codePage, const std::string& source) {
+        kodrin::test::EnvGuard env;
+        env.Set("KODRIN_CODEPAGE", codePage);
+        kodrin::test::WriteFileBytes(m_path, source);
+        // Each run in the template's size: none restores the window rectangle of the one before.
+        m_registry.reset();
+        m_registry = std::make_unique<kodrin::test::ScopedRegistryDir>();
+        std::vector<COLORREF> pixels;
+        Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
+            ProcessPending();
+            HWND list = GetDlgItem(dialog, IDC_OUTLINE_LIST);
+            RECT item;
+            SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            for (int y = item.top; y < item.bottom; ++y)
+                for (int x = item.left; x < item.right; ++x)
+                    pixels.push_back(ClientPixel(list, x, y));
+            PressKeys("esc");
+        });
+        return pixels;
+    };
+    std::vector<COLORREF> utf8 = listed("65001", "struct Caf\xC3\xA9 \xE2\x82\xAC {\n");
+    EXPECT_EQ(utf8, listed("1252", "struct Caf\xE9 \x80 {\n"));
+    // Read as Windows-1252 the same bytes are other characters.
+    EXPECT_NE(utf8, listed("1252", "struct Caf\xC3\xA9 \xE2\x82\xAC {\n"));
 }
 
 } // namespace

@@ -424,9 +424,10 @@ private:
         if (!text)
             return nullptr;
         int bytes = lstrlenA(text);
-        BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(bytes));
-        if (out && bytes)
-            MultiByteToWideChar(CP_ACP, 0, text, bytes, out, bytes);
+        int units = bytes ? MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0) : 0;
+        BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(units > 0 ? units : 0));
+        if (out && units > 0)
+            MultiByteToWideChar(CP_ACP, 0, text, bytes, out, units);
         return out;
     }
 };

@@ -1,6 +1,8 @@
 // CComPtr, CComQIPtr, CComBSTR and CComVariant.
 #include "test_objects.h"
 
+#include "kodrin_test_env.h"
+
 #include <string>
 
 namespace {
@@ -40,6 +42,15 @@ TEST(CComQIPtr, AsksForItsInterface)
     yes = static_cast<IUnknown*>(&refuses);
     EXPECT_EQ(yes.p, nullptr);
     EXPECT_EQ(offers.refs, 1);
+}
+
+TEST(CComBSTR, Utf8TextMakesABstrOfItsCharacters)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    CComBSTR text("Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(text.Length(), 6u);
+    EXPECT_EQ(std::u16string(text.m_str, text.Length()), u"Caf\u00E9 \u20AC");
 }
 
 TEST(CComBSTR, ConvertsAppendsAndCompares)

@@ -59,7 +59,7 @@ struct DisplayEvent {
     int button = 0;          // 1 left, 2 right, 3 middle
     int wheelDelta = 0;      // multiples of 120, positive away from the user
     UINT vk = 0;             // virtual-key code for KeyDown/KeyUp
-    char32_t ch = 0;         // character for Char, in Windows-1252 (the byte of WM_CHAR)
+    char32_t ch = 0;         // character for Char, in Unicode (user32 gives it as the ANSI code page's bytes)
     UINT modifiers = 0;      // MOD_* bits
     DWORD time = 0;          // milliseconds, monotonic; Inject stamps an event that has none
 };

@@ -1,6 +1,9 @@
 // DrawText: lines, word breaks, tabs, the "&" prefix, alignment and clipping in a rectangle.
 #include "text.h"
 
+#include "kodrin_host.h"
+#include "winbase.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -39,15 +42,15 @@ class Layout {
 public:
     Layout(FontFace& face, bool expandTabs, int tabWidth) : m_face(face), m_expandTabs(expandTabs), m_tab(tabWidth) {}
 
-    // Advances of each character, with tabs going to their stops from the line's start.
+    // Advances of each byte, with tabs going to their stops from the line's start: a character's
+    // on its first byte, 0 on the others.
     std::vector<int> Advances(const std::string& text) const
     {
-        std::vector<int> dx(text.size());
+        std::vector<int> dx(text.size(), 0);
         int x = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            auto c = static_cast<unsigned char>(text[i]);
-            int a = c == '\t' && m_expandTabs ? NextTabStop(x, 0, nullptr, m_tab) - x : m_face.Advance(c);
-            dx[i] = a;
+        for (const TextChar& c : CharactersOf(text.data(), static_cast<int>(text.size()))) {
+            int a = c.code == '\t' && m_expandTabs ? NextTabStop(x, 0, nullptr, m_tab) - x : m_face.Advance(c.code);
+            dx[static_cast<size_t>(c.offset)] = a;
             x += a;
         }
         return dx;
@@ -117,7 +120,7 @@ public:
             return;
         int dots = Width("...");
         while (!line.text.empty() && Width(line.text) + dots > max)
-            line.text.pop_back();
+            line.text.resize(kodrin::AnsiCharBefore(CP_ACP, line.text.data(), line.text.size()));
         std::erase_if(line.marks, [&](int m) { return m >= static_cast<int>(line.text.size()); });
         line.text += "...";
     }

@@ -282,12 +282,10 @@ public:
     }
     ~FreeTypeFace() override { Ft().FT_Done_Face(m_face); }
 
-    const Glyph& GlyphOf(unsigned char c) override
+    const Glyph& GlyphOf(char32_t c) override
     {
         std::lock_guard lock(FontMutex());
-        if (!m_glyphs[c])
-            m_glyphs[c] = Render(c);
-        return *m_glyphs[c];
+        return GlyphOfUnlocked(c);
     }
 
 private:
@@ -356,17 +354,17 @@ private:
             m_strikeOffset = std::max(1, static_cast<int>(tm.tmAscent) / 3);
         }
 
+        // The widest of the characters of Windows-1252, the code page the metrics describe.
         int widest = 0;
-        for (int c = 0x20; c <= 0xFF; ++c) {
-            m_glyphs[c] = Render(static_cast<unsigned char>(c));
-            widest = std::max(widest, m_glyphs[c]->advance);
-        }
+        for (int c = 0x20; c <= 0xFF; ++c)
+            widest = std::max(widest, GlyphOfUnlocked(UnicodeOf1252(static_cast<unsigned char>(c))).advance);
         tm.tmMaxCharWidth = widest;
         // The average of the letters, as dialog units measure it, so that a dialog laid out from
         // tmAveCharWidth fits its text.
         int letters = 0;
         for (int c = 'A'; c <= 'Z'; ++c)
-            letters += m_glyphs[c]->advance + m_glyphs[c + 'a' - 'A']->advance;
+            letters += GlyphOfUnlocked(static_cast<char32_t>(c)).advance
+                       + GlyphOfUnlocked(static_cast<char32_t>(c + 'a' - 'A')).advance;
         tm.tmAveCharWidth = std::max(1, Round(letters / 52.0));
     }
 
@@ -387,10 +385,24 @@ private:
         return std::clamp<long>(std::lround(em64 * kDialogLetterWidth / natural), 64, 1000 * 64);
     }
 
-    std::optional<Glyph> Render(unsigned char c)
+    // Glyphs stay where they were made: callers keep references to them.
+    const Glyph& GlyphOfUnlocked(char32_t c)
+    {
+        if (c < m_glyphs.size()) {
+            if (!m_glyphs[c])
+                m_glyphs[c] = Render(c);
+            return *m_glyphs[c];
+        }
+        auto found = m_otherGlyphs.find(c);
+        if (found == m_otherGlyphs.end())
+            found = m_otherGlyphs.emplace(c, Render(c)).first;
+        return found->second;
+    }
+
+    Glyph Render(char32_t c)
     {
         Glyph glyph;
-        FT_UInt index = Ft().FT_Get_Char_Index(m_face, UnicodeOf1252(c));
+        FT_UInt index = Ft().FT_Get_Char_Index(m_face, static_cast<FT_ULong>(c));
         FT_Int32 flags = m_mono ? (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_TARGET_NORMAL;
         // The fonts' own hints assume as many pixels per em across as down: a face drawn narrower
         // or wider in black and white loses thin strokes such as "(" and "-" to them, so it is
@@ -429,7 +441,8 @@ private:
     FaceFile m_file;
     bool m_mono;
     bool m_squeezed = false;
-    std::array<std::optional<Glyph>, 256> m_glyphs;
+    std::array<std::optional<Glyph>, 256> m_glyphs;  // U+0000 to U+00FF
+    std::unordered_map<char32_t, Glyph> m_otherGlyphs;
 };
 
 // Stands in when no face at all can be opened: the text takes its room but shows nothing.
@@ -452,7 +465,7 @@ public:
         m_metrics.tmDigitizedAspectX = m_metrics.tmDigitizedAspectY = 96;
         m_glyph.advance = static_cast<int>(m_metrics.tmAveCharWidth);
     }
-    const Glyph& GlyphOf(unsigned char) override { return m_glyph; }
+    const Glyph& GlyphOf(char32_t) override { return m_glyph; }
 
 private:
     Glyph m_glyph;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace kodrin::gdi {
 
@@ -32,9 +33,9 @@ public:
     int strikeOffset() const { return m_strikeOffset; }
     int strikeThickness() const { return m_strikeThickness; }
 
-    // A character of Windows-1252.
-    virtual const Glyph& GlyphOf(unsigned char c) = 0;
-    int Advance(unsigned char c) { return GlyphOf(c).advance; }
+    // A Unicode character; one the face lacks is its missing-glyph box.
+    virtual const Glyph& GlyphOf(char32_t c) = 0;
+    int Advance(char32_t c) { return GlyphOf(c).advance; }
 
 protected:
     TEXTMETRICA m_metrics{};

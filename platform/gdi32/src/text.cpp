@@ -3,16 +3,49 @@
 
 #include "paint.h"
 
+#include "kodrin_host.h"
+#include "winbase.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace kodrin::gdi {
 
+std::vector<TextChar> CharactersOf(const char* text, int count)
+{
+    std::vector<TextChar> chars;
+    if (count <= 0)
+        return chars;
+    const UINT codePage = GetACP();
+    chars.reserve(static_cast<size_t>(count));
+    for (int at = 0; at < count;) {
+        size_t length = 1;
+        char32_t code = AnsiCharCode(codePage, text + at, static_cast<size_t>(count - at), &length);
+        chars.push_back({at, static_cast<int>(length), code});
+        at += static_cast<int>(length);
+    }
+    return chars;
+}
+
+namespace {
+
+int AdvanceOf(FontFace& face, const TextChar& c, const INT* dx)
+{
+    if (!dx)
+        return face.Advance(c.code);
+    int advance = 0;
+    for (int i = 0; i < c.length; ++i)
+        advance += dx[c.offset + i];
+    return advance;
+}
+
+} // namespace
+
 int TextWidth(FontFace& face, const char* text, int count, const INT* dx)
 {
     int width = 0;
-    for (int i = 0; i < count; ++i)
-        width += dx ? dx[i] : face.Advance(static_cast<unsigned char>(text[i]));
+    for (const TextChar& c : CharactersOf(text, count))
+        width += AdvanceOf(face, c, dx);
     return width;
 }
 
@@ -64,12 +97,11 @@ void RenderText(DeviceContext& dc, int x, int y, const TextLine& line, const REC
         FillSolid(canvas, {x0, y0, x1, y0 + face.underlineThickness()}, color);
     };
     int pen = left;
-    for (int i = 0; i < line.count; ++i) {
-        auto c = static_cast<unsigned char>(line.text[i]);
-        int advance = line.dx ? line.dx[i] : face.Advance(c);
+    for (const TextChar& c : CharactersOf(line.text, line.count)) {
+        int advance = AdvanceOf(face, c, line.dx);
         if (!line.marksOnly)
-            DrawGlyph(canvas, face.GlyphOf(c), pen, baseline, color);
-        if (line.marks && std::find(line.marks->begin(), line.marks->end(), i) != line.marks->end())
+            DrawGlyph(canvas, face.GlyphOf(c.code), pen, baseline, color);
+        if (line.marks && std::find(line.marks->begin(), line.marks->end(), c.offset) != line.marks->end())
             underline(pen, pen + advance);
         pen += advance;
     }
@@ -107,6 +139,13 @@ int NextTabStop(int x, int count, const INT* stops, int defaultWidth)
 using namespace kodrin::gdi;
 
 namespace {
+
+// A character code of the A functions, one byte: in UTF-8 a byte above 0x7F is no character alone.
+char32_t ByteAsCharacter(UINT byte)
+{
+    char c = static_cast<char>(byte);
+    return kodrin::AnsiCharCode(CP_ACP, &c, 1, nullptr);
+}
 
 // Moves (x, y) from the alignment point to the cell's top left.
 void Align(const DeviceContext& dc, FontFace& face, int width, int& x, int& y)
@@ -192,14 +231,16 @@ WINEXPORT BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchS
     if (!dc || cchString < 0 || (cchString > 0 && !lpszString))
         return FALSE;
     FontFace& face = FontOfDc(*dc).Face();
+    // Counted in bytes, as the A function is: every byte of a character has the extent after it,
+    // and only whole characters fit.
     int total = 0, fit = 0;
     bool fitting = true;
-    for (int i = 0; i < cchString; ++i) {
-        total += face.Advance(static_cast<unsigned char>(lpszString[i]));
+    for (const TextChar& c : CharactersOf(lpszString, cchString)) {
+        total += face.Advance(c.code);
         if (lpnDx)
-            lpnDx[i] = total;
+            std::fill(lpnDx + c.offset, lpnDx + c.offset + c.length, total);
         if (fitting && (nMaxExtent < 0 || total <= nMaxExtent))
-            fit = i + 1;
+            fit = c.offset + c.length;
         else
             fitting = false;
     }
@@ -242,7 +283,7 @@ WINEXPORT BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lp
         return FALSE;
     FontFace& face = FontOfDc(*dc).Face();
     for (UINT c = iFirst; c <= iLast; ++c)
-        lpBuffer[c - iFirst] = face.Advance(static_cast<unsigned char>(c));
+        lpBuffer[c - iFirst] = face.Advance(ByteAsCharacter(c));
     return TRUE;
 }
 
@@ -258,7 +299,7 @@ WINEXPORT BOOL WINAPI GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC 
         return FALSE;
     FontFace& face = FontOfDc(*dc).Face();
     for (UINT c = wFirst; c <= wLast; ++c) {
-        const Glyph& g = face.GlyphOf(static_cast<unsigned char>(c));
+        const Glyph& g = face.GlyphOf(ByteAsCharacter(c));
         ABC& abc = lpABC[c - wFirst];
         if (g.width == 0) {
             abc = {0, static_cast<UINT>(std::max(g.advance, 0)), 0};

@@ -4,13 +4,25 @@
 #include "dc.h"
 #include "font.h"
 
+#include <vector>
+
 namespace kodrin::gdi {
 
+// One character of ANSI text in the ANSI code page: its first byte, its length, its code point.
+struct TextChar {
+    int offset = 0;
+    int length = 1;
+    char32_t code = 0;
+};
+std::vector<TextChar> CharactersOf(const char* text, int count);
+
+// ANSI text is measured and drawn character by character. Where advances are given, they are one a
+// byte, as ExtTextOutA takes them: a character advances by the sum of its bytes'.
 struct TextLine {
     const char* text = nullptr;
     int count = 0;
     const INT* dx = nullptr;          // advances, when given
-    const std::vector<int>* marks = nullptr; // characters to underline (the "&" prefix)
+    const std::vector<int>* marks = nullptr; // first bytes of the characters to underline (the "&" prefix)
     bool marksOnly = false;          // draw only those underlines
 };
 

@@ -1,5 +1,4 @@
 // The X11 display: one window on the X server that shows the screen buffer.
-#include "cp1252.h"
 #include "display_private.h"
 #include "libraries.h"
 
@@ -567,7 +566,7 @@ private:
         c.type = Type::Char;
         c.modifiers = e.modifiers;
         if (n > 0) {
-            // Xlib's text is Latin-1, which Windows-1252 agrees with from 0xA0 up.
+            // Xlib's text is Latin-1, whose bytes are the first 256 characters of Unicode.
             for (int i = 0; i < n; ++i) {
                 auto byte = static_cast<unsigned char>(text[i]);
                 if (byte == 0x7F || (byte >= 0x80 && byte < 0xA0))
@@ -582,9 +581,8 @@ private:
             u = 0x20AC;
         else if ((sym & 0xFF000000) == 0x01000000)
             u = static_cast<char32_t>(sym & 0x00FFFFFF);
-        int byte = u ? gdi::ByteOf1252(u) : -1;
-        if (byte > 0) {
-            c.ch = static_cast<char32_t>(byte);
+        if (u >= 0x20) {
+            c.ch = u;
             Push(c);
         }
     }

@@ -1,5 +1,6 @@
 // DrawText as list boxes, statics and buttons use it: prefixes, alignment, clipping, CALCRECT.
 #include "gdi_test_support.h"
+#include "kodrin_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,36 @@ TEST_F(DrawTextTest, LengthCountsBytesWhenGiven)
     EXPECT_EQ(a.buffer.pixels, b.buffer.pixels);
     for (BufferCanvas* c : {&a, &b})
         SelectObject(c->dc, GetStockObject(SYSTEM_FONT));
+}
+
+// In UTF-8 the prefix underlines the whole next character, wrapping and ellipses cut between
+// characters: the pictures are those of the same text in Windows-1252.
+TEST_F(DrawTextTest, Utf8TextLaysOutAsTheSameCharactersInWindows1252)
+{
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += text;
+        return out;
+    };
+    struct Case {
+        std::string utf8;
+        std::string windows1252;
+        UINT format;
+    } cases[] = {
+        {"&\xC3\xA9t\xC3\xA9 d'\xC3\xA9t\xC3\xA9", "&\xE9t\xE9 d'\xE9t\xE9", DT_SINGLELINE},
+        // Far wider than the rectangle: cut before the ellipsis (per mille signs, wider than U+FFFD).
+        {repeat("\xE2\x80\xB0", 60), repeat("\x89", 60), DT_SINGLELINE | DT_END_ELLIPSIS},
+        {repeat("\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ", 6), repeat("\xE9\xE9\xE9 \xE9\xE9\xE9\xE9\xE9 ", 6),
+         DT_WORDBREAK},
+    };
+    kodrin::test::EnvGuard env;
+    for (const Case& c : cases) {
+        env.Set("KODRIN_CODEPAGE", "65001");
+        std::vector<uint32_t> utf8 = Draw(c.utf8.c_str(), c.format);
+        env.Set("KODRIN_CODEPAGE", "1252");
+        EXPECT_EQ(utf8, Draw(c.windows1252.c_str(), c.format)) << c.windows1252;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Fonts and TextOut: the face a LOGFONT gets, its metrics, and the pixels the text leaves.
 #include "gdi_test_support.h"
+#include "kodrin_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,74 @@ TEST(Text, AnsiCharactersAboveAscii)
     EXPECT_NE(picture("\x80"), blank) << "the euro sign";
     EXPECT_NE(picture("\x80"), picture("\x81")) << "the euro sign is not the missing-glyph box";
     EXPECT_NE(picture("\x93"), picture("\"")) << "a curly quote";
+    DeleteObject(font);
+}
+
+// Under a UTF-8 code page a character is drawn and measured as the same character in Windows-1252;
+// a byte that starts no character is the replacement character U+FFFD.
+TEST(Text, Utf8TextIsDrawnByCharacter)
+{
+    kodrin::test::EnvGuard env;
+    HFONT font = gditest::DialogFont();
+    auto picture = [&](const char* codePage, const std::string& text, const INT* dx = nullptr) {
+        env.Set("KODRIN_CODEPAGE", codePage);
+        BufferCanvas canvas(80, 20);
+        SelectObject(canvas.dc, font);
+        ExtTextOutA(canvas.dc, 2, 2, 0, nullptr, text.data(), static_cast<UINT>(text.size()), dx);
+        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+        return canvas.buffer.pixels;
+    };
+    auto width = [&](const char* codePage, const std::string& text) {
+        env.Set("KODRIN_CODEPAGE", codePage);
+        BufferCanvas canvas(1, 1);
+        SelectObject(canvas.dc, font);
+        SIZE size{};
+        GetTextExtentPoint32A(canvas.dc, text.data(), static_cast<int>(text.size()), &size);
+        SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+        return size.cx;
+    };
+    EXPECT_EQ(picture("65001", "Caf\xC3\xA9 \xE2\x82\xAC"), picture("1252", "Caf\xE9 \x80"));
+    EXPECT_EQ(width("65001", "Caf\xC3\xA9 \xE2\x82\xAC"), width("1252", "Caf\xE9 \x80"));
+    // Ill-formed bytes: one replacement character each as far as they go, never nothing.
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(picture("65001", "a\xFF" "b"), picture("65001", "a" + replacement + "b"));
+    EXPECT_EQ(picture("65001", "a\xE2\x82" "b"), picture("65001", "a" + replacement + "b"));
+    EXPECT_EQ(picture("65001", "\xC0\xAF"), picture("65001", replacement + replacement));
+    EXPECT_NE(picture("65001", replacement), picture("65001", ""));
+    // Characters outside Windows-1252 have their own glyphs.
+    EXPECT_NE(picture("65001", "\xD0\x96"), picture("65001", replacement)) << "Cyrillic Zhe";
+    // The advances of ExtTextOutA are one a byte; a character moves on by the sum of its bytes'.
+    const INT spread[] = {10, 4, 6, 10};
+    const INT gathered[] = {10, 10, 10};
+    EXPECT_EQ(picture("65001", "a\xC3\xA9z", spread), picture("1252", "a\xE9z", gathered));
+    DeleteObject(font);
+}
+
+TEST(Text, Utf8ExtentsCountBytesAndFitWholeCharacters)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    BufferCanvas canvas(1, 1);
+    HFONT font = gditest::DialogFont();
+    SelectObject(canvas.dc, font);
+    SIZE a{}, e{};
+    GetTextExtentPoint32A(canvas.dc, "a", 1, &a);
+    GetTextExtentPoint32A(canvas.dc, "\xC3\xA9", 2, &e);
+    const char text[] = "a\xC3\xA9" "a";
+    INT dx[4] = {};
+    INT fit = -1;
+    SIZE size{};
+    // Room for "a" and half of "é": only the "a" fits.
+    ASSERT_TRUE(GetTextExtentExPointA(canvas.dc, text, 4, a.cx + e.cx / 2, &fit, dx, &size));
+    EXPECT_EQ(fit, 1);
+    EXPECT_EQ(dx[0], a.cx);
+    EXPECT_EQ(dx[1], a.cx + e.cx);
+    EXPECT_EQ(dx[2], a.cx + e.cx);
+    EXPECT_EQ(dx[3], 2 * a.cx + e.cx);
+    EXPECT_EQ(size.cx, dx[3]);
+    ASSERT_TRUE(GetTextExtentExPointA(canvas.dc, text, 4, a.cx + e.cx, &fit, nullptr, nullptr));
+    EXPECT_EQ(fit, 3);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
 }
 

@@ -255,7 +255,9 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
 int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
 
 // ---- Code pages --------------------------------------------------------------------------------------
-// The ANSI code page is Windows-1252: every byte maps to one UTF-16 unit and back.
+// The ANSI code page (CP_ACP, GetACP) follows the user's locale: UTF-8 (65001) under a UTF-8 locale,
+// Windows-1252 under any other; KODRIN_CODEPAGE=65001 or 1252 forces one. In Windows-1252 every byte
+// maps to one UTF-16 unit and back; ill-formed UTF-8 becomes U+FFFD.
 #define CP_ACP 0
 #define CP_OEMCP 1
 #define CP_THREAD_ACP 3
@@ -268,7 +270,19 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
 #define WC_DEFAULTCHAR 0x00000040
 #define WC_ERR_INVALID_CHARS 0x00000080
 #define WC_NO_BEST_FIT_CHARS 0x00000400
+#define MAX_DEFAULTCHAR 2
+#define MAX_LEADBYTES 12
+typedef struct _cpinfo {
+    UINT MaxCharSize;
+    BYTE DefaultChar[MAX_DEFAULTCHAR];
+    BYTE LeadByte[MAX_LEADBYTES];
+} CPINFO, *LPCPINFO;
 UINT WINAPI GetACP(void);
+BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo);
+// UTF-8 has no lead bytes in this sense (its characters are up to four bytes): FALSE for both code
+// pages, as on Windows. CharNextA and CharPrevA step over whole characters.
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
+BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                LPWSTR lpWideCharStr, int cchWideChar);
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,

@@ -1,8 +1,11 @@
-// The ANSI code page (Windows-1252) and UTF-8, to and from UTF-16.
+// Windows-1252 and UTF-8, to and from UTF-16; CP_ACP is whichever of them GetACP says.
 #include "windows.h"
 
+#include "kodrin_host.h"
+#include "kodrin_utf8.h"
+
+#include <climits>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -65,9 +68,14 @@ bool ByteFrom1252(char16_t unit, unsigned char& byte)
     return false;
 }
 
-bool IsAnsi(UINT codePage)
+// The code page a caller's identifier stands for; 0 for one we do not have.
+UINT Resolved(UINT codePage)
 {
-    return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == 1252;
+    if (codePage == CP_ACP || codePage == CP_THREAD_ACP)
+        return GetACP();
+    if (codePage == 1252 || codePage == CP_UTF8)
+        return codePage;
+    return 0;
 }
 
 bool IsSurrogateHigh(char32_t c)
@@ -79,73 +87,55 @@ bool IsSurrogateLow(char32_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Decodes UTF-8; an ill-formed sequence becomes U+FFFD (one per maximal bad prefix), or fails the
-// whole conversion when the caller asked for strictness.
-bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, std::u16string& out)
+// Where a conversion goes: counted always, written while there is room. Nothing is allocated, so a
+// conversion of any size costs no memory of its own.
+template <typename Char> class Output {
+public:
+    Output(Char* out, int capacity) : m_out(out), m_capacity(static_cast<size_t>(capacity)) {}
+    void push_back(Char c)
+    {
+        if (m_count < m_capacity)
+            m_out[m_count] = c;
+        ++m_count;
+    }
+    // Windows' rules: a zero-sized output asks for the size; an output too small for all of it is
+    // filled and the call fails.
+    int Finish() const;
+
+private:
+    Char* m_out;
+    size_t m_capacity;
+    size_t m_count = 0;
+};
+
+void AppendUtf16(char32_t code, Output<char16_t>& out)
 {
-    size_t i = 0;
-    while (i < n) {
-        unsigned char lead = s[i];
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        char32_t code = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            if (lead == 0xE0)
-                low = 0xA0;
-            if (lead == 0xED)
-                high = 0x9F; // no encoded surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            if (lead == 0xF0)
-                low = 0x90;
-            if (lead == 0xF4)
-                high = 0x8F;
-        }
-        size_t used = 1;
-        bool good = length != 0;
-        for (; good && used < length; ++used) {
-            if (i + used >= n) {
-                good = false;
-                break;
-            }
-            unsigned char c = s[i + used];
-            if (c < (used == 1 ? low : 0x80) || c > (used == 1 ? high : 0xBF)) {
-                good = false;
-                break;
-            }
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (!good) {
-            if (strict)
-                return false;
-            out.push_back(0xFFFD);
-            i += used;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-        i += length;
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(code));
+    }
+}
+
+// Decodes UTF-8; an ill-formed sequence becomes U+FFFD, or fails the whole conversion when the
+// caller asked for strictness.
+bool DecodeUtf8(const unsigned char* s, size_t n, bool strict, Output<char16_t>& out)
+{
+    for (size_t i = 0; i < n;) {
+        size_t used = 0;
+        bool bad = false;
+        char32_t code = kodrin::DecodeUtf8Sequence(s + i, n - i, used, &bad);
+        if (bad && strict)
+            return false;
+        AppendUtf16(code, out);
+        i += used;
     }
     return true;
 }
 
-void AppendUtf8(char32_t code, std::string& out)
+void AppendUtf8(char32_t code, Output<char>& out)
 {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
@@ -165,7 +155,7 @@ void AppendUtf8(char32_t code, std::string& out)
 }
 
 // A lone surrogate becomes U+FFFD, or fails the conversion when the caller asked for strictness.
-bool EncodeUtf8(const char16_t* s, size_t n, bool strict, std::string& out)
+bool EncodeUtf8(const char16_t* s, size_t n, bool strict, Output<char>& out)
 {
     for (size_t i = 0; i < n; ++i) {
         char32_t c = s[i];
@@ -189,29 +179,20 @@ int Fail(DWORD error)
     return 0;
 }
 
-// Copies a converted string out by Windows' rules: a zero-sized output asks for the size; an output
-// too small for all of it is filled and the call fails.
-template <typename Char> int CopyOut(const std::basic_string<Char>& converted, Char* out, int outSize)
+template <typename Char> int Output<Char>::Finish() const
 {
-    int needed = static_cast<int>(converted.size());
-    if (outSize == 0)
-        return needed;
-    if (outSize < needed) {
-        memcpy(out, converted.data(), static_cast<size_t>(outSize) * sizeof(Char));
+    if (m_count > static_cast<size_t>(INT_MAX))
         return Fail(ERROR_INSUFFICIENT_BUFFER);
-    }
-    memcpy(out, converted.data(), converted.size() * sizeof(Char));
-    return needed;
+    if (m_capacity == 0)
+        return static_cast<int>(m_count);
+    if (m_capacity < m_count)
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return static_cast<int>(m_count);
 }
 
 } // namespace
 
 extern "C" {
-
-UINT WINAPI GetACP(void)
-{
-    return 1252;
-}
 
 int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
     LPWSTR lpWideCharStr, int cchWideChar)
@@ -223,14 +204,14 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     size_t length = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     const auto* bytes = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
 
-    std::u16string wide;
-    if (IsAnsi(CodePage)) {
+    Output<char16_t> wide(lpWideCharStr, cchWideChar);
+    UINT codePage = Resolved(CodePage);
+    if (codePage == 1252) {
         if (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
             return Fail(ERROR_INVALID_FLAGS);
-        wide.reserve(length);
         for (size_t i = 0; i < length; ++i)
             wide.push_back(WideFrom1252(bytes[i]));
-    } else if (CodePage == CP_UTF8) {
+    } else if (codePage == CP_UTF8) {
         if (dwFlags & ~MB_ERR_INVALID_CHARS)
             return Fail(ERROR_INVALID_FLAGS);
         if (!DecodeUtf8(bytes, length, dwFlags & MB_ERR_INVALID_CHARS, wide))
@@ -238,7 +219,7 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
     } else {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    return CopyOut(wide, lpWideCharStr, cchWideChar);
+    return wide.Finish();
 }
 
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
@@ -250,14 +231,14 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     size_t length = cchWideChar == -1 ? static_cast<size_t>(lstrlenW(lpWideCharStr)) + 1
                                       : static_cast<size_t>(cchWideChar);
 
-    std::string narrow;
-    if (IsAnsi(CodePage)) {
+    Output<char> narrow(lpMultiByteStr, cbMultiByte);
+    UINT codePage = Resolved(CodePage);
+    if (codePage == 1252) {
         if (dwFlags
             & ~(WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS | WC_DEFAULTCHAR | WC_DISCARDNS | WC_SEPCHARS))
             return Fail(ERROR_INVALID_FLAGS);
         char fallback = lpDefaultChar ? *lpDefaultChar : '?';
         bool usedDefault = false;
-        narrow.reserve(length);
         for (size_t i = 0; i < length; ++i) {
             unsigned char byte;
             if (!ByteFrom1252(lpWideCharStr[i], byte)) {
@@ -268,7 +249,7 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
         }
         if (lpUsedDefaultChar)
             *lpUsedDefaultChar = usedDefault;
-    } else if (CodePage == CP_UTF8) {
+    } else if (codePage == CP_UTF8) {
         // UTF-8 has a character for everything; Windows refuses a default character for it.
         if (lpDefaultChar || lpUsedDefaultChar)
             return Fail(ERROR_INVALID_PARAMETER);
@@ -279,7 +260,101 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     } else {
         return Fail(ERROR_INVALID_PARAMETER);
     }
-    return CopyOut(narrow, lpMultiByteStr, cbMultiByte);
+    return narrow.Finish();
+}
+
+BOOL WINAPI GetCPInfo(UINT CodePage, LPCPINFO lpCPInfo)
+{
+    UINT codePage = Resolved(CodePage);
+    if (!lpCPInfo || !codePage) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    memset(lpCPInfo, 0, sizeof *lpCPInfo);
+    // Neither code page has lead bytes: UTF-8's sequences are no double-byte characters.
+    lpCPInfo->MaxCharSize = codePage == CP_UTF8 ? 4 : 1;
+    lpCPInfo->DefaultChar[0] = '?';
+    return TRUE;
+}
+
+BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar)
+{
+    (void)TestChar;
+    if (!Resolved(CodePage))
+        SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar)
+{
+    return IsDBCSLeadByteEx(CP_ACP, TestChar);
 }
 
 } // extern "C"
+
+namespace kodrin {
+
+char32_t AnsiCharCode(UINT codePage, const char* text, size_t size, size_t* length)
+{
+    if (size == 0) {
+        if (length)
+            *length = 0;
+        return 0;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t used = 1;
+    char32_t code = 0;
+    if (Resolved(codePage) == CP_UTF8)
+        code = kodrin::DecodeUtf8Sequence(bytes, size, used);
+    else
+        code = WideFrom1252(bytes[0]);
+    if (length)
+        *length = used;
+    return code;
+}
+
+size_t AnsiCharLength(UINT codePage, const char* text, size_t size)
+{
+    size_t length = 0;
+    AnsiCharCode(codePage, text, size, &length);
+    return length;
+}
+
+bool AnsiCharIncomplete(UINT codePage, const char* text, size_t size)
+{
+    if (size == 0 || Resolved(codePage) != CP_UTF8)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (bytes[0] < 0xC2 || bytes[0] > 0xF4)
+        return false;
+    size_t used = 0;
+    bool bad = false;
+    kodrin::DecodeUtf8Sequence(bytes, size, used, &bad);
+    // Broken off only by the end of the bytes, not by one that could not follow.
+    return bad && used == size;
+}
+
+size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset)
+{
+    if (offset == 0)
+        return 0;
+    if (Resolved(codePage) != CP_UTF8)
+        return offset - 1;
+    // Every byte that is no continuation byte starts a character, so the characters before offset
+    // are found from the last such byte within a character's length, or from the text's start.
+    auto continuation = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+    size_t from = offset - 1;
+    while (from > 0 && offset - from < 4 && continuation(from))
+        --from;
+    if (continuation(from) && from > 0)
+        return offset - 1;  // four continuation bytes: the last one stands alone
+    // Only the bytes before offset are read; a character they cut short still starts where it did.
+    size_t start = from;
+    for (size_t at = from; at < offset;) {
+        start = at;
+        at += AnsiCharLength(codePage, text + at, offset - at);
+    }
+    return start;
+}
+
+} // namespace kodrin

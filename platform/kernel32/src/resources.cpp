@@ -3,6 +3,7 @@
 // A table registers itself from a constructor while dlopen is still mapping its module, before
 // LoadLibraryA has made a handle for it, so tables are keyed by the module's load base, which both
 // sides can name.
+#include "kodrin_host.h"
 #include "kodrin_resources.h"
 #include "modules.h"
 
@@ -286,15 +287,28 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
         lpBuffer[0] = '\0';
         return 0;
     }
-    // Windows-1252 has one byte for each UTF-16 unit.
-    std::u16string wide(length, u'\0');
-    memcpy(wide.data(), text, length * sizeof(WCHAR));
-    std::string narrow(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, narrow.data(), length, nullptr, nullptr);
-    int copied = length < cchBufferMax ? length : cchBufferMax - 1;
-    memcpy(lpBuffer, narrow.data(), static_cast<size_t>(copied));
+    std::string narrow;
+    if (length > 0) {
+        int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+        narrow.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
+        if (bytes > 0)
+            WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), bytes, nullptr, nullptr);
+    }
+    // A string longer than the buffer is cut before the character that does not fit whole.
+    size_t copied = narrow.size();
+    if (copied > static_cast<size_t>(cchBufferMax - 1)) {
+        size_t limit = static_cast<size_t>(cchBufferMax - 1);
+        copied = 0;
+        while (copied < limit) {
+            size_t next = copied + kodrin::AnsiCharLength(CP_ACP, narrow.data() + copied, narrow.size() - copied);
+            if (next > limit)
+                break;
+            copied = next;
+        }
+    }
+    memcpy(lpBuffer, narrow.data(), copied);
     lpBuffer[copied] = '\0';
-    return copied;
+    return static_cast<int>(copied);
 }
 
 } // extern "C"

@@ -8,9 +8,14 @@
 namespace {
 
 // Upper to lower case in Windows-1252: ASCII, the Latin-1 letters, and the four pairs of 0x80-0x9F.
-unsigned char Fold(unsigned char c)
+// In UTF-8 only ASCII folds: the other bytes are parts of characters, never letters alone.
+unsigned char Fold(unsigned char c, bool latin)
 {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 0x20);
+    if (!latin)
+        return c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return static_cast<unsigned char>(c + 0x20);
     switch (c) {
     case 0x8A:
@@ -37,14 +42,16 @@ int Compare(LPCSTR a, LPCSTR b, bool ignoreCase)
         return a == b ? 0 : (a ? 1 : -1);
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
+    const bool latin = GetACP() == 1252;
     int caseTie = 0;
     for (;; ++x, ++y) {
-        if (Fold(*x) != Fold(*y))
-            return Sign(Fold(*x) - Fold(*y));
+        unsigned char fx = Fold(*x, latin), fy = Fold(*y, latin);
+        if (fx != fy)
+            return Sign(fx - fy);
         if (!*x)
             return ignoreCase ? 0 : caseTie;
         if (!caseTie && *x != *y)
-            caseTie = *x == Fold(*x) ? -1 : 1;
+            caseTie = *x == fx ? -1 : 1;
     }
 }
 

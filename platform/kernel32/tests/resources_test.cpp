@@ -1,8 +1,10 @@
 // Resources served from a module's table: lookup by id and name, language choice, strings.
+#include "kodrin_test_env.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -119,6 +121,25 @@ TEST_F(ResourceTest, LoadStringFollowsWindowsBufferRules)
     EXPECT_EQ(LoadStringW(m_module, 2, reinterpret_cast<LPWSTR>(&inPlace), 0), 7);
     ASSERT_NE(inPlace, nullptr);
     EXPECT_EQ(std::u16string(inPlace, 7), u"Caf\u00E9 \u20AC5");
+}
+
+// In UTF-8 a string takes more bytes than it has characters, and is never cut inside one.
+TEST_F(ResourceTest, LoadStringInUtf8CutsBetweenCharacters)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    char text[32];
+    EXPECT_EQ(LoadStringA(m_module, 2, text, sizeof text), 10);
+    EXPECT_STREQ(text, "Caf\xC3\xA9 \xE2\x82\xAC" "5");
+    struct Case {
+        int buffer;
+        const char* text;
+    } cases[] = {{5, "Caf"}, {6, "Caf\xC3\xA9"}, {8, "Caf\xC3\xA9 "}, {9, "Caf\xC3\xA9 "}, {10, "Caf\xC3\xA9 \xE2\x82\xAC"}};
+    for (const Case& c : cases) {
+        memset(text, 'x', sizeof text);
+        EXPECT_EQ(LoadStringA(m_module, 2, text, c.buffer), static_cast<int>(strlen(c.text))) << c.buffer;
+        EXPECT_STREQ(text, c.text) << c.buffer;
+    }
 }
 
 TEST_F(ResourceTest, MissingStringsLoadAsNothing)

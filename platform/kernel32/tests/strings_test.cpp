@@ -1,5 +1,6 @@
 // lstr* functions, the environment and debug output.
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,19 @@ TEST(Lstr, ComparesAsADictionary)
         EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
         EXPECT_EQ(lstrcmpiA(c.a, c.b), c.cmpi) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
     }
+}
+
+// In UTF-8 a byte above 0x7F is part of a character: folding it as a Windows-1252 letter would make
+// different characters equal ("\xC3\xA9" is é, "\xE3\xA9" begins a CJK character).
+TEST(Lstr, Utf8TextFoldsOnlyAscii)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    EXPECT_EQ(lstrcmpiA("Caf\xC3\xA9.CPP", "cAF\xC3\xA9.cpp"), 0);
+    EXPECT_NE(lstrcmpiA("\xC3\xA9", "\xE3\xA9"), 0);
+    EXPECT_NE(lstrcmpiA("\xC3\x89", "\xE3\x89"), 0);
+    env.Set("KODRIN_CODEPAGE", "1252");
+    EXPECT_EQ(lstrcmpiA("\xC9", "\xE9"), 0);
 }
 
 TEST(Lstr, CopiesWithinBounds)

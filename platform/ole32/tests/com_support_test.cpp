@@ -2,6 +2,7 @@
 #include "widget.h"
 
 #include "comdef.h"
+#include "kodrin_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,20 @@ TEST(BstrT, AnsiTextRoundTripsThroughTheAnsiCodePage)
     EXPECT_STREQ(static_cast<const char*>(text), ansi);
     _bstr_t wide(u"\u00FCber");
     EXPECT_STREQ(static_cast<const char*>(wide), "\xFC" "ber");
+}
+
+// In UTF-8 a character takes more bytes than UTF-16 units: the BSTR has exactly its characters.
+TEST(BstrT, Utf8TextMakesABstrOfItsCharacters)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    const char* ansi = "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
+    _bstr_t text(ansi);
+    EXPECT_EQ(text.length(), 9u);
+    EXPECT_EQ(std::u16string(static_cast<const OLECHAR*>(text), text.length()), u"Caf\u00E9 \u20AC \U0001F600");
+    EXPECT_STREQ(static_cast<const char*>(text), ansi);
+    _bstr_t wide(u"\u00FCber \u4E2D");
+    EXPECT_STREQ(static_cast<const char*>(wide), "\xC3\xBC" "ber \xE4\xB8\xAD");
 }
 
 TEST(BstrT, CopiesShareOneString)

@@ -32,17 +32,18 @@ inline void CheckError(HRESULT hr, REFIID riid)
 }
 
 // ANSI code page text to a new BSTR; null in, null out. Raises E_OUTOFMEMORY when memory is short.
-// The ANSI code page has one UTF-16 unit per byte, so the BSTR is sized before converting.
+// ANSI code page text to a new BSTR of exactly its characters (in UTF-8 fewer units than bytes).
 inline BSTR ConvertStringToBSTR(const char* text)
 {
     if (!text)
         return nullptr;
     int bytes = lstrlenA(text);
-    BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(bytes));
+    int units = bytes ? MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0) : 0;
+    BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(units > 0 ? units : 0));
     if (!out)
         _com_issue_error(E_OUTOFMEMORY);
-    if (bytes)
-        MultiByteToWideChar(CP_ACP, 0, text, bytes, out, bytes);
+    if (units > 0)
+        MultiByteToWideChar(CP_ACP, 0, text, bytes, out, units);
     return out;
 }
 

@@ -2,7 +2,13 @@
 //
 // In the C locale, and wherever the user's locale is not installed or is English (United States), the
 // text is that of English-US Windows: "12/22/2026", "4:05:09 AM". Other installed locales give their
-// own date and time forms, with the year in four digits as Windows writes short dates.
+// own date and time forms, with the year in four digits as Windows writes short dates and without
+// the time zone, which Windows' forms never show.
+//
+// The programs here are ANSI: where the ANSI code page cannot hold a locale's words (Japanese or
+// Arabic ones under Windows-1252) its text would reach them as "?". The date is then the locale's
+// numeric form, its day, month and year in the locale's order, and the time is 24-hour digits.
+#include "ansi_text.h"
 #include "dates.h"
 
 #include <clocale>
@@ -10,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
@@ -32,6 +39,18 @@ bool IsEnglishUs(const std::string& name)
     return name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0 || name.rfind("en_US", 0) == 0;
 }
 
+std::u16string Ascii(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string TwoDigits(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u", value);
+    return text;
+}
+
 std::string EnglishUsDate(const SYSTEMTIME& st)
 {
     return std::to_string(st.wMonth) + "/" + std::to_string(st.wDay) + "/" + std::to_string(st.wYear);
@@ -46,34 +65,66 @@ std::string EnglishUsTime(const SYSTEMTIME& st)
     return text;
 }
 
-// Text in a locale's own encoding, as UTF-16: UTF-8 decoded, any other encoding taken byte by byte.
-std::u16string Widen(const std::string& text, bool utf8)
+std::string NumericTime(const SYSTEMTIME& st)
 {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!utf8 || c < 0x80) {
-            out.push_back(c);
-            ++i;
+    return TwoDigits(st.wHour) + ":" + TwoDigits(st.wMinute) + ":" + TwoDigits(st.wSecond);
+}
+
+// The day, month and year in the order of a date format, between the format's own separator where
+// it is one that digits are written with (".", "/", "-"), else "/".
+std::string NumericDate(const std::string& format, const SYSTEMTIME& st)
+{
+    std::string order;  // 'd', 'm' and 'y' as the format has them
+    char separator = 0;
+    bool afterField = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            if (afterField && !separator && std::strchr("./-", format[i]))
+                separator = format[i];
             continue;
         }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = c & (0x3F >> extra);
-        size_t j = i + 1;
-        for (; j < text.size() && j <= i + static_cast<size_t>(extra); ++j)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
-        i = j;
-        if (extra == 0)
-            cp = 0xFFFD;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
+        if (++i >= format.size())
+            break;
+        if (format[i] == 'E' || format[i] == 'O') {
+            if (++i >= format.size())
+                break;
         }
+        char field = 0;
+        switch (format[i]) {
+        case 'd':
+        case 'e': field = 'd'; break;
+        case 'm':
+        case 'b':
+        case 'B':
+        case 'h': field = 'm'; break;
+        case 'y':
+        case 'Y': field = 'y'; break;
+        case 'D': order += "mdy"; separator = separator ? separator : '/'; break;
+        case 'F': order += "ymd"; separator = separator ? separator : '-'; break;
+        default: break;
+        }
+        if (field && order.find(field) == std::string::npos)
+            order += field;
+        afterField = field || format[i] == 'D' || format[i] == 'F';
     }
-    return out;
+    // A format that lacks a field keeps the order of the ones it has and ends with the others.
+    for (char field : {'d', 'm', 'y'}) {
+        if (order.find(field) == std::string::npos)
+            order += field;
+    }
+    std::string text;
+    for (char field : order) {
+        if (!text.empty())
+            text += separator ? separator : '/';
+        text += field == 'd' ? TwoDigits(st.wDay) : field == 'm' ? TwoDigits(st.wMonth) : std::to_string(st.wYear);
+    }
+    return text;
+}
+
+// Whether text survives the ANSI code page: converted there and back, it is itself.
+bool FitsAnsiCodePage(const std::u16string& text)
+{
+    return kodrin::WideFromAnsi(kodrin::AnsiFromWide(text.data(), static_cast<int>(text.size()))) == text;
 }
 
 class LocaleFormatter {
@@ -93,22 +144,21 @@ public:
 
     std::u16string Format(const SYSTEMTIME& st, bool date, bool time) const
     {
-        std::string text;
+        std::u16string text;
         if (date)
-            text = m_locale ? Strftime(DateFormat(), st) : EnglishUsDate(st);
+            text = m_locale ? InCodePage(DateFormat(), st, NumericDate(DateFormat(), st)) : Ascii(EnglishUsDate(st));
         if (time) {
             if (!text.empty())
-                text += ' ';
-            text += m_locale ? Strftime(TimeFormat(), st) : EnglishUsTime(st);
+                text += u' ';
+            text += m_locale ? InCodePage(TimeFormat(), st, NumericTime(st)) : Ascii(EnglishUsTime(st));
         }
-        bool utf8 = m_locale && std::strcmp(nl_langinfo_l(CODESET, m_locale), "UTF-8") == 0;
-        return Widen(text, utf8);
+        return text;
     }
 
 private:
     std::string DateFormat() const
     {
-        std::string format = nl_langinfo_l(D_FMT, m_locale);
+        std::string format = WithoutZone(nl_langinfo_l(D_FMT, m_locale));
         if (format.empty())
             format = "%m/%d/%Y";
         for (size_t at = format.find("%y"); at != std::string::npos; at = format.find("%y", at + 2))
@@ -118,11 +168,37 @@ private:
 
     std::string TimeFormat() const
     {
-        std::string format = nl_langinfo_l(T_FMT, m_locale);
+        std::string format = WithoutZone(nl_langinfo_l(T_FMT, m_locale));
         return format.empty() ? "%H:%M:%S" : format;
     }
 
-    std::string Strftime(const std::string& format, const SYSTEMTIME& st) const
+    // The format without its time zone ("%Z", "%z") and the blank beside it.
+    static std::string WithoutZone(std::string format)
+    {
+        for (const char* zone : {"%Z", "%z"}) {
+            for (size_t at = format.find(zone); at != std::string::npos; at = format.find(zone)) {
+                size_t from = at, to = at + 2;
+                if (to < format.size() && format[to] == ' ')
+                    ++to;
+                else if (from > 0 && format[from - 1] == ' ')
+                    --from;
+                format.erase(from, to - from);
+            }
+        }
+        return format;
+    }
+
+    // The locale's text, or `numeric` when the ANSI code page cannot hold it.
+    std::u16string InCodePage(const std::string& format, const SYSTEMTIME& st, const std::string& numeric) const
+    {
+        std::u16string text = Strftime(format, st);
+        if (text.empty() || !FitsAnsiCodePage(text))
+            return Ascii(numeric);
+        return text;
+    }
+
+    // The locale's own text, read in the locale's own character set.
+    std::u16string Strftime(const std::string& format, const SYSTEMTIME& st) const
     {
         std::tm tm{};
         tm.tm_year = st.wYear - 1900;
@@ -132,9 +208,30 @@ private:
         tm.tm_min = st.wMinute;
         tm.tm_sec = st.wSecond;
         tm.tm_wday = st.wDayOfWeek;
-        char buffer[256];
-        size_t n = strftime_l(buffer, sizeof buffer, format.c_str(), &tm, m_locale);
-        return std::string(buffer, n);
+        locale_t previous = uselocale(m_locale);
+        std::u16string text;
+        std::mbstate_t state{};
+        const char* from = format.c_str();
+        size_t length = mbsrtowcs(nullptr, &from, 0, &state);
+        if (length != static_cast<size_t>(-1)) {
+            std::wstring wide(length, L'\0');
+            from = format.c_str();
+            state = std::mbstate_t{};
+            mbsrtowcs(wide.data(), &from, length, &state);
+            wchar_t buffer[256];
+            size_t written = wcsftime(buffer, sizeof buffer / sizeof buffer[0], wide.c_str(), &tm);
+            for (size_t i = 0; i < written; ++i) {
+                char32_t c = static_cast<char32_t>(buffer[i]);
+                if (c >= 0x10000) {
+                    text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                    text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+                } else {
+                    text.push_back(static_cast<char16_t>(c));
+                }
+            }
+        }
+        uselocale(previous);
+        return text;
     }
 
     locale_t m_locale = static_cast<locale_t>(0);

@@ -1,6 +1,6 @@
 // VariantChangeType: conversions between the types that dispatch calls carry.
 #include "counted_object.h"
-#include "env_guard.h"
+#include "kodrin_test_env.h"
 
 #include "oleauto.h"
 

@@ -1,6 +1,7 @@
 // Dates: DATE and SYSTEMTIME, and VarBstrFromDate in the C locale and in another installed locale.
-#include "env_guard.h"
+#include "kodrin_test_env.h"
 #include "kodrin_test.h"
+#include "kodrin_test_locale.h"
 
 #include "oleauto.h"
 
@@ -8,7 +9,7 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,16 @@ std::string Text(DATE date, ULONG flags = 0, LCID lcid = LOCALE_USER_DEFAULT)
     if (FAILED(hr))
         return "failed";
     std::string text(out, out + SysStringLen(out));
+    SysFreeString(out);
+    return text;
+}
+
+std::u16string Wide(DATE date, ULONG flags = 0)
+{
+    BSTR out = nullptr;
+    if (FAILED(VarBstrFromDate(date, LOCALE_USER_DEFAULT, flags, &out)))
+        return u"failed";
+    std::u16string text(out, SysStringLen(out));
     SysFreeString(out);
     return text;
 }
@@ -129,20 +140,17 @@ TEST(VarBstrFromDate, UnknownLocaleFallsBackToEnglishUs)
     EXPECT_EQ(Text(At(kDay, 4, 5, 9)), "12/22/2026 4:05:09 AM");
 }
 
-// Builds the German locale into a temporary folder; skips when the machine cannot.
+// The locales the tests read dates in, built once for each test that needs them.
 class InstalledLocale : public testing::Test {
 protected:
+    explicit InstalledLocale(std::vector<std::string> names = {"de_DE.UTF-8"}) : m_locales(names) {}
     void SetUp() override
     {
-        std::string target = m_dir.file("de_DE.UTF-8");
-        std::string command = "localedef -c -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
-        struct stat info;
-        if (std::system(command.c_str()) == -1 || stat(target.c_str(), &info) != 0)
-            GTEST_SKIP() << "no de_DE locale source to build";
-        m_env.Set("LOCPATH", m_dir.path().c_str());
+        ASSERT_EQ(m_locales.error(), "");
+        m_env.Set("LOCPATH", m_locales.path().c_str());
     }
 
-    kodrin::test::TempDir m_dir;
+    kodrin::test::LocaleFolder m_locales;
     EnvGuard m_env;
 };
 
@@ -164,6 +172,47 @@ TEST_F(InstalledLocale, LcAllWinsOverLcTimeWhichWinsOverLang)
     EXPECT_EQ(Text(kDay), "22.12.2026");
     UseLocale(m_env, "", "", "de_DE.UTF-8");
     EXPECT_EQ(Text(kDay), "22.12.2026");
+}
+
+// Each locale's own text in the ANSI code page when the code page holds it, its numeric form when
+// not: never a "?".
+class LocalesAroundTheWorld : public InstalledLocale {
+protected:
+    LocalesAroundTheWorld()
+        : InstalledLocale({"de_DE.UTF-8", "de_DE.ISO-8859-1", "en_GB.UTF-8", "ja_JP.UTF-8", "ja_JP.EUC-JP",
+                           "ar_EG.UTF-8", "he_IL.UTF-8"})
+    {
+    }
+};
+
+TEST_F(LocalesAroundTheWorld, EachWritesItsOwnFormOrItsNumericOne)
+{
+    struct Case {
+        const char* locale;
+        const char* codePage;
+        std::u16string date;
+        std::u16string time;
+    } cases[] = {
+        {"C", "65001", u"12/22/2026", u"4:05:09 PM"},
+        {"de_DE.UTF-8", "65001", u"22.12.2026", u"16:05:09"},
+        {"de_DE.ISO-8859-1", "1252", u"22.12.2026", u"16:05:09"},
+        {"en_GB.UTF-8", "1252", u"22/12/2026", u"16:05:09"},
+        {"ja_JP.UTF-8", "65001", u"2026\u5E7412\u670822\u65E5", u"16\u664205\u520609\u79D2"},
+        {"ja_JP.UTF-8", "1252", u"2026/12/22", u"16:05:09"},
+        {"ja_JP.EUC-JP", "1252", u"2026/12/22", u"16:05:09"},
+        {"ja_JP.EUC-JP", "65001", u"2026\u5E7412\u670822\u65E5", u"16\u664205\u520609\u79D2"},
+        {"ar_EG.UTF-8", "65001", u"22 \u062F\u064A\u0633, 2026", u"04:05:09 \u0645"},
+        {"ar_EG.UTF-8", "1252", u"22/12/2026", u"16:05:09"},
+        {"he_IL.UTF-8", "1252", u"22/12/2026", u"16:05:09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " in " + c.codePage);
+        UseLocale(m_env, c.locale, nullptr, nullptr);
+        m_env.Set("KODRIN_CODEPAGE", c.codePage);
+        EXPECT_EQ(Wide(At(kDay, 16, 5, 9), VAR_DATEVALUEONLY), c.date);
+        EXPECT_EQ(Wide(At(kDay, 16, 5, 9), VAR_TIMEVALUEONLY), c.time);
+        EXPECT_EQ(Wide(At(kDay, 16, 5, 9)), c.date + u" " + c.time);
+    }
 }
 
 } // namespace

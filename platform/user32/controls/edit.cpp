@@ -1,15 +1,19 @@
 // The edit control, single-line and multi-line (ES_MULTILINE with ES_AUTOVSCROLL, ES_AUTOHSCROLL,
 // ES_WANTRETURN and both scroll bars). Lines do not wrap: they scroll sideways.
 //
-// The text is Windows-1252 with CR LF line ends: Enter types CR LF, WM_GETTEXT returns them, and a
-// lone LF is a character like any other. WM_SETTEXT and WM_GETTEXT take text of any length; the
+// The text is in the ANSI code page with CR LF line ends: Enter types CR LF, WM_GETTEXT returns them,
+// and a lone LF is a character like any other. Positions are byte offsets, never inside a character;
+// a character of several bytes arrives as one WM_CHAR a byte and goes in whole. WM_SETTEXT and WM_GETTEXT take text of any length; the
 // limit of EM_LIMITTEXT holds for what the user types or pastes and for EM_REPLACESEL.
 #include "control.h"
 #include "edit_text.h"
 
+#include "kodrin_host.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 namespace user32 {
 
@@ -45,7 +49,8 @@ private:
     // Measuring: each character's advance in the font, tabs to the tab stops.
     void SetFont(HFONT font, bool redraw);
     int NextTab(int x) const;
-    int Advance(unsigned char c, int x) const { return c == '\t' ? NextTab(x) - x : m_advance[c]; }
+    // The advance of the character at pos, which takes `length` bytes.
+    int Advance(size_t pos, int x, size_t& length) const;
     int XOf(size_t pos) const;
     size_t PosAtX(size_t line, int x) const;
     int MaxLineWidth();
@@ -105,7 +110,9 @@ private:
     HFONT m_font = nullptr;
     int m_lineHeight = 16;
     int m_averageWidth = 7;
-    std::array<int, 256> m_advance {};
+    std::array<int, 256> m_advance {};  // of each byte as a character
+    mutable std::unordered_map<char32_t, int> m_wideAdvance;  // of the other characters, as met
+    kodrin::TypedCharacter m_typed;  // a character that comes as several WM_CHARs
     size_t m_limit = kDefaultLimit;
     int m_maxWidth = -1; // of the widest line; -1 until measured again
     std::vector<int> m_tabs;
@@ -140,6 +147,7 @@ void Edit::SetFont(HFONT font, bool redraw)
     std::copy(std::begin(widths), std::end(widths), m_advance.begin());
     SelectObject(dc, old);
     DeleteDC(dc);
+    m_wideAdvance.clear();
     m_maxWidth = -1;
     if (m_focus) {
         CreateCaret(Hwnd(), nullptr, 1, m_lineHeight);
@@ -167,23 +175,48 @@ int Edit::NextTab(int x) const
     return (x / step + 1) * step;
 }
 
+int Edit::Advance(size_t pos, int x, size_t& length) const
+{
+    const std::string& t = m_text.Text();
+    auto byte = static_cast<unsigned char>(t[pos]);
+    length = 1;
+    if (byte == '\t')
+        return NextTab(x) - x;
+    const UINT codePage = GetACP();
+    if (codePage != CP_UTF8 || byte < 0x80)
+        return m_advance[byte];
+    char32_t code = kodrin::AnsiCharCode(codePage, t.data() + pos, t.size() - pos, &length);
+    auto known = m_wideAdvance.find(code);
+    if (known != m_wideAdvance.end())
+        return known->second;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, ControlFont(Hwnd(), m_font));
+    SIZE size = {m_averageWidth, 0};
+    GetTextExtentPoint32A(dc, t.data() + pos, static_cast<int>(length), &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    m_wideAdvance.emplace(code, static_cast<int>(size.cx));
+    return static_cast<int>(size.cx);
+}
+
 int Edit::XOf(size_t pos) const
 {
     size_t line = m_text.LineOf(pos);
     const std::string& t = m_text.Text();
     int x = 0;
-    for (size_t i = m_text.LineStart(line); i < pos && i < t.size(); ++i)
-        x += Advance(static_cast<unsigned char>(t[i]), x);
+    size_t length = 1;
+    for (size_t i = m_text.LineStart(line); i < pos && i < t.size(); i += length)
+        x += Advance(i, x, length);
     return x;
 }
 
 size_t Edit::PosAtX(size_t line, int x) const
 {
-    const std::string& t = m_text.Text();
     size_t end = m_text.LineEnd(line);
     int at = 0;
-    for (size_t i = m_text.LineStart(line); i < end; ++i) {
-        int w = Advance(static_cast<unsigned char>(t[i]), at);
+    size_t length = 1;
+    for (size_t i = m_text.LineStart(line); i < end; i += length) {
+        int w = Advance(i, at, length);
         if (x < at + (w + 1) / 2)
             return i;
         at += w;
@@ -195,12 +228,12 @@ int Edit::MaxLineWidth()
 {
     if (m_maxWidth >= 0)
         return m_maxWidth;
-    const std::string& t = m_text.Text();
     int widest = 0;
     for (size_t line = 0; line < m_text.LineCount(); ++line) {
         int x = 0;
-        for (size_t i = m_text.LineStart(line), end = m_text.LineEnd(line); i < end; ++i)
-            x += Advance(static_cast<unsigned char>(t[i]), x);
+        size_t length = 1;
+        for (size_t i = m_text.LineStart(line), end = m_text.LineEnd(line); i < end; i += length)
+            x += Advance(i, x, length);
         widest = std::max(widest, x);
     }
     m_maxWidth = widest;
@@ -459,6 +492,8 @@ void Edit::OnKeyDown(UINT vk)
 
 void Edit::OnChar(unsigned char c)
 {
+    if (c < 0x80)
+        m_typed.Reset();
     switch (c) {
     case 0x01: // Ctrl+A
         Select(0, m_text.Size());
@@ -495,8 +530,10 @@ void Edit::OnChar(unsigned char c)
         MessageBeep(MB_OK);
         return;
     }
-    char s = static_cast<char>(c);
-    ReplaceSelection(std::string_view(&s, 1), true, Undo::Typing);
+    // The bytes of one character wait for each other, so that no part of one is ever in the text.
+    std::string typed = m_typed.Take(static_cast<char>(c));
+    if (!typed.empty())
+        ReplaceSelection(typed, true, Undo::Typing);
 }
 
 LRESULT Edit::DialogCode(const MSG* msg) const
@@ -721,9 +758,10 @@ void Edit::DrawLine(HDC dc, size_t line, int y, const RECT& format, size_t selFr
         runStart = std::string::npos;
     };
     size_t i = m_text.LineStart(line);
-    for (; i < end && x < viewRight; ++i) {
+    size_t length = 1;
+    for (; i < end && x < viewRight; i += length) {
         auto c = static_cast<unsigned char>(t[i]);
-        int w = Advance(c, x);
+        int w = Advance(i, x, length);
         bool selected = i >= selFrom && i < selTo;
         if (x + w <= viewLeft) {
             x += w;

@@ -1,6 +1,9 @@
 // The text of an edit control and its lines.
 #include "edit_text.h"
 
+#include "kodrin_host.h"
+#include "winbase.h"
+
 #include <algorithm>
 
 namespace user32 {
@@ -88,7 +91,16 @@ size_t EditText::Snap(size_t pos) const
     pos = std::min(pos, m_text.size());
     if (pos > 0 && IsLineBreak(pos - 1))
         return pos - 1;
+    if (pos < m_text.size())
+        return kodrin::AnsiCharBefore(CP_ACP, m_text.data(), pos + 1);
     return pos;
+}
+
+size_t EditText::CharLength(size_t pos) const
+{
+    if (pos >= m_text.size())
+        return 0;
+    return kodrin::AnsiCharLength(CP_ACP, m_text.data() + pos, m_text.size() - pos);
 }
 
 size_t EditText::Previous(size_t pos) const
@@ -98,7 +110,7 @@ size_t EditText::Previous(size_t pos) const
         return 0;
     if (pos >= 2 && IsLineBreak(pos - 2))
         return pos - 2;
-    return pos - 1;
+    return kodrin::AnsiCharBefore(CP_ACP, m_text.data(), pos);
 }
 
 size_t EditText::Next(size_t pos) const
@@ -106,7 +118,7 @@ size_t EditText::Next(size_t pos) const
     pos = Snap(pos);
     if (pos >= m_text.size())
         return pos;
-    return IsLineBreak(pos) ? pos + 2 : pos + 1;
+    return IsLineBreak(pos) ? pos + 2 : pos + CharLength(pos);
 }
 
 size_t EditText::WordRight(size_t pos) const
@@ -151,7 +163,7 @@ std::pair<size_t, size_t> EditText::WordAt(size_t pos) const
     bool blank = IsBlank(m_text[pos]);
     auto same = [&](char c) { return blank ? IsBlank(c) : !IsDelimiter(c); };
     if (!same(m_text[pos]))
-        return {pos, pos + 1};
+        return {pos, pos + CharLength(pos)};
     size_t from = pos, to = pos;
     while (from > 0 && same(m_text[from - 1]))
         --from;

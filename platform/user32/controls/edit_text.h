@@ -1,6 +1,7 @@
 // The text of an edit control: its bytes, where its lines start, and the character and word steps
 // that the caret takes. A line ends at CR LF, as on Windows; a lone CR or LF is a character of its line.
-// A single-line edit has one line whatever its text holds.
+// A single-line edit has one line whatever its text holds. Characters are those of the ANSI code page:
+// in UTF-8 the caret never stands inside one.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +30,10 @@ public:
     size_t LineLength(size_t line) const { return LineEnd(line) - LineStart(line); }
     size_t LineOf(size_t pos) const;
 
-    // Clamps a position to the text and moves it out of the middle of a CR LF.
+    // Clamps a position to the text and moves it out of the middle of a CR LF or a character.
     size_t Snap(size_t pos) const;
+    // The length of the character at pos (a tab, a letter, a CR of a CR LF).
+    size_t CharLength(size_t pos) const;
     // One character back or on; a CR LF is stepped over as one.
     size_t Previous(size_t pos) const;
     size_t Next(size_t pos) const;

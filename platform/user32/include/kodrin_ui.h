@@ -77,7 +77,8 @@ bool ParseKeyChord(std::string_view chord, UINT* vk, UINT* modifiers);
 bool PressKeys(std::string_view chord);
 void KeyDown(UINT vk, UINT modifiers = 0);
 void KeyUp(UINT vk, UINT modifiers = 0);
-// Types each character (Windows-1252) as its key press; "\n" types Enter, "\t" Tab.
+// Types each character (of the ANSI code page) as its key press; "\n" types Enter, "\t" Tab. A byte
+// that is no character of UTF-8 types U+FFFD.
 void TypeText(std::string_view text);
 
 // ---- Looking --------------------------------------------------------------------------------------------

@@ -1324,13 +1324,15 @@ UINT WINAPI GetDoubleClickTime(void);
 #define SPI_GETWORKAREA 0x0030
 BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 
-// ---- Text helpers (Windows-1252) ---------------------------------------------------------------------------------
+// ---- Text helpers (the ANSI code page: Windows-1252 or UTF-8) ---------------------------------------------------
 LPSTR WINAPI CharUpperA(LPSTR lpsz);
 LPSTR WINAPI CharLowerA(LPSTR lpsz);
 DWORD WINAPI CharUpperBuffA(LPSTR lpsz, DWORD cchLength);
 DWORD WINAPI CharLowerBuffA(LPSTR lpsz, DWORD cchLength);
 LPSTR WINAPI CharNextA(LPCSTR lpsz);
 LPSTR WINAPI CharPrevA(LPCSTR lpszStart, LPCSTR lpszCurrent);
+LPSTR WINAPI CharNextExA(WORD CodePage, LPCSTR lpCurrentChar, DWORD dwFlags);
+LPSTR WINAPI CharPrevExA(WORD CodePage, LPCSTR lpStart, LPCSTR lpCurrentChar, DWORD dwFlags);
 BOOL WINAPI IsCharAlphaA(CHAR ch);
 BOOL WINAPI IsCharAlphaNumericA(CHAR ch);
 BOOL WINAPI IsCharUpperA(CHAR ch);

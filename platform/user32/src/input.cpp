@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <string>
 
 namespace user32 {
 
@@ -19,19 +20,40 @@ struct LastClick {
     POINT pt = {0, 0};
 } g_lastClick;
 
-// The character that a key press typed, kept for TranslateMessage.
+// The character that a key press typed, kept for TranslateMessage: its bytes in the ANSI code page.
 struct TypedChar {
     HWND hwnd;
     WPARAM vk;
     LPARAM lParam;
     DWORD time;
-    char ch;
+    std::string bytes;
 };
 std::deque<TypedChar> g_typed;
 
 // Alt on its own: set when it goes down, cleared by any other key or a button meanwhile.
 bool g_altAlone = false;
 bool g_altTapped = false;
+
+// A character as the ANSI code page writes it; one that the code page lacks is "?", as Windows
+// gives it to an ANSI window.
+std::string AnsiBytes(char32_t ch)
+{
+    if (ch < 0x80)
+        return std::string(1, static_cast<char>(ch));
+    std::u16string wide;
+    if (ch >= 0x10000 && ch <= 0x10FFFF) {
+        wide.push_back(static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10)));
+        wide.push_back(static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF)));
+    } else if (ch < 0x10000 && !(ch >= 0xD800 && ch <= 0xDFFF)) {
+        wide.push_back(static_cast<char16_t>(ch));
+    } else {
+        return "?";
+    }
+    char bytes[8] = {};
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes, sizeof bytes, nullptr,
+                                nullptr);
+    return n > 0 ? std::string(bytes, static_cast<size_t>(n)) : "?";
+}
 
 bool Down(int vk)
 {
@@ -300,10 +322,10 @@ void Key(const kodrin::DisplayEvent& e, bool down)
         lParam |= (1L << 30) | (1L << 31);
 
     // A character that the key typed travels with it to TranslateMessage.
-    char typed = 0;
+    std::string typed;
     if (down) {
         if (kodrin::DisplayEvent* next = PeekRawEvent(); next && next->type == kodrin::DisplayEvent::Type::Char) {
-            typed = next->ch < 256 ? static_cast<char>(next->ch) : '?';
+            typed = AnsiBytes(next->ch);
             DropRawEvent();
         }
     }
@@ -312,7 +334,7 @@ void Key(const kodrin::DisplayEvent& e, bool down)
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     MSG m = {target->hwnd, msg, vk, lParam, e.time, g_cursor};
     PostInputMessage(m);
-    if (typed) {
+    if (!typed.empty()) {
         g_typed.push_back({target->hwnd, vk, lParam, e.time, typed});
         if (g_typed.size() > 64)
             g_typed.pop_front();
@@ -325,11 +347,13 @@ void Character(const kodrin::DisplayEvent& e)
     Window* target = KeyTarget(&noFocus);
     if (!target)
         return;
-    char ch = e.ch < 256 ? static_cast<char>(e.ch) : '?';
     bool alt = (e.modifiers & kodrin::MOD_ALT_DOWN) && !(e.modifiers & kodrin::MOD_CONTROL_DOWN);
     UINT msg = alt ? WM_SYSCHAR : WM_CHAR;
-    MSG m = {target->hwnd, msg, static_cast<BYTE>(ch), 1, e.time, g_cursor};
-    PostInputMessage(m);
+    // A character of several bytes comes as one message a byte, as a double-byte one does on Windows.
+    for (char byte : AnsiBytes(e.ch)) {
+        MSG m = {target->hwnd, msg, static_cast<BYTE>(byte), 1, e.time, g_cursor};
+        PostInputMessage(m);
+    }
 }
 
 // The character a key press types on a US keyboard, for key messages that did not come with one.
@@ -451,22 +475,26 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
-    char ch = 0;
+    std::string bytes;
     bool found = false;
     for (auto it = g_typed.begin(); it != g_typed.end(); ++it) {
         if (it->hwnd == msg->hwnd && it->vk == msg->wParam && it->lParam == msg->lParam && it->time == msg->time) {
-            ch = it->ch;
+            bytes = std::move(it->bytes);
             found = true;
             g_typed.erase(it);
             break;
         }
     }
-    if (!found)
-        ch = CharForKey(static_cast<UINT>(msg->wParam), Down(VK_SHIFT), Down(VK_CONTROL) && !Down(VK_MENU));
-    if (!ch)
+    if (!found) {
+        char ch = CharForKey(static_cast<UINT>(msg->wParam), Down(VK_SHIFT), Down(VK_CONTROL) && !Down(VK_MENU));
+        if (ch)
+            bytes.assign(1, ch);
+    }
+    if (bytes.empty())
         return FALSE;
     UINT charMsg = msg->message == WM_SYSKEYDOWN && (msg->lParam & (1L << 29)) ? WM_SYSCHAR : WM_CHAR;
-    PostInternal(msg->hwnd, charMsg, static_cast<BYTE>(ch), msg->lParam);
+    for (char byte : bytes)
+        PostInternal(msg->hwnd, charMsg, static_cast<BYTE>(byte), msg->lParam);
     return TRUE;
 }
 

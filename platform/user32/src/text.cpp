@@ -1,5 +1,9 @@
-// Character helpers of the Windows-1252 code page, and wsprintf.
+// Character helpers of the ANSI code page, and wsprintf. In Windows-1252 every byte is a character
+// and the Latin-1 letters have cases; in UTF-8 only ASCII has, since a byte above 0x7F is part of a
+// character, and the Char functions step over whole characters.
 #include "window.h"
+
+#include "kodrin_host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,10 +13,17 @@ namespace user32 {
 
 namespace {
 
-unsigned char Upper(unsigned char c)
+bool Latin()
+{
+    return GetACP() == 1252;
+}
+
+unsigned char Upper(unsigned char c, bool latin = Latin())
 {
     if (c >= 'a' && c <= 'z')
         return static_cast<unsigned char>(c - 32);
+    if (!latin)
+        return c;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return static_cast<unsigned char>(c - 32);
     switch (c) {
@@ -24,10 +35,12 @@ unsigned char Upper(unsigned char c)
     return c;
 }
 
-unsigned char Lower(unsigned char c)
+unsigned char Lower(unsigned char c, bool latin = Latin())
 {
     if (c >= 'A' && c <= 'Z')
         return static_cast<unsigned char>(c + 32);
+    if (!latin)
+        return c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return static_cast<unsigned char>(c + 32);
     switch (c) {
@@ -41,7 +54,8 @@ unsigned char Lower(unsigned char c)
 
 bool Alpha(unsigned char c)
 {
-    return Upper(c) != c || Lower(c) != c || c == 0xDF || c == 0xAA || c == 0xBA || c == 0x83;
+    bool latin = Latin();
+    return Upper(c, latin) != c || Lower(c, latin) != c || (latin && (c == 0xDF || c == 0xAA || c == 0xBA || c == 0x83));
 }
 
 // Formats as wsprintf does: its integer conversions take 32-bit values ("l" changes nothing), "%s"
@@ -91,10 +105,14 @@ int Format(char* out, const char* format, va_list args)
         case 's': {
             const char* s = va_arg(args, const char*);
             if (wide) {
-                // A wide string: each unit below 256 as its byte.
+                // A wide string, in the ANSI code page.
                 std::string narrow;
-                for (const WCHAR* w = reinterpret_cast<const WCHAR*>(s); w && *w; ++w)
-                    narrow += *w < 256 ? static_cast<char>(*w) : '?';
+                const WCHAR* w = reinterpret_cast<const WCHAR*>(s);
+                if (w && *w) {
+                    int bytes = WideCharToMultiByte(CP_ACP, 0, w, -1, nullptr, 0, nullptr, nullptr);
+                    narrow.resize(static_cast<size_t>(bytes > 0 ? bytes : 1));
+                    WideCharToMultiByte(CP_ACP, 0, w, -1, narrow.data(), bytes, nullptr, nullptr);
+                }
                 snprintf(buffer, sizeof buffer, (conversion + "s").c_str(), narrow.c_str());
             } else {
                 snprintf(buffer, sizeof buffer, (conversion + "s").c_str(), s ? s : "(null)");
@@ -132,8 +150,9 @@ LPSTR WINAPI CharUpperA(LPSTR s)
 {
     if (IS_INTRESOURCE(s))
         return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(Upper(static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(s)))));
+    bool latin = Latin();
     for (char* p = s; *p; ++p)
-        *p = static_cast<char>(Upper(static_cast<unsigned char>(*p)));
+        *p = static_cast<char>(Upper(static_cast<unsigned char>(*p), latin));
     return s;
 }
 
@@ -141,33 +160,55 @@ LPSTR WINAPI CharLowerA(LPSTR s)
 {
     if (IS_INTRESOURCE(s))
         return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(Lower(static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(s)))));
+    bool latin = Latin();
     for (char* p = s; *p; ++p)
-        *p = static_cast<char>(Lower(static_cast<unsigned char>(*p)));
+        *p = static_cast<char>(Lower(static_cast<unsigned char>(*p), latin));
     return s;
 }
 
 DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD n)
 {
+    bool latin = Latin();
     for (DWORD i = 0; s && i < n; ++i)
-        s[i] = static_cast<char>(Upper(static_cast<unsigned char>(s[i])));
+        s[i] = static_cast<char>(Upper(static_cast<unsigned char>(s[i]), latin));
     return s ? n : 0;
 }
 
 DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD n)
 {
+    bool latin = Latin();
     for (DWORD i = 0; s && i < n; ++i)
-        s[i] = static_cast<char>(Lower(static_cast<unsigned char>(s[i])));
+        s[i] = static_cast<char>(Lower(static_cast<unsigned char>(s[i]), latin));
     return s ? n : 0;
+}
+
+LPSTR WINAPI CharNextExA(WORD CodePage, LPCSTR lpCurrentChar, DWORD dwFlags)
+{
+    (void)dwFlags;
+    if (!lpCurrentChar || !*lpCurrentChar)
+        return const_cast<LPSTR>(lpCurrentChar);
+    // No character is longer than four bytes, and none goes on past the terminating NUL.
+    size_t available = strnlen(lpCurrentChar, 4);
+    return const_cast<LPSTR>(lpCurrentChar + kodrin::AnsiCharLength(CodePage, lpCurrentChar, available));
+}
+
+LPSTR WINAPI CharPrevExA(WORD CodePage, LPCSTR lpStart, LPCSTR lpCurrentChar, DWORD dwFlags)
+{
+    (void)dwFlags;
+    if (!lpStart || !lpCurrentChar || lpCurrentChar <= lpStart)
+        return const_cast<LPSTR>(lpStart);
+    size_t offset = static_cast<size_t>(lpCurrentChar - lpStart);
+    return const_cast<LPSTR>(lpStart + kodrin::AnsiCharBefore(CodePage, lpStart, offset));
 }
 
 LPSTR WINAPI CharNextA(LPCSTR s)
 {
-    return const_cast<LPSTR>(*s ? s + 1 : s);
+    return CharNextExA(CP_ACP, s, 0);
 }
 
 LPSTR WINAPI CharPrevA(LPCSTR start, LPCSTR current)
 {
-    return const_cast<LPSTR>(current > start ? current - 1 : start);
+    return CharPrevExA(CP_ACP, start, current, 0);
 }
 
 BOOL WINAPI IsCharAlphaA(CHAR c)
@@ -189,7 +230,8 @@ BOOL WINAPI IsCharUpperA(CHAR c)
 BOOL WINAPI IsCharLowerA(CHAR c)
 {
     unsigned char u = static_cast<unsigned char>(c);
-    return Upper(u) != u || u == 0xDF;
+    bool latin = Latin();
+    return Upper(u, latin) != u || (latin && u == 0xDF);
 }
 
 int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args)

@@ -2,6 +2,7 @@
 // the composed screen.
 #include "window.h"
 
+#include <kodrin_host.h>
 #include <kodrin_ui.h>
 
 #include <strings.h>
@@ -380,7 +381,9 @@ bool PressKeys(std::string_view chord)
 
 void TypeText(std::string_view text)
 {
-    for (char c : text) {
+    const UINT codePage = GetACP();
+    for (size_t at = 0; at < text.size();) {
+        char c = text[at];
         UINT vk = 0;
         bool shift = false;
         if (KeyForChar(c, &vk, &shift)) {
@@ -391,12 +394,16 @@ void TypeText(std::string_view text)
             KeyUp(vk, mods);
             if (shift)
                 KeyUp(VK_SHIFT, 0);
+            ++at;
             continue;
         }
+        // Any other character is typed whole, as a keyboard layout or an input method gives it.
+        size_t length = 1;
         DisplayEvent e;
         e.type = DisplayEvent::Type::Char;
-        e.ch = static_cast<unsigned char>(c);
+        e.ch = AnsiCharCode(codePage, text.data() + at, text.size() - at, &length);
         Inject(e);
+        at += length;
     }
 }
 

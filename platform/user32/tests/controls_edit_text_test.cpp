@@ -2,6 +2,8 @@
 // the caret steps over a CR LF as one character.
 #include "../controls/edit_text.h"
 
+#include "kodrin_test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +96,33 @@ TEST(EditText, CaretStepsOverALineBreakAsOneCharacter)
     EXPECT_EQ(t.Next(6), 6u);
     EXPECT_EQ(t.LineEnd(0), 2u);
     EXPECT_EQ(t.LineStart(1), 4u);
+}
+
+// In UTF-8 the caret steps over a character's bytes as one, a broken sequence as the replacement
+// character it shows as, and a position inside a character snaps to its start.
+TEST(EditText, Utf8CaretStepsByCharacter)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    EditText t(true);
+    // a é € \xFF \xE2\x82 (cut short) CR LF 😀
+    t.Assign("a\xC3\xA9\xE2\x82\xAC\xFF\xE2\x82\r\n\xF0\x9F\x98\x80");
+    std::vector<size_t> forwards = {0};
+    for (size_t pos = 0; pos < t.Size();)
+        forwards.push_back(pos = t.Next(pos));
+    EXPECT_EQ(forwards, (std::vector<size_t>{0, 1, 3, 6, 7, 9, 11, 15}));
+    std::vector<size_t> backwards = {t.Size()};
+    for (size_t pos = t.Size(); pos > 0;)
+        backwards.insert(backwards.begin(), pos = t.Previous(pos));
+    EXPECT_EQ(backwards, forwards);
+    EXPECT_EQ(t.Snap(2), 1u);
+    EXPECT_EQ(t.Snap(5), 3u);
+    EXPECT_EQ(t.Snap(13), 11u);
+    EXPECT_EQ(t.Snap(10), 9u);  // inside the CR LF
+
+    env.Set("KODRIN_CODEPAGE", "1252");
+    EXPECT_EQ(t.Next(1), 2u);
+    EXPECT_EQ(t.Snap(2), 2u);
 }
 
 TEST(EditText, WordSteps)

@@ -2,6 +2,8 @@
 // the wheel, capture, and no input for disabled windows.
 #include "ui_fixture.h"
 
+#include "kodrin_test_env.h"
+
 using namespace usertest;
 using namespace kodrin::ui;
 
@@ -167,6 +169,41 @@ TEST_F(InputTest, KeysTypeCharactersAndAltMakesThemSystemKeys)
     }
     EXPECT_FALSE(PressKeys("ctrl+"));
     EXPECT_FALSE(PressKeys("hyper+x"));
+}
+
+// A typed character reaches an ANSI window as its bytes in the ANSI code page, one WM_CHAR each, as
+// a double-byte character does on Windows; one the code page lacks comes as "?".
+TEST_F(InputTest, CharactersComeAsTheBytesOfTheCodePage)
+{
+    HWND w = CreateRecorder(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+    kodrin::test::EnvGuard env;
+    struct Case {
+        const char* codePage;
+        char32_t typed;
+        std::vector<WPARAM> bytes;
+    } cases[] = {
+        {"65001", U'\u00E9', {0xC3, 0xA9}},
+        {"65001", U'\u20AC', {0xE2, 0x82, 0xAC}},
+        {"65001", U'\U0001F600', {0xF0, 0x9F, 0x98, 0x80}},
+        {"1252", U'\u00E9', {0xE9}},
+        {"1252", U'\u20AC', {0x80}},
+        {"1252", U'\u4E2D', {'?'}},
+    };
+    for (const Case& c : cases) {
+        env.Set("KODRIN_CODEPAGE", c.codePage);
+        Log().Clear();
+        kodrin::DisplayEvent e;
+        e.type = kodrin::DisplayEvent::Type::Char;
+        e.ch = c.typed;
+        auto* display = dynamic_cast<kodrin::HeadlessDisplay*>(kodrin::GetDisplay());
+        ASSERT_NE(display, nullptr);
+        display->Inject(e);
+        ProcessPending();
+        std::vector<WPARAM> got;
+        for (const Logged& m : Log().All(w, WM_CHAR))
+            got.push_back(m.wParam);
+        EXPECT_EQ(got, c.bytes) << c.codePage << " U+" << std::hex << static_cast<unsigned>(c.typed);
+    }
 }
 
 TEST_F(InputTest, KeyStateFollowsTheInput)

@@ -21,9 +21,9 @@ using studiotest::StudioRun;
 
 class EditorScript : public ::testing::Test {
 protected:
-    StudioRun Run(const std::string& script)
+    StudioRun Run(const std::string& script, const std::vector<std::pair<std::string, std::string>>& environment = {})
     {
-        StudioRun run = RunScript(m_dir.file("script.txt"), script);
+        StudioRun run = RunScript(m_dir.file("script.txt"), script, {}, environment);
         return run;
     }
     std::string File(const std::string& name) const { return m_dir.file(name); }
@@ -61,6 +61,40 @@ TEST_F(EditorScript, OpenTypeAndSaveKeepsTheBytesAndThePermissions)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadFileBytes(File("a.cpp")), "int a;\r\nint b; // b\r\nint c;\r\n");
     EXPECT_EQ(ModeOf(File("a.cpp")), 0640u);
+}
+
+// Under a UTF-8 locale a file of every byte value, of broken, overlong and surrogate sequences and
+// of every line end, edited in one line and saved, keeps every byte the edit did not touch.
+TEST_F(EditorScript, AUtf8FileKeepsEveryByteItsEditDidNotTouch)
+{
+    std::string rest;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\n')
+            rest += static_cast<char>(b);
+        if (b % 16 == 15)
+            rest += '\n';
+    }
+    rest += "overlong \xC0\xAF \xE0\x80\xAF \xF0\x80\x80\xAF\r\n"
+            "surrogates \xED\xA0\x80\xED\xBF\xBF \xED\xA0\xBD\xED\xB8\x80\n"
+            "cut short \xE2\x82 \xF0\x9F\x98 \xC3\r\r\n"
+            "beyond \xF4\x90\x80\x80 \xF5\x80 stray \x80\xBF\xFE\xFF\r"
+            "\x00\x00\n"
+            "valid \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n"
+            "no line end \xE2\x82";
+    WriteFileBytes(File("bytes.c"), "int caf\xC3\xA9 = 1;\r\n" + rest);
+    StudioRun run = Run("open " + File("bytes.c") + "\n"
+                        "key end left left left left left\n"
+                        "expect caret 1:10\n"
+                        "expect text #2002 Ln 1, Col 9\n"
+                        "key backspace\n"
+                        "type \xC3\xA8\n"
+                        "expect caret 1:10\n"
+                        "key ctrl+s\n"
+                        "expect modified no\n"
+                        "quit\n",
+                        {{"LC_ALL", "C.UTF-8"}, {"KODRIN_CODEPAGE", ""}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFileBytes(File("bytes.c")), "int caf\xC3\xA8 = 1;\r\n" + rest);
 }
 
 TEST_F(EditorScript, AReadOnlyFileOpensCanBeEditedAndSaysSo)

@@ -9,10 +9,12 @@
 #include "studio/app/TextClipboard.h"
 #include "studio/app/Toolbar.h"
 #include "studio/app/TextDocument.h"
+#include "studio/app/StudioWindow.h"
 #include "studio/app/TextView.h"
 #include "studio/app/resource.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 
 #include <commctrl.h>
 
@@ -200,6 +202,65 @@ TEST_F(Frame, TypingEnterBackspaceAndDelete)
     EXPECT_EQ(document.Buffer().Save(), "abcd\n\t\n");
     EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "Modified");
     EXPECT_TRUE(document.IsModified());
+}
+
+// Under UTF-8 the view moves, selects, deletes and types by character, counts columns as characters,
+// and shows a byte that is no character as the replacement character.
+TEST_F(Frame, Utf8TextIsEditedByCharacter)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    // c a f é blank € (a byte that starts nothing) !
+    CTextDocument& document = OpenText("utf8.txt", "caf\xC3\xA9 \xE2\x82\xAC\xFF!\nx\xEF\xBF\xBDy\nx\xFFy\n");
+    struct Case {
+        const char* keys;
+        int column;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"end", 11, "Ln 1, Col 9"},
+        {"left", 10, "Ln 1, Col 8"},
+        {"left", 9, "Ln 1, Col 7"},
+        {"left", 6, "Ln 1, Col 6"},
+        {"backspace", 5, "Ln 1, Col 5"},
+        {"backspace", 3, "Ln 1, Col 4"},
+        {"delete", 3, "Ln 1, Col 4"},
+        {"shift+right", 4, "Ln 1, Col 5"},
+    };
+    for (const Case& c : cases) {
+        Keys(c.keys);
+        EXPECT_EQ(document.Caret(), (TextPosition{0, c.column})) << c.keys;
+        EXPECT_EQ(Pane(IDC_STATUS_POSITION), c.status) << c.keys;
+    }
+    kodrin::ui::TypeText("\xC3\xBC");
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(document.Buffer().Line(0), "caf\xC3\xBC!");
+
+    // The second line spells U+FFFD, the third has a byte that is no character: they look the same.
+    HWND view = m_frame->ActiveView();
+    HDC dc = GetDC(view);
+    HGDIOBJ old = SelectObject(dc, EditorFont());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    RECT client;
+    GetClientRect(view, &client);
+    int height = std::max<int>(metrics.tmHeight, 8);
+    // The text begins where the gutter's face colour ends.
+    int text = 0;
+    while (text < client.right && kodrin::ui::ClientPixel(view, text, 0) != GetSysColor(COLOR_WINDOW))
+        ++text;
+    ASSERT_LT(text, client.right / 2);
+    int inked = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = text; x < client.right; ++x) {
+            COLORREF spelled = kodrin::ui::ClientPixel(view, x, height + y);
+            EXPECT_EQ(kodrin::ui::ClientPixel(view, x, 2 * height + y), spelled) << x << ", " << y;
+            inked += spelled == RGB(0, 0, 0);
+        }
+    }
+    EXPECT_GT(inked, 10);
 }
 
 TEST_F(Frame, TheMousePlacesTheCaretAndTheWheelScrolls)

@@ -3,6 +3,7 @@
 #include "studio/app/TextDocument.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,35 @@ TEST(TextDocument, BackspaceAndDeleteJoinLinesAtTheirEnds)
     document.SetCaret({0, 4});
     document.DeleteForward();
     EXPECT_EQ(document.Buffer().Save(), "abcd");
+}
+
+// Under UTF-8 Backspace and Delete take a whole character, a caret set inside one goes to its
+// start, and a typed character of several bytes is typing like any other.
+TEST(TextDocument, Utf8IsDeletedByCharacter)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    CTextDocument document("/t", "a\xC3\xA9\xE2\x82\xAC\xFF\xE2\x82z\n");
+    document.SetCaret({0, 4});
+    EXPECT_EQ(document.Caret(), (TextPosition{0, 3}));
+    document.Select({0, 2}, {0, 5});
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 1}));
+    EXPECT_EQ(document.SelectionEnd(), (TextPosition{0, 3}));
+    document.SetCaret({0, 6});
+    document.DeleteBackward();
+    EXPECT_EQ(document.Buffer().Save(), "a\xC3\xA9\xFF\xE2\x82z\n");
+    document.DeleteBackward();
+    EXPECT_EQ(document.Buffer().Save(), "a\xFF\xE2\x82z\n");
+    document.DeleteForward();
+    EXPECT_EQ(document.Buffer().Save(), "a\xE2\x82z\n");
+    document.DeleteForward();
+    EXPECT_EQ(document.Buffer().Save(), "az\n");
+    // Two characters typed one after the other undo as one word.
+    document.ReplaceSelection("\xC3\xBC");
+    document.ReplaceSelection("\xE2\x82\xAC");
+    EXPECT_EQ(document.Buffer().Save(), "a\xC3\xBC\xE2\x82\xACz\n");
+    document.Undo();
+    EXPECT_EQ(document.Buffer().Save(), "az\n");
 }
 
 TEST(TextDocument, UndoTakesBackTypedWordsAndEditsInTurn)

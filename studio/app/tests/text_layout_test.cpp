@@ -1,6 +1,8 @@
 // Laying out a line: tab stops both ways, words, and the tints of C and C++.
 #include "studio/app/TextLayout.h"
 
+#include "kodrin_test_env.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +26,49 @@ TEST(TextLayout, TabsGoToTheNextStopBothWays)
     EXPECT_EQ(layout::ByteColumnAt(line, 5), 3);
     EXPECT_EQ(layout::ByteColumnAt(line, 99), 7);
     EXPECT_EQ(layout::Expanded(line), "a   bc      d");
+}
+
+// Under UTF-8 each character takes one screen column however many bytes it has, and so does each
+// byte of a broken sequence; columns inside a character go to its start.
+TEST(TextLayout, Utf8CharactersTakeOneColumnEach)
+{
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", "65001");
+    // é (2 bytes), tab, € (3), a byte that starts nothing, a sequence cut short, z
+    const std::string line = "\xC3\xA9\t\xE2\x82\xAC\xFF\xE2\x82z";
+    struct Case {
+        int byte;
+        int display;
+    };
+    const Case cases[] = {{0, 0}, {2, 1}, {3, 4}, {6, 5}, {7, 6}, {9, 7}, {10, 8}, {12, 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(layout::DisplayColumn(line, c.byte), c.display) << c.byte;
+    for (const Case& c : cases) {
+        if (c.byte <= static_cast<int>(line.size())) {
+            EXPECT_EQ(layout::ByteColumnAt(line, c.display), c.byte) << c.display;
+        }
+    }
+    std::vector<int> steps = {0};
+    for (int at = 0; at < static_cast<int>(line.size());)
+        steps.push_back(at = layout::NextColumn(line, at));
+    EXPECT_EQ(steps, (std::vector<int>{0, 2, 3, 6, 7, 9, 10}));
+    for (size_t i = steps.size() - 1; i > 0; --i)
+        EXPECT_EQ(layout::PreviousColumn(line, steps[i]), steps[i - 1]);
+    EXPECT_EQ(layout::CharacterStart(line, 1), 0);
+    EXPECT_EQ(layout::CharacterStart(line, 5), 3);
+    EXPECT_EQ(layout::PreviousColumn(line, 5), 2);
+
+    layout::ShownLine shown = layout::Shown(line);
+    EXPECT_EQ(shown.text, "\xC3\xA9   \xE2\x82\xAC\xFF\xE2\x82z");
+    EXPECT_EQ(shown.starts, (std::vector<int>{0, 2, 3, 4, 5, 8, 9, 11, 12}));
+    EXPECT_EQ(shown.sources, (std::vector<int>{0, 2, 2, 2, 3, 6, 7, 9}));
+    EXPECT_EQ(layout::Shown(line, 3).Columns(), 3);
+
+    // The same bytes in Windows-1252 are a character each.
+    env.Set("KODRIN_CODEPAGE", "1252");
+    EXPECT_EQ(layout::DisplayColumn(line, 2), 2);
+    EXPECT_EQ(layout::NextColumn(line, 0), 1);
+    EXPECT_EQ(layout::Shown(line).Columns(), 11);
 }
 
 TEST(TextLayout, WordsAndFirstText)
