@@ -269,7 +269,7 @@ TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
         CFakeDocument* document = m_app->OpenTextDocument(WriteSource(name, "int x;\n"));
         RunCommand(ClickInOutline(REVISION));
         ASSERT_GE(document->m_buffer.LineCount(), 9);
-        const std::string revised = document->m_buffer.Line(4);
+        const std::string revised(document->m_buffer.Line(4));
         EXPECT_EQ(revised.find('?'), std::string::npos) << revised;
         std::smatch parts;
         ASSERT_TRUE(std::regex_match(revised, parts, std::regex(R"( \* Revised on: )" + c.date + ", " + c.time)))

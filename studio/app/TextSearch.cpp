@@ -19,8 +19,9 @@ bool IsWordByte(char c)
 
 } // namespace
 
-// Horspool's search with one skip table of 256 entries, folding ASCII case when asked: a large
-// file is searched at several bytes a step.
+// The search of one text: each candidate is found by the pattern's first byte with memchr (in
+// both cases of a letter when case does not count), then compared whole. memchr looks at many
+// bytes a step, so a large file is searched at memory speed.
 struct CTextSearch::Searcher {
     Searcher(std::string_view what, bool matchCase) : pattern(what), caseless(!matchCase)
     {
@@ -28,32 +29,48 @@ struct CTextSearch::Searcher {
             fold[static_cast<size_t>(c)] = caseless ? FoldAscii(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c);
         for (char& c : pattern)
             c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
-        skip.fill(pattern.size());
-        for (size_t i = 0; i + 1 < pattern.size(); ++i)
-            skip[static_cast<unsigned char>(pattern[i])] = pattern.size() - 1 - i;
+        auto first = static_cast<unsigned char>(pattern[0]);
+        lower = static_cast<char>(first);
+        upper = caseless && first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : lower;
     }
 
     // The first match in text[from, to), or npos.
     size_t Find(std::string_view text, size_t from, size_t to) const
     {
         const size_t m = pattern.size();
-        const unsigned char last = static_cast<unsigned char>(pattern[m - 1]);
-        const char* p = text.data();
-        for (size_t i = from; i + m <= to;) {
-            unsigned char c = fold[static_cast<unsigned char>(p[i + m - 1])];
-            if (c == last && Equal(p + i, m - 1))
-                return i;
-            i += skip[c];
+        if (to < m)
+            return std::string_view::npos;
+        const char* base = text.data();
+        const char* last = base + (to - m);  // the last place a match may start
+        const char* at = base + from;
+        while (at <= last) {
+            const char* hit = Next(at, static_cast<size_t>(last - at) + 1);
+            if (!hit)
+                return std::string_view::npos;
+            if (Equal(hit + 1, 1, m - 1))
+                return static_cast<size_t>(hit - base);
+            at = hit + 1;
         }
         return std::string_view::npos;
     }
 
-    bool Equal(const char* at, size_t count) const
+    // The next byte that may start a match, among `count` from `at`.
+    const char* Next(const char* at, size_t count) const
+    {
+        const char* a = static_cast<const char*>(memchr(at, lower, count));
+        if (upper == lower)
+            return a;
+        const char* b = static_cast<const char*>(memchr(at, upper, a ? static_cast<size_t>(a - at) : count));
+        return b ? b : a;
+    }
+
+    // Whether `count` bytes at `at` are the pattern's from its byte `offset`.
+    bool Equal(const char* at, size_t offset, size_t count) const
     {
         if (!caseless)
-            return memcmp(at, pattern.data(), count) == 0;
+            return memcmp(at, pattern.data() + offset, count) == 0;
         for (size_t i = 0; i < count; ++i) {
-            if (fold[static_cast<unsigned char>(at[i])] != static_cast<unsigned char>(pattern[i]))
+            if (fold[static_cast<unsigned char>(at[i])] != static_cast<unsigned char>(pattern[offset + i]))
                 return false;
         }
         return true;
@@ -61,8 +78,9 @@ struct CTextSearch::Searcher {
 
     std::string pattern;  // folded
     bool caseless;
+    char lower = 0;  // the first byte, and its upper case when case does not count
+    char upper = 0;
     std::array<unsigned char, 256> fold{};
-    std::array<size_t, 256> skip{};
 };
 
 CTextSearch::CTextSearch(std::string what, SearchOptions options) : m_what(std::move(what)), m_options(options)
@@ -105,7 +123,7 @@ size_t CTextSearch::LastIn(std::string_view line, size_t to) const
 bool CTextSearch::IsMatchAt(std::string_view line, size_t at, size_t length) const
 {
     return m_searcher && length == m_what.size() && at + length <= line.size() &&
-           m_searcher->Equal(line.data() + at, length) && WordBoundsAt(line, at);
+           m_searcher->Equal(line.data() + at, 0, length) && WordBoundsAt(line, at);
 }
 
 void CTextSearch::ForEachInLine(std::string_view line, const std::function<void(size_t)>& found) const
