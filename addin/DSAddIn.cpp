@@ -66,7 +66,7 @@ STDMETHODIMP CDSAddIn::OnConnection(IApplication* application, VARIANT_BOOL firs
     } else {
         // Only the very first connection puts the button on the toolbar; the IDE keeps it after.
         if (static_cast<SHORT>(firstTime) == VARIANT_TRUE)
-            ide->AddCommandBarButton(1, name, m_cookie);
+            ide->AddCommandBarButton(dsGlyph, name, m_cookie);
         *onConnection = VARIANT_TRUE;
     }
     SysFreeString(name);

@@ -31,7 +31,7 @@ function(kodrin_module name)
   target_link_libraries(${name} PUBLIC winsdk ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
 endfunction()
 
-# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow ...] [TIMEOUT s] [LOCK resource])
+# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow|peer ...] [TIMEOUT s] [LOCK resource])
 # A GoogleTest program; every test in it becomes a CTest test with the given labels. The shared
 # test main gives each program its own registry and configuration folders. Tests that share a
 # LOCK never run at the same time (the X server's clipboard, say, which every process shares).
@@ -78,6 +78,10 @@ function(kodrin_resources target rcfile)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE kernel32)
+  # The peer check compiles the same script with the same folders.
+  string(REPLACE ";" "," inc_list "${inc_args}")
+  set_property(GLOBAL APPEND PROPERTY KODRIN_RESOURCE_SCRIPTS "${rc_abs}=${inc_list}")
+  set_property(GLOBAL APPEND PROPERTY KODRIN_RESOURCE_TARGETS ${target})
 endfunction()
 
 # kodrin_typelib(TARGET ODL OUT_TLB [HEADER OUT_H] [IMPORTS typelib-targets...] [INCLUDES dirs...])

@@ -15,6 +15,27 @@ namespace {
 
 using kodrin::ComRef;
 
+// Follows a type to what it names: through pointers, safe arrays and C arrays (whose bounds are
+// read), to a user-defined type, which is looked up.
+void WalkType(ITypeInfo* info, const TYPEDESC* t)
+{
+    for (int depth = 0; depth < 64; ++depth) {
+        if (t->vt == VT_PTR || t->vt == VT_SAFEARRAY) {
+            t = t->lptdesc;
+        } else if (t->vt == VT_CARRAY) {
+            volatile ULONG elements = 0;
+            for (USHORT d = 0; d < t->lpadesc->cDims; ++d)
+                elements = elements + t->lpadesc->rgbounds[d].cElements;
+            t = &t->lpadesc->tdescElem;
+        } else {
+            break;
+        }
+    }
+    ComRef<ITypeInfo> ref;
+    if (t->vt == VT_USERDEFINED)
+        info->GetRefTypeInfo(t->hreftype, ref.put());
+}
+
 void WalkFunctions(ITypeInfo* info, UINT count)
 {
     for (UINT f = 0; f < count; ++f) {
@@ -30,14 +51,9 @@ void WalkFunctions(ITypeInfo* info, UINT count)
         }
         for (UINT n = 0; n < named; ++n)
             SysFreeString(names[n]);
-        for (SHORT p = 0; p < fd->cParams; ++p) {
-            const TYPEDESC* t = &fd->lprgelemdescParam[p].tdesc;
-            while (t->vt == VT_PTR || t->vt == VT_SAFEARRAY)
-                t = t->lptdesc;
-            ComRef<ITypeInfo> ref;
-            if (t->vt == VT_USERDEFINED)
-                info->GetRefTypeInfo(t->hreftype, ref.put());
-        }
+        for (SHORT p = 0; p < fd->cParams; ++p)
+            WalkType(info, &fd->lprgelemdescParam[p].tdesc);
+        WalkType(info, &fd->elemdescFunc.tdesc);
         info->ReleaseFuncDesc(fd);
     }
 }
@@ -53,11 +69,21 @@ void Walk(ITypeLib* lib)
             continue;
         TYPEATTR attr = *a;
         info->ReleaseTypeAttr(a);
+        if (attr.typekind == TKIND_ALIAS)
+            WalkType(info.get(), &attr.tdescAlias);
         WalkFunctions(info.get(), attr.cFuncs);
         for (UINT v = 0; v < attr.cVars; ++v) {
             VARDESC* vd = nullptr;
-            if (SUCCEEDED(info->GetVarDesc(v, &vd)))
-                info->ReleaseVarDesc(vd);
+            if (FAILED(info->GetVarDesc(v, &vd)))
+                continue;
+            WalkType(info.get(), &vd->elemdescVar.tdesc);
+            if (vd->varkind == VAR_CONST) {
+                VARIANT text;
+                VariantInit(&text);
+                VariantChangeType(&text, vd->lpvarValue, 0, VT_BSTR);
+                VariantClear(&text);
+            }
+            info->ReleaseVarDesc(vd);
         }
         for (UINT k = 0; k < attr.cImplTypes; ++k) {
             HREFTYPE href = 0;

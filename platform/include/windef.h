@@ -192,6 +192,7 @@ typedef struct tagPOINTS {
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
 #define PRIMARYLANGID(lgid) ((WORD)(lgid) & 0x3ff)
 #define SUBLANGID(lgid) ((WORD)(lgid) >> 10)
+#define LANGIDFROMLCID(lcid) ((WORD)(lcid))
 #define MAKELCID(lgid, srtid) ((DWORD)((((DWORD)((WORD)(srtid))) << 16) | ((DWORD)((WORD)(lgid)))))
 #define LANG_NEUTRAL 0x00
 #define LANG_ENGLISH 0x09

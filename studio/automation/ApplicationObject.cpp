@@ -291,7 +291,7 @@ STDMETHODIMP CApplicationObject::AddCommandBarButton(LONG buttonType, BSTR comma
     CStudio* studio = Studio();
     if (!studio)
         return RPC_E_DISCONNECTED;
-    if (buttonType != automation::dsGlyph && buttonType != automation::dsText)
+    if (buttonType != dsGlyph && buttonType != dsText)
         return E_INVALIDARG;
     std::string name = AnsiFromBstr(commandName);
     const CStudioCommand* command = studio->Commands().Find(name);

@@ -18,28 +18,6 @@ class CApplicationObject;
 
 namespace automation {
 
-// The DevStudio enumerations the object model passes as numbers.
-enum : LONG {
-    dsSaveSucceeded = 1,
-    dsSaveCanceled = 2,
-};
-enum : LONG {
-    dsSaveChangesYes = 1,
-    dsSaveChangesNo = 2,
-    dsSaveChangesPrompt = 3,
-};
-enum : LONG {
-    dsFirstColumn = 0,
-    dsFirstText = 1,
-};
-enum : LONG {
-    dsGlyph = 1,
-    dsText = 2,
-};
-enum : LONG {
-    dsNoDebugee = 0,
-};
-
 // What the objects of one studio share. When the studio goes, `studio` becomes null and every
 // object that is still held fails its calls with RPC_E_DISCONNECTED.
 struct CStudioLink {

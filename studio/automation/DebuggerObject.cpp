@@ -6,7 +6,7 @@ STDMETHODIMP CDebuggerObject::get_State(LONG* state)
 {
     if (!state)
         return E_POINTER;
-    *state = automation::dsNoDebugee;
+    *state = dsNoDebugee;
     return S_OK;
 }
 

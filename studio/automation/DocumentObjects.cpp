@@ -85,7 +85,7 @@ template <class Interface, const IID* piid>
 STDMETHODIMP CDocumentObjectBase<Interface, piid>::Save(VARIANT fileName, VARIANT prompt, LONG* saveStatus)
 {
     if (saveStatus)
-        *saveStatus = automation::dsSaveCanceled;
+        *saveStatus = dsSaveCanceled;
     CDocument* document = Live();
     if (!document)
         return RPC_E_DISCONNECTED;
@@ -110,7 +110,7 @@ STDMETHODIMP CDocumentObjectBase<Interface, piid>::Save(VARIANT fileName, VARIAN
         return automation::ResultFromErrno(error.code);
     }
     if (saveStatus)
-        *saveStatus = automation::dsSaveSucceeded;
+        *saveStatus = dsSaveSucceeded;
     return S_OK;
 }
 
@@ -118,23 +118,23 @@ template <class Interface, const IID* piid>
 STDMETHODIMP CDocumentObjectBase<Interface, piid>::Close(VARIANT saveChanges, LONG* saveStatus)
 {
     if (saveStatus)
-        *saveStatus = automation::dsSaveCanceled;
+        *saveStatus = dsSaveCanceled;
     CDocument* document = Live();
     if (!document)
         return RPC_E_DISCONNECTED;
-    LONG choice = automation::dsSaveChangesPrompt;
-    HRESULT hr = automation::OptionalLong(saveChanges, automation::dsSaveChangesPrompt, choice);
+    LONG choice = dsSaveChangesPrompt;
+    HRESULT hr = automation::OptionalLong(saveChanges, dsSaveChangesPrompt, choice);
     if (FAILED(hr))
         return hr;
     CStudio::CloseChoice how;
     switch (choice) {
-    case automation::dsSaveChangesYes: how = CStudio::CloseChoice::Save; break;
-    case automation::dsSaveChangesNo: how = CStudio::CloseChoice::Discard; break;
-    case automation::dsSaveChangesPrompt: how = CStudio::CloseChoice::Ask; break;
+    case dsSaveChangesYes: how = CStudio::CloseChoice::Save; break;
+    case dsSaveChangesNo: how = CStudio::CloseChoice::Discard; break;
+    case dsSaveChangesPrompt: how = CStudio::CloseChoice::Ask; break;
     default: return E_INVALIDARG;
     }
     if (m_link->studio->Close(*document, how) && saveStatus)
-        *saveStatus = automation::dsSaveSucceeded;
+        *saveStatus = dsSaveSucceeded;
     return S_OK;
 }
 

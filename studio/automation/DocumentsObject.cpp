@@ -153,14 +153,14 @@ STDMETHODIMP CDocumentsObject::CloseAll(VARIANT saveChanges)
     CStudio* studio = Studio();
     if (!studio)
         return RPC_E_DISCONNECTED;
-    LONG choice = automation::dsSaveChangesPrompt;
-    HRESULT hr = automation::OptionalLong(saveChanges, automation::dsSaveChangesPrompt, choice);
+    LONG choice = dsSaveChangesPrompt;
+    HRESULT hr = automation::OptionalLong(saveChanges, dsSaveChangesPrompt, choice);
     if (FAILED(hr))
         return hr;
     switch (choice) {
-    case automation::dsSaveChangesYes: studio->CloseAll(CStudio::CloseChoice::Save); break;
-    case automation::dsSaveChangesNo: studio->CloseAll(CStudio::CloseChoice::Discard); break;
-    case automation::dsSaveChangesPrompt: studio->CloseAll(CStudio::CloseChoice::Ask); break;
+    case dsSaveChangesYes: studio->CloseAll(CStudio::CloseChoice::Save); break;
+    case dsSaveChangesNo: studio->CloseAll(CStudio::CloseChoice::Discard); break;
+    case dsSaveChangesPrompt: studio->CloseAll(CStudio::CloseChoice::Ask); break;
     default: return E_INVALIDARG;
     }
     return S_OK;

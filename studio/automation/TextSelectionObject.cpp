@@ -111,18 +111,18 @@ STDMETHODIMP CTextSelectionObject::StartOfLine(VARIANT moveType, VARIANT extend)
     CTextDocument* document = Live();
     if (!document)
         return RPC_E_DISCONNECTED;
-    LONG type = automation::dsFirstColumn;
+    LONG type = dsFirstColumn;
     bool keepAnchor = false;
-    HRESULT hr = automation::OptionalLong(moveType, automation::dsFirstColumn, type);
+    HRESULT hr = automation::OptionalLong(moveType, dsFirstColumn, type);
     if (SUCCEEDED(hr))
         hr = automation::OptionalBool(extend, false, keepAnchor);
     if (FAILED(hr))
         return hr;
-    if (type != automation::dsFirstColumn && type != automation::dsFirstText)
+    if (type != dsFirstColumn && type != dsFirstText)
         return E_INVALIDARG;
     int line = document->Caret().line;
     int column = 0;
-    if (type == automation::dsFirstText) {
+    if (type == dsFirstText) {
         std::string_view text = document->Buffer().Line(line);
         while (column < static_cast<int>(text.size()) && (text[column] == ' ' || text[column] == '\t'))
             ++column;

@@ -90,11 +90,50 @@ struct CoClass {
     Location where;
 };
 
+// A constant's value as written: a number (decimal or 0x, with its sign) or a string.
+struct ConstantValue {
+    bool isString = false;
+    bool negative = false;
+    std::string text;
+    Location where;
+};
+
+// A member of "typedef enum { ... } Name;": its value when written, else one more than the last.
+struct EnumMember {
+    AttributeList attrs;
+    std::string name;
+    std::optional<ConstantValue> value;
+    Location where;
+};
+
+struct Enum {
+    AttributeList attrs;
+    std::string name;
+    std::vector<EnumMember> members;
+    Location where;
+};
+
+// "const TYPE name = value;" in a module.
+struct ModuleConstant {
+    AttributeList attrs;
+    TypeName type;
+    std::string name;
+    ConstantValue value;
+    Location where;
+};
+
+struct Module {
+    AttributeList attrs;
+    std::string name;
+    std::vector<ModuleConstant> constants;
+    Location where;
+};
+
 // An item of a library block, in the order written.
 struct LibraryItem {
-    enum class Kind { Import, Interface, ForwardDeclaration, CoClass } kind = Kind::Interface;
+    enum class Kind { Import, Interface, ForwardDeclaration, CoClass, Enum, Module } kind = Kind::Interface;
     std::string name;  // the import's file name, or the type's name
-    size_t index = 0;  // into SourceFile::interfaces or Library::coclasses
+    size_t index = 0;  // into SourceFile::interfaces or Library::coclasses, enums or modules
     Location where;
 };
 
@@ -103,6 +142,8 @@ struct Library {
     std::string name;
     std::vector<LibraryItem> items;
     std::vector<CoClass> coclasses;
+    std::vector<Enum> enums;
+    std::vector<Module> modules;
     Location where;
 };
 

@@ -203,6 +203,8 @@ const BaseTypeRule kBaseTypes[] = {
     {"DATE", VT_DATE},
     {"SCODE", VT_ERROR},
     {"CURRENCY", VT_CY},
+    {"LPSTR", VT_LPSTR},
+    {"LPWSTR", VT_LPWSTR},
 };
 
 std::shared_ptr<const TypeDesc> Share(TypeDesc t) { return std::make_shared<const TypeDesc>(std::move(t)); }
@@ -256,7 +258,10 @@ public:
                 Import(item);
         OrderTypes(lib);
         for (const Pending& p : m_order)
-            m_model.types.push_back(p.itf ? BindInterface(*p.itf) : BindCoClass(*p.cls));
+            m_model.types.push_back(p.itf   ? BindInterface(*p.itf)
+                                    : p.enm ? BindEnum(*p.enm)
+                                    : p.mod ? BindModule(*p.mod)
+                                            : BindCoClass(*p.cls));
         return std::move(m_model);
     }
 
@@ -264,12 +269,20 @@ private:
     struct Local {
         const Interface* itf = nullptr;
         const CoClass* cls = nullptr;
+        const Enum* enm = nullptr;
+        const Module* mod = nullptr;
         bool inLibrary = false;
         int index = -1;
+        TYPEKIND Kind() const
+        {
+            return cls ? TKIND_COCLASS : enm ? TKIND_ENUM : mod ? TKIND_MODULE : TKIND_INTERFACE;
+        }
     };
     struct Pending {
         const Interface* itf = nullptr;
         const CoClass* cls = nullptr;
+        const Enum* enm = nullptr;
+        const Module* mod = nullptr;
     };
 
     void CollectLocals(const Library& lib)
@@ -294,6 +307,22 @@ private:
             local.inLibrary = true;
             if (!m_locals.emplace(cls.name, local).second)
                 throw CompileError(cls.where, "'" + cls.name + "' is defined twice");
+        }
+        auto addLocal = [this](const std::string& name, const Location& where, Local local) {
+            CheckName(name, where);
+            local.inLibrary = true;
+            if (!m_locals.emplace(name, local).second)
+                throw CompileError(where, "'" + name + "' is defined twice");
+        };
+        for (const Enum& e : lib.enums) {
+            Local local;
+            local.enm = &e;
+            addLocal(e.name, e.where, local);
+        }
+        for (const Module& m : lib.modules) {
+            Local local;
+            local.mod = &m;
+            addLocal(m.name, m.where, local);
         }
         for (const LibraryItem& item : lib.items)
             if (item.kind == LibraryItem::Kind::ForwardDeclaration && !m_locals.count(item.name))
@@ -386,7 +415,9 @@ private:
         for (const LibraryItem& item : lib.items) {
             switch (item.kind) {
             case LibraryItem::Kind::Import: break;
-            case LibraryItem::Kind::Interface: Schedule(item.name, item.where); break;
+            case LibraryItem::Kind::Interface:
+            case LibraryItem::Kind::Enum:
+            case LibraryItem::Kind::Module: Schedule(item.name, item.where); break;
             case LibraryItem::Kind::ForwardDeclaration:
                 if (!m_locals.at(item.name).inLibrary)
                     Schedule(item.name, item.where);
@@ -433,7 +464,7 @@ private:
                 Schedule(local.itf->base, local.itf->where);
         }
         local.index = static_cast<int>(m_order.size());
-        m_order.push_back({local.itf, local.cls});
+        m_order.push_back({local.itf, local.cls, local.enm, local.mod});
     }
 
     TypeRef RefTo(const std::string& name, const Location& where)
@@ -442,7 +473,7 @@ private:
             TypeRef ref;
             ref.localIndex = it->second.index;
             ref.name = name;
-            ref.kind = it->second.cls ? TKIND_COCLASS : TKIND_INTERFACE;
+            ref.kind = it->second.Kind();
             return ref;
         }
         if (auto it = m_importedTypes.find(name); it != m_importedTypes.end()) {
@@ -473,7 +504,10 @@ private:
             return WrapPointers(d, t.pointers - 1);
         }
         TypeRef ref = RefTo(t.base, t.where);
-        if (t.pointers == 0)
+        if (ref.kind == TKIND_MODULE)
+            throw CompileError(t.where, "'" + t.base + "' is a module: expected a type");
+        // An enumeration is a number; every other named type is an interface, used by pointer.
+        if (t.pointers == 0 && ref.kind != TKIND_ENUM)
             throw CompileError(t.where, "'" + t.base + "' is used by value: expected a pointer");
         TypeDesc d;
         d.vt = VT_USERDEFINED;
@@ -823,6 +857,100 @@ private:
                                                                 + "' is used twice in '" + itf.name + "'");
     }
 
+    // An enumeration's members are constants of type INT, numbered from 0 or from the last value.
+    TypeInfoModel BindEnum(const Enum& e)
+    {
+        AttributeCheck(e.attrs, "enumeration", e.name,
+                       {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"version", 1},
+                        {"public", 0}, {"v1_enum", 0}, {"restricted", 0}});
+        TypeInfoModel t = Common(e.attrs, e.name);
+        t.kind = TKIND_ENUM;
+        if (e.attrs.Has("restricted"))
+            t.flags |= TYPEFLAG_FRESTRICTED;
+        int64_t next = 0;
+        std::set<std::string> names;
+        for (size_t i = 0; i < e.members.size(); ++i) {
+            const EnumMember& m = e.members[i];
+            AttributeCheck(m.attrs, "enumeration member", m.name, {{"helpstring", 1}, {"helpcontext", 1}});
+            CheckName(m.name, m.where);
+            if (!names.insert(m.name).second)
+                throw CompileError(m.where, "'" + m.name + "' is listed twice in enumeration '" + e.name + "'");
+            if (m.value)
+                next = NumberOf(*m.value, m.name);
+            if (next < INT32_MIN || next > INT32_MAX)
+                throw CompileError(m.where, "the value of '" + m.name + "' does not fit in 32 bits");
+            VariableModel v;
+            v.name = m.name;
+            v.memid = static_cast<MEMBERID>(0x40000000 + i);
+            v.kind = VAR_CONST;
+            v.type.vt = VT_INT;
+            v.value.vt = VT_I4;
+            v.value.number = next++;
+            if (const Attribute* h = m.attrs.Find("helpstring"))
+                v.helpString = StringValue(*h);
+            if (const Attribute* h = m.attrs.Find("helpcontext"))
+                v.helpContext = static_cast<DWORD>(IntegerValue(*h));
+            t.variables.push_back(std::move(v));
+        }
+        return t;
+    }
+
+    // A module's constants: numbers of the integer types, or text of LPSTR, LPWSTR or BSTR.
+    TypeInfoModel BindModule(const Module& mod)
+    {
+        AttributeCheck(mod.attrs, "module", mod.name,
+                       {{"uuid", 1}, {"dllname", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0},
+                        {"version", 1}});
+        TypeInfoModel t = Common(mod.attrs, mod.name);
+        t.kind = TKIND_MODULE;
+        if (const Attribute* dll = mod.attrs.Find("dllname"))
+            t.dllName = StringValue(*dll);
+        std::set<std::string> names;
+        for (size_t i = 0; i < mod.constants.size(); ++i) {
+            const ModuleConstant& c = mod.constants[i];
+            AttributeCheck(c.attrs, "constant", c.name, {{"helpstring", 1}, {"helpcontext", 1}});
+            CheckName(c.name, c.where);
+            if (!names.insert(c.name).second)
+                throw CompileError(c.where, "'" + c.name + "' is defined twice in module '" + mod.name + "'");
+            VariableModel v;
+            v.name = c.name;
+            v.memid = static_cast<MEMBERID>(0x40000000 + i);
+            v.kind = VAR_CONST;
+            v.type = ResolveType(c.type);
+            bool text = v.type.vt == VT_BSTR || v.type.vt == VT_LPSTR || v.type.vt == VT_LPWSTR;
+            if (c.value.isString != text)
+                throw CompileError(c.value.where, "the value of '" + c.name + "' is " + (text ? "not text" : "text")
+                                                      + ": expected " + (text ? "a string" : "a number"));
+            switch (v.type.vt) {
+            case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
+            case VT_BOOL: case VT_ERROR: case VT_HRESULT: case VT_BSTR: case VT_LPSTR: case VT_LPWSTR:
+                break;
+            default:
+                throw CompileError(c.where, "constant '" + c.name + "' has a type a module constant cannot have");
+            }
+            v.value.vt = text ? static_cast<VARTYPE>(VT_BSTR) : v.type.vt == VT_INT ? static_cast<VARTYPE>(VT_I4) : v.type.vt;
+            if (text) {
+                v.value.text = c.value.text;
+            } else {
+                v.value.number = NumberOf(c.value, c.name);
+                if (v.value.number < INT32_MIN || v.value.number > 0xFFFFFFFFll)
+                    throw CompileError(c.where, "the value of '" + c.name + "' does not fit in 32 bits");
+            }
+            if (const Attribute* h = c.attrs.Find("helpstring"))
+                v.helpString = StringValue(*h);
+            t.variables.push_back(std::move(v));
+        }
+        return t;
+    }
+
+    static int64_t NumberOf(const ConstantValue& v, const std::string& of)
+    {
+        std::optional<int64_t> n = ParseInteger(v.text);
+        if (!n)
+            throw CompileError(v.where, "expected a number as the value of '" + of + "', found '" + v.text + "'");
+        return v.negative ? -*n : *n;
+    }
+
     TypeInfoModel BindCoClass(const CoClass& cls)
     {
         AttributeCheck(cls.attrs, "coclass", cls.name,
@@ -863,7 +991,25 @@ private:
                 impl.flags |= IMPLTYPEFLAG_FDEFAULTVTABLE;
             t.implTypes.push_back(impl);
         }
+        MarkImplicitDefault(t.implTypes, false);
+        MarkImplicitDefault(t.implTypes, true);
         return t;
+    }
+
+    // Without a [default] among its incoming (or its [source]) members, a coclass's first
+    // unrestricted one of them is the default, as consumers looking for FDEFAULT expect.
+    static void MarkImplicitDefault(std::vector<ImplTypeModel>& impls, bool source)
+    {
+        auto onSide = [source](const ImplTypeModel& m) { return ((m.flags & IMPLTYPEFLAG_FSOURCE) != 0) == source; };
+        for (const ImplTypeModel& m : impls)
+            if (onSide(m) && (m.flags & IMPLTYPEFLAG_FDEFAULT))
+                return;
+        for (ImplTypeModel& m : impls) {
+            if (onSide(m) && !(m.flags & IMPLTYPEFLAG_FRESTRICTED)) {
+                m.flags |= IMPLTYPEFLAG_FDEFAULT;
+                return;
+            }
+        }
     }
 
     const SourceFile& m_src;

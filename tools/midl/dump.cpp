@@ -154,6 +154,12 @@ std::string TypeText(ITypeInfo* owner, const TYPEDESC& t)
     switch (t.vt) {
     case VT_PTR: return TypeText(owner, *t.lptdesc) + "*";
     case VT_SAFEARRAY: return "SAFEARRAY(" + TypeText(owner, *t.lptdesc) + ")";
+    case VT_CARRAY: {
+        std::string text = TypeText(owner, t.lpadesc->tdescElem);
+        for (USHORT d = 0; d < t.lpadesc->cDims; ++d)
+            text += "[" + std::to_string(t.lpadesc->rgbounds[d].cElements) + "]";
+        return text;
+    }
     case VT_USERDEFINED: return RefName(owner, t.hreftype);
     case VT_VOID: return "void";
     case VT_HRESULT: return "HRESULT";
@@ -218,6 +224,17 @@ void DumpVariables(std::ostringstream& out, ITypeInfo* info, UINT count)
             continue;
         Strings s;
         info->GetDocumentation(vd->memid, &s.name, nullptr, nullptr, nullptr);
+        if (vd->varkind == VAR_CONST) {
+            VARIANT text;
+            VariantInit(&text);
+            bool shown = vd->lpvarValue && SUCCEEDED(VariantChangeType(&text, vd->lpvarValue, 0, VT_BSTR));
+            out << "  constant " << AnsiFromWide(s.name) << ": " << TypeText(info, vd->elemdescVar.tdesc) << " = "
+                << (shown ? (vd->lpvarValue->vt == VT_BSTR ? Quoted(text.bstrVal) : AnsiFromWide(text.bstrVal)) : "?")
+                << ", id " << Hex(static_cast<uint32_t>(vd->memid), 8) << "\n";
+            VariantClear(&text);
+            info->ReleaseVarDesc(vd);
+            continue;
+        }
         out << "  property " << AnsiFromWide(s.name) << ": " << TypeText(info, vd->elemdescVar.tdesc) << ", id "
             << Hex(static_cast<uint32_t>(vd->memid), 8) << (vd->wVarFlags & VARFLAG_FREADONLY ? ", readonly" : "") << "\n";
         info->ReleaseVarDesc(vd);

@@ -38,12 +38,33 @@ std::string CppType(const TypeDesc& t)
     case VT_DATE: return "DATE";
     case VT_ERROR: return "SCODE";
     case VT_CY: return "CY";
+    case VT_LPSTR: return "LPSTR";
+    case VT_LPWSTR: return "LPWSTR";
     case VT_DISPATCH: return "IDispatch*";
     case VT_UNKNOWN: return "IUnknown*";
     case VT_PTR: return CppType(*t.element) + "*";
     case VT_USERDEFINED: return t.ref.name;
     default: return "void";
     }
+}
+
+// A C++ string literal of the text: quotes, backslashes and bytes outside printable ASCII escaped.
+std::string CppString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char esc[8];
+            snprintf(esc, sizeof esc, "\\%03o", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
 }
 
 std::string MethodName(const FunctionModel& f)
@@ -94,7 +115,7 @@ std::string WriteHeader(const LibraryModel& lib, const std::string& sourceName)
     std::set<std::string> includes;
     std::set<std::string> forwards;
     for (const TypeInfoModel& t : lib.types) {
-        if (t.kind == TKIND_COCLASS)
+        if (t.kind == TKIND_COCLASS || t.kind == TKIND_ENUM || t.kind == TKIND_MODULE)
             continue;
         forwards.insert(t.name);
         if (!t.implTypes.empty() && t.implTypes[0].ref.IsImported() && !IsStandardInterface(t.implTypes[0].ref.name))
@@ -104,7 +125,10 @@ std::string WriteHeader(const LibraryModel& lib, const std::string& sourceName)
                 const TypeDesc* d = &p.type;
                 while (d->vt == VT_PTR)
                     d = d->element.get();
-                if (d->vt == VT_USERDEFINED)
+                // An enumeration is used by value: its declaration is needed, not a forward one.
+                if (d->vt == VT_USERDEFINED && d->ref.kind == TKIND_ENUM && d->ref.IsImported())
+                    includes.insert(ImportHeader(lib.imports[d->ref.importIndex].fileName));
+                else if (d->vt == VT_USERDEFINED && d->ref.kind != TKIND_ENUM)
                     forwards.insert(d->ref.name);
             }
         }
@@ -119,7 +143,34 @@ std::string WriteHeader(const LibraryModel& lib, const std::string& sourceName)
     WriteComment(out, lib.helpString, "");
     out << "inline constexpr GUID LIBID_" << lib.name << " = " << GuidInitializer(lib.libid) << ";\n";
 
+    // Enumerations and constants first: the interfaces' methods take them.
     for (const TypeInfoModel& t : lib.types) {
+        if (t.kind != TKIND_ENUM && t.kind != TKIND_MODULE)
+            continue;
+        out << "\n";
+        WriteComment(out, t.helpString, "");
+        if (t.kind == TKIND_ENUM) {
+            out << "enum " << t.name << " {\n";
+            for (const VariableModel& v : t.variables) {
+                WriteComment(out, v.helpString, "    ");
+                out << "    " << v.name << " = " << v.value.number << ",\n";
+            }
+            out << "};\n";
+            continue;
+        }
+        for (const VariableModel& v : t.variables) {
+            WriteComment(out, v.helpString, "");
+            if (v.value.vt == VT_BSTR)
+                out << "inline constexpr " << (v.type.vt == VT_LPSTR ? "char " : "OLECHAR ") << v.name << "[] = "
+                    << (v.type.vt == VT_LPSTR ? "" : "u") << CppString(v.value.text) << ";\n";
+            else
+                out << "inline constexpr " << CppType(v.type) << " " << v.name << " = " << v.value.number << ";\n";
+        }
+    }
+
+    for (const TypeInfoModel& t : lib.types) {
+        if (t.kind == TKIND_ENUM || t.kind == TKIND_MODULE)
+            continue;
         out << "\n";
         WriteComment(out, t.helpString, "");
         if (t.kind == TKIND_COCLASS) {

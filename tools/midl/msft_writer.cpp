@@ -1,8 +1,10 @@
 #include "msft_writer.h"
 
 #include "msft_format.h"
+#include "oleauto.h"
 
 #include <array>
+#include <cctype>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -96,11 +98,16 @@ private:
 
     int32_t AddName(const std::string& name, int32_t hrefType)
     {
-        if (auto it = m_nameOffsets.find(name); it != m_nameOffsets.end())
+        // One entry serves every spelling of a name, the first one written, as the system's
+        // compiler shares them: names of a library differ in more than case.
+        std::string key = name;
+        for (char& c : key)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        if (auto it = m_nameOffsets.find(key); it != m_nameOffsets.end())
             return it->second;
         if (name.empty() || name.size() > 255)
             throw std::length_error("a name of " + std::to_string(name.size()) + " bytes: names have 1 to 255");
-        uint32_t hash = msft::NameHash(name.data(), name.size());
+        uint32_t hash = WHashValOfLHashVal(LHashValOfNameSysA(m_lib.sysKind, m_lib.lcid, name.c_str()));
         int bucket = msft::NameHashBucket(hash);
         msft::NameIntro intro;
         intro.hrefType = hrefType;
@@ -111,7 +118,7 @@ private:
         m_names.Raw(name.data(), name.size());
         m_names.PadTo4(msft::kPadByte);
         m_nameHash[bucket] = offset;
-        m_nameOffsets.emplace(name, offset);
+        m_nameOffsets.emplace(key, offset);
         ++m_nameCount;
         m_nameChars += static_cast<int32_t>(name.size());
         return offset;
@@ -242,11 +249,19 @@ private:
             base.dataType1 = AddImplChain(t.implTypes);
         } else {
             base.dataType1 = t.implTypes.empty() ? -1 : Href(t.implTypes[0].ref);
+            // A pure dispinterface counts IDispatch's seven slots and one per method: readers take
+            // its function count from this size.
             bool pureDispatch = t.kind == TKIND_DISPATCH && !(t.flags & TYPEFLAG_FDUAL);
-            int slots = pureDispatch ? kDispatchSlots : t.vtableSlots;
+            int slots = pureDispatch ? kDispatchSlots + static_cast<int>(t.functions.size()) : t.vtableSlots;
             if (slots * kSlotBytes > 0x7FFF)
                 throw std::length_error(std::to_string(slots) + " vtable slots");
             base.cbSizeVft = static_cast<int16_t>(slots * kSlotBytes);
+        }
+        if (t.kind == TKIND_ENUM)
+            base.size = 4;  // an INT
+        if (t.kind == TKIND_MODULE) {
+            base.size = 0;
+            base.dataType1 = AddString(t.dllName);
         }
         base.res19 = -1;
         m_typeInfos.push_back(base);
@@ -259,17 +274,18 @@ private:
         std::vector<int32_t> ids, names, offsets;
         for (size_t i = 0; i < t.functions.size(); ++i) {
             const FunctionModel& f = t.functions[i];
+            // The member's name before its parameters', so that a spelling both share is the member's.
+            names.push_back(AddName(f.name, -1));
             offsets.push_back(records.Size());
             AddFunctionRecord(records, f, static_cast<int>(i), NextWithSameId(t, i));
             ids.push_back(f.memid);
-            names.push_back(AddName(f.name, -1));
         }
         for (size_t i = 0; i < t.variables.size(); ++i) {
             const VariableModel& v = t.variables[i];
+            names.push_back(AddName(v.name, -1));
             offsets.push_back(records.Size());
             AddVariableRecord(records, v, static_cast<int>(t.functions.size() + i));
             ids.push_back(v.memid);
-            names.push_back(AddName(v.name, -1));
         }
         Bytes block;
         if (offsets.empty())
@@ -294,6 +310,26 @@ private:
         return 0xFFFF;
     }
 
+    // The TYPEDESCs a type description points to, each of which a reader allocates beside it.
+    static size_t NestedTypeDescs(const TypeDesc& type)
+    {
+        size_t count = 0;
+        for (const TypeDesc* t = &type; (t->vt == VT_PTR || t->vt == VT_SAFEARRAY) && t->element; t = t->element.get())
+            ++count;
+        return count;
+    }
+
+    // What a reader allocates to rebuild the function's 32-bit FUNCDESC: the description, one
+    // ELEMDESC per parameter and every TYPEDESC they point to.
+    static size_t FuncDescSize(const FunctionModel& f)
+    {
+        constexpr size_t kFuncDesc = 52, kElemDesc = 16, kTypeDesc = 8;
+        size_t nested = NestedTypeDescs(f.result);
+        for (const ParamModel& p : f.params)
+            nested += NestedTypeDescs(p.type);
+        return kFuncDesc + f.params.size() * kElemDesc + nested * kTypeDesc;
+    }
+
     void AddFunctionRecord(Bytes& out, const FunctionModel& f, int index, int nextSameId)
     {
         CheckCount(f.params.size(), "parameters");
@@ -311,8 +347,7 @@ private:
         head.dataType = Encode(f.result);
         head.flags = f.flags;
         head.vtableOffset = static_cast<int16_t>(f.funcKind == FUNC_DISPATCH ? 0 : f.vtableSlot * kSlotBytes);
-        // The size a 32-bit FUNCDESC and its parameter descriptions take.
-        head.funcDescSize = static_cast<int16_t>(52 + f.params.size() * 16);
+        head.funcDescSize = static_cast<int16_t>(FuncDescSize(f));
         head.fkccic = f.funcKind | (f.invKind << msft::kInvokeKindShift) | (f.callConv << msft::kCallConvShift)
             | (hasRetval ? msft::kFuncHasRetval : 0) | (nextSameId << 16);
         head.paramCount = static_cast<int16_t>(f.params.size());
@@ -336,13 +371,40 @@ private:
         head.dataType = Encode(v.type);
         head.flags = v.flags;
         head.varKind = static_cast<int16_t>(v.kind);
-        head.varDescSize = 36;
-        head.value = 0;
+        // A constant's VARDESC carries its VARIANT too.
+        head.varDescSize = v.kind == VAR_CONST ? 52 : 36;
+        head.value = v.kind == VAR_CONST ? AddConstant(v.value) : 0;
         out.Put(head);
         if (hasHelp) {
             out.I32(static_cast<int32_t>(v.helpContext));
             out.I32(AddString(v.helpString));
         }
+    }
+
+    // Small non-negative numbers go in the record itself; others, and text, in the data segment.
+    int32_t AddConstant(const ConstantModel& c)
+    {
+        bool text = c.vt == VT_BSTR || c.vt == VT_LPSTR || c.vt == VT_LPWSTR;
+        if (!text && c.number >= 0 && c.number <= msft::kConstInlineValueMask)
+            return msft::kConstInline | (static_cast<int32_t>(c.vt) << msft::kConstInlineTypeShift)
+                | static_cast<int32_t>(c.number);
+        int32_t offset = m_custData.Size();
+        m_custData.I16(static_cast<int16_t>(text ? static_cast<VARTYPE>(VT_BSTR) : c.vt));
+        if (text) {
+            if (c.text.size() > 0x7FFFFFFF - 8)
+                throw std::length_error("a constant of " + std::to_string(c.text.size()) + " bytes");
+            m_custData.I32(static_cast<int32_t>(c.text.size()));
+            m_custData.Raw(c.text.data(), c.text.size());
+        } else if (c.vt == VT_I2 || c.vt == VT_UI2 || c.vt == VT_BOOL) {
+            m_custData.I16(static_cast<int16_t>(c.number));
+        } else if (c.vt == VT_I1 || c.vt == VT_UI1) {
+            uint8_t b = static_cast<uint8_t>(c.number);
+            m_custData.Raw(&b, 1);
+        } else {
+            m_custData.I32(static_cast<int32_t>(c.number));
+        }
+        m_custData.PadTo4(msft::kPadByte);
+        return offset;
     }
 
     std::vector<uint8_t> Assemble()
@@ -365,6 +427,7 @@ private:
         segments[msft::kSegNameTable] = &m_names;
         segments[msft::kSegStringTable] = &m_strings;
         segments[msft::kSegTypeDesc] = &m_typeDescs;
+        segments[msft::kSegCustData] = &m_custData;
 
         int32_t typeCount = static_cast<int32_t>(m_typeInfos.size());
         int32_t pos = sizeof(msft::Header) + 4 * typeCount + msft::kSegmentCount * sizeof(msft::SegmentEntry);
@@ -425,7 +488,7 @@ private:
     }
 
     const LibraryModel& m_lib;
-    Bytes m_guids, m_names, m_strings, m_typeDescs, m_refs, m_importInfos, m_importFiles;
+    Bytes m_guids, m_names, m_strings, m_typeDescs, m_refs, m_importInfos, m_importFiles, m_custData;
     std::vector<int32_t> m_guidHash, m_nameHash;
     std::map<GuidBytes, int32_t> m_guidOffsets;
     std::map<std::string, int32_t> m_nameOffsets, m_stringOffsets;

@@ -157,9 +157,18 @@ private:
                 lib.items.push_back(ParseImportLib());
                 continue;
             }
+            if (AtIdentifier("typedef")) {
+                Location where = Here();
+                lib.enums.push_back(ParseEnum());
+                lib.items.push_back({LibraryItem::Kind::Enum, lib.enums.back().name, lib.enums.size() - 1, where});
+                continue;
+            }
             AttributeList itemAttrs = ParseAttributesIfAny();
             Location where = Here();
-            if (AtIdentifier("coclass")) {
+            if (AtIdentifier("module")) {
+                lib.modules.push_back(ParseModule(std::move(itemAttrs)));
+                lib.items.push_back({LibraryItem::Kind::Module, lib.modules.back().name, lib.modules.size() - 1, where});
+            } else if (AtIdentifier("coclass")) {
                 lib.coclasses.push_back(ParseCoClass(std::move(itemAttrs)));
                 lib.items.push_back({LibraryItem::Kind::CoClass, lib.coclasses.back().name, lib.coclasses.size() - 1, where});
             } else if (AtIdentifier("interface") || AtIdentifier("dispinterface")) {
@@ -170,12 +179,91 @@ private:
                 else
                     lib.items.push_back({LibraryItem::Kind::Interface, name, source.interfaces.size() - 1, where});
             } else {
-                Fail("expected 'importlib', 'interface', 'dispinterface' or 'coclass' in the library, found "
+                Fail("expected 'importlib', 'interface', 'dispinterface', 'coclass', 'module' or 'typedef' in the "
+                     "library, found "
                      + Describe(Current()));
             }
         }
         AcceptPunct(";");
         return lib;
+    }
+
+    // typedef [attributes] enum [tag] { member [= value], ... } Name;
+    Enum ParseEnum()
+    {
+        Take();
+        Enum e;
+        e.attrs = ParseAttributesIfAny();
+        e.where = Here();
+        if (!AtIdentifier("enum"))
+            Fail("expected 'enum' after 'typedef': only enumerations are declared with typedef, found "
+                 + Describe(Current()));
+        Take();
+        std::string tag;
+        if (At(TokenKind::Identifier))
+            tag = Take().text;
+        ExpectPunct("{", "to open the enumeration");
+        while (!AcceptPunct("}")) {
+            EnumMember m;
+            m.attrs = ParseAttributesIfAny();
+            m.where = Here();
+            m.name = ExpectIdentifier("an enumeration member's name");
+            if (AcceptPunct("="))
+                m.value = ParseConstantValue(m.name, false);
+            e.members.push_back(std::move(m));
+            if (!AcceptPunct(",")) {
+                ExpectPunct("}", "after the enumeration's last member");
+                break;
+            }
+        }
+        e.name = At(TokenKind::Identifier) ? Take().text : tag;
+        if (e.name.empty())
+            Fail("expected the enumeration's name, found " + Describe(Current()));
+        ExpectPunct(";", ("after the enumeration '" + e.name + "'").c_str());
+        return e;
+    }
+
+    // [attributes] module Name { const TYPE name = value; ... };
+    Module ParseModule(AttributeList attrs)
+    {
+        Module mod;
+        mod.attrs = std::move(attrs);
+        mod.where = Here();
+        Take();
+        mod.name = ExpectIdentifier("the module's name");
+        ExpectPunct("{", ("to open module '" + mod.name + "'").c_str());
+        while (!AcceptPunct("}")) {
+            if (At(TokenKind::End))
+                Fail("expected '}' to close module '" + mod.name + "', found the end of the file");
+            ModuleConstant c;
+            c.attrs = ParseAttributesIfAny();
+            c.where = Here();
+            if (!AtIdentifier("const"))
+                Fail("expected 'const' in module '" + mod.name + "': a module holds constants, found "
+                     + Describe(Current()));
+            c.type = ParseType();
+            c.name = ExpectIdentifier("the constant's name");
+            ExpectPunct("=", ("after the constant '" + c.name + "'").c_str());
+            c.value = ParseConstantValue(c.name, true);
+            ExpectPunct(";", ("after the constant '" + c.name + "'").c_str());
+            mod.constants.push_back(std::move(c));
+        }
+        AcceptPunct(";");
+        return mod;
+    }
+
+    ConstantValue ParseConstantValue(const std::string& of, bool stringAllowed)
+    {
+        ConstantValue v;
+        v.where = Here();
+        v.negative = AcceptPunct("-");
+        if (At(TokenKind::String) && stringAllowed && !v.negative) {
+            v.isString = true;
+        } else if (!At(TokenKind::Number)) {
+            Fail("expected a number as the value of '" + of + "', found " + Describe(Current()));
+        }
+        v.text = Take().text;
+        return v;
     }
 
     LibraryItem ParseImportLib()

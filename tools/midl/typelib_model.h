@@ -47,12 +47,20 @@ struct FunctionModel {
     DWORD helpContext = 0;
 };
 
+// A constant's value: a number, or text for VT_BSTR and VT_LPSTR.
+struct ConstantModel {
+    VARTYPE vt = VT_I4;
+    int64_t number = 0;
+    std::string text;
+};
+
 struct VariableModel {
     std::string name;
     MEMBERID memid = 0;
     TypeDesc type;
     WORD flags = 0;         // VARFLAGS
     VARKIND kind = VAR_DISPATCH;
+    ConstantModel value;    // VAR_CONST
     std::string helpString;
     DWORD helpContext = 0;
 };
@@ -77,6 +85,7 @@ struct TypeInfoModel {
     // An interface's base, a dispinterface's IDispatch, or a coclass's interfaces.
     std::vector<ImplTypeModel> implTypes;
     int vtableSlots = 0;    // every slot of the interface's vtable, inherited ones included
+    std::string dllName;    // a module's [dllname]
     std::string source;     // the .odl the type was declared in, for the header's comment
 };
 

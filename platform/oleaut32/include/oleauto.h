@@ -60,6 +60,15 @@ HRESULT WINAPI QueryPathOfRegTypeLib(REFGUID guid, USHORT wMaj, USHORT wMin, LCI
 HRESULT WINAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
 HRESULT WINAPI UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid, SYSKIND syskind);
 
+// ---- Name hashes --------------------------------------------------------------------------------------
+// The hash a type library keeps beside each name; its high word names the system and the language.
+ULONG WINAPI LHashValOfNameSys(SYSKIND syskind, LCID lcid, const OLECHAR* szName);
+ULONG WINAPI LHashValOfNameSysA(SYSKIND syskind, LCID lcid, LPCSTR szName);
+#define LHashValOfName(lcid, szName) LHashValOfNameSys(SYS_WIN32, lcid, szName)
+#define WHashValOfLHashVal(lhashval) ((USHORT)(0x0000FFFF & (lhashval)))
+#define IsHashValCompatible(lhashval1, lhashval2) \
+    ((BOOL)((0x00FF0000 & (lhashval1)) == (0x00FF0000 & (lhashval2))))
+
 // ---- IDispatch from type information ------------------------------------------------------------------
 // The type information's GetIDsOfNames and Invoke, on the object _this.
 HRESULT WINAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, DISPID* rgdispid);

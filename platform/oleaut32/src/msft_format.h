@@ -235,6 +235,22 @@ static_assert(sizeof(VarRecordHead) == 20);
 
 enum VarOptionalField { kVarOptHelpContext, kVarOptHelpString, kVarOptRes, kVarOptCustData, kVarOptHelpStringContext };
 
+// An array description (kSegArrayDesc): the element's encoded type, an INT16 of dimensions, an
+// INT16 of the bounds' bytes, then per dimension its element count and lower bound.
+struct ArrayDescHead {
+    int32_t element;
+    int16_t dims;
+    int16_t boundBytes;
+};
+static_assert(sizeof(ArrayDescHead) == 8);
+
+// A constant's value: inline when the high bit is set (the VARTYPE in bits 26..30, the value in
+// the low 26 bits), otherwise the offset in kSegCustData of a VARTYPE INT16 and the value (four
+// or eight bytes; text as an INT32 length and its bytes), padded to four bytes.
+constexpr int32_t kConstInline = static_cast<int32_t>(0x80000000u);
+constexpr int kConstInlineTypeShift = 26;
+constexpr int32_t kConstInlineValueMask = 0x03FFFFFF;
+
 // Names and strings are padded to four bytes with this byte.
 constexpr uint8_t kPadByte = 0x57;
 
@@ -247,19 +263,7 @@ inline int GuidHashBucket(const uint8_t guid[16])
     return h & (kGuidHashBytes / 4 - 1);
 }
 
-// Our name hash: case-blind FNV-1a over the name's bytes, folded to 16 bits. Only our own readers
-// use the buckets.
-inline uint32_t NameHash(const char* name, size_t length)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) {
-        uint8_t c = static_cast<uint8_t>(name[i]);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<uint8_t>(c - 'a' + 'A');
-        h = (h ^ c) * 16777619u;
-    }
-    return (h ^ (h >> 16)) & 0xFFFF;
-}
-inline int NameHashBucket(uint32_t hash) { return static_cast<int>(hash % (kNameHashBytes / 4)); }
+// A name's bucket: the low seven bits of its LHashValOfNameSys hash, which the entry also stores.
+inline int NameHashBucket(uint32_t hash) { return static_cast<int>(hash & (kNameHashBytes / 4 - 1)); }
 
 } // namespace kodrin::msft

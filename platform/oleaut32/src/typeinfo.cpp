@@ -72,6 +72,35 @@ void ToDispatchForm(FUNCDESC& d)
 
 constexpr int kMaxBaseDepth = 64;
 
+// A constant as VarDesc gives it: text constants as BSTRs, whatever type the library stored.
+HRESULT ConstToVariant(const ConstValue& c, VARIANT& out)
+{
+    VariantInit(&out);
+    switch (c.vt) {
+    case VT_I1: out.cVal = static_cast<CHAR>(c.number); break;
+    case VT_UI1: out.bVal = static_cast<BYTE>(c.number); break;
+    case VT_I2: out.iVal = static_cast<SHORT>(c.number); break;
+    case VT_BOOL: out.boolVal = static_cast<VARIANT_BOOL>(c.number); break;
+    case VT_UI2: out.uiVal = static_cast<USHORT>(c.number); break;
+    case VT_I4: case VT_INT: case VT_ERROR: case VT_HRESULT: out.lVal = static_cast<LONG>(c.number); break;
+    case VT_UI4: case VT_UINT: out.ulVal = static_cast<ULONG>(c.number); break;
+    case VT_I8: out.llVal = c.number; break;
+    case VT_UI8: out.ullVal = static_cast<ULONGLONG>(c.number); break;
+    case VT_CY: out.cyVal.int64 = c.number; break;
+    case VT_R4: out.fltVal = static_cast<FLOAT>(c.real); break;
+    case VT_R8: out.dblVal = c.real; break;
+    case VT_DATE: out.date = c.real; break;
+    default:
+        out.bstrVal = BstrFromAnsi(c.text);
+        if (!out.bstrVal && !c.text.empty())
+            return E_OUTOFMEMORY;
+        out.vt = VT_BSTR;
+        return S_OK;
+    }
+    out.vt = c.vt == VT_HRESULT ? static_cast<VARTYPE>(VT_ERROR) : c.vt;
+    return S_OK;
+}
+
 
 } // namespace
 
@@ -253,6 +282,8 @@ STDMETHODIMP TypeInfo::GetTypeAttr(TYPEATTR** ppTypeAttr)
             a->cbSizeVft = static_cast<WORD>(m_type.vtableSlots * sizeof(void*));
         a->cbAlignment = pointerSized ? alignof(void*) : 4;
         a->wTypeFlags = m_type.flags;
+        if (kind == TKIND_ALIAS)
+            a->tdescAlias = m_type.aliasType;
         a->wMajorVerNum = m_type.majorVersion;
         a->wMinorVerNum = m_type.minorVersion;
         *ppTypeAttr = a;
@@ -318,12 +349,23 @@ STDMETHODIMP TypeInfo::GetVarDesc(UINT index, VARDESC** ppVarDesc)
         return TYPE_E_ELEMENTNOTFOUND;
     try {
         const VarData& v = m_type.vars[index];
-        VARDESC* d = AllocZeroed<VARDESC>(sizeof(VARDESC));
+        // A constant's VARIANT lives in the same block, after the description.
+        bool constant = v.kind == VAR_CONST;
+        VARDESC* d = AllocZeroed<VARDESC>(sizeof(VARDESC) + (constant ? sizeof(VARIANT) : 0));
         d->memid = v.memid;
-        d->oInst = v.instanceOffset;
         d->elemdescVar.tdesc = v.type;
         d->wVarFlags = v.flags;
         d->varkind = v.kind;
+        if (constant) {
+            d->lpvarValue = reinterpret_cast<VARIANT*>(d + 1);
+            HRESULT hr = ConstToVariant(v.value, *d->lpvarValue);
+            if (FAILED(hr)) {
+                free(d);
+                return hr;
+            }
+        } else {
+            d->oInst = v.instanceOffset;
+        }
         *ppVarDesc = d;
         return S_OK;
     } catch (const std::bad_alloc&) {
@@ -602,7 +644,12 @@ STDMETHODIMP_(void) TypeInfo::ReleaseTypeAttr(TYPEATTR* pTypeAttr) { free(pTypeA
 
 STDMETHODIMP_(void) TypeInfo::ReleaseFuncDesc(FUNCDESC* pFuncDesc) { FreeFuncDesc(pFuncDesc); }
 
-STDMETHODIMP_(void) TypeInfo::ReleaseVarDesc(VARDESC* pVarDesc) { free(pVarDesc); }
+STDMETHODIMP_(void) TypeInfo::ReleaseVarDesc(VARDESC* pVarDesc)
+{
+    if (pVarDesc && pVarDesc->varkind == VAR_CONST && pVarDesc->lpvarValue)
+        VariantClear(pVarDesc->lpvarValue);
+    free(pVarDesc);
+}
 
 STDMETHODIMP TypeInfo::GetTypeKind(TYPEKIND* pTypeKind)
 {

@@ -200,13 +200,29 @@ STDMETHODIMP TypeLib::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDo
     return S_OK;
 }
 
-STDMETHODIMP TypeLib::IsName(LPOLESTR szNameBuf, ULONG, BOOL* pfName)
+// A stored name matches when its entry's hash is the one asked for (the caller's, or the name's
+// own under the library's system and locale) and it is the same name but for case.
+bool TypeLib::Matches(const std::string& stored, const OLECHAR* name, ULONG hash) const
+{
+    auto it = m_data.nameHashes.find(stored);
+    if (it == m_data.nameHashes.end() || it->second != WHashValOfLHashVal(hash))
+        return false;
+    return SameName(stored, name);
+}
+
+ULONG TypeLib::HashOf(const OLECHAR* name, ULONG given) const
+{
+    return given ? given : LHashValOfNameSys(m_data.sysKind, m_data.lcid, name);
+}
+
+STDMETHODIMP TypeLib::IsName(LPOLESTR szNameBuf, ULONG lHashVal, BOOL* pfName)
 {
     if (!szNameBuf || !pfName)
         return E_INVALIDARG;
     *pfName = FALSE;
+    ULONG hash = HashOf(szNameBuf, lHashVal);
     auto check = [&](const std::string& stored) {
-        if (*pfName || !SameName(stored, szNameBuf))
+        if (*pfName || !Matches(stored, szNameBuf, hash))
             return;
         CopySpelling(szNameBuf, stored);
         *pfName = TRUE;
@@ -224,26 +240,28 @@ STDMETHODIMP TypeLib::IsName(LPOLESTR szNameBuf, ULONG, BOOL* pfName)
     return S_OK;
 }
 
-STDMETHODIMP TypeLib::FindName(LPOLESTR szNameBuf, ULONG, ITypeInfo** ppTInfo, MEMBERID* rgMemId, USHORT* pcFound)
+STDMETHODIMP TypeLib::FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
+                               USHORT* pcFound)
 {
     if (!szNameBuf || !ppTInfo || !rgMemId || !pcFound)
         return E_INVALIDARG;
+    ULONG hash = HashOf(szNameBuf, lHashVal);
     USHORT capacity = *pcFound;
     USHORT found = 0;
     for (size_t i = 0; i < m_data.types.size() && found < capacity; ++i) {
         const TypeData& t = m_data.types[i];
         MEMBERID memid = MEMBERID_NIL;
         const std::string* stored = nullptr;
-        if (SameName(t.name, szNameBuf)) {
+        if (Matches(t.name, szNameBuf, hash)) {
             stored = &t.name;
         } else {
             for (const FuncData& f : t.funcs)
-                if (!stored && SameName(f.name, szNameBuf)) {
+                if (!stored && Matches(f.name, szNameBuf, hash)) {
                     stored = &f.name;
                     memid = f.memid;
                 }
             for (const VarData& v : t.vars)
-                if (!stored && SameName(v.name, szNameBuf)) {
+                if (!stored && Matches(v.name, szNameBuf, hash)) {
                     stored = &v.name;
                     memid = v.memid;
                 }

@@ -71,6 +71,8 @@ public:
     LiveLink& Link() { return m_link; }
 
 private:
+    bool Matches(const std::string& stored, const OLECHAR* name, ULONG hash) const;
+    ULONG HashOf(const OLECHAR* name, ULONG given) const;
     ~TypeLib();
     HRESULT ResolveImport(size_t fileIndex, ITypeLib** out);
 

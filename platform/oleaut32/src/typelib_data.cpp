@@ -2,6 +2,7 @@
 
 #include "msft_format.h"
 
+#include <cstddef>
 #include <new>
 
 namespace kodrin::typelib {
@@ -123,7 +124,9 @@ private:
         at += sizeof intro;
         if (!names.Contains(at, length))
             Truncated();
-        return Bytes(at, length);
+        std::string name = Bytes(at, length);
+        m_out.nameHashes.emplace(name, static_cast<WORD>((intro.nameLength >> 16) & 0xFFFF));
+        return name;
     }
 
     // A parameter may have no name.
@@ -243,6 +246,9 @@ private:
         for (int64_t i = 0; i < m_descCount; ++i)
             raw[i] = Read<msft::TypeDescEntry>(descs.offset + i * static_cast<int64_t>(sizeof(msft::TypeDescEntry)));
         m_out.typeDescs.resize(static_cast<size_t>(m_descCount));
+        // Every descriptor's kind and links first; an array copies its element's descriptor, so
+        // the elements are filled in once all of them are.
+        std::vector<std::pair<ARRAYDESC*, int32_t>> arrays;
         for (int64_t i = 0; i < m_descCount; ++i) {
             TYPEDESC& d = m_out.typeDescs[i];
             d.vt = static_cast<VARTYPE>(raw[i].kind & 0xFFFF);
@@ -250,6 +256,9 @@ private:
             case VT_PTR:
             case VT_SAFEARRAY:
                 d.lptdesc = Element(raw[i].target);
+                break;
+            case VT_CARRAY:
+                d.lpadesc = ArrayDesc(raw[i].target, arrays);
                 break;
             case VT_USERDEFINED:
                 CheckHref(raw[i].target);
@@ -259,15 +268,39 @@ private:
                 Unsupported();
             }
         }
-        // A chain of pointers that comes back to itself would never end.
+        for (auto& [array, element] : arrays)
+            array->tdescElem = Decode(element);
+        // A chain of pointers or arrays that comes back to itself would never end.
         for (int64_t i = 0; i < m_descCount; ++i) {
             const TYPEDESC* d = &m_out.typeDescs[i];
-            for (int64_t steps = 0; d->vt == VT_PTR || d->vt == VT_SAFEARRAY; ++steps) {
+            for (int64_t steps = 0; d->vt == VT_PTR || d->vt == VT_SAFEARRAY || d->vt == VT_CARRAY; ++steps) {
                 if (steps > m_descCount)
                     Unsupported();
-                d = d->lptdesc;
+                d = d->vt == VT_CARRAY ? &d->lpadesc->tdescElem : d->lptdesc;
             }
         }
+    }
+
+    ARRAYDESC* ArrayDesc(int32_t offset, std::vector<std::pair<ARRAYDESC*, int32_t>>& pending)
+    {
+        const Range& arrays = Seg(msft::kSegArrayDesc);
+        int64_t at = arrays.offset + offset;
+        if (offset < 0 || !arrays.Contains(at, sizeof(msft::ArrayDescHead)))
+            Truncated();
+        msft::ArrayDescHead head = Read<msft::ArrayDescHead>(at);
+        int64_t dims = head.dims;
+        if (dims < 1)
+            Unsupported();
+        if (!arrays.Contains(at + sizeof head, dims * static_cast<int64_t>(sizeof(SAFEARRAYBOUND))))
+            Truncated();
+        size_t bytes = offsetof(ARRAYDESC, rgbounds) + static_cast<size_t>(dims) * sizeof(SAFEARRAYBOUND);
+        std::vector<uint8_t>& block = m_out.arrayDescs.emplace_back(bytes, 0);
+        ARRAYDESC* desc = reinterpret_cast<ARRAYDESC*>(block.data());
+        desc->cDims = static_cast<USHORT>(dims);
+        for (int64_t k = 0; k < dims; ++k)
+            desc->rgbounds[k] = Read<SAFEARRAYBOUND>(at + sizeof head + k * static_cast<int64_t>(sizeof(SAFEARRAYBOUND)));
+        pending.emplace_back(desc, head.element);
+        return desc;
     }
 
     // The element a pointer names: a plain type, or another descriptor.
@@ -299,6 +332,63 @@ private:
         if (encoded % sizeof(msft::TypeDescEntry) != 0 || encoded / int64_t(sizeof(msft::TypeDescEntry)) >= m_descCount)
             Unsupported();
         return m_out.typeDescs[encoded / sizeof(msft::TypeDescEntry)];
+    }
+
+    ConstValue Constant(int32_t stored) const
+    {
+        ConstValue c;
+        if (stored & msft::kConstInline) {
+            c.vt = static_cast<VARTYPE>((stored >> msft::kConstInlineTypeShift) & 0x1F);
+            c.number = stored & msft::kConstInlineValueMask;
+            if (!IsConstType(c.vt) || c.vt == VT_BSTR || c.vt == VT_LPSTR || c.vt == VT_LPWSTR)
+                Unsupported();
+            return c;
+        }
+        const Range& data = Seg(msft::kSegCustData);
+        int64_t at = data.offset + stored;
+        if (!data.Contains(at, 2))
+            Truncated();
+        c.vt = static_cast<VARTYPE>(Read<uint16_t>(at));
+        if (!IsConstType(c.vt))
+            Unsupported();
+        at += 2;
+        auto need = [&](int64_t bytes) {
+            if (!data.Contains(at, bytes))
+                Truncated();
+        };
+        switch (c.vt) {
+        case VT_I1: need(1); c.number = Read<int8_t>(at); break;
+        case VT_UI1: need(1); c.number = Read<uint8_t>(at); break;
+        case VT_I2: case VT_BOOL: need(2); c.number = Read<int16_t>(at); break;
+        case VT_UI2: need(2); c.number = Read<uint16_t>(at); break;
+        case VT_I4: case VT_INT: case VT_ERROR: case VT_HRESULT: need(4); c.number = Read<int32_t>(at); break;
+        case VT_UI4: case VT_UINT: need(4); c.number = Read<uint32_t>(at); break;
+        case VT_I8: case VT_UI8: case VT_CY: need(8); c.number = Read<int64_t>(at); break;
+        case VT_R4: need(4); c.real = Read<float>(at); break;
+        case VT_R8: case VT_DATE: need(8); c.real = Read<double>(at); break;
+        default: {  // text
+            need(4);
+            int64_t length = Read<int32_t>(at);
+            if (length < 0)
+                Unsupported();
+            need(4 + length);
+            c.text = Bytes(at + 4, length);
+            break;
+        }
+        }
+        return c;
+    }
+
+    static bool IsConstType(VARTYPE vt)
+    {
+        switch (vt) {
+        case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
+        case VT_I8: case VT_UI8: case VT_BOOL: case VT_ERROR: case VT_HRESULT: case VT_CY: case VT_R4: case VT_R8:
+        case VT_DATE: case VT_BSTR: case VT_LPSTR: case VT_LPWSTR:
+            return true;
+        default:
+            return false;
+        }
     }
 
     void ParseType(int32_t index, TypeData& t)
@@ -341,6 +431,9 @@ private:
             CheckHref(base.dataType1);
             t.impls.push_back({static_cast<HREFTYPE>(base.dataType1), 0});
         }
+
+        if (t.kind == TKIND_ALIAS)
+            t.aliasType = Decode(base.dataType1);
 
         // A dual interface's vtable view needs its base.
         if (t.kind == TKIND_DISPATCH && (t.flags & TYPEFLAG_FDUAL) && t.impls.empty())
@@ -434,13 +527,15 @@ private:
         if (size < static_cast<int64_t>(sizeof(msft::VarRecordHead)))
             Truncated();
         msft::VarRecordHead head = Read<msft::VarRecordHead>(at);
-        // Constants keep their value elsewhere; our libraries have none.
-        if (head.varKind < VAR_PERINSTANCE || head.varKind > VAR_DISPATCH || head.varKind == VAR_CONST)
+        if (head.varKind < VAR_PERINSTANCE || head.varKind > VAR_DISPATCH)
             Unsupported();
         v.kind = static_cast<VARKIND>(head.varKind);
         v.type = Decode(head.dataType);
         v.flags = static_cast<WORD>(head.flags);
-        v.instanceOffset = static_cast<ULONG>(head.value);
+        if (v.kind == VAR_CONST)
+            v.value = Constant(head.value);
+        else
+            v.instanceOffset = static_cast<ULONG>(head.value);
         int64_t optionalFields = (size - static_cast<int64_t>(sizeof head)) / 4;
         if (optionalFields > msft::kVarOptHelpContext)
             v.helpContext = static_cast<DWORD>(Read<int32_t>(at + sizeof head + 4 * msft::kVarOptHelpContext));

@@ -33,6 +33,14 @@ struct FuncData {
     DWORD helpContext = 0;
 };
 
+// A constant's value: numbers in `number` (or `real`), text in `text`.
+struct ConstValue {
+    VARTYPE vt = VT_EMPTY;
+    int64_t number = 0;
+    double real = 0;
+    std::string text;
+};
+
 struct VarData {
     std::string name;
     MEMBERID memid = 0;
@@ -40,6 +48,7 @@ struct VarData {
     WORD flags = 0;
     VARKIND kind = VAR_DISPATCH;
     ULONG instanceOffset = 0;
+    ConstValue value;       // VAR_CONST
     std::string helpString;
     DWORD helpContext = 0;
 };
@@ -61,6 +70,7 @@ struct TypeData {
     DWORD helpStringContext = 0;
     int vtableSlots = 0;    // the stored vtable size in slots
     ULONG instanceSize = 0;
+    TYPEDESC aliasType{};   // TKIND_ALIAS
     std::vector<FuncData> funcs;
     std::vector<VarData> vars;
     std::vector<ImplData> impls;
@@ -98,6 +108,8 @@ struct TypeLibData {
     std::vector<ImportFileData> importFiles;
     std::map<int32_t, ImportInfoData> importInfos;  // by their offset in the import info segment
     std::deque<TYPEDESC> typeDescs;                 // stable addresses for TYPEDESC::lptdesc
+    std::deque<std::vector<uint8_t>> arrayDescs;    // ARRAYDESC blocks for TYPEDESC::lpadesc
+    std::map<std::string, WORD> nameHashes;         // each stored name's hash, as its entry holds it
 };
 
 // The href of type i of the library itself.

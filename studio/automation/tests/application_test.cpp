@@ -186,7 +186,7 @@ TEST_F(Application, TheDebuggerHasNoProgramAndOffersItsEvents)
     ASSERT_NE(debugger.p, nullptr);
     LONG state = -1;
     EXPECT_EQ(debugger->get_State(&state), S_OK);
-    EXPECT_EQ(state, automation::dsNoDebugee);
+    EXPECT_EQ(state, dsNoDebugee);
     EXPECT_EQ(debugger->Go(), E_NOTIMPL);
 
     CComQIPtr<IConnectionPointContainer> container(dispatch.p);

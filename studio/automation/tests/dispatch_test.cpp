@@ -96,7 +96,7 @@ TEST_F(Dispatch, TheTableOfTheAddInWorksLateBound)
     EXPECT_EQ(saved.boolVal, VARIANT_FALSE);
     VARIANT status;
     ASSERT_EQ(Call(document.pdispVal, "Save", DISPATCH_METHOD, {Missing(), Missing()}, &status), S_OK);
-    EXPECT_EQ(LongOf(status), automation::dsSaveSucceeded);
+    EXPECT_EQ(LongOf(status), dsSaveSucceeded);
     EXPECT_EQ(kodrin::test::ReadFileBytes(File("late.cpp")), "one\n>two\nthree\n");
 
     VariantClear(&selection);

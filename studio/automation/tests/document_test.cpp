@@ -155,7 +155,7 @@ TEST_F(DocumentObjects, SaveIsAtomicAndKeepsThePermissions)
     ASSERT_EQ(link(File("kept.cpp").c_str(), File("old.cpp").c_str()), 0);
     LONG status = 0;
     ASSERT_EQ(document->Save(Missing(), Missing(), &status), S_OK);
-    EXPECT_EQ(status, automation::dsSaveSucceeded);
+    EXPECT_EQ(status, dsSaveSucceeded);
     EXPECT_EQ(ReadFileBytes(File("kept.cpp")), "one\n// two\n");
     EXPECT_EQ(ReadFileBytes(File("old.cpp")), "one\ntwo\n");
     EXPECT_EQ(ModeOf(File("kept.cpp")), 0751u);
@@ -208,10 +208,10 @@ TEST_F(DocumentObjects, SaveUnderAnotherNameAndClose)
     selection->put_Text(Wide("!"));
     m_studio.SetSaveQuestion([](CDocument&) { return CStudio::SaveAnswer::Cancel; });
     ASSERT_EQ(document->Close(Missing(), &status), S_OK);
-    EXPECT_EQ(status, automation::dsSaveCanceled);
-    VARIANT no = Long(automation::dsSaveChangesNo);
+    EXPECT_EQ(status, dsSaveCanceled);
+    VARIANT no = Long(dsSaveChangesNo);
     ASSERT_EQ(document->Close(no, &status), S_OK);
-    EXPECT_EQ(status, automation::dsSaveSucceeded);
+    EXPECT_EQ(status, dsSaveSucceeded);
     EXPECT_EQ(ReadFileBytes(File("second.txt")), ">text");
     EXPECT_TRUE(m_studio.Documents().empty());
     CComBSTR name;

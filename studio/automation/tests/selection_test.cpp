@@ -195,12 +195,12 @@ TEST_F(Selection, LineOperations)
     extend.vt = VT_BOOL;
     extend.boolVal = VARIANT_TRUE;
     m_selection->MoveTo(1, 9, Missing());
-    ASSERT_EQ(m_selection->StartOfLine(Long(automation::dsFirstText), Missing()), S_OK);
+    ASSERT_EQ(m_selection->StartOfLine(Long(dsFirstText), Missing()), S_OK);
     EXPECT_EQ(Caret(), std::make_pair(1, 3));
     ASSERT_EQ(m_selection->StartOfLine(Missing(), Missing()), S_OK);
     EXPECT_EQ(Caret(), std::make_pair(1, 1));
     m_selection->MoveTo(1, 5, Missing());
-    ASSERT_EQ(m_selection->StartOfLine(Long(automation::dsFirstColumn), extend), S_OK);
+    ASSERT_EQ(m_selection->StartOfLine(Long(dsFirstColumn), extend), S_OK);
     EXPECT_EQ(Selected(), "  in");
     ASSERT_EQ(m_selection->SelectLine(), S_OK);
     EXPECT_EQ(Selected(), "  indented text\r\n");

@@ -267,5 +267,42 @@ TEST_F(StudioHeaders, EveryDispatchedCallReachesTheMethodOfItsName)
     EXPECT_EQ(document.calls.size(), 13u);
 }
 
+// The object model's enumerations: each member in the library has the value the header gives it.
+TEST_F(StudioHeaders, TheEnumerationsOfTheLibrariesAreTheHeadersOnes)
+{
+    struct Case {
+        ITypeLib* lib;
+        const char* type;
+        const char* member;
+        LONG header;
+    };
+    const Case cases[] = {
+        {m_devshl.get(), "DsSaveStatus", "dsSaveSucceeded", dsSaveSucceeded},
+        {m_devshl.get(), "DsSaveStatus", "dsSaveCanceled", dsSaveCanceled},
+        {m_devshl.get(), "DsSaveChanges", "dsSaveChangesPrompt", dsSaveChangesPrompt},
+        {m_devshl.get(), "DsWindowState", "dsWindowStateNormal", dsWindowStateNormal},
+        {m_devshl.get(), "DsStartOfLineOptions", "dsFirstText", dsFirstText},
+        {m_devshl.get(), "DsMovementOptions", "dsExtend", dsExtend},
+        {m_devshl.get(), "DsButtonType", "dsGlyph", dsGlyph},
+        {m_devdbg.get(), "DsExecutionState", "dsRunning", dsRunning},
+    };
+    for (const Case& c : cases) {
+        ComRef<ITypeInfo> info = TypeNamed(c.lib, c.type);
+        ASSERT_TRUE(info) << c.type;
+        EXPECT_EQ(AttrOf(info.get()).typekind, TKIND_ENUM) << c.type;
+        bool found = false;
+        for (UINT i = 0; i < AttrOf(info.get()).cVars; ++i) {
+            VARDESC* v = nullptr;
+            ASSERT_EQ(info->GetVarDesc(i, &v), S_OK);
+            if (NameOf(info.get(), v->memid) == c.member) {
+                found = true;
+                EXPECT_EQ(v->lpvarValue->lVal, c.header) << c.member;
+            }
+            info->ReleaseVarDesc(v);
+        }
+        EXPECT_TRUE(found) << c.member;
+    }
+}
+
 } // namespace
 } // namespace kodrin::test

@@ -100,3 +100,19 @@ TEST(MidlCommand, RefusesBadCommandLinesAndUnreadableFiles)
 
 } // namespace
 } // namespace kodrin::midl
+
+namespace kodrin::midl {
+namespace {
+
+TEST(MidlCommand, TheDumpShowsConstantsAndArrays)
+{
+    Outcome dump = Midl({"--dump", KODRIN_WIDL_KINDS_TLB});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    for (const char* line : {"  constant dsLarge: int = 305419896, id 0x40000002\n",
+                             "  constant dsNegative: int = -3, id 0x40000003\n",
+                             "  property corners: short[2][2], id 0x40000000\n"})
+        EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+}
+
+} // namespace
+} // namespace kodrin::midl

@@ -228,3 +228,97 @@ TEST(DamagedTypeLib, FlippedBytesInOffsetsNeverCrash)
 
 } // namespace
 } // namespace kodrin::test
+
+namespace kodrin::test {
+namespace {
+
+// The peer compiler's library with constants, arrays, nested arrays, records and aliases.
+std::string WidlFixture() { return ReadFileBytes(KODRIN_WIDL_KINDS_TLB); }
+
+TEST(DamagedWidlTypeLib, EveryTruncationFailsCleanly)
+{
+    TempDir dir;
+    std::string whole = WidlFixture();
+    ASSERT_GT(whole.size(), 1000u);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        ComRef<ITypeLib> lib;
+        HRESULT hr = LoadBytes(dir, whole.substr(0, length), lib);
+        ASSERT_TRUE(IsCleanFailure(hr)) << "length " << length << ": " << std::hex << hr;
+    }
+}
+
+// Each array descriptor of the library, by its offset in the array segment.
+std::vector<int32_t> CArrayTargets(const std::string& b)
+{
+    std::vector<int32_t> at;
+    msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
+    for (int32_t d = descs.offset; d < descs.offset + descs.length; d += 8)
+        if ((At<int32_t>(b, d) & 0xFFFF) == VT_CARRAY)
+            at.push_back(d);
+    return at;
+}
+
+// Where the value of member j of the library's first type, the enumeration, is stored.
+size_t EnumValueField(const std::string& b, int j)
+{
+    msft::TypeInfoBase t = At<msft::TypeInfoBase>(b, TypeInfoOffset(b, 0));
+    int total = (t.cElement & 0xFFFF) + ((t.cElement >> 16) & 0xFFFF);
+    size_t records = t.memOffset + 4;
+    size_t arrays = records + At<int32_t>(b, t.memOffset);
+    return records + At<int32_t>(b, arrays + 8 * total + 4 * j) + offsetof(msft::VarRecordHead, value);
+}
+
+TEST(DamagedWidlTypeLib, EachBrokenArrayOrConstantIsRefused)
+{
+    std::string whole = WidlFixture();
+    ASSERT_FALSE(CArrayTargets(whole).empty());
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"array description outside its segment",
+         [](std::string& b) { Put<int32_t>(b, CArrayTargets(b)[0] + 4, Segment(b, msft::kSegArrayDesc).length); },
+         TYPE_E_INVDATAREAD},
+        {"more dimensions than the file holds",
+         [](std::string& b) {
+             int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, CArrayTargets(b)[0] + 4);
+             Put<int16_t>(b, at + offsetof(msft::ArrayDescHead, dims), 0x7FFF);
+         },
+         TYPE_E_INVDATAREAD},
+        {"no dimensions",
+         [](std::string& b) {
+             int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, CArrayTargets(b)[0] + 4);
+             Put<int16_t>(b, at + offsetof(msft::ArrayDescHead, dims), 0);
+         },
+         TYPE_E_UNSUPFORMAT},
+        {"an array whose element is itself",
+         [](std::string& b) {
+             msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
+             int32_t d = CArrayTargets(b)[0];
+             int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, d + 4);
+             Put<int32_t>(b, at + offsetof(msft::ArrayDescHead, element), d - descs.offset);
+         },
+         TYPE_E_UNSUPFORMAT},
+        {"a constant's value outside its segment",
+         [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 2), Segment(b, msft::kSegCustData).length - 1); },
+         TYPE_E_INVDATAREAD},
+        {"a constant's value at a negative offset",
+         [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 2), 0x7FFFFFF0); }, TYPE_E_INVDATAREAD},
+        {"a constant of a type no constant has",
+         [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 0), msft::kConstInline | (VT_DISPATCH << 26)); },
+         TYPE_E_UNSUPFORMAT},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::string damaged = whole;
+        c.damage(damaged);
+        ComRef<ITypeLib> lib;
+        EXPECT_EQ(LoadBytes(dir, damaged, lib), c.expected) << c.what;
+        EXPECT_FALSE(lib) << c.what;
+    }
+}
+
+} // namespace
+} // namespace kodrin::test

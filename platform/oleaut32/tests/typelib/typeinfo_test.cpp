@@ -318,7 +318,9 @@ TEST_F(CounterLibrary, CoClassNamesItsInterfacesWithTheirFlags)
         const char* name;
         INT flags;
     };
-    const Case cases[] = {{0, "IResettableCounter", IMPLTYPEFLAG_FDEFAULT}, {1, "DCounterEvents", IMPLTYPEFLAG_FSOURCE}};
+    // The only [source] member is the default one.
+    const Case cases[] = {{0, "IResettableCounter", IMPLTYPEFLAG_FDEFAULT},
+                          {1, "DCounterEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
     for (const Case& c : cases) {
         HREFTYPE href = 0;
         INT flags = -1;
