@@ -13,8 +13,7 @@ namespace {
 // The item flags of a standard template.
 constexpr uint16_t MF_POPUP = 0x0010;
 constexpr uint16_t MF_END = 0x0080;
-// The item kinds and the last-item mark of an extended template.
-constexpr uint32_t MFT_SEPARATOR = 0x0800;
+// The pop-up and last-item marks of an extended template.
 constexpr uint16_t kExPopup = 0x01;
 constexpr uint16_t kExLast = 0x80;
 
@@ -89,11 +88,10 @@ private:
         }
         if (!m_cursor.acceptKeyword("MENUITEM"))
             m_cursor.failExpected("MENUITEM, POPUP or END");
-        if (m_cursor.acceptKeyword("SEPARATOR")) {
-            if (m_extended)
-                item.type = MFT_SEPARATOR;
+        // A separator is an item with no text, id or flags, in either template: Windows draws an
+        // item without text as a separator, and wrc writes MENUEX's so too.
+        if (m_cursor.acceptKeyword("SEPARATOR"))
             return item;
-        }
         item.text = m_cursor.expectString("menu item text").text;
         if (m_extended) {
             extendedTail(item);

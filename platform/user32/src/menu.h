@@ -18,7 +18,11 @@ struct MenuItem {
     ULONG_PTR data = 0;
     RECT rect{};  // as last laid out: a bar item in bar coordinates, a pop-up item in the pop-up's
 
-    bool IsSeparator() const { return (type & MFT_SEPARATOR) != 0; }
+    // A string item without text is drawn as a separator too, as Windows draws it.
+    bool IsSeparator() const
+    {
+        return (type & MFT_SEPARATOR) || (text.empty() && !submenu && !(type & (MFT_BITMAP | MFT_OWNERDRAW)));
+    }
     bool IsGrayed() const { return (state & MFS_GRAYED) != 0; }
     // The character after the single "&", lower-cased; 0 when there is none.
     char Mnemonic() const;

@@ -1,6 +1,6 @@
 // Menu templates and accelerator tables, checked byte for byte against layouts written out by hand
-// (the same scripts compiled by Wine's wrc give the same bytes, except that wrc drops HELP on a POPUP
-// and writes a MENUEX separator with type 0 where this writes MFT_SEPARATOR).
+// (the same scripts compiled by Wine's wrc give the same bytes, except that wrc drops HELP on a
+// POPUP, which the option list of the POPUP statement has).
 #include "rc_test_support.h"
 
 namespace rc::test {
@@ -95,7 +95,7 @@ END
     expected.u32(0).u32(0).u32(301).u16(0).text(u"Cu&t");
     expected.pad4().u32(0x800).u32(0).u32(0).u16(0).text(u"");
     expected.pad4().u32(0x200).u32(0x1008).u32(302).u16(0).text(u"&Bold");
-    expected.pad4().u32(0x800).u32(0).u32(0).u16(0x80).text(u""); // the pop-up's last item
+    expected.pad4().u32(0).u32(0).u32(0).u16(0x80).text(u""); // SEPARATOR: no text, the pop-up's last item
     expected.pad4().u32(0x4000).u32(0).u32(400).u16(0x80).text(u"&Help"); // the menu's last item
     expected.pad4();
     EXPECT_EQ(DataOf(result, kMenu, 3, 0x0407), expected.data);
