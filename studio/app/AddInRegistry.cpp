@@ -47,14 +47,16 @@ std::vector<CAddInChoice> FindAddIns()
             std::string progId = DefaultValue(classes, clsid + "\\ProgID");
             if (description.empty() || progId.empty() || !HasKey(classes, clsid + "\\InprocServer32"))
                 continue;
-            found.push_back(CAddInChoice{progId, description, true, false});
+            found.push_back(CAddInChoice {progId, description, true, false});
         }
         RegCloseKey(classes);
     }
     for (const std::string& progId : CStudioSettings::KnownAddIns()) {
-        auto same = std::find_if(found.begin(), found.end(), [&](const CAddInChoice& c) { return c.progId == progId; });
+        auto same = std::find_if(
+            found.begin(), found.end(), [&](const CAddInChoice& c) { return c.progId == progId; });
         if (same == found.end())
-            found.push_back(CAddInChoice{progId, progId, HasKey(HKEY_CLASSES_ROOT, progId + "\\CLSID"), false});
+            found.push_back(
+                CAddInChoice {progId, progId, HasKey(HKEY_CLASSES_ROOT, progId + "\\CLSID"), false});
     }
     for (CAddInChoice& choice : found)
         choice.enabled = CStudioSettings::IsAddInEnabled(choice.progId);

@@ -8,9 +8,9 @@
 
 struct CAddInChoice {
     std::string progId;
-    std::string description;  // the class's "Description", or the ProgID when it has none
-    bool registered = false;  // the ProgID names a class
-    bool enabled = false;     // the settings load it at start
+    std::string description; // the class's "Description", or the ProgID when it has none
+    bool registered = false; // the ProgID names a class
+    bool enabled = false; // the settings load it at start
 };
 
 // Sorted by description.

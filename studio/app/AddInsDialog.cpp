@@ -20,7 +20,7 @@ std::string Literal(const std::string& text)
 
 RECT DialogUnits(HWND dialog, int x, int y, int cx, int cy)
 {
-    RECT r{x, y, x + cx, y + cy};
+    RECT r {x, y, x + cx, y + cy};
     MapDialogRect(dialog, &r);
     return r;
 }
@@ -30,7 +30,7 @@ void MoveBy(HWND dialog, int id, int dy)
     HWND control = GetDlgItem(dialog, id);
     RECT r;
     GetWindowRect(control, &r);
-    POINT at{r.left, r.top};
+    POINT at {r.left, r.top};
     ScreenToClient(dialog, &at);
     SetWindowPos(control, nullptr, at.x, at.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -40,7 +40,7 @@ void MoveBy(HWND dialog, int id, int dy)
 void CAddInsDialog::Run(HWND owner)
 {
     DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ADDINS), owner, DialogProc,
-                    reinterpret_cast<LPARAM>(this));
+        reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK CAddInsDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -56,8 +56,8 @@ INT_PTR CALLBACK CAddInsDialog::DialogProc(HWND dialog, UINT message, WPARAM wPa
             EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (self && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= IDC_ADDIN_FIRST &&
-            LOWORD(wParam) < IDC_ADDIN_FIRST + self->m_choices.size())
+        if (self && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) >= IDC_ADDIN_FIRST
+            && LOWORD(wParam) < IDC_ADDIN_FIRST + self->m_choices.size())
             self->OnClicked(dialog, LOWORD(wParam));
         return TRUE;
     default:
@@ -78,10 +78,10 @@ void CAddInsDialog::OnInit(HWND dialog)
         const CAddInChoice& choice = m_choices[i];
         std::string text = Literal(choice.description) + (choice.registered ? "" : " (not registered)");
         RECT r = DialogUnits(dialog, 7, 20 + static_cast<int>(i) * kRow, 226, 10);
-        HWND box = CreateWindowExA(0, "Button", text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                                   r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_ADDIN_FIRST + i)),
-                                   GetModuleHandleA(nullptr), nullptr);
+        HWND box = CreateWindowExA(0, "Button", text.c_str(),
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, r.left, r.top, r.right - r.left,
+            r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_ADDIN_FIRST + i)),
+            GetModuleHandleA(nullptr), nullptr);
         SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         bool on = choice.enabled || m_manager.IsConnected(choice.progId);
         CheckDlgButton(dialog, static_cast<int>(IDC_ADDIN_FIRST + i), on ? BST_CHECKED : BST_UNCHECKED);
@@ -95,8 +95,8 @@ void CAddInsDialog::OnInit(HWND dialog)
     MoveBy(dialog, IDOK, dy);
     RECT frame;
     GetWindowRect(dialog, &frame);
-    SetWindowPos(dialog, nullptr, frame.left, frame.top - dy / 2, frame.right - frame.left, frame.bottom - frame.top + dy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, frame.left, frame.top - dy / 2, frame.right - frame.left,
+        frame.bottom - frame.top + dy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CAddInsDialog::OnClicked(HWND dialog, UINT id)

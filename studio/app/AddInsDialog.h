@@ -10,7 +10,10 @@
 
 class CAddInsDialog {
 public:
-    explicit CAddInsDialog(IAddInManager& manager) : m_manager(manager) {}
+    explicit CAddInsDialog(IAddInManager& manager)
+        : m_manager(manager)
+    {
+    }
 
     void Run(HWND owner);
 

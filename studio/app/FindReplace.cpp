@@ -29,11 +29,11 @@ void CFindReplace::Show(HWND owner, bool replace, const std::string& initial)
     std::string what = initial.empty() ? m_what : initial;
     strncpy(m_findBuffer, what.c_str(), sizeof m_findBuffer - 1);
     m_findBuffer[sizeof m_findBuffer - 1] = 0;
-    m_request = FINDREPLACEA{};
+    m_request = FINDREPLACEA {};
     m_request.lStructSize = sizeof m_request;
     m_request.hwndOwner = owner;
-    m_request.Flags = (m_options.down ? FR_DOWN : 0) | (m_options.matchCase ? FR_MATCHCASE : 0) |
-                      (m_options.wholeWord ? FR_WHOLEWORD : 0);
+    m_request.Flags = (m_options.down ? FR_DOWN : 0) | (m_options.matchCase ? FR_MATCHCASE : 0)
+        | (m_options.wholeWord ? FR_WHOLEWORD : 0);
     m_request.lpstrFindWhat = m_findBuffer;
     m_request.wFindWhatLen = sizeof m_findBuffer;
     m_request.lpstrReplaceWith = m_replaceBuffer;
@@ -57,7 +57,8 @@ void CFindReplace::Find(CTextDocument& document, const CTextSearch& search, std:
     if (!document.FindNext(search, &wrapped))
         status = "Cannot find \"" + search.What() + "\"";
     else if (wrapped)
-        status = search.Options().down ? "Passed the end of the document" : "Passed the start of the document";
+        status
+            = search.Options().down ? "Passed the end of the document" : "Passed the start of the document";
 }
 
 void CFindReplace::OnMessage(const FINDREPLACEA& request, CTextDocument* document, std::string& status)
@@ -77,8 +78,9 @@ void CFindReplace::OnMessage(const FINDREPLACEA& request, CTextDocument* documen
     std::string with = request.lpstrReplaceWith ? request.lpstrReplaceWith : "";
     if (request.Flags & FR_REPLACEALL) {
         int count = document->ReplaceAll(search, with);
-        status = count == 0 ? "Cannot find \"" + m_what + "\""
-                            : "Replaced " + std::to_string(count) + (count == 1 ? " occurrence" : " occurrences");
+        status = count == 0
+            ? "Cannot find \"" + m_what + "\""
+            : "Replaced " + std::to_string(count) + (count == 1 ? " occurrence" : " occurrences");
         return;
     }
     if (request.Flags & FR_REPLACE) {

@@ -37,7 +37,7 @@ public:
 private:
     void Find(CTextDocument& document, const CTextSearch& search, std::string& status);
 
-    FINDREPLACEA m_request{};
+    FINDREPLACEA m_request {};
     char m_findBuffer[256] = "";
     char m_replaceBuffer[256] = "";
     HWND m_dialog = nullptr;

@@ -384,8 +384,10 @@ UINT CMainFrame::CommandState(UINT id) const
         return grayedUnless(text != nullptr);
     case ID_EDIT_FIND_PREVIOUS:
         return grayedUnless(text && m_find.HasSearch());
+    // F2 without a bookmark says so in the status bar: the walk is there to choose.
     case ID_NEXT_BOOKMARK:
     case ID_PREVIOUS_BOOKMARK:
+        return grayedUnless(text != nullptr);
     case ID_CLEAR_BOOKMARKS:
         return grayedUnless(text && !text->Buffer().Bookmarks().empty());
     case ID_NEXT_DOCUMENT:

@@ -74,11 +74,13 @@ void CMainMenu::Update(HMENU popup)
         FillWindow(popup);
     for (int i = 0; i < GetMenuItemCount(popup); ++i) {
         UINT id = GetMenuItemID(popup, i);
-        if (id == 0 || id == static_cast<UINT>(-1) || (GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
+        if (id == 0 || id == static_cast<UINT>(-1)
+            || (GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
             continue;
         // The items put in above show their state already.
-        if ((id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) || (id >= ID_TOOLS_COMMAND_FIRST && id <= ID_TOOLS_COMMAND_LAST) ||
-            (id >= ID_WINDOW_DOCUMENT_FIRST && id <= ID_WINDOW_DOCUMENT_LAST))
+        if ((id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+            || (id >= ID_TOOLS_COMMAND_FIRST && id <= ID_TOOLS_COMMAND_LAST)
+            || (id >= ID_WINDOW_DOCUMENT_FIRST && id <= ID_WINDOW_DOCUMENT_LAST))
             continue;
         UINT state = m_state ? m_state(id) : 0;
         EnableMenuItem(popup, static_cast<UINT>(i), MF_BYPOSITION | (state & MF_GRAYED));
@@ -94,13 +96,14 @@ void CMainMenu::FillRecentFiles(HMENU file)
     RemoveRange(file, ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST);
     m_recent = CStudioSettings::RecentFiles();
     if (m_recent.empty()) {
-        InsertMenuA(file, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST, "Recent File");
+        InsertMenuA(file, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING | MF_GRAYED, ID_FILE_MRU_FIRST,
+            "Recent File");
         return;
     }
     for (size_t i = 0; i < m_recent.size() && ID_FILE_MRU_FIRST + i <= ID_FILE_MRU_LAST; ++i) {
         std::string text = "&" + std::to_string(i + 1) + " " + Literal(Shortened(m_recent[i]));
         InsertMenuA(file, static_cast<UINT>(at + static_cast<int>(i)), MF_BYPOSITION | MF_STRING,
-                    ID_FILE_MRU_FIRST + i, text.c_str());
+            ID_FILE_MRU_FIRST + i, text.c_str());
     }
 }
 
@@ -114,7 +117,7 @@ void CMainMenu::FillTools(HMENU tools)
         if (ID_TOOLS_COMMAND_FIRST + m_commands.size() > ID_TOOLS_COMMAND_LAST)
             break;
         InsertMenuA(tools, static_cast<UINT>(m_commands.size()), MF_BYPOSITION | MF_STRING,
-                    ID_TOOLS_COMMAND_FIRST + m_commands.size(), Literal(command.name).c_str());
+            ID_TOOLS_COMMAND_FIRST + m_commands.size(), Literal(command.name).c_str());
         m_commands.push_back(command.name);
     }
     if (!m_commands.empty())
@@ -124,8 +127,9 @@ void CMainMenu::FillTools(HMENU tools)
 void CMainMenu::FillWindow(HMENU window)
 {
     RemoveRange(window, ID_WINDOW_DOCUMENT_FIRST, ID_WINDOW_DOCUMENT_LAST);
-    while (GetMenuItemCount(window) > 0 &&
-           (GetMenuState(window, static_cast<UINT>(GetMenuItemCount(window) - 1), MF_BYPOSITION) & MF_SEPARATOR))
+    while (GetMenuItemCount(window) > 0
+        && (GetMenuState(window, static_cast<UINT>(GetMenuItemCount(window) - 1), MF_BYPOSITION)
+            & MF_SEPARATOR))
         RemoveMenu(window, static_cast<UINT>(GetMenuItemCount(window) - 1), MF_BYPOSITION);
     m_documents.clear();
     for (const auto& document : m_studio.Documents()) {
@@ -134,7 +138,8 @@ void CMainMenu::FillWindow(HMENU window)
         if (m_documents.empty())
             AppendMenuA(window, MF_SEPARATOR, 0, nullptr);
         size_t n = m_documents.size() + 1;
-        std::string text = (n < 10 ? "&" + std::to_string(n) : std::to_string(n)) + " " + Literal(document->Name());
+        std::string text
+            = (n < 10 ? "&" + std::to_string(n) : std::to_string(n)) + " " + Literal(document->Name());
         UINT flags = MF_STRING | (document.get() == m_studio.Active() ? MF_CHECKED : 0);
         AppendMenuA(window, flags, ID_WINDOW_DOCUMENT_FIRST + m_documents.size(), text.c_str());
         m_documents.push_back(document.get());

@@ -16,7 +16,11 @@ public:
     // What a command's item shows: MF_GRAYED when it cannot run, MF_CHECKED when it is on.
     using StateOf = std::function<UINT(UINT command)>;
 
-    CMainMenu(CStudio& studio, StateOf state) : m_studio(studio), m_state(std::move(state)) {}
+    CMainMenu(CStudio& studio, StateOf state)
+        : m_studio(studio)
+        , m_state(std::move(state))
+    {
+    }
 
     // Gives the frame its bar.
     bool Attach(HWND frame);

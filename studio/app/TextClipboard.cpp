@@ -7,7 +7,10 @@ namespace {
 // Opened for the length of one transfer, as every program must.
 class OpenedClipboard {
 public:
-    explicit OpenedClipboard(HWND owner) : m_open(OpenClipboard(owner) != FALSE) {}
+    explicit OpenedClipboard(HWND owner)
+        : m_open(OpenClipboard(owner) != FALSE)
+    {
+    }
     ~OpenedClipboard()
     {
         if (m_open)

@@ -14,7 +14,8 @@ unsigned char FoldAscii(unsigned char c)
 bool IsWordByte(char c)
 {
     auto b = static_cast<unsigned char>(c);
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b >= 0x80;
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_'
+        || b >= 0x80;
 }
 
 } // namespace
@@ -23,10 +24,13 @@ bool IsWordByte(char c)
 // both cases of a letter when case does not count), then compared whole. memchr looks at many
 // bytes a step, so a large file is searched at memory speed.
 struct CTextSearch::Searcher {
-    Searcher(std::string_view what, bool matchCase) : pattern(what), caseless(!matchCase)
+    Searcher(std::string_view what, bool matchCase)
+        : pattern(what)
+        , caseless(!matchCase)
     {
         for (int c = 0; c < 256; ++c)
-            fold[static_cast<size_t>(c)] = caseless ? FoldAscii(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c);
+            fold[static_cast<size_t>(c)]
+                = caseless ? FoldAscii(static_cast<unsigned char>(c)) : static_cast<unsigned char>(c);
         for (char& c : pattern)
             c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
         auto first = static_cast<unsigned char>(pattern[0]);
@@ -41,7 +45,7 @@ struct CTextSearch::Searcher {
         if (to < m)
             return std::string_view::npos;
         const char* base = text.data();
-        const char* last = base + (to - m);  // the last place a match may start
+        const char* last = base + (to - m); // the last place a match may start
         const char* at = base + from;
         while (at <= last) {
             const char* hit = Next(at, static_cast<size_t>(last - at) + 1);
@@ -76,14 +80,16 @@ struct CTextSearch::Searcher {
         return true;
     }
 
-    std::string pattern;  // folded
+    std::string pattern; // folded
     bool caseless;
-    char lower = 0;  // the first byte, and its upper case when case does not count
+    char lower = 0; // the first byte, and its upper case when case does not count
     char upper = 0;
-    std::array<unsigned char, 256> fold{};
+    std::array<unsigned char, 256> fold {};
 };
 
-CTextSearch::CTextSearch(std::string what, SearchOptions options) : m_what(std::move(what)), m_options(options)
+CTextSearch::CTextSearch(std::string what, SearchOptions options)
+    : m_what(std::move(what))
+    , m_options(options)
 {
     if (!m_what.empty() && m_what.find_first_of("\r\n") == std::string::npos)
         m_searcher = std::make_unique<Searcher>(m_what, options.matchCase);
@@ -122,8 +128,8 @@ size_t CTextSearch::LastIn(std::string_view line, size_t to) const
 
 bool CTextSearch::IsMatchAt(std::string_view line, size_t at, size_t length) const
 {
-    return m_searcher && length == m_what.size() && at + length <= line.size() &&
-           m_searcher->Equal(line.data() + at, 0, length) && WordBoundsAt(line, at);
+    return m_searcher && length == m_what.size() && at + length <= line.size()
+        && m_searcher->Equal(line.data() + at, 0, length) && WordBoundsAt(line, at);
 }
 
 void CTextSearch::ForEachInLine(std::string_view line, const std::function<void(size_t)>& found) const
@@ -135,8 +141,8 @@ void CTextSearch::ForEachInLine(std::string_view line, const std::function<void(
         found(at);
 }
 
-bool CTextSearch::Find(const CTextBuffer& buffer, TextPosition from, TextPosition& start, TextPosition& end,
-                       bool* wrapped) const
+bool CTextSearch::Find(
+    const CTextBuffer& buffer, TextPosition from, TextPosition& start, TextPosition& end, bool* wrapped) const
 {
     if (wrapped)
         *wrapped = false;
@@ -146,14 +152,15 @@ bool CTextSearch::Find(const CTextBuffer& buffer, TextPosition from, TextPositio
     const int lines = buffer.LineCount();
     const size_t length = m_what.size();
     auto found = [&](int line, size_t at) {
-        start = TextPosition{line, static_cast<int>(at)};
-        end = TextPosition{line, static_cast<int>(at + length)};
+        start = TextPosition {line, static_cast<int>(at)};
+        end = TextPosition {line, static_cast<int>(at + length)};
         return true;
     };
 
     if (m_options.down) {
         std::string_view first = buffer.Line(from.line);
-        if (size_t at = FirstIn(first, static_cast<size_t>(from.column), first.size()); at != std::string_view::npos)
+        if (size_t at = FirstIn(first, static_cast<size_t>(from.column), first.size());
+            at != std::string_view::npos)
             return found(from.line, at);
         for (int line = from.line + 1; line < lines; ++line) {
             std::string_view text = buffer.Line(line);
@@ -165,7 +172,9 @@ bool CTextSearch::Find(const CTextBuffer& buffer, TextPosition from, TextPositio
         for (int line = 0; line <= from.line; ++line) {
             std::string_view text = buffer.Line(line);
             // Back on the first line, only matches before the start count: the rest were seen.
-            size_t limit = line == from.line ? std::min(text.size(), static_cast<size_t>(from.column) + length - 1) : text.size();
+            size_t limit = line == from.line
+                ? std::min(text.size(), static_cast<size_t>(from.column) + length - 1)
+                : text.size();
             if (size_t at = FirstIn(text, 0, limit); at != std::string_view::npos) {
                 if (wrapped)
                     *wrapped = true;
@@ -175,7 +184,8 @@ bool CTextSearch::Find(const CTextBuffer& buffer, TextPosition from, TextPositio
         return false;
     }
 
-    if (size_t at = LastIn(buffer.Line(from.line), static_cast<size_t>(from.column)); at != std::string_view::npos)
+    if (size_t at = LastIn(buffer.Line(from.line), static_cast<size_t>(from.column));
+        at != std::string_view::npos)
         return found(from.line, at);
     for (int line = from.line - 1; line >= 0; --line) {
         std::string_view text = buffer.Line(line);
@@ -188,7 +198,8 @@ bool CTextSearch::Find(const CTextBuffer& buffer, TextPosition from, TextPositio
         std::string_view text = buffer.Line(line);
         size_t at = LastIn(text, text.size());
         // Back on the first line, only matches after the start count.
-        if (at != std::string_view::npos && (line > from.line || at + length > static_cast<size_t>(from.column))) {
+        if (at != std::string_view::npos
+            && (line > from.line || at + length > static_cast<size_t>(from.column))) {
             if (wrapped)
                 *wrapped = true;
             return found(line, at);

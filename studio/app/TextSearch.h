@@ -34,7 +34,7 @@ public:
     // it; up, the last ending at or before it. With wrap the search goes on from the other end of
     // the text up to `from`, and *wrapped says so.
     bool Find(const CTextBuffer& buffer, TextPosition from, TextPosition& start, TextPosition& end,
-              bool* wrapped = nullptr) const;
+        bool* wrapped = nullptr) const;
     // Whether line[at, at + length) is a match (the selection that Replace replaces).
     bool IsMatchAt(std::string_view line, size_t at, size_t length) const;
     // Calls `found` with the column of every match in the line, left to right, none overlapping.

@@ -38,9 +38,7 @@ uint16_t KeyOfString(const Token& at, bool virtualKey)
     StringLiteral s = DecodeString(at);
     std::u16string text = s.text;
     // A narrow string's character is its byte, as the program's WM_CHAR gives it.
-    auto code = [&](size_t i) -> uint16_t {
-        return s.wide ? text[i] : static_cast<uint8_t>(s.bytes[i]);
-    };
+    auto code = [&](size_t i) -> uint16_t { return s.wide ? text[i] : static_cast<uint8_t>(s.bytes[i]); };
     size_t length = s.wide ? text.size() : s.bytes.size();
     if (length == 2 && code(0) == '^') {
         uint16_t letter = code(1);

@@ -35,8 +35,8 @@ struct MenuItem {
     bool popup = false;
     std::u16string text;
     uint32_t id = 0;
-    uint32_t type = 0;   // the option flags of a standard item; MFT_ bits of an extended one
-    uint32_t state = 0;  // MFS_ bits of an extended item
+    uint32_t type = 0; // the option flags of a standard item; MFT_ bits of an extended one
+    uint32_t state = 0; // MFS_ bits of an extended item
     uint32_t helpId = 0; // extended pop-ups only
     std::vector<MenuItem> items;
 };
@@ -131,8 +131,8 @@ private:
         const char* names[] = {"menu item id", "menu item type", "menu item state", "help id"};
         size_t count = item.popup ? 4 : 3;
         for (size_t i = 0; i < count && m_cursor.acceptPunct(","); ++i) {
-            if (!m_cursor.atPunct(",") && !m_cursor.atBegin() && !m_cursor.atBlockEnd() && !m_cursor.atKeyword("MENUITEM")
-                && !m_cursor.atKeyword("POPUP"))
+            if (!m_cursor.atPunct(",") && !m_cursor.atBegin() && !m_cursor.atBlockEnd()
+                && !m_cursor.atKeyword("MENUITEM") && !m_cursor.atKeyword("POPUP"))
                 *fields[i] = ParseValue(m_cursor, names[i]);
         }
     }

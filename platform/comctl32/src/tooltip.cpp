@@ -18,16 +18,16 @@ const char kSubclassProc[] = "comctl32.ToolTip.Proc";
 const char kSubclassTip[] = "comctl32.ToolTip.Owner";
 
 constexpr UINT_PTR kShowTimer = 1;
-constexpr UINT_PTR kWatchTimer = 2;  // the pointer leaving, and the tip's time running out
+constexpr UINT_PTR kWatchTimer = 2; // the pointer leaving, and the tip's time running out
 constexpr UINT kWatchEvery = 100;
 
 struct Tool {
     UINT flags = 0;
     HWND hwnd = nullptr;
     UINT_PTR id = 0;
-    RECT rect{};
+    RECT rect {};
     HINSTANCE instance = nullptr;
-    LPSTR callbackOrNull = nullptr;  // LPSTR_TEXTCALLBACK when the owner gives the text
+    LPSTR callbackOrNull = nullptr; // LPSTR_TEXTCALLBACK when the owner gives the text
     std::string text;
     LPARAM lParam = 0;
 
@@ -38,9 +38,9 @@ struct Tool {
 struct ToolTip {
     HWND hwnd = nullptr;
     std::vector<Tool> tools;
-    int current = -1;     // the tool the pointer is on
+    int current = -1; // the tool the pointer is on
     bool showing = false;
-    bool popped = false;  // shown and gone for this tool: it waits for the pointer to leave it
+    bool popped = false; // shown and gone for this tool: it waits for the pointer to leave it
     bool active = true;
     UINT initial = 500;
     UINT autoPop = 5000;
@@ -59,7 +59,7 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     auto proc = reinterpret_cast<WNDPROC>(GetPropA(hwnd, kSubclassProc));
     HWND tip = static_cast<HWND>(GetPropA(hwnd, kSubclassTip));
     if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) && IsWindow(tip)) {
-        MSG msg{hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        MSG msg {hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         GetCursorPos(&msg.pt);
         SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
     }
@@ -68,7 +68,8 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         RemovePropA(hwnd, kSubclassProc);
         RemovePropA(hwnd, kSubclassTip);
     }
-    return proc ? CallWindowProcA(proc, hwnd, message, wParam, lParam) : DefWindowProcA(hwnd, message, wParam, lParam);
+    return proc ? CallWindowProcA(proc, hwnd, message, wParam, lParam)
+                : DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 void Subclass(HWND window, HWND tip)
@@ -119,7 +120,7 @@ int ToolAt(const ToolTip& tip, HWND window, POINT screen)
 
 void Notify(const ToolTip& tip, const Tool& tool, UINT code)
 {
-    NMHDR header{tip.hwnd, tool.id, code};
+    NMHDR header {tip.hwnd, tool.id, code};
     if (IsWindow(tool.hwnd))
         SendMessageA(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&header));
 }
@@ -128,8 +129,8 @@ std::string TextOf(const ToolTip& tip, const Tool& tool)
 {
     if (tool.callbackOrNull != LPSTR_TEXTCALLBACKA)
         return tool.text;
-    NMTTDISPINFOA info{};
-    info.hdr = NMHDR{tip.hwnd, tool.id, TTN_GETDISPINFOA};
+    NMTTDISPINFOA info {};
+    info.hdr = NMHDR {tip.hwnd, tool.id, TTN_GETDISPINFOA};
     info.lpszText = info.szText;
     info.hinst = tool.instance;
     info.uFlags = tool.flags;
@@ -165,7 +166,7 @@ void Show(ToolTip& tip)
     SetWindowTextA(tip.hwnd, text.c_str());
     HDC dc = GetDC(tip.hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(tip.hwnd, WM_GETFONT, 0, 0)));
-    RECT size{0, 0, 0, 0};
+    RECT size {0, 0, 0, 0};
     UINT prefix = (GetWindowLongA(tip.hwnd, GWL_STYLE) & TTS_NOPREFIX) ? DT_NOPREFIX : 0;
     DrawTextA(dc, text.c_str(), -1, &size, DT_SINGLELINE | DT_CALCRECT | prefix);
     SelectObject(dc, old);
@@ -258,7 +259,7 @@ void Paint(ToolTip& tip)
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(tip.hwnd, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    RECT inner{client.left + 3, client.top + 1, client.right, client.bottom};
+    RECT inner {client.left + 3, client.top + 1, client.right, client.bottom};
     UINT prefix = (GetWindowLongA(tip.hwnd, GWL_STYLE) & TTS_NOPREFIX) ? DT_NOPREFIX : 0;
     DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_VCENTER | prefix);
     SelectObject(dc, old);
@@ -280,8 +281,10 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(made));
         // Always a pop-up of its own, over everything, with a thin border and nothing else of a
         // frame: created with no style, it would be an overlapped window with a caption.
-        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((GetWindowLongA(hwnd, GWL_STYLE) & 0xFFFF) | WS_POPUP | WS_BORDER));
-        SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+        SetWindowLongA(hwnd, GWL_STYLE,
+            static_cast<LONG>((GetWindowLongA(hwnd, GWL_STYLE) & 0xFFFF) | WS_POPUP | WS_BORDER));
+        SetWindowLongA(
+            hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
     case WM_NCDESTROY:
@@ -357,7 +360,9 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             tool.rect = info->rect;
         } else {
             tool.callbackOrNull = info->lpszText == LPSTR_TEXTCALLBACKA ? LPSTR_TEXTCALLBACKA : nullptr;
-            tool.text = tool.callbackOrNull ? std::string() : TextOrResource(info->hinst ? info->hinst : tool.instance, info->lpszText);
+            tool.text = tool.callbackOrNull
+                ? std::string()
+                : TextOrResource(info->hinst ? info->hinst : tool.instance, info->lpszText);
             if (tip->showing && at == tip->current)
                 Show(*tip);
         }
@@ -394,9 +399,15 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         int ms = static_cast<short>(LOWORD(lParam));
         UINT value = ms < 0 ? 500 : static_cast<UINT>(ms);
         switch (wParam) {
-        case TTDT_INITIAL: tip->initial = value; break;
-        case TTDT_AUTOPOP: tip->autoPop = ms < 0 ? 5000 : value; break;
-        case TTDT_RESHOW: tip->reshow = ms < 0 ? 100 : value; break;
+        case TTDT_INITIAL:
+            tip->initial = value;
+            break;
+        case TTDT_AUTOPOP:
+            tip->autoPop = ms < 0 ? 5000 : value;
+            break;
+        case TTDT_RESHOW:
+            tip->reshow = ms < 0 ? 100 : value;
+            break;
         default:
             // One time sets them all in the usual proportions.
             tip->initial = value;
@@ -430,8 +441,9 @@ LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         HANDLE font = GetPropA(hwnd, "comctl32.ToolTip.Font");
         if (font)
             return reinterpret_cast<LRESULT>(font);
-        static HFONT status = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+        static HFONT status
+            = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
         return reinterpret_cast<LRESULT>(status);
     }
     default:

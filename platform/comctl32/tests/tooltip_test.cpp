@@ -36,7 +36,7 @@ protected:
 
     bool AddTool(HWND window, UINT flags, UINT_PTR id, RECT rect, LPSTR text)
     {
-        TOOLINFOA info{sizeof info, flags, window, id, rect, nullptr, text, 0};
+        TOOLINFOA info {sizeof info, flags, window, id, rect, nullptr, text, 0};
         return SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)) != 0;
     }
     bool Shows() const { return IsWindowVisible(m_tip) != FALSE; }
@@ -89,7 +89,8 @@ TEST_F(ToolTips, TheTextShowsAfterTheWaitAndGoesWhenThePointerLeaves)
     EXPECT_GE(shown.top, on.y) << "below the pointer";
     EXPECT_EQ(GetActiveWindow(), active) << "a tip takes no activation";
     EXPECT_GT(CountClientPixels(m_tip, GetSysColor(COLOR_INFOBK)), 0);
-    EXPECT_EQ(WindowFromPoint(POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}), m_frame)
+    EXPECT_EQ(
+        WindowFromPoint(POINT {(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}), m_frame)
         << "the pointer passes through the tip";
 
     MoveMouse(ClientPoint(m_frame, 400, 300));
@@ -125,14 +126,14 @@ TEST_F(ToolTips, RectanglesOfAWindowAskTheirTextAndShowTheirTimeOut)
         return false;
     });
     // Tools by rectangle, relayed by the window itself.
-    ASSERT_TRUE(AddTool(m_tool, 0, 1, RECT{0, 0, 50, 30}, LPSTR_TEXTCALLBACKA));
-    ASSERT_TRUE(AddTool(m_tool, 0, 2, RECT{50, 0, 100, 30}, LPSTR_TEXTCALLBACKA));
+    ASSERT_TRUE(AddTool(m_tool, 0, 1, RECT {0, 0, 50, 30}, LPSTR_TEXTCALLBACKA));
+    ASSERT_TRUE(AddTool(m_tool, 0, 2, RECT {50, 0, 100, 30}, LPSTR_TEXTCALLBACKA));
     SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 400);
     auto relayMove = [&](int x) {
         POINT screen = ClientPoint(m_tool, x, 15);
         MoveMouse(screen);
         ProcessPending();
-        MSG msg{m_tool, WM_MOUSEMOVE, 0, MAKELPARAM(x, 15), GetTickCount(), screen};
+        MSG msg {m_tool, WM_MOUSEMOVE, 0, MAKELPARAM(x, 15), GetTickCount(), screen};
         SendMessageA(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
     };
     relayMove(20);
@@ -153,7 +154,7 @@ TEST_F(ToolTips, DeletingAToolGivesItsWindowItsProcedureBack)
     ASSERT_TRUE(AddTool(m_frame, TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(m_tool), {}, text));
     EXPECT_NE(GetWindowLongPtrA(m_tool, GWLP_WNDPROC), before);
     char read[32] = "";
-    TOOLINFOA info{sizeof info, 0, m_frame, reinterpret_cast<UINT_PTR>(m_tool), {}, nullptr, read, 0};
+    TOOLINFOA info {sizeof info, 0, m_frame, reinterpret_cast<UINT_PTR>(m_tool), {}, nullptr, read, 0};
     SendMessageA(m_tip, TTM_GETTEXTA, sizeof read, reinterpret_cast<LPARAM>(&info));
     EXPECT_STREQ(read, "Close");
     SendMessageA(m_tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));

@@ -23,11 +23,12 @@ const DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 
 DialogTemplateBuilder FindTemplate()
 {
-    DialogTemplateBuilder t(DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 236, 62,
-                            u"Find", 8, kFont);
+    DialogTemplateBuilder t(DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0,
+        236, 62, u"Find", 8, kFont);
     t.Add(u"Static", u"Fi&nd what:", SS_LEFT, 4, 9, 42, 8, 0xFFFF);
     t.Add(u"Edit", u"", kEdit | WS_GROUP, 47, 7, 128, 12, edt1);
-    t.Add(u"Button", u"Match &whole word only", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 4, 26, 100, 12, chx1);
+    t.Add(
+        u"Button", u"Match &whole word only", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 4, 26, 100, 12, chx1);
     t.Add(u"Button", u"Match &case", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 42, 64, 12, chx2);
     t.Add(u"Button", u"Direction", BS_GROUPBOX | WS_GROUP, 107, 26, 68, 28, grp1);
     t.Add(u"Button", u"&Up", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 111, 38, 25, 12, rad1);
@@ -39,13 +40,14 @@ DialogTemplateBuilder FindTemplate()
 
 DialogTemplateBuilder ReplaceTemplate()
 {
-    DialogTemplateBuilder t(DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 230, 80,
-                            u"Replace", 8, kFont);
+    DialogTemplateBuilder t(DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0,
+        230, 80, u"Replace", 8, kFont);
     t.Add(u"Static", u"Fi&nd what:", SS_LEFT, 4, 9, 48, 8, 0xFFFF);
     t.Add(u"Edit", u"", kEdit | WS_GROUP, 54, 7, 114, 12, edt1);
     t.Add(u"Static", u"Re&place with:", SS_LEFT, 4, 26, 48, 8, 0xFFFF);
     t.Add(u"Edit", u"", kEdit | WS_GROUP, 54, 24, 114, 12, edt2);
-    t.Add(u"Button", u"Match &whole word only", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 5, 46, 104, 12, chx1);
+    t.Add(
+        u"Button", u"Match &whole word only", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 5, 46, 104, 12, chx1);
     t.Add(u"Button", u"Match &case", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 62, 59, 12, chx2);
     t.Add(u"Button", u"&Find Next", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 174, 4, 50, 14, IDOK);
     t.Add(u"Button", u"&Replace", kButton, 174, 21, 50, 14, psh1);
@@ -104,8 +106,7 @@ void Initialize(HWND dialog, LPFINDREPLACEA fr)
         std::initializer_list<int> ids;
     };
     const Option options[] = {{FR_HIDEWHOLEWORD, FR_NOWHOLEWORD, {chx1}},
-                              {FR_HIDEMATCHCASE, FR_NOMATCHCASE, {chx2}},
-                              {FR_HIDEUPDOWN, FR_NOUPDOWN, {grp1, rad1, rad2}}};
+        {FR_HIDEMATCHCASE, FR_NOMATCHCASE, {chx2}}, {FR_HIDEUPDOWN, FR_NOUPDOWN, {grp1, rad1, rad2}}};
     for (const Option& option : options) {
         for (int id : option.ids) {
             HWND control = GetDlgItem(dialog, id);
@@ -201,7 +202,8 @@ HWND Start(LPFINDREPLACEA fr, bool replace)
         error = CDERR_STRUCTSIZE;
     else if (!IsWindow(fr->hwndOwner))
         error = CDERR_DIALOGFAILURE;
-    else if (!fr->lpstrFindWhat || fr->wFindWhatLen == 0 || (replace && (!fr->lpstrReplaceWith || fr->wReplaceWithLen == 0)))
+    else if (!fr->lpstrFindWhat || fr->wFindWhatLen == 0
+        || (replace && (!fr->lpstrReplaceWith || fr->wReplaceWithLen == 0)))
         error = FRERR_BUFFERLENGTHZERO;
     else if ((fr->Flags & FR_ENABLEHOOK) && !fr->lpfnHook)
         error = CDERR_NOHOOK;
@@ -213,7 +215,8 @@ HWND Start(LPFINDREPLACEA fr, bool replace)
     }
     FindMessage();
     DialogTemplateBuilder t = replace ? ReplaceTemplate() : FindTemplate();
-    HWND dialog = CreateDialogIndirectParamA(nullptr, t.Get(), fr->hwndOwner, FindProc, reinterpret_cast<LPARAM>(fr));
+    HWND dialog
+        = CreateDialogIndirectParamA(nullptr, t.Get(), fr->hwndOwner, FindProc, reinterpret_cast<LPARAM>(fr));
     if (!dialog)
         SetExtendedError(CDERR_DIALOGFAILURE);
     return dialog;

@@ -36,7 +36,8 @@ protected:
             if (hwnd == m_owner && msg == m_message) {
                 auto* fr = reinterpret_cast<LPFINDREPLACEA>(lParam);
                 EXPECT_EQ(fr, &m_request) << "the owner gets the caller's own structure";
-                m_told.push_back({fr->Flags, fr->lpstrFindWhat, fr->lpstrReplaceWith ? fr->lpstrReplaceWith : ""});
+                m_told.push_back(
+                    {fr->Flags, fr->lpstrFindWhat, fr->lpstrReplaceWith ? fr->lpstrReplaceWith : ""});
             }
             return false;
         });
@@ -72,7 +73,7 @@ protected:
     HWND m_owner = nullptr;
     HWND m_dialog = nullptr;
     UINT m_message = 0;
-    FINDREPLACEA m_request{};
+    FINDREPLACEA m_request {};
     char m_what[16] = "";
     char m_with[16] = "";
     std::vector<Told> m_told;
@@ -105,8 +106,10 @@ TEST_F(FindDialog, FindNextTellsTheOwnerTheTextAndTheOptions)
     Pump();
     ASSERT_EQ(m_told.size(), 1u);
     EXPECT_EQ(m_told[0].what, "total");
-    EXPECT_EQ(m_told[0].flags & (FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM), static_cast<DWORD>(FR_FINDNEXT));
-    EXPECT_EQ(m_told[0].flags & (FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD), static_cast<DWORD>(FR_WHOLEWORD)) << "up";
+    EXPECT_EQ(m_told[0].flags & (FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL | FR_DIALOGTERM),
+        static_cast<DWORD>(FR_FINDNEXT));
+    EXPECT_EQ(m_told[0].flags & (FR_DOWN | FR_MATCHCASE | FR_WHOLEWORD), static_cast<DWORD>(FR_WHOLEWORD))
+        << "up";
     EXPECT_TRUE(IsWindow(m_dialog)) << "modeless: it stays for the next search";
 
     // Enter in the field is Find Next again; the text is cut to the buffer's size.
@@ -156,7 +159,7 @@ TEST_F(FindDialog, ReplaceAndReplaceAllCarryBothTextsAndSearchDown)
         int button;
         DWORD action;
     };
-    for (Step step : {Step{IDOK, FR_FINDNEXT}, Step{psh1, FR_REPLACE}, Step{psh2, FR_REPLACEALL}}) {
+    for (Step step : {Step {IDOK, FR_FINDNEXT}, Step {psh1, FR_REPLACE}, Step {psh2, FR_REPLACEALL}}) {
         m_told.clear();
         Click(Item(step.button));
         Pump();
@@ -196,7 +199,8 @@ TEST_F(FindDialog, RefusedRequestsSayWhy)
         {"size", [](FINDREPLACEA& fr) { fr.lStructSize = 12; }, false, CDERR_STRUCTSIZE},
         {"no owner", [](FINDREPLACEA& fr) { fr.hwndOwner = nullptr; }, false, CDERR_DIALOGFAILURE},
         {"no find buffer", [](FINDREPLACEA& fr) { fr.wFindWhatLen = 0; }, false, FRERR_BUFFERLENGTHZERO},
-        {"no replace buffer", [](FINDREPLACEA& fr) { fr.lpstrReplaceWith = nullptr; }, true, FRERR_BUFFERLENGTHZERO},
+        {"no replace buffer", [](FINDREPLACEA& fr) { fr.lpstrReplaceWith = nullptr; }, true,
+            FRERR_BUFFERLENGTHZERO},
         {"hook missing", [](FINDREPLACEA& fr) { fr.Flags = FR_ENABLEHOOK; }, false, CDERR_NOHOOK},
         {"template", [](FINDREPLACEA& fr) { fr.Flags = FR_ENABLETEMPLATE; }, false, CDERR_NOTEMPLATE},
     };

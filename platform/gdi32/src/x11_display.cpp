@@ -472,7 +472,9 @@ private:
             Push(e);
             break;
         case ConfigureNotify:
-            if (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height) {
+            // Only our window's: another program's window we follow for a selection says its own.
+            if (xe.xconfigure.window == m_window &&
+                (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height)) {
                 ResizeScreen(xe.xconfigure.width, xe.xconfigure.height);
                 e.type = Type::Resize;
                 e.x = m_screen.width;
@@ -518,6 +520,9 @@ private:
         case PropertyNotify:
             if (xe.xproperty.state == PropertyDelete)
                 SendNextPart(xe.xproperty.window, xe.xproperty.atom);
+            break;
+        case DestroyNotify:
+            std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == xe.xdestroywindow.window; });
             break;
         default:
             break;
@@ -691,7 +696,8 @@ private:
                                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
             return;
         }
-        Xlib().XSelectInput(m_dpy, requestor, PropertyChangeMask);
+        // Its deletions say when to send the next part; its going ends the transfer.
+        Xlib().XSelectInput(m_dpy, requestor, PropertyChangeMask | StructureNotifyMask);
         long size = static_cast<long>(data.size());
         Xlib().XChangeProperty(m_dpy, requestor, property, m_incr, 32, PropModeReplace,
                                reinterpret_cast<unsigned char*>(&size), 1);

@@ -38,7 +38,8 @@ Menu* Require(HMENU handle)
 }
 
 // What MF_* flags say of an item's kind and state.
-constexpr UINT kTypeFlags = MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY;
+constexpr UINT kTypeFlags
+    = MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY;
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
 
 // Fills an item from the arguments of AppendMenu, InsertMenu and ModifyMenu. False when a pop-up
@@ -103,7 +104,11 @@ UINT StateOf(const MenuItem& item)
 
 class TemplateReader {
 public:
-    TemplateReader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+    TemplateReader(const BYTE* data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
 
     bool Word(WORD& value) { return Read(&value, 2); }
     bool Dword(DWORD& value) { return Read(&value, 4); }
@@ -121,12 +126,12 @@ public:
         text.clear();
         if (wide.empty())
             return true;
-        int length = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
+        int length = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()),
+            static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
         text.resize(static_cast<size_t>(length > 0 ? length : 0));
         if (length > 0)
-            WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()), static_cast<int>(wide.size()),
-                                text.data(), length, nullptr, nullptr);
+            WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.data()),
+                static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
         return true;
     }
     bool AlignDword()
@@ -205,8 +210,8 @@ bool ReadExtendedItems(TemplateReader& in, HMENU menu, int depth)
         DWORD type = 0, state = 0, id = 0, helpId = 0;
         WORD flags = 0;
         MenuItem item;
-        if (!in.Dword(type) || !in.Dword(state) || !in.Dword(id) || !in.Word(flags) || !in.Text(item.text) ||
-            !in.AlignDword())
+        if (!in.Dword(type) || !in.Dword(state) || !in.Dword(id) || !in.Word(flags) || !in.Text(item.text)
+            || !in.AlignDword())
             return false;
         item.type = type;
         item.state = state;
@@ -459,7 +464,8 @@ BOOL WINAPI SetMenuItemInfoA(HMENU handle, UINT position, BOOL byPosition, LPCME
     if (info->fMask & (MIIM_TYPE | MIIM_FTYPE))
         item->type = info->fType;
     if (info->fMask & (MIIM_TYPE | MIIM_STRING)) {
-        bool text = (info->fMask & MIIM_STRING) || !(info->fType & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW));
+        bool text
+            = (info->fMask & MIIM_STRING) || !(info->fType & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW));
         if (text)
             item->text = info->dwTypeData ? info->dwTypeData : "";
     }
@@ -518,7 +524,8 @@ int WINAPI GetMenuItemCount(HMENU handle)
 
 UINT WINAPI GetMenuItemID(HMENU handle, int position)
 {
-    MenuItem* item = position >= 0 ? FindMenuItem(handle, static_cast<UINT>(position), MF_BYPOSITION) : nullptr;
+    MenuItem* item
+        = position >= 0 ? FindMenuItem(handle, static_cast<UINT>(position), MF_BYPOSITION) : nullptr;
     if (!item || item->submenu)
         return static_cast<UINT>(-1);
     return item->id;
@@ -526,7 +533,8 @@ UINT WINAPI GetMenuItemID(HMENU handle, int position)
 
 HMENU WINAPI GetSubMenu(HMENU handle, int position)
 {
-    MenuItem* item = position >= 0 ? FindMenuItem(handle, static_cast<UINT>(position), MF_BYPOSITION) : nullptr;
+    MenuItem* item
+        = position >= 0 ? FindMenuItem(handle, static_cast<UINT>(position), MF_BYPOSITION) : nullptr;
     return item ? item->submenu : nullptr;
 }
 

@@ -10,13 +10,13 @@
 namespace user32 {
 
 struct MenuItem {
-    UINT type = MFT_STRING;  // MFT_* bits
-    UINT state = 0;          // MFS_* bits
+    UINT type = MFT_STRING; // MFT_* bits
+    UINT state = 0; // MFS_* bits
     UINT id = 0;
-    HMENU submenu = nullptr;  // owned: destroyed with the menu
-    std::string text;         // "&" marks the mnemonic; a tab starts the shortcut's column
+    HMENU submenu = nullptr; // owned: destroyed with the menu
+    std::string text; // "&" marks the mnemonic; a tab starts the shortcut's column
     ULONG_PTR data = 0;
-    RECT rect{};  // as last laid out: a bar item in bar coordinates, a pop-up item in the pop-up's
+    RECT rect {}; // as last laid out: a bar item in bar coordinates, a pop-up item in the pop-up's
 
     // A string item without text is drawn as a separator too, as Windows draws it.
     bool IsSeparator() const
@@ -31,9 +31,9 @@ struct MenuItem {
 struct Menu {
     HMENU handle = nullptr;
     std::vector<MenuItem> items;
-    int hilite = -1;        // the highlighted item while the menu is open
-    HWND popup = nullptr;   // the window showing it while it is open as a pop-up
-    int laidOutWidth = -1;  // a bar's layout holds for this width
+    int hilite = -1; // the highlighted item while the menu is open
+    HWND popup = nullptr; // the window showing it while it is open as a pop-up
+    int laidOutWidth = -1; // a bar's layout holds for this width
     int barHeight = 0;
 };
 

@@ -22,11 +22,11 @@ int MenuBarHeight(const Window* w, int width)
 RECT MenuBarRect(const Window* w)
 {
     if (!WindowMenuBar(w))
-        return RECT{0, 0, 0, 0};
+        return RECT {0, 0, 0, 0};
     RECT inside = InsideFrameRect(w);
     int top = HasCaption(w) ? CaptionRect(w).bottom : inside.top;
     int height = MenuBarHeight(w, inside.right - inside.left);
-    return RECT{inside.left, top, inside.right, std::min<LONG>(top + height, w->client.top)};
+    return RECT {inside.left, top, inside.right, std::min<LONG>(top + height, w->client.top)};
 }
 
 void PaintWindowMenuBar(Window* w, HDC windowDc)
@@ -71,7 +71,8 @@ BOOL WINAPI SetMenu(HWND hwnd, HMENU menu)
     w->id = reinterpret_cast<UINT_PTR>(menu);
     if (Menu* bar = WindowMenuBar(w))
         bar->laidOutWidth = -1;
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -86,7 +87,8 @@ BOOL WINAPI DrawMenuBar(HWND hwnd)
     bar->laidOutWidth = -1;
     RECT inside = InsideFrameRect(w);
     if (LayoutMenuBar(bar, inside.right - inside.left) != before)
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     else
         InvalidateNonClient(w);
     return TRUE;
@@ -100,7 +102,7 @@ BOOL WINAPI GetMenuItemRect(HWND hwnd, HMENU handle, UINT index, LPRECT rect)
     Window* w = FromHandle(hwnd);
     RECT r;
     if (w && WindowMenuBar(w) == menu) {
-        RECT bar = MenuBarRect(w);  // lays the bar out first
+        RECT bar = MenuBarRect(w); // lays the bar out first
         r = menu->items[index].rect;
         POINT origin = WindowOriginOnScreen(w);
         OffsetRect(&r, origin.x + bar.left, origin.y + bar.top);

@@ -9,13 +9,13 @@ namespace user32 {
 
 namespace {
 
-constexpr int kBarPadding = 7;      // either side of a bar item's text
-constexpr int kPopupFrame = 3;      // the raised edge and a pixel inside it
+constexpr int kBarPadding = 7; // either side of a bar item's text
+constexpr int kPopupFrame = 3; // the raised edge and a pixel inside it
 constexpr int kPopupItemHeight = 17;
 constexpr int kSeparatorHeight = 9;
-constexpr int kCheckColumn = 17;    // before the text: the check mark's place
-constexpr int kShortcutGap = 20;    // between the longest text and the shortcuts
-constexpr int kArrowColumn = 16;    // after everything: a sub-menu's arrow
+constexpr int kCheckColumn = 17; // before the text: the check mark's place
+constexpr int kShortcutGap = 20; // between the longest text and the shortcuts
+constexpr int kArrowColumn = 16; // after everything: a sub-menu's arrow
 
 // The label and the shortcut of an item's text: "&Save\tCtrl+S".
 void SplitText(const std::string& text, std::string& label, std::string& shortcut)
@@ -29,7 +29,7 @@ int TextWidth(HDC dc, const std::string& text, UINT prefix)
 {
     if (text.empty())
         return 0;
-    RECT r{0, 0, 0, 0};
+    RECT r {0, 0, 0, 0};
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_CALCRECT | prefix);
     return r.right - r.left;
 }
@@ -37,7 +37,11 @@ int TextWidth(HDC dc, const std::string& text, UINT prefix)
 // A DC to measure text with, the menu font selected; released by its destructor.
 class MeasuringDc {
 public:
-    MeasuringDc() : m_dc(CreateCompatibleDC(nullptr)) { m_old = SelectObject(m_dc, MenuFont()); }
+    MeasuringDc()
+        : m_dc(CreateCompatibleDC(nullptr))
+    {
+        m_old = SelectObject(m_dc, MenuFont());
+    }
     ~MeasuringDc()
     {
         SelectObject(m_dc, m_old);
@@ -110,8 +114,8 @@ void DrawArrow(HDC dc, const RECT& item, COLORREF color)
 
 HFONT MenuFont()
 {
-    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
     return font;
 }
 
@@ -146,7 +150,7 @@ int LayoutMenuBar(Menu* menu, int width)
             y += rowHeight;
             rowStart = i;
         }
-        item.rect = RECT{x, y, x + itemWidth, y + rowHeight};
+        item.rect = RECT {x, y, x + itemWidth, y + rowHeight};
         x += itemWidth;
     }
     justify(menu->items.size());
@@ -183,14 +187,15 @@ SIZE LayoutPopupMenu(Menu* menu)
         widestLabel = std::max(widestLabel, TextWidth(dc, label, 0));
         widestShortcut = std::max(widestShortcut, TextWidth(dc, shortcut, DT_NOPREFIX));
     }
-    int inner = kCheckColumn + widestLabel + (widestShortcut ? kShortcutGap + widestShortcut : 0) + kArrowColumn;
+    int inner
+        = kCheckColumn + widestLabel + (widestShortcut ? kShortcutGap + widestShortcut : 0) + kArrowColumn;
     int y = kPopupFrame;
     for (MenuItem& item : menu->items) {
         int height = item.IsSeparator() ? kSeparatorHeight : kPopupItemHeight;
-        item.rect = RECT{kPopupFrame, y, kPopupFrame + inner, y + height};
+        item.rect = RECT {kPopupFrame, y, kPopupFrame + inner, y + height};
         y += height;
     }
-    return SIZE{inner + 2 * kPopupFrame, y + kPopupFrame};
+    return SIZE {inner + 2 * kPopupFrame, y + kPopupFrame};
 }
 
 void PaintPopupMenu(HDC dc, Menu* menu, const RECT& client)
@@ -203,22 +208,26 @@ void PaintPopupMenu(HDC dc, Menu* menu, const RECT& client)
         const MenuItem& item = menu->items[i];
         RECT r = item.rect;
         if (item.IsSeparator()) {
-            RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
+            RECT line {r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
             DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
             continue;
         }
         bool hilite = static_cast<int>(i) == menu->hilite;
         if (hilite)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        COLORREF ink = GetSysColor(item.IsGrayed() ? COLOR_GRAYTEXT : hilite ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        COLORREF ink = GetSysColor(item.IsGrayed() ? COLOR_GRAYTEXT
+                : hilite                           ? COLOR_HIGHLIGHTTEXT
+                                                   : COLOR_MENUTEXT);
         if (item.state & MFS_CHECKED)
-            DrawCheck(dc, RECT{r.left, r.top, r.left + kCheckColumn, r.bottom}, (item.type & MFT_RADIOCHECK) != 0, ink);
+            DrawCheck(dc, RECT {r.left, r.top, r.left + kCheckColumn, r.bottom},
+                (item.type & MFT_RADIOCHECK) != 0, ink);
         std::string label, shortcut;
         SplitText(item.text, label, shortcut);
-        RECT text{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
+        RECT text {r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
         DrawItemText(dc, label, text, DT_SINGLELINE | DT_LEFT | DT_VCENTER, item.IsGrayed(), hilite);
         if (!shortcut.empty())
-            DrawItemText(dc, shortcut, text, DT_SINGLELINE | DT_RIGHT | DT_VCENTER | DT_NOPREFIX, item.IsGrayed(), hilite);
+            DrawItemText(dc, shortcut, text, DT_SINGLELINE | DT_RIGHT | DT_VCENTER | DT_NOPREFIX,
+                item.IsGrayed(), hilite);
         if (item.submenu)
             DrawArrow(dc, r, ink);
     }

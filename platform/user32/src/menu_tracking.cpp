@@ -19,8 +19,8 @@ MenuLoop* g_running = nullptr;
 
 bool IsMouseMessage(UINT message)
 {
-    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        || (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
 }
 
 bool IsKeyMessage(UINT message)
@@ -31,7 +31,12 @@ bool IsKeyMessage(UINT message)
 class MenuLoop {
 public:
     // `bar` is the window's menu bar, or null for a pop-up of TrackPopupMenu.
-    MenuLoop(HWND owner, HMENU bar, bool notify) : m_owner(owner), m_bar(bar), m_notify(notify) {}
+    MenuLoop(HWND owner, HMENU bar, bool notify)
+        : m_owner(owner)
+        , m_bar(bar)
+        , m_notify(notify)
+    {
+    }
 
     // Runs the loop until an item is chosen or the menu is dismissed; the chosen id, or 0.
     UINT Run();
@@ -62,7 +67,7 @@ private:
     HWND m_owner;
     HMENU m_bar;
     bool m_notify;
-    std::vector<HMENU> m_open;  // the pop-ups that show, outermost first
+    std::vector<HMENU> m_open; // the pop-ups that show, outermost first
     bool m_done = false;
     bool m_mouseDown = false;
     UINT m_chosen = 0;
@@ -77,7 +82,7 @@ RECT MenuLoop::BarOnScreen() const
 {
     Window* w = FromHandle(m_owner);
     if (!w || !m_bar)
-        return RECT{0, 0, 0, 0};
+        return RECT {0, 0, 0, 0};
     RECT bar = MenuBarRect(w);
     POINT origin = WindowOriginOnScreen(w);
     OffsetRect(&bar, origin.x, origin.y);
@@ -99,7 +104,8 @@ void MenuLoop::Select(HMENU handle, int index, bool byMouse)
     if (!m_notify || index < 0 || static_cast<size_t>(index) >= menu->items.size())
         return;
     const MenuItem& item = menu->items[static_cast<size_t>(index)];
-    UINT flags = (item.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (byMouse ? MF_MOUSESELECT : 0);
+    UINT flags
+        = (item.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | MF_HILITE | (byMouse ? MF_MOUSESELECT : 0);
     WPARAM id = item.submenu ? static_cast<WPARAM>(index) : item.id;
     if (item.submenu)
         flags |= MF_POPUP;
@@ -123,8 +129,8 @@ void MenuLoop::ShowPopup(HMENU handle, POINT at, UINT alignment)
     at.x = std::max(0, std::min<int>(at.x, ScreenWidth() - size.cx));
     at.y = std::max(0, std::min<int>(at.y, ScreenHeight() - size.cy));
     menu->hilite = -1;
-    HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, at.x, at.y, size.cx,
-                                 size.cy, m_owner, nullptr, nullptr, handle);
+    HWND popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupClass, "", WS_POPUP, at.x, at.y,
+        size.cx, size.cy, m_owner, nullptr, nullptr, handle);
     if (!popup || !(menu = MenuFromHandle(handle)))
         return;
     menu->popup = popup;
@@ -143,18 +149,18 @@ void MenuLoop::Open(HMENU parentHandle, int index, bool selectFirst)
     if (m_notify)
         SendMessageA(m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
     // The owner may have changed the menus.
-    if (!(parent = MenuFromHandle(parentHandle)) || !MenuFromHandle(sub) || !FromHandle(m_owner) ||
-        static_cast<size_t>(index) >= parent->items.size())
+    if (!(parent = MenuFromHandle(parentHandle)) || !MenuFromHandle(sub) || !FromHandle(m_owner)
+        || static_cast<size_t>(index) >= parent->items.size())
         return;
     RECT item = parent->items[static_cast<size_t>(index)].rect;
     POINT at;
     if (parentHandle == m_bar) {
         RECT bar = BarOnScreen();
-        at = POINT{bar.left + item.left, bar.top + item.bottom};
+        at = POINT {bar.left + item.left, bar.top + item.bottom};
     } else {
         RECT frame;
         GetWindowRect(parent->popup, &frame);
-        at = POINT{frame.left + item.right, frame.top + item.top - 3};
+        at = POINT {frame.left + item.right, frame.top + item.top - 3};
     }
     ShowPopup(sub, at, 0);
     if (selectFirst && !m_open.empty() && m_open.back() == sub)
@@ -305,8 +311,8 @@ void MenuLoop::Mnemonic(char c)
         return;
     }
     UINT flags = handle == m_bar ? 0 : MF_POPUP;
-    LRESULT answer = SendMessageA(m_owner, WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(c), flags),
-                                  reinterpret_cast<LPARAM>(handle));
+    LRESULT answer = SendMessageA(
+        m_owner, WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(c), flags), reinterpret_cast<LPARAM>(handle));
     switch (HIWORD(answer)) {
     case MNC_EXECUTE:
         Select(handle, LOWORD(answer), false);
@@ -332,14 +338,14 @@ bool MenuLoop::MenuAt(POINT screen, HMENU* handle, int* item, size_t* level) con
         if (!menu || !GetWindowRect(menu->popup, &frame) || !PtInRect(&frame, screen))
             continue;
         *handle = m_open[i];
-        *item = MenuItemAt(menu, POINT{screen.x - frame.left, screen.y - frame.top});
+        *item = MenuItemAt(menu, POINT {screen.x - frame.left, screen.y - frame.top});
         *level = i + 1;
         return true;
     }
     RECT bar = BarOnScreen();
     if (Menu* menu = MenuFromHandle(m_bar); menu && PtInRect(&bar, screen)) {
         *handle = m_bar;
-        *item = MenuItemAt(menu, POINT{screen.x - bar.left, screen.y - bar.top});
+        *item = MenuItemAt(menu, POINT {screen.x - bar.left, screen.y - bar.top});
         *level = 0;
         return true;
     }
@@ -356,8 +362,8 @@ void MenuLoop::Mouse(const MSG& msg)
     UINT message = msg.message;
     if (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK)
         message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
-    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
-                message == WM_RBUTTONDBLCLK;
+    bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK
+        || message == WM_RBUTTONDBLCLK;
     bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP;
 
     if (!over || !menu) {
@@ -370,7 +376,7 @@ void MenuLoop::Mouse(const MSG& msg)
         if (item < 0)
             return;
         if (down && item == menu->hilite && !m_open.empty()) {
-            End();  // a click on the open menu's title closes it
+            End(); // a click on the open menu's title closes it
             return;
         }
         if (down || ((m_mouseDown || !m_open.empty()) && item != menu->hilite)) {
@@ -454,7 +460,7 @@ void MenuLoop::Key(MSG& msg)
             Mnemonic(static_cast<char>(msg.wParam));
         return;
     default:
-        return;  // key releases belong to the menu too
+        return; // key releases belong to the menu too
     }
 }
 
@@ -534,7 +540,7 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_NCCREATE:
         SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -586,8 +592,8 @@ bool TrackMenuBarFromKey(Window* w, char key)
         RunBar(w, static_cast<int>(i), true, false);
         return true;
     }
-    LRESULT answer = SendMessageA(w->hwnd, WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(key), 0),
-                                  reinterpret_cast<LPARAM>(bar->handle));
+    LRESULT answer = SendMessageA(
+        w->hwnd, WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(key), 0), reinterpret_cast<LPARAM>(bar->handle));
     return HIWORD(answer) != MNC_IGNORE;
 }
 
@@ -598,7 +604,7 @@ void TrackMenuBarFromMouse(Window* w, POINT screen)
         return;
     RECT area = MenuBarRect(w);
     POINT origin = WindowOriginOnScreen(w);
-    int item = MenuItemAt(bar, POINT{screen.x - origin.x - area.left, screen.y - origin.y - area.top});
+    int item = MenuItemAt(bar, POINT {screen.x - origin.x - area.left, screen.y - origin.y - area.top});
     if (item < 0)
         return;
     RunBar(w, item, true, true);
@@ -606,13 +612,13 @@ void TrackMenuBarFromMouse(Window* w, POINT screen)
 
 void RegisterMenuClass()
 {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXA wc {};
     wc.cbSize = sizeof wc;
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = PopupProc;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kPopupClass;
-    RegisterSystemClass(wc, 32768);  // "#32768" names the atom
+    RegisterSystemClass(wc, 32768); // "#32768" names the atom
 }
 
 } // namespace user32
@@ -625,7 +631,9 @@ BOOL WINAPI TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner,
 {
     Menu* menu = MenuFromHandle(handle);
     if (!menu || !IsWindow(owner) || g_running) {
-        SetLastError(!menu ? ERROR_INVALID_MENU_HANDLE : !IsWindow(owner) ? ERROR_INVALID_WINDOW_HANDLE : ERROR_BUSY);
+        SetLastError(!menu         ? ERROR_INVALID_MENU_HANDLE
+                : !IsWindow(owner) ? ERROR_INVALID_WINDOW_HANDLE
+                                   : ERROR_BUSY);
         return FALSE;
     }
     bool notify = !(flags & TPM_NONOTIFY);
@@ -636,7 +644,7 @@ BOOL WINAPI TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner,
             return FALSE;
     }
     MenuLoop loop(owner, nullptr, notify);
-    loop.ShowPopup(handle, POINT{x, y}, flags);
+    loop.ShowPopup(handle, POINT {x, y}, flags);
     // Opened by a button press, the menu takes the release as a choice.
     if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0)
         loop.MouseIsDown();

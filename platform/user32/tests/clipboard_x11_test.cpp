@@ -38,7 +38,8 @@ std::string LargeText(size_t bytes)
 {
     std::string text;
     for (int line = 0; text.size() < bytes; ++line)
-        text += "line " + std::to_string(line) + " " + std::string(static_cast<size_t>(line % 97), 'x') + "\r\n";
+        text += "line " + std::to_string(line) + " " + std::string(static_cast<size_t>(line % 97), 'x')
+            + "\r\n";
     text.resize(bytes);
     return text;
 }
@@ -53,8 +54,8 @@ protected:
             GTEST_SKIP() << error;
         m_display = display.get();
         kodrin::SetDisplay(std::move(display));
-        m_window = CreateWindowExA(0, "Static", "clipboard", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr, nullptr,
-                                   nullptr, nullptr);
+        m_window = CreateWindowExA(0, "Static", "clipboard", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr,
+            nullptr, nullptr, nullptr);
         ASSERT_NE(m_window, nullptr);
         kodrin::ui::ProcessPending();
     }

@@ -37,14 +37,14 @@ std::vector<HWND> OpenPopups()
 
 RECT ItemOnScreen(HWND w, HMENU menu, UINT index)
 {
-    RECT r{};
+    RECT r {};
     EXPECT_TRUE(GetMenuItemRect(w, menu, index, &r)) << "item " << index;
     return r;
 }
 
 POINT Middle(const RECT& r)
 {
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 int CountScreen(const RECT& r, COLORREF color)
@@ -151,7 +151,7 @@ TEST_F(MenuTest, StandardAndExtendedTemplatesLoadTheSameMenu)
         EXPECT_EQ(GetMenuItemID(recent, 0), ID_RECENT);
         EXPECT_TRUE(GetMenuState(bar, ID_EXIT, MF_BYCOMMAND) & MF_GRAYED);
         EXPECT_TRUE(GetMenuState(bar, ID_WRAP, MF_BYCOMMAND) & MF_CHECKED);
-        MENUITEMINFOA info{sizeof info, MIIM_FTYPE};
+        MENUITEMINFOA info {sizeof info, MIIM_FTYPE};
         ASSERT_TRUE(GetMenuItemInfoA(bar, ID_WRAP, FALSE, &info));
         EXPECT_EQ((info.fType & MFT_RADIOCHECK) != 0, id == 2);
         DestroyMenu(bar);
@@ -170,21 +170,22 @@ TEST_F(MenuTest, TheBarTakesRoomUnderTheCaptionAndAnswersTheHitTest)
     GetClientRect(w, &after);
     EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
     RECT file = ItemOnScreen(w, bar, 0);
-    POINT origin{0, 0};
+    POINT origin {0, 0};
     ClientToScreen(w, &origin);
     EXPECT_EQ(file.bottom, origin.y) << "the bar sits right on the client area";
     POINT middle = Middle(file);
     EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTMENU);
     EXPECT_EQ(MenuItemFromPoint(w, bar, middle), 0);
 
-    RECT adjusted{0, 0, 100, 100};
+    RECT adjusted {0, 0, 100, 100};
     AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, TRUE);
-    RECT plain{0, 0, 100, 100};
+    RECT plain {0, 0, 100, 100};
     AdjustWindowRect(&plain, WS_OVERLAPPEDWINDOW, FALSE);
     EXPECT_EQ(plain.top - adjusted.top, GetSystemMetrics(SM_CYMENU));
 
     // Items that do not fit in one row go to a second; DrawMenuBar makes room for it.
-    for (const char* title : {"&View", "&Tools", "&Window", "&Help", "&Project", "&Build", "&Debug", "&Layout"})
+    for (const char* title :
+        {"&View", "&Tools", "&Window", "&Help", "&Project", "&Build", "&Debug", "&Layout"})
         AppendMenuA(bar, MF_STRING, 500, title);
     ASSERT_TRUE(DrawMenuBar(w));
     RECT last = ItemOnScreen(w, bar, 9);
@@ -205,18 +206,18 @@ TEST_F(MenuTest, AltAndALetterOpenThePopupAndEnterRunsTheItem)
     HMENU bar = LoadTestMenu(1);
     HWND w = MakeFrame(bar);
     HMENU file = GetSubMenu(bar, 0);
-    bool open = Drive([] { PressKeys("alt+f"); },
-                      {[&] {
-                           ASSERT_EQ(OpenPopups().size(), 1u);
-                           EXPECT_EQ(Log().All(w, WM_INITMENUPOPUP).at(0).wParam, reinterpret_cast<WPARAM>(file));
-                           PressKeys("enter");
-                       }});
+    bool open = Drive([] { PressKeys("alt+f"); }, {[&] {
+        ASSERT_EQ(OpenPopups().size(), 1u);
+        EXPECT_EQ(Log().All(w, WM_INITMENUPOPUP).at(0).wParam, reinterpret_cast<WPARAM>(file));
+        PressKeys("enter");
+    }});
     EXPECT_FALSE(open);
     EXPECT_TRUE(OpenPopups().empty());
-    EXPECT_EQ(Commands(w), std::vector<UINT>{ID_OPEN});
-    EXPECT_TRUE(InOrder(Log().Of(w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP,
-                                     WM_COMMAND}),
-                        {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP, WM_COMMAND}));
+    EXPECT_EQ(Commands(w), std::vector<UINT> {ID_OPEN});
+    EXPECT_TRUE(InOrder(
+        Log().Of(
+            w, {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP, WM_COMMAND}),
+        {WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP, WM_COMMAND}));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(Beeps().empty());
 
@@ -233,29 +234,29 @@ TEST_F(MenuTest, AltAloneSelectsTheBarAndTheArrowsWalkIt)
     HMENU bar = LoadTestMenu(1);
     HWND w = MakeFrame(bar);
     Drive([] { PressKeys("alt"); },
-          {[&] {
-               EXPECT_TRUE(OpenPopups().empty()) << "Alt alone only selects";
-               EXPECT_GT(CountScreen(ItemOnScreen(w, bar, 0), GetSysColor(COLOR_HIGHLIGHT)), 0);
-               PressKeys("right");
-           },
-           [&] {
-               EXPECT_GT(CountScreen(ItemOnScreen(w, bar, 1), GetSysColor(COLOR_HIGHLIGHT)), 0);
-               PressKeys("down");  // opens Edit
-           },
-           [&] {
-               ASSERT_EQ(OpenPopups().size(), 1u);
-               PressKeys("left");  // File, open as Edit was
-           },
-           [&] {
-               ASSERT_EQ(OpenPopups().size(), 1u);
-               PressKeys("down");  // from Open over the separator to Recent
-           },
-           [&] { PressKeys("right"); },
-           [&] {
-               EXPECT_EQ(OpenPopups().size(), 2u);
-               PressKeys("enter");
-           }});
-    EXPECT_EQ(Commands(w), std::vector<UINT>{ID_RECENT});
+        {[&] {
+             EXPECT_TRUE(OpenPopups().empty()) << "Alt alone only selects";
+             EXPECT_GT(CountScreen(ItemOnScreen(w, bar, 0), GetSysColor(COLOR_HIGHLIGHT)), 0);
+             PressKeys("right");
+         },
+            [&] {
+                EXPECT_GT(CountScreen(ItemOnScreen(w, bar, 1), GetSysColor(COLOR_HIGHLIGHT)), 0);
+                PressKeys("down"); // opens Edit
+            },
+            [&] {
+                ASSERT_EQ(OpenPopups().size(), 1u);
+                PressKeys("left"); // File, open as Edit was
+            },
+            [&] {
+                ASSERT_EQ(OpenPopups().size(), 1u);
+                PressKeys("down"); // from Open over the separator to Recent
+            },
+            [&] { PressKeys("right"); },
+            [&] {
+                EXPECT_EQ(OpenPopups().size(), 2u);
+                PressKeys("enter");
+            }});
+    EXPECT_EQ(Commands(w), std::vector<UINT> {ID_RECENT});
 }
 
 TEST_F(MenuTest, EscapeClosesOneLevelAtATimeAndAGrayedItemStaysPut)
@@ -263,16 +264,16 @@ TEST_F(MenuTest, EscapeClosesOneLevelAtATimeAndAGrayedItemStaysPut)
     HMENU bar = LoadTestMenu(1);
     HWND w = MakeFrame(bar);
     bool open = Drive([] { PressKeys("alt+f"); },
-                      {[] { PressKeys("x"); },  // Exit is grayed: nothing runs, the menu stays
-                       [&] {
-                           EXPECT_EQ(OpenPopups().size(), 1u);
-                           PressKeys("esc");
-                       },
-                       [&] {
-                           EXPECT_TRUE(OpenPopups().empty()) << "the pop-up closes";
-                           EXPECT_EQ(Log().Count(w, WM_EXITMENULOOP), 0) << "but the bar stays selected";
-                           PressKeys("esc");
-                       }});
+        {[] { PressKeys("x"); }, // Exit is grayed: nothing runs, the menu stays
+            [&] {
+                EXPECT_EQ(OpenPopups().size(), 1u);
+                PressKeys("esc");
+            },
+            [&] {
+                EXPECT_TRUE(OpenPopups().empty()) << "the pop-up closes";
+                EXPECT_EQ(Log().Count(w, WM_EXITMENULOOP), 0) << "but the bar stays selected";
+                PressKeys("esc");
+            }});
     EXPECT_FALSE(open);
     EXPECT_EQ(Log().Count(w, WM_EXITMENULOOP), 1);
     EXPECT_TRUE(Commands(w).empty());
@@ -287,27 +288,27 @@ TEST_F(MenuTest, TheMouseOpensABarPopupAndClicksAnItem)
     HWND w = MakeFrame(bar);
     HMENU file = GetSubMenu(bar, 0);
     Drive([&] { ClickAt(Middle(ItemOnScreen(w, bar, 0))); },
-          {[&] {
-               ASSERT_EQ(OpenPopups().size(), 1u);
-               ClickAt(Middle(ItemOnScreen(w, file, 3)));  // Exit, grayed
-           },
-           [&] {
-               EXPECT_EQ(OpenPopups().size(), 1u);
-               EXPECT_TRUE(Commands(w).empty());
-               ClickAt(Middle(ItemOnScreen(w, file, 0)));
-           }});
-    EXPECT_EQ(Commands(w), std::vector<UINT>{ID_OPEN});
+        {[&] {
+             ASSERT_EQ(OpenPopups().size(), 1u);
+             ClickAt(Middle(ItemOnScreen(w, file, 3))); // Exit, grayed
+         },
+            [&] {
+                EXPECT_EQ(OpenPopups().size(), 1u);
+                EXPECT_TRUE(Commands(w).empty());
+                ClickAt(Middle(ItemOnScreen(w, file, 0)));
+            }});
+    EXPECT_EQ(Commands(w), std::vector<UINT> {ID_OPEN});
 
     // Pointing at the next title while a pop-up is open opens that one; a click elsewhere ends it.
     Log().Clear();
     bool open = Drive([&] { ClickAt(Middle(ItemOnScreen(w, bar, 0))); },
-                      {[&] { MoveMouse(Middle(ItemOnScreen(w, bar, 1))); },
-                       [&] {
-                           ASSERT_EQ(OpenPopups().size(), 1u);
-                           RECT wrap{};
-                           EXPECT_TRUE(GetMenuItemRect(w, GetSubMenu(bar, 1), 0, &wrap)) << "Edit shows";
-                           ClickAt(ClientPoint(w, 300, 250));
-                       }});
+        {[&] { MoveMouse(Middle(ItemOnScreen(w, bar, 1))); },
+            [&] {
+                ASSERT_EQ(OpenPopups().size(), 1u);
+                RECT wrap {};
+                EXPECT_TRUE(GetMenuItemRect(w, GetSubMenu(bar, 1), 0, &wrap)) << "Edit shows";
+                ClickAt(ClientPoint(w, 300, 250));
+            }});
     EXPECT_FALSE(open);
     EXPECT_TRUE(Commands(w).empty());
     EXPECT_TRUE(OpenPopups().empty());
@@ -335,8 +336,8 @@ TEST_F(MenuTest, AGrayedCommandRunsNeitherFromTheMenuNorFromItsAccelerator)
     EXPECT_EQ(Log().All(w, WM_INITMENUPOPUP).at(0).wParam, reinterpret_cast<WPARAM>(GetSubMenu(bar, 0)));
     EXPECT_EQ(Log().Count(w, WM_KEYDOWN), 0) << "the key is taken";
     press("f5");
-    press("f7");  // in no menu: sent as it is
-    ASSERT_EQ(Commands(w), (std::vector<UINT>{ID_OPEN, 999}));
+    press("f7"); // in no menu: sent as it is
+    ASSERT_EQ(Commands(w), (std::vector<UINT> {ID_OPEN, 999}));
     EXPECT_EQ(HIWORD(Log().All(w, WM_COMMAND).at(0).wParam), 1) << "from an accelerator";
 
     // The window grays Open as its pop-up is asked about: the accelerator then runs nothing.
@@ -382,15 +383,14 @@ TEST_F(MenuTest, TrackPopupMenuReturnsTheChosenCommandOrNothing)
     }
     // Without TPM_RETURNCMD the choice is posted; the pop-up's top left is where it was asked for.
     Log().Clear();
-    Drive([&] { TrackPopupMenu(popup, 0, at.x, at.y, 0, w, nullptr); },
-          {[&] {
-               RECT frame;
-               GetWindowRect(OpenPopups().at(0), &frame);
-               EXPECT_EQ(frame.left, at.x);
-               EXPECT_EQ(frame.top, at.y);
-               PressKeys("t");  // Two, the only item with "t" as its mnemonic
-           }});
-    EXPECT_EQ(Commands(w), std::vector<UINT>{12});
+    Drive([&] { TrackPopupMenu(popup, 0, at.x, at.y, 0, w, nullptr); }, {[&] {
+        RECT frame;
+        GetWindowRect(OpenPopups().at(0), &frame);
+        EXPECT_EQ(frame.left, at.x);
+        EXPECT_EQ(frame.top, at.y);
+        PressKeys("t"); // Two, the only item with "t" as its mnemonic
+    }});
+    EXPECT_EQ(Commands(w), std::vector<UINT> {12});
     DestroyMenu(popup);
 }
 
@@ -406,32 +406,33 @@ TEST_F(MenuTest, PaintsTheClassicLook)
     EXPECT_GT(CountScreen(title, GetSysColor(COLOR_MENUTEXT)), 0);
     EXPECT_EQ(CountScreen(title, GetSysColor(COLOR_HIGHLIGHT)), 0);
     Drive([] { PressKeys("alt+f"); },
-          {[&] {
-               // The first item is selected: the selection colour with its text colour.
-               RECT open = ItemOnScreen(w, file, 0);
-               EXPECT_GT(CountScreen(open, GetSysColor(COLOR_HIGHLIGHT)), (open.right - open.left) * 8);
-               EXPECT_GT(CountScreen(open, GetSysColor(COLOR_HIGHLIGHTTEXT)), 0);
-               // The separator is an etched line; Exit is grayed, embossed in shadow and highlight.
-               RECT separator = ItemOnScreen(w, file, 1);
-               EXPECT_GT(CountScreen(separator, GetSysColor(COLOR_3DSHADOW)), (separator.right - separator.left) / 2);
-               RECT exit = ItemOnScreen(w, file, 3);
-               EXPECT_GT(CountScreen(exit, GetSysColor(COLOR_3DSHADOW)), 0);
-               EXPECT_GT(CountScreen(exit, GetSysColor(COLOR_3DHILIGHT)), 0);
-               EXPECT_EQ(CountScreen(exit, GetSysColor(COLOR_MENUTEXT)), 0);
-               // Recent has the arrow of a sub-menu at its right end.
-               RECT recent = ItemOnScreen(w, file, 2);
-               RECT arrow{recent.right - 16, recent.top, recent.right, recent.bottom};
-               EXPECT_GT(CountScreen(arrow, GetSysColor(COLOR_MENUTEXT)), 4);
-               PressKeys("right");
-           },
-           [&] {
-               // Wrap is checked: a tick in the column before its text.
-               RECT wrap = ItemOnScreen(w, edit, 0);
-               RECT column{wrap.left, wrap.top, wrap.left + 16, wrap.bottom};
-               EXPECT_GT(CountScreen(column, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
-               PressKeys("esc");
-           },
-           [] { PressKeys("esc"); }});
+        {[&] {
+             // The first item is selected: the selection colour with its text colour.
+             RECT open = ItemOnScreen(w, file, 0);
+             EXPECT_GT(CountScreen(open, GetSysColor(COLOR_HIGHLIGHT)), (open.right - open.left) * 8);
+             EXPECT_GT(CountScreen(open, GetSysColor(COLOR_HIGHLIGHTTEXT)), 0);
+             // The separator is an etched line; Exit is grayed, embossed in shadow and highlight.
+             RECT separator = ItemOnScreen(w, file, 1);
+             EXPECT_GT(
+                 CountScreen(separator, GetSysColor(COLOR_3DSHADOW)), (separator.right - separator.left) / 2);
+             RECT exit = ItemOnScreen(w, file, 3);
+             EXPECT_GT(CountScreen(exit, GetSysColor(COLOR_3DSHADOW)), 0);
+             EXPECT_GT(CountScreen(exit, GetSysColor(COLOR_3DHILIGHT)), 0);
+             EXPECT_EQ(CountScreen(exit, GetSysColor(COLOR_MENUTEXT)), 0);
+             // Recent has the arrow of a sub-menu at its right end.
+             RECT recent = ItemOnScreen(w, file, 2);
+             RECT arrow {recent.right - 16, recent.top, recent.right, recent.bottom};
+             EXPECT_GT(CountScreen(arrow, GetSysColor(COLOR_MENUTEXT)), 4);
+             PressKeys("right");
+         },
+            [&] {
+                // Wrap is checked: a tick in the column before its text.
+                RECT wrap = ItemOnScreen(w, edit, 0);
+                RECT column {wrap.left, wrap.top, wrap.left + 16, wrap.bottom};
+                EXPECT_GT(CountScreen(column, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
+                PressKeys("esc");
+            },
+            [] { PressKeys("esc"); }});
 }
 
 } // namespace

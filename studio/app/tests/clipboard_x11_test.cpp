@@ -34,7 +34,7 @@ protected:
         m_display = display.get();
         kodrin::SetDisplay(std::move(display));
         m_frame = std::make_unique<CMainFrame>(m_studio);
-        ASSERT_TRUE(m_frame->Create(RECT{0, 0, 800, 600}));
+        ASSERT_TRUE(m_frame->Create(RECT {0, 0, 800, 600}));
         ShowWindow(m_frame->Hwnd(), SW_SHOW);
         WriteFileBytes(m_dir.file("clip.txt"), "first line\nsecond line\n");
         std::string why;
@@ -72,7 +72,7 @@ protected:
         for (int x = 0; x < 400; ++x) {
             SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 4));
             SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, 4));
-            if (m_document->Caret() == TextPosition{0, column})
+            if (m_document->Caret() == TextPosition {0, column})
                 return MAKELPARAM(x, 4);
         }
         return 0;

@@ -567,7 +567,8 @@ TEST_F(Frame, ACommandThatCannotRunIsGrayedAndItsKeyDoesNothing)
     SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MENU_EDIT);
     EXPECT_TRUE(Grayed(edit, ID_EDIT_UNDO)) << "nothing to undo";
     EXPECT_TRUE(Grayed(edit, ID_EDIT_COPY)) << "nothing selected";
-    EXPECT_TRUE(Grayed(edit, ID_NEXT_BOOKMARK)) << "no bookmarks";
+    EXPECT_TRUE(Grayed(edit, ID_CLEAR_BOOKMARKS)) << "no bookmarks";
+    EXPECT_FALSE(Grayed(edit, ID_NEXT_BOOKMARK)) << "F2 says there are none";
     EXPECT_FALSE(Grayed(edit, ID_EDIT_SELECT_ALL));
     // Grayed, Ctrl+C copies nothing and types nothing.
     PutTextOnClipboard(m_frame->Hwnd(), "before");

@@ -337,7 +337,7 @@ TEST(TextBuffer, EditsAgreeWithOneStringPerLine)
     // after each the bytes and bookmarks must be those of the plain model.
     const std::string pieces[] = {"", "x", "\xC3", "\xA9\xFF", "\r\n", "\n", "\r", "ab\r\ncd", "\n\n",
                                   std::string("\0", 1), "line\r\n", "\xE2\x82"};
-    const std::string start = std::string("int f();\r\n\xC3\xA9t\xE9\n\nlone\rcr\r\n\x80\x81\x82\n", 33) +
+    const std::string start = std::string("int f();\r\n\xC3\xA9t\xE9\n\nlone\rcr\r\n\x80\x81\x82\n") +
                               std::string("\0z\r\r\nend", 8);
     for (unsigned seed = 1; seed <= 40; ++seed) {
         CTextBuffer buffer;

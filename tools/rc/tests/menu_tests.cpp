@@ -30,7 +30,8 @@ BEGIN
 END
 )");
     Bytes expected;
-    expected.u16(0).u16(0) // version 0, no further header
+    expected.u16(0)
+        .u16(0) // version 0, no further header
         .u16(0x0010) // MF_POPUP
         .text(u"&File")
         .u16(0)
@@ -65,10 +66,15 @@ BEGIN
 END
 )");
     Bytes expected;
-    expected.u16(0).u16(0)
-        .u16(0x0090).text(u"a") // the menu's last (and only) item
-        .u16(0x0090).text(u"b") // the last of a's items
-        .u16(0x0080).u16(3).text(u"c");
+    expected.u16(0)
+        .u16(0)
+        .u16(0x0090)
+        .text(u"a") // the menu's last (and only) item
+        .u16(0x0090)
+        .text(u"b") // the last of a's items
+        .u16(0x0080)
+        .u16(3)
+        .text(u"c");
     EXPECT_EQ(DataOf(result, kMenu, 2), expected.data);
 }
 
@@ -117,12 +123,14 @@ BEGIN
 END
 )");
     Bytes expected;
-    expected.u16(0x09).u16('S').u16(0xE103).u16(0) // FVIRTKEY | FCONTROL
-        .u16(0x07).u16(0x72).u16(0xE110).u16(0) // FVIRTKEY | FNOINVERT | FSHIFT
-        .u16(0x00).u16(0x1A).u16(3).u16(0) // Ctrl+Z as the character it types
-        .u16(0x10).u16('a').u16(4).u16(0) // FALT
-        .u16(0x1D).u16('Q').u16(5).u16(0) 
-        .u16(0x80).u16(65).u16(6).u16(0); // the last entry
+    // clang-format off: an entry a row
+    expected.u16(0x09).u16('S').u16(0xE103).u16(0)  // FVIRTKEY | FCONTROL
+        .u16(0x07).u16(0x72).u16(0xE110).u16(0)     // FVIRTKEY | FNOINVERT | FSHIFT
+        .u16(0x00).u16(0x1A).u16(3).u16(0)          // Ctrl+Z as the character it types
+        .u16(0x10).u16('a').u16(4).u16(0)           // FALT
+        .u16(0x1D).u16('Q').u16(5).u16(0)           // FVIRTKEY | FCONTROL | FSHIFT | FALT
+        .u16(0x80).u16(65).u16(6).u16(0);           // the last entry
+    // clang-format on
     EXPECT_EQ(DataOf(result, kAccelerator, 1), expected.data);
 }
 
@@ -144,10 +152,10 @@ TEST_P(MenuErrors, SayWhatIsWrongWhere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, MenuErrors,
-    ::testing::Values(
-        MenuErrorCase {"1 MENU\nBEGIN\n    POPUP \"&File\"\n    BEGIN\n    END\nEND",
-            "test.rc:5: error: the pop-up \"&File\" has no items"},
-        MenuErrorCase {"1 MENU\nBEGIN\n    MENUITEM \"x\"\nEND", "test.rc:4: error: expected ',', found 'END'"},
+    ::testing::Values(MenuErrorCase {"1 MENU\nBEGIN\n    POPUP \"&File\"\n    BEGIN\n    END\nEND",
+                          "test.rc:5: error: the pop-up \"&File\" has no items"},
+        MenuErrorCase {
+            "1 MENU\nBEGIN\n    MENUITEM \"x\"\nEND", "test.rc:4: error: expected ',', found 'END'"},
         MenuErrorCase {"1 MENU\nBEGIN\n    MENUITEM \"x\", 1, BOLD\nEND",
             "test.rc:3: error: expected menu item option, found 'BOLD'"},
         MenuErrorCase {"1 MENU\nBEGIN\n    ITEM \"x\", 1\nEND",
