@@ -123,7 +123,8 @@ BEGIN
 END
 )");
     Bytes expected;
-    // clang-format off: an entry a row
+    // An entry a row.
+    // clang-format off
     expected.u16(0x09).u16('S').u16(0xE103).u16(0)  // FVIRTKEY | FCONTROL
         .u16(0x07).u16(0x72).u16(0xE110).u16(0)     // FVIRTKEY | FNOINVERT | FSHIFT
         .u16(0x00).u16(0x1A).u16(3).u16(0)          // Ctrl+Z as the character it types
