@@ -3,20 +3,26 @@
 #include "bitmaps.h"
 #include "icons.h"
 #include "kodrin_display.h"
+#include "kodrin_resource_writer.h"
 #include "kodrin_resources.h"
 #include "windows.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 void LoadAsBitmap(const uint8_t* data, size_t size)
 {
-    KodrinResourceEntry entry{nullptr, 2 /* RT_BITMAP */, nullptr, 1, 0x0409, data, static_cast<DWORD>(size)};
-    KodrinResourceTable table{KODRIN_RESOURCE_TABLE_MAGIC, 1, &entry};
-    KodrinRegisterResources(&table, &table);
+    // The bitmap is the table's last bytes: a read past it is a read past the table.
+    kodrin::ResourceItem item;
+    item.typeId = 2; // RT_BITMAP
+    item.nameId = 1;
+    item.data.assign(data, data + size);
+    std::vector<uint8_t> table = kodrin::ResourceTableBytes({item});
+    KodrinRegisterResources(reinterpret_cast<const void*>(&LoadAsBitmap), table.data(), static_cast<DWORD>(table.size()));
     HMODULE self = GetModuleHandleA(nullptr);
     if (HBITMAP bitmap = LoadBitmapA(self, MAKEINTRESOURCEA(1))) {
         HDC memory = CreateCompatibleDC(nullptr);
@@ -26,7 +32,7 @@ void LoadAsBitmap(const uint8_t* data, size_t size)
         DeleteDC(memory);
         DeleteObject(bitmap);
     }
-    KodrinUnregisterResources(&table);
+    KodrinUnregisterResources(table.data());
 }
 
 void DrawAsText(const uint8_t* data, size_t size)

@@ -1,5 +1,6 @@
 // The type library reader on arbitrary bytes: it may refuse them, never read outside them; what
-// it accepts, every ITypeLib and ITypeInfo call can walk.
+// it accepts, every ITypeLib and ITypeInfo call can walk. Inputs that claim to be ELF modules go
+// through the module's resources read from its file.
 #include "com_ref.h"
 #include "typelib.h"
 
@@ -108,22 +109,32 @@ void Walk(ITypeLib* lib)
 // The file LoadTypeLibEx reads each input from.
 std::u16string g_file;
 
-// LoadTypeLibEx on the input as a file: it accepts exactly what the parser accepts, and gives the
-// same library. Only inputs with the library's magic: any other file is taken for a module, and
-// loading arbitrary bytes as one is not what is tested here.
-void LoadFromFile(const uint8_t* data, size_t size, HRESULT parsed, UINT parsedCount)
+void WriteInput(const uint8_t* data, size_t size)
 {
-    if (size < 4 || memcmp(data, "MSFT", 4) != 0)
-        return;
     std::string path(g_file.begin(), g_file.end());
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size))
         abort();
     close(fd);
+}
+
+// LoadTypeLibEx on the input as a file. A library must be accepted exactly when the parser accepts
+// it, and give the same library. Anything else with an ELF module's magic is read as a module: its
+// program headers, notes and resource table (kernel32's data-file load, which runs nothing), and
+// the library in its TYPELIB resource, which must then walk like any other.
+void LoadFromFile(const uint8_t* data, size_t size, HRESULT parsed, UINT parsedCount)
+{
+    bool library = size >= 4 && memcmp(data, "MSFT", 4) == 0;
+    bool module = size >= 4 && memcmp(data, "\x7F" "ELF", 4) == 0;
+    if (!library && !module)
+        return;
+    WriteInput(data, size);
     ComRef<ITypeLib> lib;
     HRESULT loaded = LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(g_file.c_str()), REGKIND_NONE, lib.put());
-    if (SUCCEEDED(loaded) != SUCCEEDED(parsed) || (lib && lib->GetTypeInfoCount() != parsedCount))
+    if (library && (SUCCEEDED(loaded) != SUCCEEDED(parsed) || (lib && lib->GetTypeInfoCount() != parsedCount)))
         abort();
+    if (module && lib)
+        Walk(lib.get());
 }
 
 } // namespace

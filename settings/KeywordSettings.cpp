@@ -16,9 +16,7 @@ void ReadStoredKeywordTable(HKEY key)
 void LoadKeywordTable()
 {
     HKEY key = nullptr;
-    DWORD disposition = 0;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
     ReadStoredKeywordTable(key);
     RegCloseKey(key);

@@ -8,5 +8,6 @@
 // missing value, or one longer than the table, changes nothing.
 void ReadStoredKeywordTable(HKEY key);
 
-// Opens the settings key as LoadSettings does (creating it when missing) and reads the table.
+// Opens the settings key for reading, as LoadSettings does, and reads the table; a missing key
+// changes nothing and is not made.
 void LoadKeywordTable();

@@ -55,10 +55,10 @@ void LoadSettings()
     CommentTemplate = DefaultCommentTemplate();
     RevisionTemplate = DefaultRevisionTemplate();
 
+    // Reading needs no more than reading: a hive or folder the user may not write still holds the
+    // user's settings. A missing key is not made; the defaults stand.
     HKEY key = nullptr;
-    DWORD disposition = 0;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
 
     // The stored table image replaces as many bytes of the table as it has; a longer value is
@@ -74,7 +74,7 @@ RECT LoadWindowPos()
 {
     RECT rect = {0, 0, 0, 0};
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return rect;
     BYTE data[sizeof(RECT)] = {};
     DWORD size = sizeof(data);

@@ -16,7 +16,8 @@ CString DefaultCommentTemplate();
 CString DefaultRevisionTemplate();
 
 // Resets both templates to their defaults, then overlays the keyword table and the templates with
-// what the key holds. Creates the key when it does not exist.
+// what the key holds. The key is opened for reading only, so settings the user may not write are
+// still read, and a missing key is not made.
 void LoadSettings();
 
 // The outline dialog's saved window rectangle; all zero when none is saved.

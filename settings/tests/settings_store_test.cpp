@@ -57,12 +57,12 @@ TEST_F(SettingsStore, TheDefaultTemplatesAreExactly)
                         " * Revised on: ***date***, ***time***\r\n * Comments: \r\n\r\n " + std::string(36, '*') + "/\r\n");
 }
 
-TEST_F(SettingsStore, FirstUseCreatesTheEmptyKeyAndKeepsEveryDefault)
+TEST_F(SettingsStore, FirstUseKeepsEveryDefaultAndReadingMakesNoKey)
 {
     ASSERT_FALSE(KeyExists());
     CommentTemplate = "stale";
     LoadSettings();
-    EXPECT_TRUE(KeyExists());
+    EXPECT_FALSE(KeyExists());
     EXPECT_EQ(Bytes(CommentTemplate), Bytes(DefaultCommentTemplate()));
     EXPECT_EQ(Bytes(RevisionTemplate), Bytes(DefaultRevisionTemplate()));
     EXPECT_EQ(memcmp(g_keywordTable, g_defaultKeywordTable, sizeof(g_keywordTable)), 0);
@@ -131,23 +131,40 @@ TEST_F(SettingsStore, WindowPosRoundTripsAndShortValuesFillTheirBytes)
     EXPECT_EQ(rect.left | rect.top | rect.right | rect.bottom, 0);
 }
 
-TEST_F(SettingsStore, AKeyThatCannotBeOpenedForWritingLeavesTheDefaults)
+// Reading asks for reading only: settings in a hive or a folder the user may not write (a shared
+// or read-only configuration) are still the user's settings. Writing there changes nothing.
+TEST_F(SettingsStore, SettingsThatCannotBeWrittenAreStillRead)
 {
+    KeywordEntry row = {"mine", 0x00123456, 1};
+    SetValue(KODRIN_VALUE_COLORS, REG_BINARY, std::string(reinterpret_cast<const char*>(&row), sizeof(row)));
     SetValue(KODRIN_VALUE_COMMENT, REG_SZ, std::string("stored", 7));
     SaveWindowPos(RECT{1, 2, 3, 4});
-    // The hive file read-only: full access is refused, so nothing is read and nothing written.
-    std::string hive = m_registry.path() + "/HKEY_CURRENT_USER.reg";
-    ASSERT_EQ(chmod(hive.c_str(), 0400), 0);
-    ASSERT_EQ(chmod(m_registry.path().c_str(), 0500), 0);
-    LoadSettings();
-    EXPECT_EQ(Bytes(CommentTemplate), Bytes(DefaultCommentTemplate()));
-    RECT rect = LoadWindowPos();
-    EXPECT_EQ(rect.left | rect.top | rect.right | rect.bottom, 0);
-    SaveWindowPos(RECT{9, 9, 9, 9});
-    ASSERT_EQ(chmod(m_registry.path().c_str(), 0700), 0);
-    ASSERT_EQ(chmod(hive.c_str(), 0600), 0);
-    rect = LoadWindowPos();
-    EXPECT_EQ(rect.left, 1);
+    const std::string hive = m_registry.path() + "/HKEY_CURRENT_USER.reg";
+    struct Case {
+        const char* what;
+        std::string path;
+        mode_t mode;
+        mode_t restore;
+    };
+    const Case cases[] = {
+        {"a read-only hive", hive, 0400, 0600},
+        {"a read-only folder", m_registry.path(), 0500, 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memcpy(g_keywordTable, g_defaultKeywordTable, sizeof(g_keywordTable));
+        ASSERT_EQ(chmod(c.path.c_str(), c.mode), 0);
+        LoadSettings();
+        EXPECT_STREQ(g_keywordTable[0].keyword, "mine");
+        EXPECT_EQ(g_keywordTable[0].color, 0x00123456u);
+        EXPECT_EQ(Bytes(CommentTemplate), "stored");
+        RECT rect = LoadWindowPos();
+        EXPECT_EQ(rect.left, 1);
+        EXPECT_EQ(rect.bottom, 4);
+        SaveWindowPos(RECT{9, 9, 9, 9});
+        ASSERT_EQ(chmod(c.path.c_str(), c.restore), 0);
+        EXPECT_EQ(LoadWindowPos().left, 1);
+    }
 }
 
 } // namespace

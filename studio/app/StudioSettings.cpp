@@ -17,10 +17,10 @@ class RegistryKey {
 public:
     RegistryKey(const std::string& path, bool write)
     {
-        LONG result = write ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        m_result = write ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                               KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr)
-                            : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key);
-        if (result != ERROR_SUCCESS)
+                         : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key);
+        if (m_result != ERROR_SUCCESS)
             m_key = nullptr;
     }
     ~RegistryKey()
@@ -32,6 +32,8 @@ public:
     RegistryKey& operator=(const RegistryKey&) = delete;
 
     HKEY get() const { return m_key; }
+    // Why the key could not be opened, or ERROR_SUCCESS.
+    LONG result() const { return m_result; }
 
     DWORD ReadDword(const char* name, DWORD fallback) const
     {
@@ -41,10 +43,11 @@ public:
             return fallback;
         return value;
     }
-    void WriteDword(const char* name, DWORD value) const
+    LONG WriteDword(const char* name, DWORD value) const
     {
-        if (m_key)
-            RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        if (!m_key)
+            return m_result;
+        return RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     }
     std::string ReadString(const char* name) const
     {
@@ -69,6 +72,7 @@ public:
 
 private:
     HKEY m_key = nullptr;
+    LONG m_result = ERROR_SUCCESS;
 };
 
 std::string AddInKey(const std::string& progId)
@@ -113,10 +117,11 @@ bool CStudioSettings::IsAddInEnabled(const std::string& progId)
     return UsableProgId(progId) && RegistryKey(AddInKey(progId), false).ReadDword("Enabled", 0) != 0;
 }
 
-void CStudioSettings::SetAddInEnabled(const std::string& progId, bool enabled)
+LONG CStudioSettings::SetAddInEnabled(const std::string& progId, bool enabled)
 {
-    if (UsableProgId(progId))
-        RegistryKey(AddInKey(progId), true).WriteDword("Enabled", enabled ? 1 : 0);
+    if (!UsableProgId(progId))
+        return ERROR_INVALID_NAME;
+    return RegistryKey(AddInKey(progId), true).WriteDword("Enabled", enabled ? 1 : 0);
 }
 
 bool CStudioSettings::HasConnectedBefore(const std::string& progId)

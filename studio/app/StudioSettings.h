@@ -5,7 +5,11 @@
 //   Recent File List  "File1" … "File8" (REG_SZ): the files opened last, the latest first
 //   View              "Line Numbers", "Status Bar", "Toolbar" (DWORD 0 or 1): what the windows show
 // Each call opens the key, reads or writes, and closes it; a failing registry reads as defaults.
+// Enabling an add-in says whether it was recorded (a registry error code), since the user asked for
+// it to last; the other writes are remembered when they can be.
 #pragma once
+
+#include "windef.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +20,7 @@ public:
     // Every add-in the settings name, enabled or not.
     static std::vector<std::string> KnownAddIns();
     static bool IsAddInEnabled(const std::string& progId);
-    static void SetAddInEnabled(const std::string& progId, bool enabled);
+    static LONG SetAddInEnabled(const std::string& progId, bool enabled);
 
     static bool HasConnectedBefore(const std::string& progId);
     static void SetConnectedBefore(const std::string& progId);

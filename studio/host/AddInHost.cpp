@@ -3,6 +3,7 @@
 #include "StudioSettings.h"
 
 #include "kodrin_host.h"
+#include "kodrin_registry.h"
 
 #include <algorithm>
 
@@ -95,6 +96,15 @@ bool CAddInHost::RegisterModule(const std::string& module, std::string& error)
     return true;
 }
 
+bool CAddInHost::EnableAddIn(const std::string& progId, std::string& error)
+{
+    LONG failed = CStudioSettings::SetAddInEnabled(progId, true);
+    if (failed == ERROR_SUCCESS)
+        return true;
+    error = "The add-in " + progId + " could not be enabled: " + Describe(HRESULT_FROM_WIN32(failed));
+    return false;
+}
+
 bool CAddInHost::Connect(const std::string& progId, std::string* why)
 {
     if (IsConnected(progId))
@@ -110,8 +120,22 @@ bool CAddInHost::Connect(const std::string& progId, std::string* why)
     IDSAddIn* addIn = nullptr;
     if (SUCCEEDED(hr))
         hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn));
-    if (FAILED(hr) || !addIn)
+    if (FAILED(hr) || !addIn) {
+        // ole32 refuses a module that a hive others could write names, as that could be their code.
+        if (hr == E_ACCESSDENIED) {
+            std::string trust = kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT);
+            if (!trust.empty()) {
+                std::string refusal = "The add-in " + progId + " was not loaded: " + trust +
+                                      ". Whoever can change that could make the studio run their code.";
+                m_refusals.push_back(refusal);
+                m_studio.Status("The add-in " + progId + " could not be loaded: " + Describe(hr));
+                if (why)
+                    *why = refusal;
+                return false;
+            }
+        }
         return fail("The add-in " + progId + " could not be loaded: " + Describe(hr));
+    }
 
     LONG cookie = m_studio.Commands().NewCookie(progId);
     VARIANT_BOOL firstTime = CStudioSettings::HasConnectedBefore(progId) ? VARIANT_FALSE : VARIANT_TRUE;
@@ -164,12 +188,16 @@ bool CAddInHost::SetAddInEnabled(const std::string& progId, bool enabled, std::s
 {
     if (!enabled) {
         Disconnect(progId);
-        CStudioSettings::SetAddInEnabled(progId, false);
+        // Unloaded either way; only the later starts would load it again.
+        if (LONG failed = CStudioSettings::SetAddInEnabled(progId, false); failed != ERROR_SUCCESS)
+            m_studio.Status("The add-in " + progId + " is unloaded, but the settings could not keep it so: " +
+                            Describe(HRESULT_FROM_WIN32(failed)));
         return true;
     }
     // As --addin does: enabled first, so that a refusal leaves it as it was.
     bool wasEnabled = CStudioSettings::IsAddInEnabled(progId);
-    CStudioSettings::SetAddInEnabled(progId, true);
+    if (!EnableAddIn(progId, error))
+        return false;
     if (Connect(progId, &error))
         return true;
     CStudioSettings::SetAddInEnabled(progId, wasEnabled);

@@ -21,10 +21,14 @@ public:
     static bool RegisterTypeLibraries(const std::string& folder, std::string& error);
     // Calls a module's DllRegisterServer, as regsvr does.
     static bool RegisterModule(const std::string& module, std::string& error);
+    // Records the add-in as enabled for this start and the later ones. False with the reason when
+    // the settings could not take it.
+    static bool EnableAddIn(const std::string& progId, std::string& error);
 
     // Creates the add-in through its ProgID and connects it: first-time only when it has never
     // been connected before. A refusal is said in the status bar (and in *why) and the add-in
-    // released.
+    // released. An add-in whose module is named in a registry that others could have written is not
+    // loaded; why is kept for a message box (TakeRefusals).
     bool Connect(const std::string& progId, std::string* why = nullptr);
     // Disconnects one add-in (it is not the last time: it may be enabled again) and takes its
     // commands, and so its buttons, away.
@@ -35,6 +39,8 @@ public:
     void DisconnectAll();
 
     size_t ConnectedCount() const { return m_connected.size(); }
+    // What the user must be told of the add-ins that were not loaded for their safety, once.
+    std::vector<std::string> TakeRefusals() { return std::move(m_refusals); }
 
     // IAddInManager
     std::vector<CAddInChoice> AddIns() override;
@@ -51,4 +57,5 @@ private:
     CStudio& m_studio;
     CApplicationObject* m_application;
     std::vector<Connected> m_connected;
+    std::vector<std::string> m_refusals;
 };

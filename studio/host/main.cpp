@@ -108,8 +108,11 @@ int main(int argc, char** argv)
         if (!CAddInHost::RegisterModule(studio::AbsoluteHostPath(module), error))
             return Fail(error);
     }
-    for (const std::string& progId : options.addIns)
-        CStudioSettings::SetAddInEnabled(progId, true);
+    // Enabling lasts beyond this start; one that is not recorded must not pass for done.
+    for (const std::string& progId : options.addIns) {
+        if (!CAddInHost::EnableAddIn(progId, error))
+            return Fail(error);
+    }
 
     int exitCode = 0;
     {
@@ -149,6 +152,9 @@ int main(int argc, char** argv)
 
         if (runner)
             runner->Start();
+        // Said in a box, which a script answers as it would any other.
+        for (const std::string& refusal : host->TakeRefusals())
+            MessageBoxA(frame.Hwnd(), refusal.c_str(), "Kodrin Studio", MB_OK | MB_ICONSTOP);
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +174,66 @@ TEST_F(StudioProbe, AnAddInThatIsNotThereIsSaidInTheStatusBar)
                         "quit\n",
                         {"--addin", "Nobody.AddIn.1"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// A module named in a registry that someone else could have written is not loaded: it could be
+// their code, run in the studio. The box names the file and what is wrong with it, standard error
+// says so too, and the studio goes on without the add-in.
+class RefusedProbe : public StudioProbe {
+protected:
+    void ExpectRefused(void (*spoil)(const std::string& hive), const std::string& problem)
+    {
+        kodrin::test::ScopedRegistryDir registry;
+        ASSERT_EQ(system((std::string(REGSVR_PATH) + " /s " + PROBE_PATH).c_str()), 0);
+        char folder[PATH_MAX];
+        ASSERT_NE(realpath(registry.path().c_str(), folder), nullptr);
+        const std::string hive = std::string(folder) + "/HKEY_CLASSES_ROOT.reg";
+        spoil(hive);
+        const std::string box = "The add-in StudioProbe.AddIn.1 was not loaded: " + hive + problem +
+                                ". Whoever can change that could make the studio run their code.";
+        StudioRun run = Run("expect text #65535 " + box + "\n"
+                            "answer OK\n"
+                            "expect text #2001 The add-in StudioProbe.AddIn.1 could not be loaded: Access is denied. (0x80070005)\n"
+                            "quit\n",
+                            {"--addin", "StudioProbe.AddIn.1"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("is not loaded, though HKEY_CLASSES_ROOT names it: " + hive + problem),
+                  std::string::npos)
+            << run.output;
+        std::ifstream report(m_dir.file("report.txt"));
+        std::string first;
+        EXPECT_FALSE(report && std::getline(report, first)) << "the probe ran: " << first;
+    }
+};
+
+TEST_F(RefusedProbe, WhenItsHiveIsWritableByItsGroup)
+{
+    ExpectRefused([](const std::string& hive) { chmod(hive.c_str(), 0660); }, " is writable by its group (mode 0660)");
+}
+
+TEST_F(RefusedProbe, WhenAnotherUserOwnsItsHive)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the hive to another user takes root, which CI runs as";
+    ExpectRefused([](const std::string& hive) { chown(hive.c_str(), 12345, 12345); },
+                  " is owned by uid 12345, not by you or root");
+}
+
+// --addin asks for the add-in to be loaded at every later start too. A hive that reads but cannot
+// take a change (here: written back, its text would pass the largest hive the registry writes) must
+// not let the studio go on as if it had been recorded.
+TEST_F(StudioProbe, AnAddInThatCannotBeRecordedAsEnabledIsAnError)
+{
+    kodrin::test::ScopedRegistryDir registry;
+    const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
+    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"wide\"=\"" + std::string(17 << 20, '\xE9')
+        + "\"\n\n";
+    WriteFileBytes(hive, text);
+    StudioRun run = Run("quit\n", {"--addin", "StudioProbe.AddIn.1"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("The add-in StudioProbe.AddIn.1 could not be enabled: Not enough quota"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(ReadFileBytes(hive) == text);
 }
 
 } // namespace

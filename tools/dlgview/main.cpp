@@ -164,7 +164,8 @@ int Run(const Options& options)
     if (!OpenDisplay(options.x11))
         return 1;
 
-    HMODULE module = LoadLibraryA(options.module.c_str());
+    // Read as a data file: the templates and the pictures they name, and nothing of the module runs.
+    HMODULE module = LoadLibraryExA(options.module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) {
         std::fprintf(stderr, "dlgview: cannot load %s (error %u)\n", options.module.c_str(),
                      static_cast<unsigned>(GetLastError()));

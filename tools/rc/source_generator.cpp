@@ -1,50 +1,12 @@
 #include "compiler.h"
 
+#include "kodrin_resource_writer.h"
+
 #include <cstdio>
 
 namespace rc {
 
 namespace {
-
-// A C string literal for a resource name; names come from the script, so any byte may appear.
-std::string Quoted(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        } else if (c >= 0x20 && c < 0x7F && c != '?') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\%03o", c);
-            out += buffer;
-        }
-    }
-    return out + "\"";
-}
-
-std::string IdFields(const ResourceId& id)
-{
-    if (id.isNamed())
-        return Quoted(id.name) + ", 0";
-    return "nullptr, " + std::to_string(id.id);
-}
-
-void AppendData(std::string& out, size_t index, const std::vector<uint8_t>& data)
-{
-    out += "alignas(4) static const unsigned char kData" + std::to_string(index) + "[] = {";
-    static const char kHex[] = "0123456789abcdef";
-    for (size_t i = 0; i < data.size(); ++i) {
-        out += i % 16 == 0 ? "\n    " : " ";
-        out += "0x";
-        out.push_back(kHex[data[i] >> 4]);
-        out.push_back(kHex[data[i] & 0xF]);
-        out.push_back(',');
-    }
-    out += "\n};\n";
-}
 
 // The script's own name, without its directory, for the header line.
 std::string BaseName(const std::string& path)
@@ -53,41 +15,44 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+kodrin::ResourceItem ItemOf(const Resource& resource)
+{
+    kodrin::ResourceItem item;
+    item.typeName = resource.type.name;
+    item.typeId = resource.type.id;
+    item.name = resource.name.name;
+    item.nameId = resource.name.id;
+    item.language = resource.language;
+    item.data = resource.data;
+    return item;
+}
+
 } // namespace
 
 std::string GenerateSource(const std::vector<Resource>& resources, const std::string& scriptName)
 {
+    std::vector<kodrin::ResourceItem> items;
+    for (const Resource& resource : resources)
+        items.push_back(ItemOf(resource));
+    std::vector<uint8_t> note = kodrin::ResourceNoteBytes(kodrin::ResourceTableBytes(items));
+
     std::string out;
     out += "// Resources compiled by rc from " + BaseName(scriptName) + ". Do not edit.\n";
+    out += "//\n";
+    out += "// The module's resource table, as the ELF note that kernel32 reads through the program headers of\n";
+    out += "// the loaded module or of its file (kodrin_resources.h). There is no code here: finding the\n";
+    out += "// resources runs nothing.\n";
     out += "#include \"kodrin_resources.h\"\n\n";
-    out += "namespace {\n\n";
-    for (size_t i = 0; i < resources.size(); ++i) {
-        if (!resources[i].data.empty())
-            AppendData(out, i, resources[i].data);
+    out += "KODRIN_RESOURCE_NOTE static const unsigned char kodrin_resource_note[] = {";
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < note.size(); ++i) {
+        out += i % 16 == 0 ? "\n    " : " ";
+        out += "0x";
+        out.push_back(kHex[note[i] >> 4]);
+        out.push_back(kHex[note[i] & 0xF]);
+        out.push_back(',');
     }
-    if (!resources.empty()) {
-        out += "\nstatic const KodrinResourceEntry kEntries[] = {\n";
-        for (size_t i = 0; i < resources.size(); ++i) {
-            const Resource& r = resources[i];
-            char language[16];
-            std::snprintf(language, sizeof language, "0x%04x", r.language);
-            std::string data = r.data.empty()
-                ? "nullptr, 0"
-                : "kData" + std::to_string(i) + ", sizeof(kData" + std::to_string(i) + ")";
-            out += "    {" + IdFields(r.type) + ", " + IdFields(r.name) + ", " + language + ", " + data
-                + "},\n";
-        }
-        out += "};\n";
-    }
-    out += "\nstatic const KodrinResourceTable kTable = {KODRIN_RESOURCE_TABLE_MAGIC, "
-        + std::to_string(resources.size()) + ", " + (resources.empty() ? "nullptr" : "kEntries") + "};\n\n";
-    out += "// Registers the table while the module is loaded.\n";
-    out += "struct Registration {\n";
-    out += "    Registration() { KodrinRegisterResources(&kTable, &kTable); }\n";
-    out += "    ~Registration() { KodrinUnregisterResources(&kTable); }\n";
-    out += "};\n\n";
-    out += "static Registration g_registration;\n\n";
-    out += "} // namespace\n";
+    out += "\n};\n";
     return out;
 }
 

@@ -121,7 +121,8 @@ extern "C" {
 
 // Access is checked as the handle was granted it: a handle without KEY_SET_VALUE cannot set or delete
 // values, one without KEY_CREATE_SUB_KEY cannot create keys below it. A hive whose file or directory
-// the user may not write refuses, at open time, every request for a right that writes. Handles are
+// the user may not write, or that someone else could have written (kodrin_registry.h), refuses, at
+// open time, every request for a right that writes. Handles are
 // valid in every thread; a closed or unknown handle is ERROR_INVALID_HANDLE. A handle whose key was
 // deleted (by this or another process) is ERROR_KEY_DELETED.
 

@@ -9,7 +9,7 @@ namespace kodrin::registry {
 
 namespace {
 
-unsigned char FoldByte(unsigned char c)
+constexpr unsigned char FoldByte(unsigned char c)
 {
     if (c >= 'a' && c <= 'z')
         return c - ('a' - 'A');
@@ -30,15 +30,88 @@ unsigned char FoldByte(unsigned char c)
     }
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i])))
-            return false;
+struct FoldTable {
+    unsigned char folded[256];
+    constexpr FoldTable()
+        : folded()
+    {
+        for (int c = 0; c < 256; ++c)
+            folded[c] = FoldByte(static_cast<unsigned char>(c));
     }
-    return true;
+};
+constexpr FoldTable kFold;
+
+// The order of FoldName(a) against FoldName(b), without making either.
+int CompareFolded(std::string_view a, std::string_view b)
+{
+    size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+        unsigned char x = kFold.folded[static_cast<unsigned char>(a[i])];
+        unsigned char y = kFold.folded[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The first eight folded bytes of a name, packed so that the integers compare as the names do
+// wherever they differ; names that share them are told apart by CompareFolded.
+uint64_t FoldedPrefix(std::string_view name)
+{
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        unsigned char c = i < name.size() ? kFold.folded[static_cast<unsigned char>(name[i])] : 0;
+        prefix = (prefix << 8) | c;
+    }
+    return prefix;
+}
+
+struct NameInOrder {
+    uint64_t prefix;
+    uint32_t index;
+    bool sameAsBefore; // the name folds to the same as the one before it
+};
+
+// The values in folded-name order, alike names in the order given. A radix sort on the prefixes,
+// then comparisons only within runs of equal prefixes: time in proportion to the count for the
+// names hives hold, whatever order they come in, and the names are seldom touched.
+std::vector<NameInOrder> SortedByFoldedName(const std::vector<Value>& values)
+{
+    std::vector<NameInOrder> sorted(values.size()), spare(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        sorted[i] = {FoldedPrefix(values[i].name), static_cast<uint32_t>(i), false};
+    for (int shift = 0; shift < 64; shift += 8) {
+        size_t start[257] = {};
+        for (const NameInOrder& n : sorted)
+            ++start[((n.prefix >> shift) & 0xFF) + 1];
+        if (start[((sorted[0].prefix >> shift) & 0xFF) + 1] == sorted.size())
+            continue; // every name has the same byte here
+        for (int b = 0; b < 256; ++b)
+            start[b + 1] += start[b];
+        for (const NameInOrder& n : sorted)
+            spare[start[(n.prefix >> shift) & 0xFF]++] = n;
+        sorted.swap(spare);
+    }
+    auto name = [&](const NameInOrder& n) -> const std::string& { return values[n.index].name; };
+    for (size_t run = 0; run < sorted.size();) {
+        size_t end = run + 1;
+        while (end < sorted.size() && sorted[end].prefix == sorted[run].prefix)
+            ++end;
+        if (end - run > 1) {
+            auto first = sorted.begin() + static_cast<ptrdiff_t>(run), last = sorted.begin() + static_cast<ptrdiff_t>(end);
+            std::stable_sort(first, last,
+                [&](const NameInOrder& a, const NameInOrder& b) { return CompareFolded(name(a), name(b)) < 0; });
+            for (size_t i = run + 1; i < end; ++i)
+                sorted[i].sameAsBefore = CompareFolded(name(sorted[i - 1]), name(sorted[i])) == 0;
+        }
+        run = end;
+    }
+    return sorted;
+}
+
+bool FoldedBefore(const std::unique_ptr<Key>& key, const std::string& folded)
+{
+    return key->foldedName() < folded;
 }
 
 } // namespace
@@ -47,7 +120,7 @@ std::string FoldName(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded)
-        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+        c = static_cast<char>(kFold.folded[static_cast<unsigned char>(c)]);
     return folded;
 }
 
@@ -87,14 +160,24 @@ Key::Key(std::string name)
 {
 }
 
+Key::Key(const Key& other)
+    : m_name(other.m_name)
+    , m_folded(other.m_folded)
+    , m_values(other.m_values)
+    , m_valueOrder(other.m_valueOrder)
+{
+    m_subkeys.reserve(other.m_subkeys.size());
+    for (const std::unique_ptr<Key>& sub : other.m_subkeys)
+        m_subkeys.push_back(std::make_unique<Key>(*sub));
+}
+
 const Key* Key::FindSubkey(std::string_view name) const
 {
     std::string folded = FoldName(name);
-    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded,
-        [](const Key& key, const std::string& f) { return key.m_folded < f; });
-    if (it == m_subkeys.end() || it->m_folded != folded)
+    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded, FoldedBefore);
+    if (it == m_subkeys.end() || (*it)->m_folded != folded)
         return nullptr;
-    return &*it;
+    return it->get();
 }
 
 Key* Key::FindSubkey(std::string_view name)
@@ -105,30 +188,36 @@ Key* Key::FindSubkey(std::string_view name)
 Key& Key::SubkeyForWrite(std::string_view name, bool& created)
 {
     std::string folded = FoldName(name);
-    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded,
-        [](const Key& key, const std::string& f) { return key.m_folded < f; });
-    created = it == m_subkeys.end() || it->m_folded != folded;
+    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded, FoldedBefore);
+    created = it == m_subkeys.end() || (*it)->m_folded != folded;
     if (created)
-        it = m_subkeys.insert(it, Key(std::string(name)));
-    return *it;
+        it = m_subkeys.insert(it, std::make_unique<Key>(std::string(name)));
+    return **it;
 }
 
 bool Key::RemoveSubkey(std::string_view name)
 {
-    const Key* key = FindSubkey(name);
-    if (!key)
+    std::string folded = FoldName(name);
+    auto it = std::lower_bound(m_subkeys.begin(), m_subkeys.end(), folded, FoldedBefore);
+    if (it == m_subkeys.end() || (*it)->m_folded != folded)
         return false;
-    m_subkeys.erase(m_subkeys.begin() + (key - m_subkeys.data()));
+    m_subkeys.erase(it);
     return true;
+}
+
+size_t Key::ValueSlot(std::string_view name) const
+{
+    auto it = std::lower_bound(m_valueOrder.begin(), m_valueOrder.end(), name,
+        [this](uint32_t index, std::string_view n) { return CompareFolded(m_values[index].name, n) < 0; });
+    return static_cast<size_t>(it - m_valueOrder.begin());
 }
 
 const Value* Key::FindValue(std::string_view name) const
 {
-    for (const Value& value : m_values) {
-        if (SameName(value.name, name))
-            return &value;
-    }
-    return nullptr;
+    size_t slot = ValueSlot(name);
+    if (slot == m_valueOrder.size() || CompareFolded(m_values[m_valueOrder[slot]].name, name) != 0)
+        return nullptr;
+    return &m_values[m_valueOrder[slot]];
 }
 
 bool Key::SetValue(std::string_view name, DWORD type, std::string data)
@@ -140,17 +229,92 @@ bool Key::SetValue(std::string_view name, DWORD type, std::string data)
         existing->data = std::move(data);
         return true;
     }
+    size_t slot = ValueSlot(name);
     m_values.push_back(Value {std::string(name), type, std::move(data)});
+    m_valueOrder.insert(m_valueOrder.begin() + static_cast<ptrdiff_t>(slot), static_cast<uint32_t>(m_values.size() - 1));
     return true;
 }
 
 bool Key::RemoveValue(std::string_view name)
 {
-    const Value* value = FindValue(name);
-    if (!value)
+    size_t slot = ValueSlot(name);
+    if (slot == m_valueOrder.size() || CompareFolded(m_values[m_valueOrder[slot]].name, name) != 0)
         return false;
-    m_values.erase(m_values.begin() + (value - m_values.data()));
+    uint32_t removed = m_valueOrder[slot];
+    m_values.erase(m_values.begin() + removed);
+    m_valueOrder.erase(m_valueOrder.begin() + static_cast<ptrdiff_t>(slot));
+    for (uint32_t& index : m_valueOrder) {
+        if (index > removed)
+            --index;
+    }
     return true;
+}
+
+Key& Key::AddLoadedSubkey(std::string name)
+{
+    m_subkeys.push_back(std::make_unique<Key>(std::move(name)));
+    return *m_subkeys.back();
+}
+
+void Key::AddLoadedValue(Value value)
+{
+    m_values.push_back(std::move(value));
+}
+
+void Key::FinishLoading()
+{
+    for (const std::unique_ptr<Key>& sub : m_subkeys)
+        sub->FinishLoading();
+    auto byName = [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) { return a->m_folded < b->m_folded; };
+    if (!std::is_sorted(m_subkeys.begin(), m_subkeys.end(), byName))
+        std::sort(m_subkeys.begin(), m_subkeys.end(), byName);
+    MergeLoadedValues();
+}
+
+void Key::MergeLoadedValues()
+{
+    m_valueOrder.clear();
+    if (m_values.empty())
+        return;
+    std::vector<NameInOrder> sorted = SortedByFoldedName(m_values);
+    // Of values named alike, the first listed leads its run and takes the last one's data.
+    std::vector<bool> repeated;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        if (!sorted[i].sameAsBefore)
+            continue;
+        if (repeated.empty())
+            repeated.resize(m_values.size());
+        size_t lead = i - 1;
+        while (sorted[lead].sameAsBefore)
+            --lead;
+        Value& first = m_values[sorted[lead].index];
+        Value& later = m_values[sorted[i].index];
+        first.type = later.type;
+        first.data = std::move(later.data);
+        repeated[sorted[i].index] = true;
+    }
+    m_valueOrder.reserve(sorted.size());
+    for (const NameInOrder& n : sorted) {
+        if (!n.sameAsBefore)
+            m_valueOrder.push_back(n.index);
+    }
+    if (repeated.empty())
+        return;
+
+    // Drop the repeats, keeping the order of the others, and renumber the index to match.
+    std::vector<uint32_t> renumbered(m_values.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if (repeated[i])
+            continue;
+        renumbered[i] = static_cast<uint32_t>(kept);
+        if (kept != i)
+            m_values[kept] = std::move(m_values[i]);
+        ++kept;
+    }
+    m_values.resize(kept);
+    for (uint32_t& index : m_valueOrder)
+        index = renumbered[index];
 }
 
 const Key* Key::Find(const KeyPath& path) const

@@ -3,6 +3,9 @@
 
 #include "windef.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,15 +34,24 @@ struct Value {
     std::string data;
 };
 
+// A key and what is below it. Subkeys are kept sorted by folded name and values carry an index
+// sorted the same way, so that every lookup is a binary search. A hive being read appends what
+// it finds unsorted and sorts once at the end (FinishLoading), so that reading costs time in
+// proportion to the text, whatever order the text lists things in.
 class Key {
 public:
     explicit Key(std::string name);
+    Key(const Key& other);
+    Key(Key&&) = default;
+    Key& operator=(const Key&) = delete;
+    Key& operator=(Key&&) = default;
 
     const std::string& name() const { return m_name; }
     const std::string& foldedName() const { return m_folded; }
 
-    // Subkeys, kept in folded-name order, which is the order they enumerate in.
-    const std::vector<Key>& subkeys() const { return m_subkeys; }
+    // Subkeys, in folded-name order, which is the order they enumerate in.
+    size_t subkeyCount() const { return m_subkeys.size(); }
+    const Key& subkey(size_t index) const { return *m_subkeys[index]; }
     const Key* FindSubkey(std::string_view name) const;
     Key* FindSubkey(std::string_view name);
     // The subkey of that name, made when missing; created says which.
@@ -57,11 +69,31 @@ public:
     const Key* Find(const KeyPath& path) const;
     Key* Find(const KeyPath& path);
 
+    // For a reader building the tree: a new subkey, whose name the caller knows to be new here, and
+    // a value that may repeat an earlier one, both unsorted until FinishLoading. The subkey's
+    // address stays valid while the tree lives.
+    Key& AddLoadedSubkey(std::string name);
+    void AddLoadedValue(Value value);
+    // Room for more values to come; growing at least twofold, so that many small sections of one
+    // key do not copy its values again at each.
+    void ReserveLoadedValues(size_t more)
+    {
+        if (m_values.capacity() - m_values.size() < more)
+            m_values.reserve(std::max(m_values.size() + more, m_values.capacity() * 2));
+    }
+    // Sorts every key below and including this one; of values named alike, the first keeps its
+    // place and spelling and takes the last one's type and data.
+    void FinishLoading();
+
 private:
+    size_t ValueSlot(std::string_view name) const; // in m_valueOrder, where name is or would go
+    void MergeLoadedValues();
+
     std::string m_name;
     std::string m_folded;
-    std::vector<Key> m_subkeys;
+    std::vector<std::unique_ptr<Key>> m_subkeys;
     std::vector<Value> m_values;
+    std::vector<uint32_t> m_valueOrder; // indexes of m_values, by folded name
 };
 
 } // namespace kodrin::registry

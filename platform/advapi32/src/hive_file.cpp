@@ -2,8 +2,10 @@
 
 #include "hive_text.h"
 #include "host_errors.h"
+#include "trust.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +144,38 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string ParentOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a write replaces: the hive itself, or the end of its chain of symbolic links (a hive
+// kept with the user's dotfiles), which need not exist yet. The write then goes beside that file and
+// renames over it, so that the links stay links. 0, or why the chain cannot be followed.
+int WriteTarget(const std::string& path, std::string& target)
+{
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode))
+            return 0;
+        char text[PATH_MAX];
+        ssize_t n = readlink(target.c_str(), text, sizeof text);
+        if (n < 0)
+            return errno;
+        if (static_cast<size_t>(n) >= sizeof text || n == 0)
+            return ENAMETOOLONG;
+        std::string next(text, static_cast<size_t>(n));
+        target = next.front() == '/' ? next : ParentOf(target) + "/" + next;
+    }
+    return ELOOP;
+}
+
 std::string Timestamp()
 {
     time_t now = time(nullptr);
@@ -179,8 +213,10 @@ std::shared_ptr<HiveFile> HiveFile::ForRoot(const std::string& rootName)
     std::string directory = RegistryDirectory();
     std::lock_guard lock(mutex);
     std::shared_ptr<HiveFile>& hive = hives[directory + "/" + rootName];
-    if (!hive)
+    if (!hive) {
         hive = std::make_shared<HiveFile>(directory, rootName);
+        WarnIfFolderUntrusted(directory);
+    }
     return hive;
 }
 
@@ -226,16 +262,33 @@ bool HiveFile::PermitsWriting() const
 {
     if (!DirectoryWritable())
         return false;
+    // Rewritten, a hive that someone else could have written would pass for the user's own, and
+    // what they put in it (a module to load) with it.
+    if (std::string problem = HiveTrustProblem(m_path); !problem.empty()) {
+        WarnOnce(problem + "; " + m_rootName + " refuses changes until it is the user's alone");
+        return false;
+    }
+    std::string target;
+    if (WriteTarget(m_path, target) != 0)
+        return false;
     struct stat st;
-    if (stat(m_path.c_str(), &st) == 0)
-        return Permits(m_path, st, W_OK, 0222);
+    if (target != m_path) {
+        // The write goes into the folder of the file the link names.
+        std::string folder = ParentOf(target);
+        if (stat(folder.c_str(), &st) != 0 || !Permits(folder, st, W_OK, 0222))
+            return false;
+    }
+    if (stat(target.c_str(), &st) == 0)
+        return Permits(target, st, W_OK, 0222);
     return errno == ENOENT;
 }
 
 HiveFile::LoadResult HiveFile::Load()
 {
     LoadResult result;
-    int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO put in the hive's place would hold the open until someone writes to
+    // it; with it, the open returns and fstat tells what the file is before anything reads it.
+    int fd = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         if (err == ENOENT || err == ENOTDIR) {
@@ -421,8 +474,12 @@ DWORD HiveFile::EnsureDirectory() const
 
 DWORD HiveFile::WriteWhole(const std::string& text) const
 {
-    unlink(m_tempPath.c_str()); // left by a writer that died; only lock holders write it
-    int fd = open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::string target;
+    if (int err = WriteTarget(m_path, target))
+        return RegistryErrorFromErrno(err);
+    const std::string temp = target == m_path ? m_tempPath : target + ".tmp";
+    unlink(temp.c_str()); // left by a writer that died; only lock holders write it
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return RegistryErrorFromErrno(errno);
     bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
@@ -431,15 +488,15 @@ DWORD HiveFile::WriteWhole(const std::string& text) const
         ok = false;
         err = errno;
     }
-    if (ok && rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
-        unlink(m_tempPath.c_str());
+        unlink(temp.c_str());
         return RegistryErrorFromErrno(err);
     }
-    SyncDirectory(m_directory);
+    SyncDirectory(ParentOf(target));
     return ERROR_SUCCESS;
 }
 

@@ -1,7 +1,9 @@
 // One root key's hive file: reading it when it changed, and writing every change whole.
 //
 // A write takes an exclusive flock on "<hive>.lock", re-reads the hive, applies its one change,
-// writes "<hive>.tmp", fsyncs it, renames it over the hive and fsyncs the directory. Readers take no
+// writes "<hive>.tmp", fsyncs it, renames it over the hive and fsyncs the directory; a hive that is a
+// symbolic link is written the same way beside the file the link names, so the link stays. A change
+// that would make the hive larger than any hive is read back fails. Readers take no
 // lock: the rename lets them see the old hive or the new one, never a part. A hive that cannot be
 // parsed or read is moved aside to "<hive>.corrupt-<time>" (with a message on stderr) and the root
 // starts empty; it is never overwritten.
@@ -37,13 +39,15 @@ public:
     static std::shared_ptr<HiveFile> ForRoot(const std::string& rootName);
 
     const std::string& path() const { return m_path; }
+    const std::string& directory() const { return m_directory; }
 
     // The newest tree on disk, parsed again only when the file changed.
     DWORD Read(Snapshot& out);
 
     // Whether this hive may be changed: its file and directory are writable by the user (a process
-    // that bypasses permissions still honours the write bits), and it is not a broken hive that
-    // could not be moved aside.
+    // that bypasses permissions still honours the write bits), it is not a broken hive that could
+    // not be moved aside, and no one else could have written it (written back, it would pass for
+    // the user's own).
     bool Writable();
 
     // Applies one change to the newest tree under the lock. The change sets changed when it altered

@@ -2,7 +2,9 @@
 
 #include "winreg.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace kodrin::registry {
 
@@ -97,8 +99,8 @@ void AppendKey(std::string& out, const std::string& path, const Key& key)
     for (const Value& value : key.values())
         AppendValue(out, value);
     out += '\n';
-    for (const Key& sub : key.subkeys())
-        AppendKey(out, path + '\\' + sub.name(), sub);
+    for (size_t i = 0; i < key.subkeyCount(); ++i)
+        AppendKey(out, path + '\\' + key.subkey(i).name(), key.subkey(i));
 }
 
 int HexDigit(char c)
@@ -174,6 +176,7 @@ private:
         }
         if (m_truncated)
             return Fail("the file ends inside a line");
+        m_root.FinishLoading();
         return true;
     }
 
@@ -194,11 +197,18 @@ private:
                 return Fail("the key is nested too deeply");
         }
         Key* key = &m_root;
-        for (const std::string& part : parts) {
-            bool created;
-            key = &key->SubkeyForWrite(part, created);
+        for (std::string& part : parts) {
+            Key*& child = m_loaded[LoadedKey {key, FoldName(part)}];
+            if (!child)
+                child = &key->AddLoadedSubkey(std::move(part));
+            key = child;
         }
         m_current = key;
+        // Room for as many values as the section has lines, so that a key of a million values is
+        // not copied over and over as it grows.
+        size_t end = m_text.find("\n[", m_pos);
+        end = end == std::string_view::npos ? m_text.size() : end;
+        key->ReserveLoadedValues(static_cast<size_t>(std::count(m_text.begin() + m_pos, m_text.begin() + end, '\n')));
         return true;
     }
 
@@ -255,7 +265,7 @@ private:
         std::string bytes;
         if (!ParseData(data, type, bytes))
             return false;
-        m_current->SetValue(name, type, std::move(bytes));
+        m_current->AddLoadedValue(Value {std::move(name), type, std::move(bytes)});
         return true;
     }
 
@@ -340,9 +350,23 @@ private:
         }
     }
 
+    // The keys read so far, by parent and folded name: the tree is sorted only once it is whole.
+    struct LoadedKey {
+        const Key* parent;
+        std::string folded;
+        bool operator==(const LoadedKey&) const = default;
+    };
+    struct LoadedKeyHash {
+        size_t operator()(const LoadedKey& key) const
+        {
+            return std::hash<std::string>()(key.folded) ^ (std::hash<const Key*>()(key.parent) * 31);
+        }
+    };
+
     std::string_view m_text;
     Key& m_root;
     Key* m_current = nullptr;
+    std::unordered_map<LoadedKey, Key*, LoadedKeyHash> m_loaded;
     size_t m_pos = 0;
     int m_lineNumber = 0;
     bool m_truncated = false;

@@ -21,7 +21,8 @@ std::string FormatHive(const Key& root);
 
 // Parses a whole hive of the root named rootName into root (which starts empty). Anything that is
 // not what FormatHive writes, or the REGEDIT4 forms it is built from, is refused: on failure the
-// result is false and error says where and what.
+// result is false, error says where and what, and root is to be thrown away. Time and memory are
+// in proportion to the text.
 bool ParseHive(std::string_view text, Key& root, std::string& error);
 
 } // namespace kodrin::registry

@@ -221,7 +221,7 @@ WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
         const Key* target = parent ? parent->FindSubkey(path.back()) : nullptr;
         if (!target)
             return ERROR_FILE_NOT_FOUND;
-        if (!target->subkeys().empty())
+        if (target->subkeyCount() != 0)
             return ERROR_ACCESS_DENIED;
         parent->RemoveSubkey(path.back());
         changed = true;
@@ -371,9 +371,9 @@ WINEXPORT LONG WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDW
     const Key* key;
     if (DWORD error = ReadKey(*open, snapshot, key))
         return error;
-    if (dwIndex >= key->subkeys().size())
+    if (dwIndex >= key->subkeyCount())
         return ERROR_NO_MORE_ITEMS;
-    const std::string& name = key->subkeys()[dwIndex].name();
+    const std::string& name = key->subkey(dwIndex).name();
     if (name.size() >= *lpcchName || (lpClass && *lpcchClass == 0))
         return ERROR_MORE_DATA;
     memcpy(lpName, name.c_str(), name.size() + 1);
@@ -441,14 +441,14 @@ WINEXPORT LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchCl
     if (lpcchClass)
         *lpcchClass = 0;
     size_t maxSubKey = 0, maxValueName = 0, maxValue = 0;
-    for (const Key& sub : key->subkeys())
-        maxSubKey = std::max(maxSubKey, sub.name().size());
+    for (size_t i = 0; i < key->subkeyCount(); ++i)
+        maxSubKey = std::max(maxSubKey, key->subkey(i).name().size());
     for (const Value& value : key->values()) {
         maxValueName = std::max(maxValueName, value.name.size());
         maxValue = std::max(maxValue, value.data.size());
     }
     if (lpcSubKeys)
-        *lpcSubKeys = static_cast<DWORD>(key->subkeys().size());
+        *lpcSubKeys = static_cast<DWORD>(key->subkeyCount());
     if (lpcbMaxSubKeyLen)
         *lpcbMaxSubKeyLen = static_cast<DWORD>(maxSubKey);
     if (lpcbMaxClassLen)

@@ -325,6 +325,103 @@ TEST_F(HiveFiles, UnreadableHivesAreSetAsideToo)
     }
 }
 
+std::string LinkText(const std::string& path)
+{
+    char text[4096];
+    ssize_t n = readlink(path.c_str(), text, sizeof text);
+    return n < 0 ? std::string() : std::string(text, static_cast<size_t>(n));
+}
+
+// A hive kept elsewhere (a folder of dotfiles under version control) and linked into the registry
+// folder: writes go to the file the link names, which is replaced whole, and the link stays.
+TEST_F(HiveFiles, AHiveThatIsALinkIsWrittenThroughToWhatItNames)
+{
+    TempDir elsewhere;
+    const std::string dotfiles = elsewhere.path() + "/dotfiles";
+    ASSERT_EQ(mkdir(dotfiles.c_str(), 0700), 0);
+    const std::string target = dotfiles + "/HKEY_CURRENT_USER.reg";
+    struct Case {
+        const char* what;
+        std::string link;       // what the hive's link says
+        bool targetExists;
+        std::string second;     // a further link the first names, or nothing
+    };
+    const Case cases[] = {
+        {"an absolute link", target, true, ""},
+        {"a relative link", "../" + elsewhere.path().substr(elsewhere.path().rfind('/') + 1) + "/dotfiles/HKEY_CURRENT_USER.reg",
+            true, ""},
+        {"a link to a file not made yet", target, false, ""},
+        {"a link to a link", dotfiles + "/current.reg", true, "HKEY_CURRENT_USER.reg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(Hive().c_str());
+        unlink(target.c_str());
+        unlink((dotfiles + "/current.reg").c_str());
+        if (c.targetExists)
+            WriteFileBytes(target, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"old\"=dword:00000001\n\n");
+        if (!c.second.empty()) {
+            ASSERT_EQ(symlink(c.second.c_str(), (dotfiles + "/current.reg").c_str()), 0);
+        }
+        const std::string& link = c.link; // a relative one is taken from the registry folder
+        ASSERT_EQ(symlink(link.c_str(), Hive().c_str()), 0);
+
+        int status = RunInChild([&] {
+            if (c.targetExists && QueryValue(HKEY_CURRENT_USER, "Software", "old").status != ERROR_SUCCESS)
+                return 1;
+            if (SetValue(HKEY_CURRENT_USER, "Software", "new", REG_DWORD, std::string(4, '\2')) != ERROR_SUCCESS)
+                return 2;
+            return SetValue(HKEY_CURRENT_USER, "Software", "newer", REG_DWORD, std::string(4, '\3'));
+        });
+        EXPECT_EQ(status, 0);
+        struct stat st;
+        ASSERT_EQ(lstat(Hive().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(LinkText(Hive()), link);
+        if (!c.second.empty()) {
+            ASSERT_EQ(lstat((dotfiles + "/current.reg").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+        std::string written = ReadFileBytes(target);
+        EXPECT_NE(written.find("\"new\"=dword:02020202\n\"newer\"=dword:03030303\n"), std::string::npos) << written;
+        EXPECT_EQ(written.find("\"old\"") != std::string::npos, c.targetExists) << written;
+        EXPECT_EQ(ModeOf(target), 0600u);
+        // Nothing is left beside either end of the link but the files themselves and the lock.
+        EXPECT_EQ(ListDirectory(m_registry.path()),
+            (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+        std::vector<std::string> beside = ListDirectory(dotfiles);
+        std::erase(beside, "current.reg");
+        EXPECT_EQ(beside, std::vector<std::string> {"HKEY_CURRENT_USER.reg"});
+    }
+}
+
+// Opening a FIFO for reading waits for a writer that never comes: a program would hang at start,
+// saying nothing. It is refused before anything reads it, like any hive that is not a file.
+TEST_F(HiveFiles, AFifoInPlaceOfAHiveIsSetAsideWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(mkfifo(Hive().c_str(), 0600), 0);
+    std::string message;
+    int status = RunInChild(
+        [] {
+            alarm(10); // a hang ends the child with SIGALRM instead of the whole test run
+            if (Exists(HKEY_CURRENT_USER, "Software") || SubkeyCount(HKEY_CURRENT_USER) != 0)
+                return 1;
+            return SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')) == ERROR_SUCCESS
+                ? 0
+                : 2;
+        },
+        &message);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(message.find(Hive()), std::string::npos) << message;
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    std::vector<std::string> copies = CorruptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    struct stat st;
+    ASSERT_EQ(lstat((m_registry.path() + "/" + copies[0]).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "x").bytes, std::string(4, '\1'));
+}
+
 // A process that read the hive while it was good, and writes after something else damaged it:
 // the damaged file is reported and kept aside, and what the process remembers does not silently
 // take its place.

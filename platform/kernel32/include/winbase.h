@@ -216,6 +216,20 @@ typedef BOOL(WINAPI* PDLLMAIN)(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
 
 HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName);
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+
+// Flags of LoadLibraryEx. A data-file load reads the module's resources from its file and runs
+// nothing of it: FindResource, LoadResource, SizeofResource, LoadString and the resource loaders of
+// user32 and gdi32 work on the handle, GetProcAddress and GetModuleFileName do not, and the handle
+// has its lowest bit set. LOAD_WITH_ALTERED_SEARCH_PATH is accepted and changes nothing; the other
+// flags are refused with ERROR_INVALID_PARAMETER, as is a file handle. A file that is not a 64-bit
+// ELF module, or whose headers or resource tables run past what it holds, is ERROR_BAD_EXE_FORMAT.
+#define DONT_RESOLVE_DLL_REFERENCES 0x00000001
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
+#define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040
+#define LDR_IS_DATAFILE(handle) (((ULONG_PTR)(handle)) & (ULONG_PTR)1)
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // A name without a folder matches a mapped module's file name without regard to case, with or without
 // the extension; modules linked to the program are found too.
@@ -319,6 +333,7 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 #define GetTempPath GetTempPathA
 #define CreateFile CreateFileA
 #define LoadLibrary LoadLibraryA
+#define LoadLibraryEx LoadLibraryExA
 #define GetModuleHandle GetModuleHandleA
 #define GetModuleHandleEx GetModuleHandleExA
 #define GetModuleFileName GetModuleFileNameA

@@ -5,7 +5,9 @@
 // table and its DllMain is never called, as a statically linked DLL's attach has long happened by
 // the time anyone calls LoadLibrary on Windows. A module that LoadLibraryA maps is attached through
 // its DllMain and leaves the table, detached and unmapped, with its last FreeLibrary; one still
-// attached when the process exits is detached then, before its own static objects go.
+// attached when the process exits is detached then, before its own static objects go. A module that
+// LoadLibraryExA opens as a data file is never mapped: the table keeps the notes read from its file,
+// for its resources, under a handle whose lowest bit is set, as Windows marks such handles.
 #include "kodrin_host.h"
 #include "modules.h"
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@ constexpr DWORD kExecutableToken = 0x00400000;
 constexpr DWORD kFirstLibraryToken = 0x10000000;
 constexpr DWORD kTokenStep = 0x10000;
 constexpr DWORD kLastLibraryToken = 0x7FFF0000;
+constexpr DWORD kDataFileBit = 1;
 
 struct Module {
     DWORD token = 0;
@@ -40,6 +44,7 @@ struct Module {
     bool resident = false;
     bool attached = false;
     unsigned attachOrder = 0;
+    std::shared_ptr<const kodrin::ModuleNotes> dataFile; // the notes of a module opened as data
 };
 
 struct ModuleTable {
@@ -208,7 +213,7 @@ Module* AddModule(ModuleTable& table, Module module)
         SetLastError(ERROR_TOO_MANY_MODULES);
         return nullptr;
     }
-    module.token = table.nextToken;
+    module.token = table.nextToken | (module.dataFile ? kDataFileBit : 0);
     table.nextToken += kTokenStep;
     return &table.modules.emplace(module.token, std::move(module)).first->second;
 }
@@ -378,6 +383,32 @@ HMODULE Load(const std::string& path)
     return AsHandle(token);
 }
 
+// Opens a module's file as data: its notes are read and kept, nothing is mapped or run.
+HMODULE LoadDataFile(const std::string& path)
+{
+    auto notes = std::make_shared<kodrin::ModuleNotes>();
+    if (DWORD error = kodrin::ReadModuleNotes(path, *notes)) {
+        RecordLoadError("cannot read " + path + " as a module file");
+        SetLastError(error);
+        return nullptr;
+    }
+    Module module;
+    module.path = path;
+    module.loadCount = 1;
+    module.dataFile = std::move(notes);
+    ModuleTable& table = Table();
+    std::lock_guard lock(table.mutex);
+    Module* added = AddModule(table, std::move(module));
+    return added ? AsHandle(added->token) : nullptr;
+}
+
+// A module whose code may be reached: not one opened as data.
+Module* MappedFromHandle(ModuleTable& table, HMODULE handle)
+{
+    Module* module = FromHandle(table, handle);
+    return module && !module->dataFile ? module : nullptr;
+}
+
 // The table's module for a mapped object, made on first use.
 Module* Adopt(ModuleTable& table, const MappedObject& object)
 {
@@ -411,7 +442,7 @@ std::string LastLoadError()
     return t_loadError;
 }
 
-bool ModuleLoadBase(HMODULE module, const void*& base)
+bool ModuleResources(HMODULE module, ModuleResourceSource& source)
 {
     ModuleTable& table = Table();
     std::lock_guard lock(table.mutex);
@@ -420,7 +451,8 @@ bool ModuleLoadBase(HMODULE module, const void*& base)
         SetLastError(ERROR_MOD_NOT_FOUND);
         return false;
     }
-    base = found->base;
+    source.base = found->dataFile ? nullptr : found->base;
+    source.notes = found->dataFile;
     return true;
 }
 
@@ -441,6 +473,32 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName)
     return Load(path);
 }
 
+HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags)
+{
+    constexpr DWORD kDataFileFlags
+        = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+    // The search order is ours whatever is asked. Not resolving references cannot be had: mapping
+    // a module runs its initialisers.
+    if (hFile || (dwFlags & ~(kDataFileFlags | LOAD_WITH_ALTERED_SEARCH_PATH))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(dwFlags & kDataFileFlags))
+        return LoadLibraryA(lpLibFileName);
+    t_loadError.clear();
+    if (!lpLibFileName || !*lpLibFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string path = LibraryPath(lpLibFileName);
+    if (path.find('/') == std::string::npos) {
+        // Found neither beside the program nor in its lib folder; the host's search is dlopen's own.
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return LoadDataFile(path);
+}
+
 BOOL WINAPI FreeLibrary(HMODULE hLibModule)
 {
     ModuleTable& table = Table();
@@ -453,6 +511,10 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule)
     }
     if (module->loadCount == 0 || --module->loadCount > 0 || module->resident)
         return TRUE;
+    if (module->dataFile) {
+        table.modules.erase(token);
+        return TRUE;
+    }
     if (module->attached) {
         module->attached = false;
         CallDllMain(token, DLL_PROCESS_DETACH);
@@ -471,7 +533,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
     ModuleTable& table = Table();
     std::lock_guard lock(table.mutex);
-    Module* module = FromHandle(table, hModule);
+    Module* module = MappedFromHandle(table, hModule);
     if (!module) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -567,7 +629,8 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
     {
         ModuleTable& table = Table();
         std::lock_guard lock(table.mutex);
-        Module* module = FromHandle(table, hModule);
+        // A data file is not a module of the process, as on Windows.
+        Module* module = MappedFromHandle(table, hModule);
         if (!module) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return 0;

@@ -1,11 +1,15 @@
-// Resources: the tables that tools/rc compiles into modules, found through the module's handle.
+// Resources: the tables of kodrin_resource_format.h, found through the module's handle.
 //
-// A table registers itself from a constructor while dlopen is still mapping its module, before
-// LoadLibraryA has made a handle for it, so tables are keyed by the module's load base, which both
-// sides can name.
+// A mapped module's tables are the notes of its loaded image, found through the program headers
+// that dl_iterate_phdr reports, plus any table registered at run time for its load base; a data
+// file's are the notes its load read from the file. Nothing is cached: each call looks again, so a
+// module unloaded and another mapped at the same address can never be confused. An HRSRC is the
+// address of the resource's record in its table, and is honoured only when it is one of the
+// module's records.
 #include "kodrin_host.h"
 #include "kodrin_resources.h"
 #include "modules.h"
+#include "resource_table.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,12 +18,19 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 namespace {
 
+struct TableBytes {
+    const uint8_t* data;
+    size_t size;
+};
+
 struct Registration {
     const void* base;
-    const KodrinResourceTable* table;
+    TableBytes table;
 };
 
 struct Registry {
@@ -27,10 +38,75 @@ struct Registry {
     std::vector<Registration> tables;
 };
 
-Registry& Resources()
+Registry& Registered()
 {
     static auto* registry = new Registry; // never destroyed: tables unregister during exit
     return *registry;
+}
+
+const void* LoadBaseOf(const void* address)
+{
+    Dl_info info;
+    if (!address || !dladdr(address, &info))
+        return nullptr;
+    return info.dli_fbase;
+}
+
+// The in-memory notes of the mapped object whose load base is `base`: the start of its lowest
+// loadable page, which is what dladdr reports as dli_fbase.
+struct LoadedNotes {
+    const void* base;
+    std::vector<std::pair<TableBytes, size_t>> segments; // bytes and alignment
+};
+
+int CollectLoadedNotes(dl_phdr_info* info, size_t, void* data)
+{
+    auto* wanted = static_cast<LoadedNotes*>(data);
+    const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
+    ElfW(Addr) lowest = ~ElfW(Addr)(0);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < lowest)
+            lowest = info->dlpi_phdr[i].p_vaddr;
+    }
+    if (lowest == ~ElfW(Addr)(0) || reinterpret_cast<const void*>(info->dlpi_addr + (lowest & ~(page - 1))) != wanted->base)
+        return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_NOTE || segment.p_memsz == 0)
+            continue;
+        TableBytes bytes {reinterpret_cast<const uint8_t*>(info->dlpi_addr + segment.p_vaddr), segment.p_memsz};
+        wanted->segments.push_back({bytes, segment.p_align});
+    }
+    return 1;
+}
+
+// Every table the module has, checked, in the order they are searched.
+bool TablesOf(HMODULE module, std::vector<TableBytes>& tables, kodrin::ModuleResourceSource& source)
+{
+    if (!kodrin::ModuleResources(module, source))
+        return false;
+    auto addNotes = [&](const uint8_t* notes, size_t size, size_t alignment) {
+        kodrin::ForEachResourceNote(notes, size, alignment, [&](const uint8_t* table, size_t bytes) {
+            if (kodrin::IsResourceTable(table, bytes))
+                tables.push_back({table, bytes});
+        });
+    };
+    if (source.notes) {
+        for (const kodrin::ModuleNotes::Segment& segment : source.notes->segments)
+            addNotes(segment.bytes.data(), segment.bytes.size(), segment.alignment);
+        return true;
+    }
+    LoadedNotes loaded {source.base, {}};
+    dl_iterate_phdr(CollectLoadedNotes, &loaded);
+    for (const auto& [bytes, alignment] : loaded.segments)
+        addNotes(bytes.data, bytes.size, alignment);
+    Registry& registry = Registered();
+    std::lock_guard lock(registry.mutex);
+    for (const Registration& r : registry.tables) {
+        if (r.base == source.base)
+            tables.push_back(r.table);
+    }
+    return true;
 }
 
 // A type or a name as the caller gave it: an integer id, or a string.
@@ -62,7 +138,7 @@ ResourceKey KeyOf(LPCSTR given)
     return key;
 }
 
-bool Matches(const ResourceKey& key, LPCSTR entryName, WORD entryId)
+bool Matches(const ResourceKey& key, const char* entryName, WORD entryId)
 {
     if (key.isId)
         return !entryName && entryId == key.id;
@@ -82,70 +158,74 @@ HRSRC Fail(DWORD error)
     return nullptr;
 }
 
+HRSRC AsHandle(const void* record)
+{
+    return reinterpret_cast<HRSRC>(const_cast<void*>(record));
+}
+
 // exactLanguage: only that language. Otherwise a neutral one, then US English, then any.
 HRSRC Find(HMODULE module, LPCSTR type, LPCSTR name, bool exactLanguage, WORD language)
 {
     if (!type || !name)
         return Fail(ERROR_INVALID_PARAMETER);
-    const void* base = nullptr;
-    if (!kodrin::ModuleLoadBase(module, base))
+    std::vector<TableBytes> tables;
+    kodrin::ModuleResourceSource source;
+    if (!TablesOf(module, tables, source))
         return nullptr;
     ResourceKey typeKey = KeyOf(type);
     ResourceKey nameKey = KeyOf(name);
 
-    Registry& registry = Resources();
-    std::lock_guard lock(registry.mutex);
-    bool anyTable = false, anyType = false, anyName = false;
-    const KodrinResourceEntry* neutral = nullptr;
-    const KodrinResourceEntry* english = nullptr;
-    const KodrinResourceEntry* first = nullptr;
-    for (const Registration& r : registry.tables) {
-        if (r.base != base)
-            continue;
-        anyTable = true;
-        for (DWORD i = 0; i < r.table->count; ++i) {
-            const KodrinResourceEntry& e = r.table->entries[i];
+    bool anyType = false, anyName = false;
+    const void* exact = nullptr;
+    const void* neutral = nullptr;
+    const void* english = nullptr;
+    const void* first = nullptr;
+    for (const TableBytes& table : tables) {
+        kodrin::ForEachResourceEntry(table.data, [&](const kodrin::ResourceEntry& e) {
             if (!Matches(typeKey, e.typeName, e.typeId))
-                continue;
+                return true;
             anyType = true;
             if (!Matches(nameKey, e.name, e.nameId))
-                continue;
+                return true;
             anyName = true;
             if (exactLanguage) {
                 if (e.language == language)
-                    return reinterpret_cast<HRSRC>(const_cast<KodrinResourceEntry*>(&e));
-                continue;
+                    exact = e.record;
+                return !exact;
             }
             if (!neutral && PreferredLanguage(e.language))
-                neutral = &e;
+                neutral = e.record;
             if (!english && e.language == kUsEnglish)
-                english = &e;
+                english = e.record;
             if (!first)
-                first = &e;
-        }
+                first = e.record;
+            return true;
+        });
+        if (exact)
+            return AsHandle(exact);
     }
-    const KodrinResourceEntry* chosen = neutral ? neutral : (english ? english : first);
+    const void* chosen = neutral ? neutral : (english ? english : first);
     if (chosen)
-        return reinterpret_cast<HRSRC>(const_cast<KodrinResourceEntry*>(chosen));
-    if (!anyTable)
+        return AsHandle(chosen);
+    if (tables.empty())
         return Fail(ERROR_RESOURCE_DATA_NOT_FOUND);
     if (!anyType)
         return Fail(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return Fail(anyName ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
 }
 
-// The entry an HRSRC names, when it is one of a registered table's; never a pointer followed blindly.
-const KodrinResourceEntry* EntryOf(HRSRC resource)
+// The entry an HRSRC names, when it is one of the module's records; never a pointer followed
+// blindly. The source keeps a data file's notes alive for as long as the caller holds it.
+bool EntryOf(HMODULE module, HRSRC resource, kodrin::ResourceEntry& entry, kodrin::ModuleResourceSource& source)
 {
-    auto* wanted = reinterpret_cast<const KodrinResourceEntry*>(resource);
-    Registry& registry = Resources();
-    std::lock_guard lock(registry.mutex);
-    for (const Registration& r : registry.tables) {
-        const KodrinResourceEntry* begin = r.table->entries;
-        if (wanted >= begin && wanted < begin + r.table->count)
-            return wanted;
+    std::vector<TableBytes> tables;
+    if (!resource || !TablesOf(module, tables, source))
+        return false;
+    for (const TableBytes& table : tables) {
+        if (kodrin::ResourceEntryAt(table.data, resource, entry))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 const BYTE kEmpty[4] = {};
@@ -172,13 +252,15 @@ bool StringInBlock(const BYTE* data, DWORD size, UINT index, const WCHAR*& text,
     return false;
 }
 
+// The string points into the module's table, which stays while the module is loaded or open.
 bool LoadStringResource(HINSTANCE instance, UINT id, const WCHAR*& text, WORD& length)
 {
     HRSRC block = FindResourceA(instance, MAKEINTRESOURCEA((id >> 4) + 1), RT_STRING);
     if (!block)
         return false;
-    const KodrinResourceEntry* entry = EntryOf(block);
-    if (!entry || !entry->data || !StringInBlock(entry->data, entry->size, id & 15, text, length)) {
+    kodrin::ResourceEntry entry;
+    kodrin::ModuleResourceSource source;
+    if (!EntryOf(instance, block, entry, source) || !StringInBlock(entry.data, entry.size, id & 15, text, length)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
     }
@@ -189,23 +271,24 @@ bool LoadStringResource(HINSTANCE instance, UINT id, const WCHAR*& text, WORD& l
 
 extern "C" {
 
-void KodrinRegisterResources(const void* addressInModule, const KodrinResourceTable* table)
+void KodrinRegisterResources(const void* addressInModule, const void* table, DWORD size)
 {
-    if (!table || table->magic != KODRIN_RESOURCE_TABLE_MAGIC || (table->count && !table->entries))
+    auto* bytes = static_cast<const uint8_t*>(table);
+    if (!kodrin::IsResourceTable(bytes, size))
         return;
-    Dl_info info;
-    if (!dladdr(addressInModule, &info))
+    const void* base = LoadBaseOf(addressInModule);
+    if (!base)
         return;
-    Registry& registry = Resources();
+    Registry& registry = Registered();
     std::lock_guard lock(registry.mutex);
-    registry.tables.push_back({info.dli_fbase, table});
+    registry.tables.push_back({base, {bytes, size}});
 }
 
-void KodrinUnregisterResources(const KodrinResourceTable* table)
+void KodrinUnregisterResources(const void* table)
 {
-    Registry& registry = Resources();
+    Registry& registry = Registered();
     std::lock_guard lock(registry.mutex);
-    std::erase_if(registry.tables, [table](const Registration& r) { return r.table == table; });
+    std::erase_if(registry.tables, [table](const Registration& r) { return r.table.data == table; });
 }
 
 HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType)
@@ -222,12 +305,13 @@ HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName, WORD
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo)
 {
-    const KodrinResourceEntry* entry = EntryOf(hResInfo);
-    if (!entry) {
+    kodrin::ResourceEntry entry;
+    kodrin::ModuleResourceSource source;
+    if (!EntryOf(hModule, hResInfo, entry, source)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    return const_cast<BYTE*>(entry->data ? entry->data : kEmpty);
+    return const_cast<BYTE*>(entry.size ? entry.data : kEmpty);
 }
 
 LPVOID WINAPI LockResource(HGLOBAL hResData)
@@ -237,12 +321,13 @@ LPVOID WINAPI LockResource(HGLOBAL hResData)
 
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo)
 {
-    const KodrinResourceEntry* entry = EntryOf(hResInfo);
-    if (!entry) {
+    kodrin::ResourceEntry entry;
+    kodrin::ModuleResourceSource source;
+    if (!EntryOf(hModule, hResInfo, entry, source)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    return entry->size;
+    return entry.size;
 }
 
 BOOL WINAPI FreeResource(HGLOBAL hResData)

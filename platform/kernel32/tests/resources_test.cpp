@@ -1,4 +1,5 @@
-// Resources served from a module's table: lookup by id and name, language choice, strings.
+// Resources served from a module's table: lookup by id and name, language choice, strings; each
+// from the loaded module and from the same module opened as a data file.
 #include "kodrin_test_env.h"
 #include "windows.h"
 
@@ -11,12 +12,20 @@ namespace {
 
 const char kModulePath[] = K32TEST_MODULE_PATH;
 
-class ResourceTest : public testing::Test {
+enum class Opened { Loaded, AsDataFile };
+
+void PrintTo(Opened opened, std::ostream* out)
+{
+    *out << (opened == Opened::Loaded ? "Loaded" : "AsDataFile");
+}
+
+class ResourceTest : public testing::TestWithParam<Opened> {
 protected:
     void SetUp() override
     {
-        m_module = LoadLibraryA(kModulePath);
-        ASSERT_NE(m_module, nullptr);
+        m_module = GetParam() == Opened::Loaded ? LoadLibraryA(kModulePath)
+                                                : LoadLibraryExA(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(m_module, nullptr) << GetLastError();
     }
     void TearDown() override { FreeLibrary(m_module); }
 
@@ -31,7 +40,7 @@ protected:
     HMODULE m_module = nullptr;
 };
 
-TEST_F(ResourceTest, FindsIntegerAndNamedResources)
+TEST_P(ResourceTest, FindsIntegerAndNamedResources)
 {
     const std::string typeLib("MSFT\x02\x00\x01\x00", 8);
     struct Case {
@@ -54,7 +63,7 @@ TEST_F(ResourceTest, FindsIntegerAndNamedResources)
     }
 }
 
-TEST_F(ResourceTest, ReportsWhatIsMissing)
+TEST_P(ResourceTest, ReportsWhatIsMissing)
 {
     struct Case {
         LPCSTR name;
@@ -74,7 +83,7 @@ TEST_F(ResourceTest, ReportsWhatIsMissing)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
 }
 
-TEST_F(ResourceTest, ChoosesNeutralThenUsEnglishThenTheFirst)
+TEST_P(ResourceTest, ChoosesNeutralThenUsEnglishThenTheFirst)
 {
     // The table lists German first each time.
     EXPECT_EQ(Data(FindResourceA(m_module, MAKEINTRESOURCEA(144), RT_BITMAP)), "BMus");
@@ -94,7 +103,7 @@ TEST_F(ResourceTest, ChoosesNeutralThenUsEnglishThenTheFirst)
     EXPECT_STREQ(text, "Neutral");
 }
 
-TEST_F(ResourceTest, LoadStringFollowsWindowsBufferRules)
+TEST_P(ResourceTest, LoadStringFollowsWindowsBufferRules)
 {
     char text[32];
     EXPECT_EQ(LoadStringA(m_module, 1, text, sizeof text), 6);
@@ -124,7 +133,7 @@ TEST_F(ResourceTest, LoadStringFollowsWindowsBufferRules)
 }
 
 // In UTF-8 a string takes more bytes than it has characters, and is never cut inside one.
-TEST_F(ResourceTest, LoadStringInUtf8CutsBetweenCharacters)
+TEST_P(ResourceTest, LoadStringInUtf8CutsBetweenCharacters)
 {
     kodrin::test::EnvGuard env;
     env.Set("KODRIN_CODEPAGE", "65001");
@@ -142,7 +151,7 @@ TEST_F(ResourceTest, LoadStringInUtf8CutsBetweenCharacters)
     }
 }
 
-TEST_F(ResourceTest, MissingStringsLoadAsNothing)
+TEST_P(ResourceTest, MissingStringsLoadAsNothing)
 {
     for (UINT id : {0u, 3u, 14u, 16u, 101u, 5000u}) {
         char text[8] = "xxxxxxx";
@@ -151,7 +160,7 @@ TEST_F(ResourceTest, MissingStringsLoadAsNothing)
     }
 }
 
-TEST_F(ResourceTest, ForeignHandlesAreRefused)
+TEST_P(ResourceTest, ForeignHandlesAreRefused)
 {
     int local = 0;
     HRSRC bogus = reinterpret_cast<HRSRC>(&local);
@@ -159,6 +168,9 @@ TEST_F(ResourceTest, ForeignHandlesAreRefused)
     EXPECT_EQ(SizeofResource(m_module, bogus), 0u);
     EXPECT_EQ(FindResourceA(reinterpret_cast<HMODULE>(0x7FFF0000), MAKEINTRESOURCEA(1), "TYPELIB"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, ResourceTest, testing::Values(Opened::Loaded, Opened::AsDataFile),
+    [](const testing::TestParamInfo<Opened>& info) { return info.param == Opened::Loaded ? "Loaded" : "AsDataFile"; });
 
 TEST(ProgramResources, ANullModuleIsTheProgram)
 {

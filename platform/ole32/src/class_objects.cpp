@@ -1,11 +1,14 @@
 // Class objects of in-process servers: HKEY_CLASSES_ROOT\CLSID\{…}\InprocServer32 names the module,
-// which is loaded once and asked through its DllGetClassObject.
+// which is loaded once and asked through its DllGetClassObject, unless others could have written the
+// hive that names it.
 #include "apartment.h"
 #include "class_registry.h"
 #include "guid_text.h"
 
+#include "kodrin_registry.h"
 #include "objbase.h"
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -54,6 +57,13 @@ HRESULT EnterServer(const std::string& path, Server** out)
     std::lock_guard<std::recursive_mutex> lock(g_serversLock);
     Server* server = FindLoaded(path, nullptr);
     if (!server) {
+        // The path came from HKEY_CLASSES_ROOT: a hive that someone else could have written would
+        // make this process run their code.
+        if (std::string problem = kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT); !problem.empty()) {
+            fprintf(stderr, "kodrin: %s is not loaded, though HKEY_CLASSES_ROOT names it: %s\n", path.c_str(),
+                problem.c_str());
+            return E_ACCESSDENIED;
+        }
         HMODULE module = LoadLibraryA(path.c_str());
         if (!module)
             return LoadError();

@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,6 +150,59 @@ TEST_F(ClassObjects, AServerWhoseModuleIsGoneFailsWithTheLoadsError)
     EXPECT_TRUE(hr == CO_E_DLLNOTFOUND || HRESULT_FACILITY(hr) == FACILITY_WIN32) << std::hex << hr;
     EXPECT_TRUE(FAILED(hr));
     EXPECT_EQ(out, nullptr);
+}
+
+// Standard error, captured around a call.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(const std::string& file)
+        : m_file(file)
+    {
+        fflush(stderr);
+        m_saved = dup(2);
+        int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    std::string Text()
+    {
+        fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+        return kodrin::test::ReadFileBytes(m_file);
+    }
+    ~CapturedStderr()
+    {
+        if (m_saved >= 0)
+            Text();
+    }
+
+private:
+    std::string m_file;
+    int m_saved = -1;
+};
+
+// A registration that someone else could have written is not followed: the server would run their
+// code in this process. Its module is not loaded, and standard error says what is to blame.
+TEST_F(ClassObjects, AServerNamedInAHiveOthersCouldWriteIsNotLoaded)
+{
+    const std::string hive = m_registry.path() + "/HKEY_CLASSES_ROOT.reg";
+    ASSERT_EQ(chmod(hive.c_str(), 0666), 0);
+    kodrin::test::TempDir dir;
+    CapturedStderr captured(dir.file("stderr"));
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), E_ACCESSDENIED);
+    std::string said = captured.Text();
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(GetModuleHandleA(OLE32TEST_SERVER_PATH), nullptr) << "the server was loaded";
+    EXPECT_NE(said.find(OLE32TEST_SERVER_PATH), std::string::npos) << said;
+    EXPECT_NE(said.find(" is writable by others (mode 0666)"), std::string::npos) << said;
+
+    // The user's alone again, the hive is followed again.
+    ASSERT_EQ(chmod(hive.c_str(), 0600), 0);
+    EXPECT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), S_OK);
+    static_cast<IUnknown*>(out)->Release();
 }
 
 TEST_F(ClassObjects, AModuleWithoutDllGetClassObjectIsAnErrorInTheDll)

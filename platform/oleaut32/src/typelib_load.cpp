@@ -1,19 +1,24 @@
 // LoadTypeLib and LoadTypeLibEx: a compiled library from a .tlb file, or from the "TYPELIB"
-// resource of a module; and the process's table of live libraries.
+// resource of a module read as a data file (nothing of the module runs); and the process's table
+// of live libraries.
 #include "ansi_text.h"
 #include "kodrin_host.h"
 #include "msft_format.h"
 #include "typelib.h"
 #include "typelib_cache.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
-#include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kodrin::typelib {
 
@@ -90,18 +95,65 @@ bool IsFile(const std::string& hostPath)
     return stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>& bytes)
+// Nothing larger is taken for a type library (ours are a few kilobytes).
+constexpr off_t kMaxLibraryBytes = 64 << 20;
+
+// Exactly size bytes at offset, or false.
+bool ReadAt(int fd, off_t offset, uint8_t* out, size_t size)
 {
-    FILE* f = fopen(hostPath.c_str(), "rb");
-    if (!f)
-        return false;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
+    while (size > 0) {
+        ssize_t n = pread(fd, out, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        offset += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+enum class FileKind { Library, Module };
+
+// What a file is, from its first bytes, and a library's bytes. Nothing is read before the file is
+// known to be a regular one (a FIFO would hold the read), and a library only after its size.
+HRESULT ReadLibraryFile(const std::string& hostPath, FileKind& kind, std::vector<uint8_t>& bytes)
+{
+    int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return TYPE_E_CANTLOADLIBRARY;
+    struct stat st;
+    HRESULT hr = S_OK;
+    uint8_t head[4] = {};
+    size_t got = 0;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        hr = TYPE_E_CANTLOADLIBRARY;
+    } else {
+        got = static_cast<size_t>(std::min<off_t>(st.st_size, sizeof head));
+        if (!ReadAt(fd, 0, head, got))
+            hr = TYPE_E_CANTLOADLIBRARY;
+    }
+    if (SUCCEEDED(hr)) {
+        if (got == 4 && memcmp(head, "MSFT", 4) == 0) {
+            kind = FileKind::Library;
+            if (st.st_size > kMaxLibraryBytes) {
+                hr = E_OUTOFMEMORY;
+            } else {
+                bytes.resize(static_cast<size_t>(st.st_size));
+                if (!ReadAt(fd, 0, bytes.data(), bytes.size()))
+                    hr = TYPE_E_INVDATAREAD;
+            }
+        } else if (got == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) {
+            kind = FileKind::Module;
+        } else {
+            // A file that stops inside the magic is a truncated library.
+            bool prefix = got < 4 && memcmp(head, "MSFT", got) == 0;
+            hr = prefix ? TYPE_E_INVDATAREAD : TYPE_E_UNSUPFORMAT;
+        }
+    }
+    close(fd);
+    return hr;
 }
 
 // "module.so\2" names the module's TYPELIB resource 2.
@@ -121,9 +173,10 @@ bool SplitResourceIndex(const std::string& path, std::string& file, int& index)
     return value > 0 && value <= 0xFFFF;
 }
 
+// A module's TYPELIB resource, read from its file as data: the module is neither mapped nor run.
 HRESULT ReadModuleResource(const std::string& path, int index, std::vector<uint8_t>& bytes)
 {
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module)
         return TYPE_E_CANTLOADLIBRARY;
     HRESULT hr = TYPE_E_CANTLOADLIBRARY;
@@ -138,11 +191,6 @@ HRESULT ReadModuleResource(const std::string& path, int index, std::vector<uint8
     }
     FreeLibrary(module);
     return hr;
-}
-
-bool LooksLikeModule(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
 }
 
 HRESULT Load(const std::string& path, REGKIND regkind, ITypeLib** out)
@@ -167,23 +215,19 @@ HRESULT Load(const std::string& path, REGKIND regkind, ITypeLib** out)
     }
 
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(host, bytes))
-        return TYPE_E_CANTLOADLIBRARY;
-    bool isLibrary = bytes.size() >= 4 && memcmp(bytes.data(), "MSFT", 4) == 0;
-    if (!isLibrary || explicitIndex) {
-        if (!LooksLikeModule(bytes)) {
-            // A file that stops inside the magic is a truncated library.
-            bool prefix = bytes.size() < 4 && std::string_view("MSFT").substr(0, bytes.size())
-                == std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            return prefix ? TYPE_E_INVDATAREAD : TYPE_E_UNSUPFORMAT;
-        }
-        bytes.clear();
-        HRESULT hr = ReadModuleResource(file, index, bytes);
+    FileKind kind = FileKind::Library;
+    HRESULT hr = ReadLibraryFile(host, kind, bytes);
+    if (FAILED(hr))
+        return hr;
+    if (kind == FileKind::Module) {
+        hr = ReadModuleResource(file, index, bytes);
         if (FAILED(hr))
             return hr;
+    } else if (explicitIndex) {
+        return TYPE_E_UNSUPFORMAT; // a library file has no resources to choose from
     }
     TypeLibData data;
-    HRESULT hr = ParseTypeLib(bytes.data(), bytes.size(), data);
+    hr = ParseTypeLib(bytes.data(), bytes.size(), data);
     if (FAILED(hr))
         return hr;
     TypeLib* created = nullptr;

@@ -108,8 +108,13 @@ TEST(DlgviewTest, WritesAPngOfTheDialogAsTheDialogManagerLaysItOut)
 {
     kodrin::test::TempDir dir;
     std::string out = dir.file("sample.png");
+    // The module is read, not run: its code would make the mark.
+    const std::string mark = dir.file("the-module-ran");
+    setenv("KODRIN_DLGVIEW_TEST_MARK", mark.c_str(), 1);
     RunResult run = RunDlgview({DLGVIEWTEST_MODULE_PATH, "100", out}, dir);
+    unsetenv("KODRIN_DLGVIEW_TEST_MARK");
     ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(access(mark.c_str(), F_OK), 0) << "the module's code ran";
     // Nothing to complain about (a sanitizer may still say its piece).
     EXPECT_EQ(run.errors.find("dlgview:"), std::string::npos) << run.errors;
 

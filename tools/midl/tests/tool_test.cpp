@@ -61,6 +61,20 @@ TEST(MidlCommand, WritesTheLibraryAndTheHeader)
     EXPECT_EQ(dump.out.rfind("library Small\n", 0), 0u) << dump.out;
 }
 
+// A module is dumped from its TYPELIB resource, read from its file: the module's own code, which
+// would make the mark, never runs.
+TEST(MidlCommand, DumpsAModuleWithoutRunningIt)
+{
+    test::TempDir dir;
+    const std::string mark = dir.file("the-module-ran");
+    setenv("KODRIN_TYPELIB_FIXTURE_MARK", mark.c_str(), 1);
+    Outcome dump = Midl({"-I", KODRIN_TYPELIB_DIR, "--dump", KODRIN_FIXTURE_MODULE});
+    unsetenv("KODRIN_TYPELIB_FIXTURE_MARK");
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out.rfind("library CounterLib\n", 0), 0u) << dump.out;
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "the module's code ran";
+}
+
 TEST(MidlCommand, FailsWithTheMessageAndLeavesNothingBehind)
 {
     test::TempDir dir;

@@ -12,11 +12,13 @@
 
 namespace {
 
-class ResourceModule : public ::testing::Test {
+// The same resources whether the module is loaded or only read as a data file.
+class ResourceModule : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        m_module = LoadLibraryA(RC_TEST_MODULE_PATH);
+        m_module = GetParam() ? LoadLibraryExA(RC_TEST_MODULE_PATH, nullptr, LOAD_LIBRARY_AS_DATAFILE)
+                              : LoadLibraryA(RC_TEST_MODULE_PATH);
         ASSERT_NE(m_module, nullptr) << "error " << GetLastError();
     }
     void TearDown() override
@@ -67,7 +69,7 @@ std::vector<BYTE> FileBytes(const std::string& path, size_t skip = 0)
     return std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end());
 }
 
-TEST_F(ResourceModule, StringsReadBackAsWritten)
+TEST_P(ResourceModule, StringsReadBackAsWritten)
 {
     char buffer[128];
     ASSERT_EQ(LoadStringA(m_module, IDS_NAME, buffer, sizeof buffer), 13);
@@ -94,7 +96,7 @@ TEST_F(ResourceModule, StringsReadBackAsWritten)
     EXPECT_EQ(german, expected.data);
 }
 
-TEST_F(ResourceModule, DialogTemplateReadsBackByteForByte)
+TEST_P(ResourceModule, DialogTemplateReadsBackByteForByte)
 {
     Bytes expected;
     expected.u16(1).u16(0xFFFF).u32(0).u32(0x00000080).u32(0x80CC0240).u16(2);
@@ -107,7 +109,7 @@ TEST_F(ResourceModule, DialogTemplateReadsBackByteForByte)
     EXPECT_EQ(Resource(MAKEINTRESOURCE(IDD_SAMPLE), RT_DIALOG), expected.data);
 }
 
-TEST_F(ResourceModule, FilesBecomeBitmapsAndRawResources)
+TEST_P(ResourceModule, FilesBecomeBitmapsAndRawResources)
 {
     std::vector<BYTE> dib = FileBytes(RC_TEST_SOURCE_DIR "/module/res/glyph.bmp", 14);
     EXPECT_EQ(Resource(MAKEINTRESOURCE(IDB_GLYPHS), RT_BITMAP), dib);
@@ -116,5 +118,8 @@ TEST_F(ResourceModule, FilesBecomeBitmapsAndRawResources)
         Resource(MAKEINTRESOURCE(1), "TYPELIB"), FileBytes(RC_TEST_SOURCE_DIR "/module/res/sample.tlb"));
     EXPECT_EQ(Resource("CPPHD", RT_BITMAP), std::vector<BYTE> {});
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, ResourceModule, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "AsDataFile" : "Loaded"; });
 
 } // namespace

@@ -67,9 +67,12 @@ TEST(RcTool, WritesTheSourceAndADepfileOfEveryFileRead)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     std::string source = ReadFileBytes(dir.file("app.cpp"));
-    EXPECT_NE(source.find("{nullptr, 10, nullptr, 7, 0x0409, kData0, sizeof(kData0)}"), std::string::npos)
+    // The table is data in a note of its own, which nothing has to run to find.
+    EXPECT_NE(source.find("KODRIN_RESOURCE_NOTE static const unsigned char kodrin_resource_note[] = {"),
+        std::string::npos)
         << source;
     EXPECT_NE(source.find("0x61, 0x62, 0x63,"), std::string::npos) << source;
+    EXPECT_EQ(source.find("struct"), std::string::npos) << source;
     std::string deps = ReadFileBytes(dir.file("app.d"));
     EXPECT_EQ(deps,
         dir.file("app.cpp") + ": \\\n  " + dir.file("app.rc") + " \\\n  " + dir.file("inc/resource.h")
