@@ -9,6 +9,18 @@
 
 #include <set>
 
+namespace {
+
+void ReportBookmarkFile(LPCTSTR what, const CString& fileName, const CString& reason)
+{
+    CString message;
+    message.Format("Kodrin cannot %s the bookmarks\n%s\n\n%s", what, static_cast<LPCTSTR>(BookmarkFilePath(fileName)),
+                   static_cast<LPCTSTR>(reason));
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 BOOL CCommandRun::BookmarkFileName(const CString& documentName, CString& fileName)
 {
     return ::BookmarkFileName(documentName, fileName);
@@ -49,7 +61,10 @@ void CCommandRun::SaveBookmarks(const CString& documentName)
     CString fileName;
     if (!BookmarkFileName(documentName, fileName))
         return;
-    WriteBookmarkFile(fileName, lines);
+    // A list that was not saved must not pass for one that was.
+    CString reason;
+    if (!WriteBookmarkFile(fileName, lines, reason))
+        ReportBookmarkFile("save", fileName, reason);
 }
 
 void CCommandRun::LoadBookmarks(const CString& documentName)
@@ -60,11 +75,14 @@ void CCommandRun::LoadBookmarks(const CString& documentName)
 
     CString fileName;
     CDWordArray lines;
-    if (BookmarkFileName(documentName, fileName) && ReadBookmarkFile(fileName, lines)) {
+    CString refusal;
+    if (BookmarkFileName(documentName, fileName) && ReadBookmarkFile(fileName, lines, refusal)) {
         for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
             CheckIde(selection->GoToLine(static_cast<LONG>(lines.GetAt(i)), MissingArgument()), selection);
             CheckIde(selection->SetBookmark(), selection);
         }
     }
+    if (!refusal.IsEmpty())
+        ReportBookmarkFile("load", fileName, refusal);
     CheckIde(selection->GoToLine(original, MissingArgument()), selection);
 }

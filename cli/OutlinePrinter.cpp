@@ -136,15 +136,24 @@ std::string JsonEscape(const char* data, size_t size, bool utf8)
     const bool asCharacters = utf8 && IsValidUtf8(data, size);
     std::string out;
     out.reserve(size + 8);
+    auto escape = [&out](unsigned code) {
+        char text[8];
+        snprintf(text, sizeof(text), "\\u%04X", code);
+        out += text;
+    };
     for (size_t i = 0; i < size; ++i) {
         unsigned char c = static_cast<unsigned char>(data[i]);
+        // Control characters, the C1 ones among them (U+0080 to U+009F), which a terminal would
+        // take for commands: as UTF-8 characters they are two bytes, as 1252 bytes one.
+        const bool c1 = asCharacters ? c == 0xC2 && i + 1 < size && static_cast<unsigned char>(data[i + 1]) <= 0x9F
+                                     : c >= 0x80 && c <= 0x9F;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            snprintf(escape, sizeof(escape), "\\u%04X", c);
-            out += escape;
+            escape(c);
+        } else if (c1) {
+            escape(asCharacters ? static_cast<unsigned char>(data[++i]) : c);
         } else if (c < 0x80 || asCharacters) {
             out += static_cast<char>(c);
         } else {
@@ -155,12 +164,15 @@ std::string JsonEscape(const char* data, size_t size, bool utf8)
     return out;
 }
 
-COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8)
+COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8,
+                                 Escaping terminal)
     : m_out(out)
     , m_format(format)
     , m_colour(colour)
     , m_several(several)
     , m_utf8(utf8)
+    , m_escaper(format == OutlineFormat::Tsv ? Escaping::Tsv
+                                             : format == OutlineFormat::Text ? terminal : Escaping::None)
 {
 }
 
@@ -195,10 +207,28 @@ void COutlinePrinter::AppendOutlineText(CSpool& spool, const char* text, size_t 
     AppendReplacing(spool, text, length, '\t', OUTLINE_TAB);
 }
 
+// Text with its tabs as `tab` and then escaped; for the few lines that need it.
+void COutlinePrinter::AppendEscapedText(CSpool& spool, const char* text, size_t length, const char* tab)
+{
+    std::string expanded;
+    expanded.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\t')
+            expanded += tab;
+        else
+            expanded += text[i];
+    }
+    std::string escaped;
+    escaped.reserve(expanded.size() + 16);
+    m_escaper.Append(escaped, expanded.data(), expanded.size());
+    spool.Append(escaped);
+}
+
 void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORREF color)
 {
     CSpool& spool = m_entries;
-    const bool whole = length <= SHORT_LINE && m_format != OutlineFormat::Json;
+    const bool escaped = m_format != OutlineFormat::Json && m_escaper.Changes(text, length);
+    const bool whole = length <= SHORT_LINE && m_format != OutlineFormat::Json && !escaped;
     char* p = spool.Reserve(whole ? RECORD_HEAD + OUTLINE_TAB_WIDTH * length : RECORD_HEAD);
     switch (m_format) {
     case OutlineFormat::Text:
@@ -220,7 +250,10 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
             return;
         }
         spool.Commit(p);
-        AppendOutlineText(spool, text, length);
+        if (escaped)
+            AppendEscapedText(spool, text, length, OUTLINE_TAB);
+        else
+            AppendOutlineText(spool, text, length);
         spool.Append(m_colour ? "\x1b[0m\n" : "\n", m_colour ? 5 : 1);
         return;
     case OutlineFormat::Tsv:
@@ -236,7 +269,10 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
             return;
         }
         spool.Commit(p);
-        AppendOutlineText(spool, text, length);
+        if (escaped)
+            AppendEscapedText(spool, text, length, OUTLINE_TAB);
+        else
+            AppendOutlineText(spool, text, length);
         spool.Append("\n", 1);
         return;
     case OutlineFormat::Json: {
@@ -271,7 +307,10 @@ void COutlinePrinter::AddInclude(const char* name, size_t length, int line)
     switch (m_format) {
     case OutlineFormat::Text:
         spool.Commit(PutText(p, "  #include "));
-        spool.Append(name, length);
+        if (m_escaper.Changes(name, length))
+            AppendEscapedText(spool, name, length, "\t");
+        else
+            spool.Append(name, length);
         spool.Append("\n", 1);
         return;
     case OutlineFormat::Tsv:
@@ -280,7 +319,10 @@ void COutlinePrinter::AddInclude(const char* name, size_t length, int line)
         *p++ = '\t';
         spool.Commit(p);
         // Tabs inside a record would split it.
-        AppendReplacing(spool, name, length, '\t', " ");
+        if (m_escaper.Changes(name, length))
+            AppendEscapedText(spool, name, length, " ");
+        else
+            AppendReplacing(spool, name, length, '\t', " ");
         spool.Append("\n", 1);
         return;
     case OutlineFormat::Json:
@@ -303,7 +345,7 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
     switch (m_format) {
     case OutlineFormat::Text:
         if (m_several)
-            head = "==> " + m_path + " <==\n";
+            head = "==> " + m_escaper.Escaped(m_path) + " <==\n";
         head += "Total lines: " + std::to_string(totalLines) + "   Program lines: " + std::to_string(programLines) + "\n";
         fwrite(head.data(), 1, head.size(), m_out);
         m_includes.CopyTo(m_out);
@@ -311,7 +353,7 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
         break;
     case OutlineFormat::Tsv:
         if (m_several)
-            head = "file\t" + m_path + "\n";
+            head = "file\t" + m_escaper.Escaped(m_path) + "\n";
         head += "lines\t" + std::to_string(totalLines) + "\t" + std::to_string(programLines) + "\n";
         fwrite(head.data(), 1, head.size(), m_out);
         m_entries.CopyTo(m_out);

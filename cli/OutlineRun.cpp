@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // A thread that finds nothing to do only costs its start, and more than eight measured no faster.
 int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize)
@@ -21,11 +24,19 @@ int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize)
     return static_cast<int>(std::clamp<unsigned long long>(pieces, 1, std::clamp(processors, 1, 8))) - 1;
 }
 
-void ReportReadFailure(const std::string& path, int error)
+void ReportReadFailure(const std::string& path, int error, int longLine, unsigned long long longest)
 {
     // One line, as cat and grep write it, after everything printed so far.
     fflush(stdout);
-    fprintf(stderr, "kodrin-outline: %s: %s\n", path.c_str(), FileErrorText(error).c_str());
+    try {
+        CEscaper shown(TerminalEscaping(STDERR_FILENO));
+        std::string reason = longLine ? "line " + std::to_string(longLine) + " is longer than " +
+                                            std::to_string(longest) + " bytes, with no line end"
+                                      : FileErrorText(error);
+        fprintf(stderr, "kodrin-outline: %s: %s\n", shown.Escaped(path).c_str(), shown.Escaped(reason).c_str());
+    } catch (const std::bad_alloc&) {
+        fputs("kodrin-outline: a file could not be read: not enough memory\n", stderr);
+    }
     fflush(stderr);
 }
 
@@ -41,10 +52,17 @@ COutlineRun::COutlineRun(const std::vector<std::string>& paths, const KeywordEnt
     for (int i = 0; i <= m_helperCount; ++i)
         m_builds.push_back(std::make_unique<COutlineBuild>(table));
     // The helpers start once all of them are made: a thread made while others take fresh memory
-    // waits for them.
+    // waits for them. Those that cannot start (no memory for a stack, too many processes) are done
+    // without: the calling thread builds whatever nobody else does.
     std::lock_guard<std::mutex> guard(m_lock);
-    for (int i = 1; i <= m_helperCount; ++i)
-        m_helpers.emplace_back([this, i] { Helper(*m_builds[i]); });
+    m_helpers.reserve(static_cast<size_t>(m_helperCount));
+    for (int i = 1; i <= m_helperCount; ++i) {
+        try {
+            m_helpers.emplace_back([this, i] { Helper(*m_builds[i]); });
+        } catch (const std::exception&) {
+            break;
+        }
+    }
 }
 
 COutlineRun::~COutlineRun()
@@ -82,14 +100,16 @@ bool COutlineRun::TakeWork(Work& work)
         const bool ahead = file != Printing();
         if (ahead && m_partsAhead >= m_window)
             continue;
-        m_partsAhead += ahead;
+        // What may take memory comes first: failing, it leaves the run as it was.
         auto part = std::make_unique<Part>();
-        part->begin = k * static_cast<unsigned long long>(m_partSize);
-        part->end = std::min(part->begin + m_partSize, file->size);
-        part->last = k + 1 == file->partCount;
         part->lines = TakeRecorder();
-        work = Work{file, part.get()};
         file->parts.push_back(std::move(part));
+        Part& taken = *file->parts.back();
+        taken.begin = k * static_cast<unsigned long long>(m_partSize);
+        taken.end = std::min(taken.begin + m_partSize, file->size);
+        taken.last = k + 1 == file->partCount;
+        m_partsAhead += ahead;
+        work = Work{file, &taken};
         ++file->nextPart;
         return true;
     }
@@ -103,8 +123,8 @@ bool COutlineRun::TakeWork(Work& work)
     return false;
 }
 
-// Called and left with the lock held; builds without it. The printer builds the file it is to print
-// next straight into its output.
+// Called and left with the lock held; builds without it, and raises nothing: what fails fails the
+// file or part. The printer builds the file it is to print next straight into its output.
 void COutlineRun::DoWork(const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock,
                          COutlinePrinter* printer)
 {
@@ -118,7 +138,12 @@ void COutlineRun::DoWork(const Work& work, COutlineBuild& build, std::unique_loc
     try {
         build.RunPart(work.file->source, part.begin, part.end, part.last, *part.lines, part.counts);
     } catch (const CSourceFile::ReadError& failure) {
-        part.error = failure.error;
+        part.failure.error = failure.error;
+    } catch (const COutlineLineTooLong& failure) {
+        part.failure.longLine = failure.line;
+        part.failure.longest = failure.longest;
+    } catch (const std::bad_alloc&) {
+        part.failure.error = ENOMEM;
     }
     lock.lock();
     part.done = true;
@@ -129,35 +154,46 @@ void COutlineRun::OpenAndBuild(File& file, COutlineBuild& build, std::unique_loc
                                COutlinePrinter* printer)
 {
     lock.unlock();
-    file.error = file.source.Open(*file.path);
-    unsigned long long size = file.error ? 0 : file.source.RegularFileSize();
-    if (!file.error && m_helperCount > 0 && size != CSourceFile::UNKNOWN_LENGTH
+    file.failure.error = file.source.Open(*file.path);
+    unsigned long long size = file.failure ? 0 : file.source.RegularFileSize();
+    if (!file.failure && m_helperCount > 0 && size != CSourceFile::UNKNOWN_LENGTH
         && SplitsInParts(size, m_partSize)) {
         lock.lock();
-        file.size = size;
-        file.partCount = static_cast<size_t>((size + m_partSize - 1) / m_partSize);
-        file.state = File::State::Split;
+        bool queued = false;
+        try {
+            m_split.push_back(&file);
+            queued = true;
+        } catch (const std::bad_alloc&) {
+            // Built whole, below: a file in parts is only faster.
+        }
+        if (queued) {
+            file.size = size;
+            file.partCount = static_cast<size_t>((size + m_partSize - 1) / m_partSize);
+            file.state = File::State::Split;
+            --m_opening;
+            m_workReady.notify_all();
+            Built();
+            return;
+        }
+        lock.unlock();
+    }
+    if (!file.failure && !printer && size == CSourceFile::UNKNOWN_LENGTH) {
+        lock.lock();
+        file.state = File::State::Stream;
         --m_opening;
-        m_split.push_back(&file);
-        m_workReady.notify_all();
         Built();
         return;
     }
-    if (!file.error) {
-        file.printed = printer != nullptr;
-        if (printer)
-            printer->Begin(*file.path);
-        else
-            file.lines = TakeRecorderLocked(lock);
-        try {
-            build.Run(file.source, printer ? static_cast<COutlineSink&>(*printer) : *file.lines);
-            file.totalLines = build.Total();
-            file.programLines = build.ProgramLines();
-        } catch (const CSourceFile::ReadError& failure) {
-            file.error = failure.error;
-            if (printer)
-                printer->Discard();
+    if (!file.failure) {
+        if (!printer) {
+            try {
+                file.lines = TakeRecorderLocked(lock);
+            } catch (const std::bad_alloc&) {
+                file.failure.error = ENOMEM;
+            }
         }
+        if (!file.failure)
+            BuildWhole(file, build, printer);
         file.source.Close();
     }
     lock.lock();
@@ -165,6 +201,28 @@ void COutlineRun::OpenAndBuild(File& file, COutlineBuild& build, std::unique_loc
     file.done = true;
     --m_opening;
     Built();
+}
+
+// Memory that runs short fails this one file, which is reported; the run goes on with the others.
+void COutlineRun::BuildWhole(File& file, COutlineBuild& build, COutlinePrinter* printer)
+{
+    file.printed = printer != nullptr;
+    try {
+        if (printer)
+            printer->Begin(*file.path);
+        build.Run(file.source, printer ? static_cast<COutlineSink&>(*printer) : *file.lines);
+        file.totalLines = build.Total();
+        file.programLines = build.ProgramLines();
+    } catch (const CSourceFile::ReadError& failure) {
+        file.failure.error = failure.error;
+    } catch (const COutlineLineTooLong& failure) {
+        file.failure.longLine = failure.line;
+        file.failure.longest = failure.longest;
+    } catch (const std::bad_alloc&) {
+        file.failure.error = ENOMEM;
+    }
+    if (file.failure && printer)
+        printer->Discard();
 }
 
 std::unique_ptr<CRecordedOutline> COutlineRun::TakeRecorderLocked(std::unique_lock<std::mutex>& lock)
@@ -206,7 +264,14 @@ void COutlineRun::Helper(COutlineBuild& build)
     std::unique_lock<std::mutex> lock(m_lock);
     Work work;
     for (;;) {
-        if (TakeWork(work)) {
+        bool taken = false;
+        try {
+            taken = TakeWork(work);
+        } catch (const std::bad_alloc&) {
+            // Without memory to take more work, this thread ends; the printer builds what is left.
+            return;
+        }
+        if (taken) {
             DoWork(work, build, lock, nullptr);
             continue;
         }
@@ -225,7 +290,11 @@ void COutlineRun::Printed(std::unique_ptr<CRecordedOutline> lines)
 {
     if (lines) {
         lines->Clear();
-        m_recorders.push_back(std::move(lines));
+        try {
+            m_recorders.push_back(std::move(lines));
+        } catch (const std::bad_alloc&) {
+            // Not kept for reuse, then.
+        }
     }
     if (m_waitingHelpers > 0)
         m_workReady.notify_all();
@@ -236,12 +305,20 @@ int COutlineRun::Print(COutlinePrinter& printer)
     std::unique_lock<std::mutex> lock(m_lock);
     int status = 0;
     for (File& file : m_files) {
-        WaitFor([&] { return file.done || file.state == File::State::Split; }, lock, printer);
+        WaitFor([&] { return file.done || file.state == File::State::Split || file.state == File::State::Stream; },
+                lock, printer);
+        if (file.state == File::State::Stream) {
+            lock.unlock();
+            BuildWhole(file, *m_builds[0], &printer);
+            file.source.Close();
+            lock.lock();
+            file.done = true;
+        }
         if (file.state == File::State::Split)
             PrintParts(file, printer, lock);
         else
             PrintWhole(file, printer, lock);
-        if (file.error)
+        if (file.failure)
             status = 1;
         ++m_printedFiles;
         // The parts taken so far of the next file are no longer ahead of the printing.
@@ -257,15 +334,20 @@ int COutlineRun::Print(COutlinePrinter& printer)
 void COutlineRun::PrintWhole(File& file, COutlinePrinter& printer, std::unique_lock<std::mutex>& lock)
 {
     lock.unlock();
-    if (file.error) {
-        ReportReadFailure(*file.path, file.error);
-    } else {
-        if (!file.printed) {
-            printer.Begin(*file.path);
-            file.lines->Replay(printer, 0);
+    if (!file.failure) {
+        try {
+            if (!file.printed) {
+                printer.Begin(*file.path);
+                file.lines->Replay(printer, 0);
+            }
+            printer.Finish(file.totalLines, file.programLines);
+        } catch (const std::bad_alloc&) {
+            printer.Discard();
+            file.failure.error = ENOMEM;
         }
-        printer.Finish(file.totalLines, file.programLines);
     }
+    if (file.failure)
+        ReportReadFailure(*file.path, file.failure.error, file.failure.longLine, file.failure.longest);
     lock.lock();
 }
 
@@ -273,7 +355,7 @@ void COutlineRun::PrintWhole(File& file, COutlinePrinter& printer, std::unique_l
 void COutlineRun::PrintParts(File& file, COutlinePrinter& printer, std::unique_lock<std::mutex>& lock)
 {
     COutlineCounts sum;
-    int error = 0;
+    Failure failure;
     lock.unlock();
     printer.Begin(*file.path);
     lock.lock();
@@ -282,10 +364,18 @@ void COutlineRun::PrintParts(File& file, COutlinePrinter& printer, std::unique_l
         std::unique_ptr<Part> part = std::move(file.parts.front());
         file.parts.pop_front();
         lock.unlock();
-        if (!error)
-            error = part->error;
-        if (!error) {
-            part->lines->Replay(printer, sum.total);
+        if (!failure && part->failure) {
+            failure = part->failure;
+            // The number of a long line counts from its part's first line.
+            if (failure.longLine)
+                failure.longLine += sum.total;
+        }
+        if (!failure) {
+            try {
+                part->lines->Replay(printer, sum.total);
+            } catch (const std::bad_alloc&) {
+                failure.error = ENOMEM;
+            }
             part->counts.AddTo(sum);
         }
         lock.lock();
@@ -294,10 +384,10 @@ void COutlineRun::PrintParts(File& file, COutlinePrinter& printer, std::unique_l
     }
     lock.unlock();
     file.source.Close();
-    file.error = error;
-    if (error) {
+    file.failure = failure;
+    if (failure) {
         printer.Discard();
-        ReportReadFailure(*file.path, error);
+        ReportReadFailure(*file.path, failure.error, failure.longLine, failure.longest);
     } else {
         printer.Finish(sum.total, sum.ProgramLines());
     }

@@ -31,19 +31,30 @@ public:
     int Print(COutlinePrinter& printer);
 
 private:
+    // Why a file or a part could not be built: an errno (ENOMEM when memory ran short), or a line too
+    // long, by its number in the file or part.
+    struct Failure {
+        int error = 0;
+        int longLine = 0;
+        unsigned long long longest = 0;
+
+        explicit operator bool() const { return error != 0 || longLine != 0; }
+    };
     struct Part {
         unsigned long long begin = 0, end = 0;
         bool last = false;
         bool done = false;
-        int error = 0;
+        Failure failure;
         COutlinePart counts;
         std::unique_ptr<CRecordedOutline> lines;
     };
     struct File {
         const std::string* path = nullptr;
         CSourceFile source;
-        enum class State { Waiting, Opening, Whole, Split } state = State::Waiting;
-        int error = 0;
+        // A stream (a pipe, a device, standard input) that a helper opened is built by the printer,
+        // straight into its output: its outline could be of any size.
+        enum class State { Waiting, Opening, Whole, Split, Stream } state = State::Waiting;
+        Failure failure;
         // A whole file: built (or failed to open), and whether straight into the printer.
         bool done = false;
         bool printed = false;
@@ -71,6 +82,8 @@ private:
     bool TakeWork(Work& work);
     void DoWork(const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
     void OpenAndBuild(File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
+    // Builds an opened file whole, into the printer or its own records; no lock held.
+    void BuildWhole(File& file, COutlineBuild& build, COutlinePrinter* printer);
     // Waits, under the lock, until ready() holds, building whatever can be built meanwhile.
     template <class Ready>
     void WaitFor(Ready ready, std::unique_lock<std::mutex>& lock, COutlinePrinter& printer);
@@ -109,5 +122,6 @@ private:
 // allow (eight threads at most), and no more than there are files, or parts of a lone large file.
 int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize);
 
-// Says on stderr why a file could not be read, as the dialog's message box would.
-void ReportReadFailure(const std::string& path, int error);
+// Says on stderr, in one line, why a file could not be read; `longLine` is the
+// number of a line longer than `longest` bytes.
+void ReportReadFailure(const std::string& path, int error, int longLine = 0, unsigned long long longest = 0);

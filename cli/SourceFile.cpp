@@ -11,6 +11,13 @@
 int CSourceFile::Open(const std::string& path)
 {
     Close();
+    if (path == STANDARD_INPUT) {
+        // Read from where it stands, as a stream, whatever it is: no lock, no parts.
+        m_fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        m_stream = true;
+        return m_fd < 0 ? errno : 0;
+    }
+    m_stream = false;
     m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return errno;
@@ -44,7 +51,7 @@ size_t CSourceFile::Read(char* buffer, size_t size)
 unsigned long long CSourceFile::RegularFileSize() const
 {
     struct stat status;
-    if (m_fd < 0 || fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (m_fd < 0 || m_stream || fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
         return UNKNOWN_LENGTH;
     return static_cast<unsigned long long>(status.st_size);
 }
@@ -70,5 +77,7 @@ std::string FileErrorText(int error)
     // The lock another program holds is ours to explain; the system's words would say "try again".
     if (error == EWOULDBLOCK)
         return "In use by another program";
+    if (error == ENOMEM)
+        return "Not enough memory to outline it";
     return strerror(error);
 }

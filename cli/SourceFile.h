@@ -18,12 +18,15 @@ public:
     CSourceFile& operator=(const CSourceFile&) = delete;
     ~CSourceFile() override { Close(); }
 
+    // The name that stands for standard input.
+    static constexpr const char* STANDARD_INPUT = "-";
+
     // 0, or the errno of the failure.
     int Open(const std::string& path);
     void Close();
 
-    // The length of a regular file; UNKNOWN_LENGTH for anything else (a pipe, a device, a directory),
-    // which is read from start to end only.
+    // The length of a regular file; UNKNOWN_LENGTH for anything else (a pipe, a device, a directory,
+    // standard input), which is read from where it stands to its end only.
     unsigned long long RegularFileSize() const;
 
     size_t Read(char* buffer, size_t size) override;
@@ -34,6 +37,7 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_stream = false;
 };
 
 // Why a file could not be read, as command-line tools say it after the file's name.

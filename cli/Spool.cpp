@@ -71,17 +71,18 @@ void CSpool::MakeRoom(size_t size)
     }
 }
 
+// Takes no memory: a file's outline, once it has begun to be written, is written whole.
 void CSpool::CopyTo(FILE* out)
 {
-    std::string block(m_spooled > 0 ? 64 * 1024 : 0, '\0');
+    char block[16 * 1024];
     for (unsigned long long offset = 0; offset < m_spooled;) {
-        size_t want = static_cast<size_t>(std::min<unsigned long long>(block.size(), m_spooled - offset));
-        ssize_t got = pread(fileno(m_file), &block[0], want, static_cast<off_t>(offset));
+        size_t want = static_cast<size_t>(std::min<unsigned long long>(sizeof(block), m_spooled - offset));
+        ssize_t got = pread(fileno(m_file), block, want, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
-        fwrite(block.data(), 1, static_cast<size_t>(got), out);
+        fwrite(block, 1, static_cast<size_t>(got), out);
         offset += static_cast<unsigned long long>(got);
     }
     fwrite(m_buffer.get(), 1, m_used, out);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,20 @@ namespace {
 
 const char USAGE[] = "usage: kodrin-outline [--format text|tsv|json] FILE...\n";
 
+// What is said on stderr about an argument, which may hold anything.
+std::string Shown(const std::string& argument)
+{
+    return CEscaper(TerminalEscaping(STDERR_FILENO)).Escaped(argument);
+}
+
 const char HELP[] =
     "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
     "\n"
     "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
     "name, and its outline entries (function definitions, #define, class, message maps ...), found\n"
     "as Kodrin's outline dialog finds them, with the keyword rules and colours of your settings\n"
-    "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder).\n"
+    "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder). A FILE of - is\n"
+    "standard input. A FILE that is a FIFO or a device is read until it ends, as cat reads it.\n"
     "\n"
     "An entry's text is its line with each tab as three blanks and its leading blanks kept: the\n"
     "text the dialog goes to, which its list shows without those blanks. An include name is what\n"
@@ -36,19 +44,25 @@ const char HELP[] =
     "Formats:\n"
     "  text  (default) the counts, the include names, then each entry with its line number; in its\n"
     "        rule's colour when standard output is a terminal and NO_COLOR is not set. With several\n"
-    "        files, each file's outline follows a line ==> PATH <==.\n"
+    "        files, each file's outline follows a line ==> PATH <==. On a terminal, control\n"
+    "        characters show as cat -v shows them (ESC as ^[, DEL as ^?, the C1 control CSI as\n"
+    "        M-BM-^[ in UTF-8), so no escape sequence of a file reaches it; written elsewhere, the\n"
+    "        text is the file's bytes.\n"
     "  tsv   one record per line, fields separated by tabs:\n"
     "          lines<TAB>TOTAL<TAB>PROGRAM\n"
     "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order)\n"
     "          include<TAB>LINE<TAB>NAME                  (in file order)\n"
-    "        TEXT and NAME as above, except that a tab in NAME is written as one blank, so that no\n"
-    "        record is split. With several files, each file's records follow a record\n"
-    "        file<TAB>PATH.\n"
+    "        TEXT and NAME as above, except that a tab in NAME is written as one blank. With\n"
+    "        several files, each file's records follow a record file<TAB>PATH. In every field a\n"
+    "        backslash is written \\\\, a tab \\t, a line feed \\n, a carriage return \\r and every\n"
+    "        other control character (0x00 to 0x1F, 0x7F) \\xHH, so no field holds a tab or a line\n"
+    "        feed of its own.\n"
     "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
     "        entries (line, color as \"#RRGGBB\", text) and includes (line, name). Under a UTF-8\n"
     "        locale (or KODRIN_CODEPAGE=65001) a string whose bytes are valid UTF-8 is written as\n"
     "        that text; in any other string, and under any other locale, the bytes of 0x80 and\n"
-    "        above are the characters U+0080 to U+00FF, so no byte is lost.\n"
+    "        above are the characters U+0080 to U+00FF, so no byte is lost. Control characters\n"
+    "        (U+0000 to U+001F and U+007F to U+009F) are written \\uXXXX.\n"
     "\n"
     "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
     "are the lines that are neither blank nor comment.\n"
@@ -74,15 +88,23 @@ bool ParseFormat(const char* name, OutlineFormat& format)
 // file gives every thread several.
 const size_t PART_SIZE = 64 * 1024;
 
-int UsageError(const char* message)
+// Memory ran short: from then on the heap grows by what is asked for, not in the large steps that
+// suit a run with room; new tries once more, and fails for good the next time.
+void GiveUpLargeHeapSteps()
 {
-    fprintf(stderr, "kodrin-outline: %s\n%s", message, USAGE);
+    mallopt(M_TOP_PAD, 0);
+    std::set_new_handler(nullptr);
+}
+
+int UsageError(const std::string& message)
+{
+    fprintf(stderr, "kodrin-outline: %s\n%s", message.c_str(), USAGE);
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+static int Outline(int argc, char** argv)
 {
     OutlineFormat format = OutlineFormat::Text;
     std::vector<std::string> files;
@@ -106,9 +128,9 @@ int main(int argc, char** argv)
                 value = argv[i] + strlen("--format=");
             }
             if (!ParseFormat(value, format))
-                return UsageError((std::string("unknown format '") + value + "'").c_str());
+                return UsageError("unknown format '" + Shown(value) + "'");
         } else {
-            return UsageError((std::string("unknown option '") + argument + "'").c_str());
+            return UsageError("unknown option '" + Shown(argument) + "'");
         }
     }
     if (files.empty())
@@ -122,13 +144,14 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 4 << 20);
+    std::set_new_handler(GiveUpLargeHeapSteps);
 
     static char buffer[1 << 16];
     setvbuf(stdout, buffer, _IOFBF, sizeof(buffer));
     bool colour = format == OutlineFormat::Text && isatty(STDOUT_FILENO) && !getenv("NO_COLOR");
     // Only JSON's strings depend on the locale, and asking costs a locale's loading.
     bool utf8 = format == OutlineFormat::Json && kodrin::AnsiCodePageOfEnvironment() == 65001;
-    COutlinePrinter printer(stdout, format, colour, files.size() > 1, utf8);
+    COutlinePrinter printer(stdout, format, colour, files.size() > 1, utf8, TerminalEscaping(STDOUT_FILENO));
 
     // The settings are read once for the whole run, and every file is classified by the same rules.
     LoadKeywordTable();
@@ -142,4 +165,17 @@ int main(int argc, char** argv)
         return 1;
     }
     return status;
+}
+
+int main(int argc, char** argv)
+{
+    // Memory that runs short while a file is built fails that file, which is reported; only what the
+    // run itself needs ends it, after the outlines printed so far.
+    try {
+        return Outline(argc, argv);
+    } catch (const std::bad_alloc&) {
+        fflush(stdout);
+        fputs("kodrin-outline: there is not enough memory to go on\n", stderr);
+        return 1;
+    }
 }

@@ -1,5 +1,6 @@
-// A file outlined in parts and put together in order against the same file read whole: the first
-// two bytes choose the part size, the rest is the file. Any difference is a finding.
+// A file outlined in parts and put together in order against the same file read whole, and that
+// against a plain reading of the rules, each line whole (long lines are read through in windows):
+// the first two bytes choose the part size, the rest is the file. Any difference is a finding.
 #include "outline/tests/outline_parts.h"
 
 #include <cstdint>
@@ -12,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     size_t partSize = 1 + (data[0] | (data[1] << 8)) % 4096;
     std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-    if (!(BuildInParts(g_defaultKeywordTable, text, partSize) == BuildWhole(g_defaultKeywordTable, text)))
+    BuiltOutline whole = BuildWhole(g_defaultKeywordTable, text);
+    if (!(BuildInParts(g_defaultKeywordTable, text, partSize) == whole))
+        abort();
+    if (!(BuildByTheRules(g_defaultKeywordTable, text) == whole))
         abort();
     return 0;
 }

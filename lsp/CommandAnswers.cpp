@@ -283,9 +283,10 @@ void CLanguageServer::SaveBookmarks(const JsonValue* arguments, JsonWriter& resu
     for (DWORD line : lines)
         list.Add(line);
     CreateBookmarkDirectory();
-    if (!WriteBookmarkFile(fileName, list))
-        throw CRequestError {
-            REQUEST_FAILED, "the bookmark file could not be created: " + std::string(fileName)};
+    CString reason;
+    if (!WriteBookmarkFile(fileName, list, reason))
+        throw CRequestError {REQUEST_FAILED,
+                             "the bookmark file could not be written: " + std::string(fileName) + ": " + std::string(reason)};
     result.StartArray();
     for (DWORD line : lines)
         result.Uint(line);
@@ -300,8 +301,11 @@ void CLanguageServer::LoadBookmarks(const JsonValue* arguments, JsonWriter& resu
     if (name.empty() || !BookmarkFileName(CString(name.c_str()), fileName))
         throw CRequestError {REQUEST_FAILED, "the document has no file name for a bookmark file"};
     CDWordArray lines;
-    // A missing file gives no bookmarks, as BmkLoad finds none.
-    ReadBookmarkFile(fileName, lines);
+    // A missing file gives no bookmarks, as BmkLoad finds none; a pipe in its place is refused.
+    CString refusal;
+    if (!ReadBookmarkFile(fileName, lines, refusal) && !refusal.IsEmpty())
+        throw CRequestError {REQUEST_FAILED, "the bookmark file cannot be read: " + std::string(fileName) + ": " +
+                                                 std::string(refusal)};
     result.StartArray();
     for (INT_PTR i = 0; i < lines.GetSize(); ++i)
         result.Uint(lines[i]);

@@ -38,6 +38,15 @@ public:
     int Add(const char* text, size_t length);
     int Add(const std::string& text) { return Add(text.data(), text.size()); }
     int PatternCount() const { return static_cast<int>(m_patterns.size()); }
+    size_t LongestPattern() const
+    {
+        size_t longest = 0;
+        for (const Pattern& pattern : m_patterns)
+            longest = pattern.length > longest ? pattern.length : longest;
+        return longest;
+    }
+    // The patterns that occur nowhere: those that hold a line feed.
+    uint32_t NeverFound() const { return m_never; }
 
     // Scans one line (no line feed in it) with the plain loop; needs no padding.
     void ScanLine(const char* line, size_t length, LineFacts& facts) const;

@@ -1,5 +1,7 @@
 #include "OutlineBuild.h"
 
+#include "OutlineText.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +13,9 @@ const size_t BLOCK = 128 * 1024;
 const size_t PART_BLOCK = 32 * 1024;
 // How far a part reads past its end at first, looking for the end of its last line.
 const size_t PAST_END_STEP = 4096;
+// A line that grows this long without an end is read through rather than held; the buffer never
+// needs to grow past a block for it.
+const size_t LONG_LINE = BLOCK / 2;
 
 } // namespace
 
@@ -30,7 +35,13 @@ COutlineBuild::COutlineBuild(const KeywordEntry* table)
 }
 
 COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords)
+    : COutlineBuild(table, keywords, LONGEST_LINE)
+{
+}
+
+COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords, unsigned long long longestLine)
     : m_classifier(table, keywords)
+    , m_longestLine(longestLine)
 {
     m_classifier.Scanner().SetQuietLines(m_classifier.IndentedQuietPatterns(), " \t");
 }
@@ -43,7 +54,8 @@ void COutlineBuild::Reset(int tracks)
     m_counts[1].inBlock = true;
 }
 
-// Room for a long line, by doubling; not for a read that may only find the end of the data.
+// Room for more of a line, by doubling up to a block; not for a read that may only find the end of
+// the data.
 void COutlineBuild::MakeRoom(size_t held, bool more)
 {
     if (held < m_capacity && (m_capacity - held >= m_capacity / 4 || !more))
@@ -91,6 +103,17 @@ void COutlineBuild::Run(COutlineSource& source, COutlineSink& sink)
     size_t held = 0;
     unsigned long long read = 0;
     for (;;) {
+        if (held >= LONG_LINE) {
+            bool atEnd = false;
+            held = ReadLongLine(held, [&](char* into, size_t room) {
+                size_t got = source.Read(into, room);
+                read += got;
+                return got;
+            }, atEnd, sink);
+            if (atEnd)
+                break;
+            continue;
+        }
         MakeRoom(held, read < length);
         size_t got = source.Read(m_buffer.get() + held, m_capacity - held);
         held += got;
@@ -104,6 +127,54 @@ void COutlineBuild::Run(COutlineSource& source, COutlineSink& sink)
         held -= used;
     }
     AddEndLine(sink);
+}
+
+// The first `held` bytes of the buffer begin a line and hold no line feed. The rest of the line is
+// read through the buffer and scanned as it comes; what follows the line is left at the front of the
+// buffer, and its length returned. `atEnd` when the data ended in the line.
+template <class Feed>
+size_t COutlineBuild::ReadLongLine(size_t held, Feed&& feed, bool& atEnd, COutlineSink& sink)
+{
+    if (!m_longLine)
+        m_longLine = std::make_unique<CLongLine>(m_classifier.Scanner());
+    CLongLine& line = *m_longLine;
+    line.Start(MAX_OUTLINE_TEXT);
+    char* buffer = m_buffer.get();
+    const int number = m_counts[0].total + 1;
+    auto add = [&](size_t size) {
+        line.Add(buffer, size);
+        if (line.Length() > m_longestLine)
+            throw COutlineLineTooLong{number, m_longestLine};
+    };
+    atEnd = false;
+    size_t rest = 0;
+    for (;;) {
+        // A CR may be the first byte of the line end: it waits for the next byte.
+        bool cr = held > 0 && buffer[held - 1] == '\r';
+        add(held - cr);
+        if (cr)
+            buffer[0] = '\r';
+        held = cr;
+        size_t got = feed(buffer + held, m_capacity - held);
+        if (got == 0) {
+            add(held);
+            atEnd = true;
+            break;
+        }
+        if (const void* found = memchr(buffer + held, '\n', got)) {
+            size_t end = static_cast<size_t>(static_cast<const char*>(found) - buffer);
+            add(end > 0 && buffer[end - 1] == '\r' ? end - 1 : end);
+            rest = held + got - (end + 1);
+            memmove(buffer, buffer + end + 1, rest);
+            break;
+        }
+        held += got;
+    }
+    std::string standIn;
+    LineFacts facts;
+    line.StandIn(standIn, facts);
+    HandOver(standIn.data(), standIn.size(), facts, line.Text().data(), line.Text().size(), sink);
+    return rest;
 }
 
 void COutlineBuild::RunPart(COutlinePartSource& source, unsigned long long begin, unsigned long long end, bool last,
@@ -157,6 +228,20 @@ void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long
     unsigned long long next = offset + held;  // the next byte to read
     size_t step = PAST_END_STEP;
     for (;;) {
+        if (held >= LONG_LINE) {
+            bool atEnd = false;
+            held = ReadLongLine(held, [&](char* into, size_t room) {
+                size_t got = source.ReadAt(into, room, next);
+                next += got;
+                return got;
+            }, atEnd, sink);
+            // The line that holds byte end - 1 is the part's last.
+            unsigned long long after = next - held;
+            if (atEnd || (!last && after >= end))
+                break;
+            offset = after;
+            continue;
+        }
         MakeRoom(held, true);
         buffer = m_buffer.get();
         size_t room = m_capacity - held;
@@ -194,12 +279,21 @@ void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long
 
 void COutlineBuild::OnLine(const char* line, size_t length, const LineFacts& facts, COutlineSink& sink)
 {
+    HandOver(line, length, facts, line, length, sink);
+}
+
+// The rules read `line` (for a long line its stand-in), the sink gets `text`: the line, or as much of
+// it as an entry keeps.
+void COutlineBuild::HandOver(const char* line, size_t length, const LineFacts& facts, const char* text,
+                             size_t textLength, COutlineSink& sink)
+{
     Count(line, length, facts);
     bool isInclude = false;
     int row = CLineClassifier::NO_ROW;
     COLORREF color = m_classifier.Classify(line, length, facts, isInclude, row);
     if (color != NO_MATCH_COLOR)
-        sink.OnOutlineRow(line, length, m_counts[0].total, color, isInclude, row);
+        sink.OnOutlineRow(text, std::min<size_t>(textLength, MAX_OUTLINE_TEXT), m_counts[0].total, color, isInclude,
+                          row);
 }
 
 // Lines in which the scan found nothing, or only what decides nothing in an indented line: no

@@ -3,6 +3,11 @@
 
 #include <cstddef>
 
+// An entry holds at most this much of its line (an include, the name found in it): no window shows
+// more of one line, and a line of gigabytes then costs no more than a short one. The counts and the
+// rules see the whole line.
+enum { MAX_OUTLINE_TEXT = 4096 };
+
 // Outline texts show a tab as three blanks.
 const char OUTLINE_TAB[] = "   ";
 enum { OUTLINE_TAB_WIDTH = 3 };

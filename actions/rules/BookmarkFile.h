@@ -17,9 +17,16 @@ BOOL BookmarkFileName(const CString& documentName, CString& fileName);
 void CreateBookmarkDirectory();
 
 // Writes the list beside the file and renames it over, so that a failed write leaves the old
-// list. FALSE when the file cannot be created; a write error throws the framework's exception.
-BOOL WriteBookmarkFile(const CString& fileName, const CDWordArray& lines);
+// list. The temporary is always a new file, never one through a link planted in its place, and the
+// folder must be a folder of its name, no link to elsewhere. FALSE with the reason, in a sentence,
+// when the list could not be written.
+BOOL WriteBookmarkFile(const CString& fileName, const CDWordArray& lines, CString& reason);
 
-// Reads the list. FALSE when the file cannot be opened (nothing is read); a file that is not an
-// archive of one CDWordArray throws CArchiveException before any line is read.
-BOOL ReadBookmarkFile(const CString& fileName, CDWordArray& lines);
+// Reads the list. FALSE when the file cannot be opened (nothing is read), and then `refusal` is
+// empty, or when it is a pipe or a device, whose first read could wait for ever, and then
+// `refusal` says so. A file that is not an archive of one CDWordArray throws CArchiveException
+// before any line is read.
+BOOL ReadBookmarkFile(const CString& fileName, CDWordArray& lines, CString& refusal);
+
+// The file's full path, for a message.
+CString BookmarkFilePath(const CString& fileName);

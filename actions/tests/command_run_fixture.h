@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ using namespace kodrin::ui;
 // Ids of the outline dialog's controls.
 const int LIST = 1000, COMBO = 1001, CPPH = 1007, STDAFX = 1008, BMKSAVE = 1009, BMKLOAD = 1010, COMMENT = 1011,
           REVISION = 1012;
+// The text of a message box.
+const int MESSAGE_TEXT = 0xFFFF;
 
 class CommandRunTest : public ModuleTest {
 protected:
@@ -97,6 +100,36 @@ protected:
                 Click(GetDlgItem(dialog, id));
             return false;
         };
+    }
+
+    // Runs the command with a click on one of the outline dialog's buttons, answering each message
+    // box that follows with Enter; returns their texts in order.
+    std::vector<std::string> RunCollectingMessages(int button, HRESULT* result = nullptr)
+    {
+        std::vector<std::string> messages;
+        bool clicked = false;
+        HRESULT hr = RunCommand([&](int) {
+            HWND active = GetActiveWindow();
+            if (!clicked) {
+                if (HWND dialog = OutlineDialog()) {
+                    Click(GetDlgItem(dialog, button));
+                    clicked = true;
+                }
+                return true;
+            }
+            if (HWND text = active ? GetDlgItem(active, MESSAGE_TEXT) : nullptr) {
+                char buffer[4096] = "";
+                GetWindowTextA(text, buffer, sizeof buffer);
+                messages.push_back(buffer);
+                PressKeys("enter");
+            } else if (active) {
+                PressKeys("esc");
+            }
+            return true;
+        });
+        if (result)
+            *result = hr;
+        return messages;
     }
 
     std::string WriteSource(const std::string& name, const std::string& text)

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -109,7 +110,7 @@ TEST_F(OutlineCommand, TsvIsExactlyTheRecordsOfTheOutline)
               "entry\t4\t0x0000007F\t#define X 1\n"
               "entry\t5\t0x007F0000\tclass CFoo\n"
               "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
-              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\n"
+              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\\\n"
               "include\t1\ta.h\n"
               "include\t2\tb c.h\n");
 }
@@ -153,7 +154,8 @@ TEST_F(OutlineCommand, JsonWritesValidUtf8AsTextUnderAUtf8Locale)
     run = RunOutline({"--format", "json", source});
     std::string bytes = "{\"path\":\"" + m_dir.file("caf\xC3\x83\xC2\xA9.c") + "\"";
     EXPECT_EQ(run.out.substr(0, bytes.size()), bytes);
-    EXPECT_NE(run.out.find("\"text\":\"struct Caf\xC3\x83\xC2\xA9 \xC3\xA2\xC2\x82\xC2\xAC {};\""), std::string::npos) << run.out;
+    // The byte 0x82 is the C1 control U+0082, written as an escape so that no terminal acts on it.
+    EXPECT_NE(run.out.find("\"text\":\"struct Caf\xC3\x83\xC2\xA9 \xC3\xA2\\u0082\xC2\xAC {};\""), std::string::npos) << run.out;
 }
 
 TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
@@ -246,7 +248,7 @@ TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)
               "lines\t12\t10\n"
               "entry\t4\t0x0000007F\t#define X 1\n"
               "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
-              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\n"
+              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\\\n"
               "include\t1\ta.h\n"
               "include\t2\tb c.h\n");
 }
@@ -288,5 +290,169 @@ TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
     for (const char* word : {"text", "tsv", "json", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
+
+// A file name or a line may hold any byte but NUL. In TSV each field is escaped (backslash, and
+// every control character), so no path or line can end a record or start another; the tests read
+// the records back by splitting at tabs and line feeds, as any consumer would.
+TEST_F(OutlineCommand, TsvEscapesEveryControlCharacterSoNoRecordIsForged)
+{
+    const std::string forged = m_dir.file("a\nlines\t1\t1\nentry\t1\t0x0\tforged.cpp");
+    WriteFileBytes(forged, "class A\x1b[2J\x07 \\ \x9b" "2K\r\x7f\x01\n#include \"in\tc\x0b.h\"\n");
+    OutlineRun run = RunOutline({"--format", "tsv", forged, m_source});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string expected = "file\t" + m_dir.path() + "/a\\nlines\\t1\\t1\\nentry\\t1\\t0x0\\tforged.cpp\n"
+                                 "lines\t3\t2\n"
+                                 "entry\t1\t0x007F0000\tclass A\\x1B[2J\\x07 \\\\ \x9b" "2K\\r\\x7F\\x01\n"
+                                 "include\t2\tin c\\x0B.h\n";
+    ASSERT_EQ(run.out.substr(0, expected.size()), expected);
+    // Every record is one of the four kinds with its number of fields.
+    size_t start = 0;
+    while (start < run.out.size()) {
+        size_t end = run.out.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        std::string record = run.out.substr(start, end - start);
+        size_t fields = 1 + static_cast<size_t>(std::count(record.begin(), record.end(), '\t'));
+        std::string kind = record.substr(0, record.find('\t'));
+        size_t wanted = kind == "file" ? 2 : kind == "lines" ? 3 : kind == "entry" ? 4 : kind == "include" ? 3 : 0;
+        EXPECT_EQ(fields, wanted) << record;
+        start = end + 1;
+    }
+
+    // JSON escapes the C1 controls too, which a terminal would otherwise take from their UTF-8 form.
+    OutlineRun json = RunOutline({"--format", "json", forged});
+    EXPECT_NE(json.out.find("\"text\":\"class A\\u001B[2J\\u0007 \\\\ \\u009B2K\\u000D\\u007F\\u0001\""),
+              std::string::npos)
+        << json.out;
+    // And read as UTF-8, the two bytes of a C1 control are one escape.
+    const std::string utf8 = m_dir.file("utf8.cpp");
+    WriteFileBytes(utf8, "class B \xC2\x9B" "2J \xC3\xA9\n");
+    kodrin::test::EnvGuard env;
+    env.Set("KODRIN_CODEPAGE", nullptr);
+    env.Set("LC_ALL", "C.UTF-8");
+    OutlineRun text = RunOutline({"--format", "json", utf8});
+    EXPECT_NE(text.out.find("\"text\":\"class B \\u009B2J \xC3\xA9\""), std::string::npos) << text.out;
+}
+
+// On a terminal an outline shows the control characters of a source as `cat -v` does: an escape
+// sequence in a line (a window title, a cleared screen) never reaches the terminal as one. Written
+// to a file the text keeps the file's bytes.
+TEST_F(OutlineCommand, TextOnATerminalShowsControlCharactersVisibly)
+{
+    const std::string hostile = m_dir.file("hostile\x1b[2J.cpp");
+    WriteFileBytes(hostile, "class A\x1b]2Jowned\x07\x1b[2K \xc2\x9b" "2J\x7f\n#include \"n\x1b[1m.h\"\n");
+    const std::string missing = m_dir.file("gone\x1b]2Jx.cpp");
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::string seen = RunOnTerminal({hostile, m_source, missing}, true);
+    unsetenv("LC_ALL");
+    EXPECT_EQ(seen.find('\x1b'), std::string::npos) << seen;
+    EXPECT_EQ(seen.find('\x07'), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("\xc2\x9b"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("==> " + m_dir.path() + "/hostile^[[2J.cpp <=="), std::string::npos) << seen;
+    EXPECT_NE(seen.find("class A^[]2Jowned^G^[[2K M-BM-^[2J^?"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("#include n^[[1m.h"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(m_dir.path() + "/gone^[]2Jx.cpp"), std::string::npos) << seen;
+
+    OutlineRun toFile = RunOutline({hostile});
+    EXPECT_NE(toFile.out.find("class A\x1b]2Jowned\x07\x1b[2K \xc2\x9b" "2J\x7f\n"), std::string::npos);
+}
+
+// "-" is standard input, a pipe or a file, read from where it stands as `cat -` reads it; "./-" is
+// the file of that name.
+TEST_F(OutlineCommand, ADashReadsStandardInput)
+{
+    OutlineRun file = RunOutline({"--format", "tsv", m_source});
+    OutlineRun redirected = RunOutline({"--format", "tsv", "-"}, "", "", m_source);
+    EXPECT_EQ(redirected.status, 0) << redirected.err;
+    EXPECT_EQ(redirected.out, file.out);
+
+    const std::string fifo = m_dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int fd = open(fifo.c_str(), O_WRONLY);
+        bool whole = fd >= 0 && write(fd, SOURCE, sizeof(SOURCE) - 1) == static_cast<ssize_t>(sizeof(SOURCE) - 1);
+        _exit(whole ? 0 : 1);
+    }
+    OutlineRun piped = RunOutline({"--format", "tsv", m_source, "-"}, "", "", fifo);
+    EXPECT_EQ(WaitFor(writer), 0);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, "file\t" + m_source + "\n" + file.out + "file\t-\n" + file.out);
+
+    WriteFileBytes(m_dir.file("-"), "class Dash\n");
+    OutlineRun named = RunOutline({"--format", "tsv", "./-"}, m_dir.path());
+    EXPECT_EQ(named.out, "lines\t2\t1\nentry\t1\t0x007F0000\tclass Dash\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// /dev/zero is one line without an end: that file fails with the line's number once the line is
+// longer than any the outline takes, and the others are printed. (Two gigabytes: too slow for the
+// sanitizer build.)
+TEST_F(OutlineCommand, ALineWithNoEndFailsThatFileOnly)
+{
+    OutlineRun run = RunOutline({"--format", "tsv", "/dev/zero", m_source});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("kodrin-outline: /dev/zero: line 1 is longer than 2147483647 bytes, with no line end\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "file\t" + m_source + "\n" + RunOutline({"--format", "tsv", m_source}).out);
+}
+
+// Under any limit on its memory kodrin-outline prints each file whole or says why it did not, and
+// never aborts: threads that cannot start leave their work to the main thread, and memory that runs
+// short fails what it must. (The sanitizer's shadow memory does not fit under such limits.)
+TEST_F(OutlineCommand, UnderAnyMemoryLimitEachFileIsWholeOrSaidToFail)
+{
+    std::string large;
+    while (large.size() < 400 * 1024)
+        large += SOURCE;
+    WriteFileBytes(m_dir.file("large.cpp"), large);
+    std::vector<std::string> files = {m_dir.file("large.cpp")};
+    for (int i = 0; i < 6; ++i)
+        files.push_back(m_source);
+    std::vector<std::string> arguments = {"--format", "tsv"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    OutlineRun free = RunOutline(arguments);
+    ASSERT_EQ(free.status, 0) << free.err;
+    std::vector<std::string> blocks;
+    for (size_t at = 0; at < free.out.size();) {
+        size_t next = free.out.find("\nfile\t", at);
+        next = next == std::string::npos ? free.out.size() : next + 1;
+        blocks.push_back(free.out.substr(at, next - at));
+        at = next;
+    }
+    ASSERT_EQ(blocks.size(), files.size());
+
+    // The least room in which the program starts at all.
+    unsigned long long start = 1 << 20;
+    while (start < (64ull << 20) && RunOutline({"--help"}, "", "", "", start).status != 0)
+        start += 256 * 1024;
+    unsigned long long whole = 0;
+    for (unsigned long long limit = start + (1 << 20); limit < start + (48ull << 20); limit += 512 * 1024) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        OutlineRun run = RunOutline(arguments, "", "", "", limit);
+        ASSERT_EQ(run.signal, 0) << run.err;
+        if (run.status == 0) {
+            ASSERT_EQ(run.out, free.out);
+            if (!whole)
+                whole = limit;
+            continue;
+        }
+        ASSERT_EQ(run.status, 1);
+        ASSERT_NE(run.err.find("enough memory"), std::string::npos) << run.err;
+        // What was printed is whole files, in order.
+        size_t at = 0;
+        for (const std::string& block : blocks) {
+            if (run.out.compare(at, block.size(), block) == 0)
+                at += block.size();
+        }
+        ASSERT_EQ(at, run.out.size()) << run.out;
+    }
+    // A helper's stack alone takes eight megabytes: the run that first printed everything did it
+    // without the helpers it asked for.
+    ASSERT_NE(whole, 0u);
+    EXPECT_LT(whole, start + (8ull << 20));
+}
+#endif
 
 } // namespace

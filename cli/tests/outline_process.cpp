@@ -3,11 +3,12 @@
 #include "kodrin_test.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory,
-                      const std::string& output)
+                      const std::string& output, const std::string& input, unsigned long long addressSpace)
 {
     kodrin::test::TempDir files;
     std::string outPath = output.empty() ? files.file("stdout") : output, errPath = files.file("stderr");
@@ -15,8 +16,13 @@ OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::stri
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || (!directory.empty() && chdir(directory.c_str()) != 0))
+        int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || (!directory.empty() && chdir(directory.c_str()) != 0))
             _exit(127);
+        rlimit limit{addressSpace, addressSpace};
+        if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(127);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         std::vector<char*> argv;
@@ -29,8 +35,12 @@ OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::stri
     }
     OutlineRun run;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    if (child > 0 && waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            run.signal = WTERMSIG(status);
+    }
     if (output.empty())
         run.out = kodrin::test::ReadFileBytes(outPath);
     run.err = kodrin::test::ReadFileBytes(errPath);

@@ -319,6 +319,31 @@ std::vector<std::string> SourceFiles()
     return files;
 }
 
+// A TSV field of kodrin-outline as the bytes it stands for: \\, \t, \n, \r and \xHH escape them.
+std::string TsvField(const std::string& field)
+{
+    std::string bytes;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            bytes += field[i];
+            continue;
+        }
+        char next = field[++i];
+        if (next == 't')
+            bytes += '\t';
+        else if (next == 'n')
+            bytes += '\n';
+        else if (next == 'r')
+            bytes += '\r';
+        else if (next == 'x' && i + 2 < field.size()) {
+            bytes += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            bytes += next;
+    }
+    return bytes;
+}
+
 TEST(LspSymbols, AgreeWithKodrinOutlineOnRealFiles)
 {
     std::vector<std::string> files = SourceFiles();
@@ -342,7 +367,7 @@ TEST(LspSymbols, AgreeWithKodrinOutlineOnRealFiles)
             size_t a = record.find('\t', 6);
             size_t b = record.find('\t', a + 1);
             expected.emplace_back(
-                std::stoi(record.substr(6, a - 6)) - 1, Trim(EditorText(record.substr(b + 1))));
+                std::stoi(record.substr(6, a - 6)) - 1, Trim(EditorText(TsvField(record.substr(b + 1)))));
         }
         std::string uri = "file://" + file;
         server.Notify("textDocument/didOpen", OpenParams(uri, EditorText(kodrin::test::ReadFileBytes(file))));

@@ -75,4 +75,5 @@ private:
     void EndWithAction(int action);
     void RestoreWindowPos();
     void ReportFileError(const CString& path, CFileException* error);
+    void ReportFileError(const CString& path, const CString& reason);
 };

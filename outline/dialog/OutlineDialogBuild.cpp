@@ -60,6 +60,12 @@ BOOL COutlineDialog::BuildOutline(CString path)
         return FALSE;
     }
     m_strSourcePath = path;
+    // A FIFO or a device would hold the first read until someone wrote to it.
+    if (GetFileType(file.m_hFile) != FILE_TYPE_DISK) {
+        file.Abort();
+        ReportFileError(path, "It is not a file but a pipe or a device.");
+        return FALSE;
+    }
 
     COutlineBuild build(g_keywordTable);
     CFileSource source(file);
@@ -69,6 +75,13 @@ BOOL COutlineDialog::BuildOutline(CString path)
     } catch (CFileException* failure) {
         ReportFileError(path, failure);
         failure->Delete();
+        file.Abort();
+        return FALSE;
+    } catch (const COutlineLineTooLong& failure) {
+        CString reason;
+        reason.Format("Line %d is longer than %llu bytes: the file has no line end there.", failure.line,
+                      failure.longest);
+        ReportFileError(path, reason);
         file.Abort();
         return FALSE;
     }
@@ -83,8 +96,13 @@ void COutlineDialog::ReportFileError(const CString& path, CFileException* error)
     char reason[512] = "";
     if (!error->GetErrorMessage(reason, sizeof(reason)))
         lstrcpyn(reason, "The file could not be read.", sizeof(reason));
+    ReportFileError(path, CString(reason));
+}
+
+void COutlineDialog::ReportFileError(const CString& path, const CString& reason)
+{
     CString message;
-    message.Format("Kodrin cannot read the file\n%s\n\n%s", static_cast<LPCTSTR>(path), reason);
+    message.Format("Kodrin cannot read the file\n%s\n\n%s", static_cast<LPCTSTR>(path), static_cast<LPCTSTR>(reason));
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -1,6 +1,9 @@
 #include "outline_parts.h"
 
 #include "outline/OutlineBuild.h"
+#include "outline/OutlineText.h"
+
+#include "reference_classifier.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,5 +90,52 @@ BuiltOutline BuildInParts(const KeywordEntry* table, const std::string& text, si
     }
     built.total = sum.total;
     built.program = sum.ProgramLines();
+    return built;
+}
+
+BuiltOutline BuildByTheRules(const KeywordEntry* table, const std::string& text)
+{
+    BuiltOutline built;
+    int block = 0, comments = 0, blank = 0;
+    bool inBlock = false;
+    size_t start = 0;
+    for (bool last = false; !last;) {
+        size_t end = text.find('\n', start);
+        std::string line;
+        if (end == std::string::npos) {
+            line = text.substr(start);
+            last = true;
+        } else {
+            line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            start = end + 1;
+        }
+        // Each line, and the empty one that the read at the end gives.
+        for (const std::string& one :
+            last && !line.empty() ? std::vector<std::string> {line, ""} : std::vector<std::string> {line}) {
+            ++built.total;
+            if (ReferenceIsCommentLine(one)) {
+                ++comments;
+            } else if (!inBlock) {
+                if (one.compare(0, 2, "/*") == 0)
+                    inBlock = true;
+                else if (one.empty())
+                    ++blank;
+            } else {
+                ++block;
+                if (one.find("*/") != std::string::npos) {
+                    ++block;
+                    inBlock = false;
+                }
+            }
+            bool isInclude = false;
+            COLORREF color = ReferenceClassify(one, isInclude, table);
+            if (color != NO_MATCH_COLOR)
+                built.entries.push_back(
+                    BuiltOutline::Entry {built.total, color, isInclude, one.substr(0, MAX_OUTLINE_TEXT)});
+        }
+    }
+    built.program = built.total - block - comments - blank;
     return built;
 }

@@ -1,11 +1,14 @@
 #include "FileIO.h"
 
+#include "SaveTemporaries.h"
+
 #include "kodrin_host.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -68,6 +71,11 @@ bool WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
+FileError OutOfMemory(const std::string& what, const std::string& path)
+{
+    return FileError{ENOMEM, what + " " + path + ": there is not enough memory for it"};
+}
+
 std::string FoldedPath(std::string_view path)
 {
     std::vector<std::string> parts;
@@ -117,25 +125,40 @@ std::string DirectoryPart(std::string_view path)
     return std::string(path.substr(0, slash));
 }
 
-FileError ReadWholeFile(const std::string& path, std::string& bytes)
+namespace {
+
+// A descriptor closed however its scope is left.
+class CDescriptor {
+public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+    ~CDescriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+FileError ReadOpenFile(int fd, const std::string& path, FileKinds kinds, std::string& bytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Failure(errno, "Cannot open", path);
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int code = errno;
-        close(fd);
-        return Failure(code, "Cannot read", path);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd, &st) != 0)
+        return Failure(errno, "Cannot read", path);
+    if (S_ISDIR(st.st_mode))
         return Failure(EISDIR, "Cannot open", path);
+    if (kinds == FileKinds::FilesOnly && !S_ISREG(st.st_mode)) {
+        const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+        return FileError{ENODEV, "Cannot open " + path + ": it is " + what + ", not a file"};
     }
-    if (st.st_size > kLargestFile) {
-        close(fd);
+    if (kinds == FileKinds::FilesOnly)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (st.st_size > kLargestFile)
         return Failure(EFBIG, "Cannot open", path);
-    }
     bytes.clear();
     if (S_ISREG(st.st_mode))
         bytes.reserve(static_cast<size_t>(st.st_size));
@@ -145,20 +168,31 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            int code = errno;
-            close(fd);
-            return Failure(code, "Cannot read", path);
+            return Failure(errno, "Cannot read", path);
         }
         if (got == 0)
             break;
-        if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kLargestFile)) {
-            close(fd);
+        if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kLargestFile))
             return Failure(EFBIG, "Cannot read", path);
-        }
         bytes.append(chunk, static_cast<size_t>(got));
     }
-    close(fd);
     return {};
+}
+
+} // namespace
+
+FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds)
+{
+    // Opening a FIFO would wait for a writer before the check could refuse it.
+    CDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | (kinds == FileKinds::FilesOnly ? O_NONBLOCK : 0)));
+    if (fd.Get() < 0)
+        return Failure(errno, "Cannot open", path);
+    try {
+        return ReadOpenFile(fd.Get(), path, kinds, bytes);
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        return OutOfMemory("Cannot open", path);
+    }
 }
 
 FileStamp StampOf(const std::string& path)
@@ -183,22 +217,48 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// A target that exists and is no file cannot be saved over, whatever the folder allows.
+FileError RefuseNonFile(const struct stat& st, const std::string& path)
+{
+    if (S_ISDIR(st.st_mode))
+        return FileError{EISDIR, "Cannot save " + path + ": it is a folder now"};
+    const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
+    return FileError{ENODEV, "Cannot save " + path + ": it is " + what + " now, not a file"};
+}
+
+} // namespace
+
 FileError SaveFileAtomically(const std::string& requested, std::string_view bytes)
 {
     const std::string path = FollowLinks(requested);
     struct stat original;
     bool existed = stat(path.c_str(), &original) == 0;
     if (existed && !S_ISREG(original.st_mode))
-        return Failure(EINVAL, "Cannot save over", path);
+        return RefuseNonFile(original, path);
     if (existed && !(original.st_mode & S_IWUSR))
         return Failure(EACCES, "Cannot save", path);
 
-    std::string temporary = DirectoryPart(path) + "/." + FileNamePart(path) + ".XXXXXX";
+    const std::string folder = DirectoryPart(path);
+    RemoveAbandonedSaveTemporaries(folder);
+    std::string temporary = SaveTemporaryTemplate(path);
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0)
-        return Failure(errno, "Cannot save", path);
+    if (fd < 0) {
+        int code = errno;
+        // The file itself may still be writable where its folder is not.
+        if ((code == EACCES || code == EPERM) && existed && access(path.c_str(), W_OK) == 0) {
+            FileError error{code, "Cannot save " + path + ": its folder " + folder +
+                                      " is not writable, so no new file can be written there to replace it"};
+            error.inPlacePossible = true;
+            return error;
+        }
+        if (code == EACCES || code == EPERM)
+            return FileError{code, "Cannot save " + path + ": its folder " + folder + " is not writable"};
+        return Failure(code, "Cannot save", path);
+    }
     temporary = name.data();
 
     auto abandon = [&](int code) {
@@ -238,6 +298,37 @@ FileError SaveFileAtomically(const std::string& requested, std::string_view byte
         fsync(dir);
         close(dir);
     }
+    return {};
+}
+
+FileError SaveFileInPlace(const std::string& requested, std::string_view bytes)
+{
+    const std::string path = FollowLinks(requested);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return Failure(errno, "Cannot save", path);
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        int code = errno;
+        close(fd);
+        return Failure(code, "Cannot save", path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return RefuseNonFile(st, path);
+    }
+    // Written from the start and then cut to its length, so the file is never empty on the way.
+    auto failed = [&](int code) {
+        close(fd);
+        return FileError{code, "Cannot save " + path + " in place: " + std::strerror(code) +
+                                   "; the file may be left damaged"};
+    };
+    if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes))
+        return failed(errno);
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
+        return failed(errno);
+    if (close(fd) != 0)
+        return FileError{errno, "Cannot save " + path + " in place: " + std::strerror(errno)};
     return {};
 }
 

@@ -128,8 +128,22 @@ bool ReadDibHeader(std::string_view dib, bool icon, DibLayout& layout, std::stri
 
 size_t Stride(int width, int bitCount) { return ((static_cast<size_t>(width) * static_cast<size_t>(bitCount) + 31) / 32) * 4; }
 
+// Refuses a picture of more pixels than the caller has room for, before they are allocated.
+bool FitsTheLimit(int64_t width, int64_t height, uint64_t limit, CImage& image, std::string& error)
+{
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= limit)
+        return true;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.clear();
+    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+            std::to_string(limit) + " that there is room for";
+    return false;
+}
+
 // The colour rows at `bits`, then, for an icon, the 1-bit mask rows after them.
-bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, CImage& image, std::string& error)
+bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, uint64_t limit, CImage& image,
+                     std::string& error)
 {
     const size_t stride = Stride(layout.width, layout.bitCount);
     const size_t colourBytes = stride * static_cast<size_t>(layout.height);
@@ -139,6 +153,8 @@ bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, 
     }
     const size_t maskStride = Stride(layout.width, 1);
     const bool hasMask = icon && bits.size() >= colourBytes + maskStride * static_cast<size_t>(layout.height);
+    if (!FitsTheLimit(layout.width, layout.height, limit, image, error))
+        return false;
 
     image.width = layout.width;
     image.height = layout.height;
@@ -193,7 +209,7 @@ bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, 
     return true;
 }
 
-bool DecodeBmp(std::string_view bytes, CImage& image, std::string& error)
+bool DecodeBmp(std::string_view bytes, uint64_t limit, CImage& image, std::string& error)
 {
     if (bytes.size() < 14 + 12) {
         error = "the file is too short for a BMP";
@@ -212,10 +228,10 @@ bool DecodeBmp(std::string_view bytes, CImage& image, std::string& error)
         }
         offset = static_cast<uint32_t>(14 + layout.headerSize);
     }
-    return DecodeDibPixels(bytes.substr(offset), layout, false, image, error);
+    return DecodeDibPixels(bytes.substr(offset), layout, false, limit, image, error);
 }
 
-bool DecodePng(std::string_view bytes, CImage& image, std::string& error)
+bool DecodePng(std::string_view bytes, uint64_t limit, CImage& image, std::string& error)
 {
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -237,6 +253,10 @@ bool DecodePng(std::string_view bytes, CImage& image, std::string& error)
         error = "the icon's PNG image is cut off: its data cannot hold its size";
         return false;
     }
+    if (!FitsTheLimit(png.width, png.height, limit, image, error)) {
+        png_image_free(&png);
+        return false;
+    }
     png.format = PNG_FORMAT_BGRA;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
@@ -250,7 +270,7 @@ bool DecodePng(std::string_view bytes, CImage& image, std::string& error)
     return true;
 }
 
-bool DecodeIcon(std::string_view bytes, CImage& image, std::string& error)
+bool DecodeIcon(std::string_view bytes, uint64_t limit, CImage& image, std::string& error)
 {
     uint16_t count = Word(bytes, 4);
     if (count == 0 || bytes.size() < 6 + 16 * static_cast<size_t>(count)) {
@@ -283,11 +303,11 @@ bool DecodeIcon(std::string_view bytes, CImage& image, std::string& error)
     size_t entry = 6 + 16 * static_cast<size_t>(best);
     std::string_view data = bytes.substr(Dword(bytes, entry + 12), Dword(bytes, entry + 8));
     if (data.size() >= 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
-        return DecodePng(data, image, error);
+        return DecodePng(data, limit, image, error);
     DibLayout layout;
     if (!ReadDibHeader(data, true, layout, error))
         return false;
-    return DecodeDibPixels(data.substr(layout.headerSize), layout, true, image, error);
+    return DecodeDibPixels(data.substr(layout.headerSize), layout, true, limit, image, error);
 }
 
 } // namespace
@@ -301,14 +321,19 @@ ImageFormat DetectImageFormat(std::string_view bytes)
     return ImageFormat::None;
 }
 
-bool DecodeImage(std::string_view bytes, CImage& image, std::string& error)
+bool DecodeImage(std::string_view bytes, CImage& image, std::string& error, uint64_t pixelLimit)
 {
     image = CImage();
+    bool decoded = false;
     switch (DetectImageFormat(bytes)) {
-    case ImageFormat::Bmp: return DecodeBmp(bytes, image, error);
-    case ImageFormat::Icon: return DecodeIcon(bytes, image, error);
-    case ImageFormat::None: break;
+    case ImageFormat::Bmp: decoded = DecodeBmp(bytes, pixelLimit, image, error); break;
+    case ImageFormat::Icon: decoded = DecodeIcon(bytes, pixelLimit, image, error); break;
+    case ImageFormat::None: error = "the file is neither a BMP nor an icon"; break;
     }
-    error = "the file is neither a BMP nor an icon";
-    return false;
+    // A picture damaged part way through its pixels leaves nothing of them; one refused for want of
+    // room leaves its size.
+    const uint64_t size = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
+    if (!decoded && !(image.pixels.empty() && size > pixelLimit))
+        image = CImage();
+    return decoded;
 }

@@ -46,6 +46,7 @@ CMainFrame::CMainFrame(CStudio& studio)
     m_studio.SetSaveQuestion([this](CDocument& document) { return AskToSave(document); });
     m_studio.SetSaveAsQuestion([this](CDocument& document) { return AskForName(document); });
     m_studio.SetReloadQuestion([this](CDocument& document) { return AskToReload(document); });
+    m_studio.SetInPlaceQuestion([this](CDocument&, const std::string& why) { return AskToWriteInPlace(why); });
 }
 
 CMainFrame::~CMainFrame()
@@ -54,6 +55,7 @@ CMainFrame::~CMainFrame()
     m_studio.SetSaveQuestion(nullptr);
     m_studio.SetSaveAsQuestion(nullptr);
     m_studio.SetReloadQuestion(nullptr);
+    m_studio.SetInPlaceQuestion(nullptr);
     m_find.Close();
     m_views.clear();
     if (m_accelerators)
@@ -577,6 +579,13 @@ void CMainFrame::CheckFiles()
     if (!m_hwnd || m_closing || !IsWindowEnabled(m_hwnd) || GetCapture())
         return;
     m_studio.CheckFilesOnDisk();
+}
+
+bool CMainFrame::AskToWriteInPlace(const std::string& why)
+{
+    std::string question = why + ".\n\nWrite over the file in place instead? If that write fails part way, the "
+                                 "file is left damaged.";
+    return MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 std::string CMainFrame::AskForName(CDocument& document)

@@ -105,6 +105,7 @@ private:
     bool AskToReload(CDocument& document);
     void CheckFiles();
     std::string AskForName(CDocument& document);
+    bool AskToWriteInPlace(const std::string& why);
     CTextDocument* ActiveText() const;
 
     CStudio& m_studio;

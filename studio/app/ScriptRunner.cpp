@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <strings.h>
 
 using studio::script::Command;
@@ -113,7 +114,11 @@ void CScriptRunner::Step()
         return;
     }
     const Command& command = m_commands[m_next++];
-    Run(command);
+    try {
+        Run(command);
+    } catch (const std::bad_alloc&) {
+        Fail(command, "there is not enough memory for it");
+    }
 }
 
 void CScriptRunner::TracePaint()

@@ -1,11 +1,13 @@
 #include "Studio.h"
 
 #include "ImageDocument.h"
+#include "SaveTemporaries.h"
 #include "StudioSettings.h"
 #include "TextDocument.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -97,30 +99,73 @@ std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bo
             return open;
         }
     }
+    std::shared_ptr<CDocument> document;
+    try {
+        document = Read(path, as, error);
+    } catch (const std::bad_alloc&) {
+        error = studio::OutOfMemory("Cannot open", path).message;
+    }
+    if (!document)
+        return nullptr;
+    studio::RemoveAbandonedSaveTemporaries(studio::DirectoryPart(path));
+    document->SetDiskStamp(studio::StampOf(path));
+    document->SetOpenedReadOnly(readOnly);
+    // A document that memory could not show is closed again: the others are as they were.
+    try {
+        Adopt(document);
+        Fire([&](IStudioListener& l) { l.OnDocumentOpened(*document); });
+        Activate(document.get());
+    } catch (const std::bad_alloc&) {
+        if (Find(document.get()))
+            Remove(*document);
+        error = studio::OutOfMemory("Cannot open", path).message;
+        return nullptr;
+    }
+    return document;
+}
+
+// The document of a file, or null with the reason; raises std::bad_alloc when memory runs short.
+std::shared_ptr<CDocument> CStudio::Read(const std::string& path, OpenAs as, std::string& error)
+{
     std::string bytes;
     if (studio::FileError failed = studio::ReadWholeFile(path, bytes)) {
         error = failed.message;
         return nullptr;
     }
+    // The text document takes the bytes over: a large file is not held twice.
+    if (as == OpenAs::Text || (as == OpenAs::Auto && !HasImageExtension(path)))
+        return std::make_shared<CTextDocument>(path, std::move(bytes));
 
-    std::shared_ptr<CDocument> document;
-    if (as == OpenAs::Image || (as == OpenAs::Auto && HasImageExtension(path))) {
-        CImage image;
-        std::string why;
-        if (!DecodeImage(bytes, image, why)) {
-            error = "Cannot show " + path + ": " + why;
-            return nullptr;
+    const uint64_t shown = PicturePixels();
+    const uint64_t room = shown < m_picturePixels ? m_picturePixels - shown : 0;
+    CImage image;
+    std::string why;
+    if (DecodeImage(bytes, image, why, room))
+        return std::make_shared<CImageDocument>(path, std::move(image));
+    const uint64_t size = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
+    if (!image.pixels.empty() || size <= room)
+        error = "Cannot show " + path + ": " + why;
+    else if (size > m_picturePixels)
+        error = "Cannot show " + path + ": it is " + std::to_string(image.width) + " x " +
+                std::to_string(image.height) + " pixels, more than the " + std::to_string(m_picturePixels) +
+                " the studio shows";
+    else
+        error = "Cannot show " + path + ": it is " + std::to_string(image.width) + " x " +
+                std::to_string(image.height) + " pixels, and the pictures open now leave room for " +
+                std::to_string(room) + " more; close one first";
+    return nullptr;
+}
+
+uint64_t CStudio::PicturePixels() const
+{
+    uint64_t pixels = 0;
+    for (const auto& open : m_documents) {
+        if (open->GetKind() == CDocument::Kind::Image) {
+            const CImage& image = static_cast<const CImageDocument&>(*open).Image();
+            pixels += static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
         }
-        document = std::make_shared<CImageDocument>(path, std::move(image));
-    } else {
-        document = std::make_shared<CTextDocument>(path, std::move(bytes));
     }
-    document->SetDiskStamp(studio::StampOf(path));
-    document->SetOpenedReadOnly(readOnly);
-    Adopt(document);
-    Fire([&](IStudioListener& l) { l.OnDocumentOpened(*document); });
-    Activate(document.get());
-    return document;
+    return pixels;
 }
 
 std::shared_ptr<CTextDocument> CStudio::NewText()
@@ -166,7 +211,10 @@ studio::FileError CStudio::Save(CDocument& document, const std::string& path)
         if (target.empty())
             return studio::FileError{ECANCELED, "The document was not saved: it has no file name"};
     }
-    studio::FileError error = static_cast<CTextDocument&>(document).Save(target);
+    auto& text = static_cast<CTextDocument&>(document);
+    studio::FileError error = text.Save(target);
+    if (error.inPlacePossible && m_askInPlace && m_askInPlace(document, error.message))
+        error = text.Save(target, CTextDocument::SaveMode::InPlace);
     if (error)
         return error;
     Fire([&](IStudioListener& l) { l.OnDocumentSaved(document); });
@@ -317,9 +365,14 @@ void CStudio::CheckFilesOnDisk()
             Status(failed.message);
             continue;
         }
-        // Read now, the bytes are what the stamp should say.
+        // Read now, the bytes are what the stamp should say. Short of memory, the text stays as it was.
+        try {
+            text.Reload(std::move(bytes));
+        } catch (const std::bad_alloc&) {
+            Status(studio::OutOfMemory("Cannot read again", document->Path()).message);
+            continue;
+        }
         document->SetDiskStamp(studio::StampOf(document->Path()));
-        text.Reload(std::move(bytes));
         Status(document->Name() + " was changed on disk and has been read again");
     }
     m_checkingFiles = false;

@@ -5,6 +5,7 @@
 #include "CommandTable.h"
 #include "Document.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,15 +58,23 @@ public:
 
     // Opens a file in a window and makes it active; a file already open is only activated. Auto
     // opens .bmp, .ico and .cur files as images and everything else as text. Null with a reason
-    // when the file cannot be read or is no picture of the kind asked for.
+    // when the file cannot be read, is no picture of the kind asked for, or is more than memory or
+    // the room for pictures holds; the other documents are then as they were.
     std::shared_ptr<CDocument> Open(std::string_view path, OpenAs as, bool readOnly, std::string& error);
+
+    // The pixels the open pictures may have together: each is held decoded and again as its view's
+    // bitmap, and no bitmap of the platform is larger.
+    static constexpr uint64_t PICTURE_PIXELS = uint64_t(64) << 20;
+    uint64_t PicturePixels() const;
+    void SetPictureRoom(uint64_t pixels) { m_picturePixels = pixels; }
     // A new empty text document, "Text1", "Text2" …, made active.
     std::shared_ptr<CTextDocument> NewText();
     void Activate(CDocument* document);
     // The document after (or before) the active one, wrapping round.
     void ActivateNext(int step = 1);
 
-    // Saves a text document to its file, or to `path` when one is given.
+    // Saves a text document to its file, or to `path` when one is given. A file that cannot be
+    // replaced because of its folder is written in place when the in-place question says so.
     studio::FileError Save(CDocument& document, const std::string& path = std::string());
     // Closes a document. With unsaved changes, Ask puts the question to the answerer (no answerer
     // means Cancel); Save that fails keeps the document open. False when it stays open.
@@ -87,6 +96,12 @@ public:
 
     // Who picks a file name for a document that has none yet; empty when the user cancelled.
     void SetSaveAsQuestion(std::function<std::string(CDocument&)> ask) { m_askForName = std::move(ask); }
+    // Who decides whether a file whose folder takes no new file is written over in place, told why
+    // it could not be replaced; no one means no.
+    void SetInPlaceQuestion(std::function<bool(CDocument&, const std::string& why)> ask)
+    {
+        m_askInPlace = std::move(ask);
+    }
 
     // EnableModeless: calls nest, so the windows come back when every disabling call was undone.
     void EnableModeless(bool enable);
@@ -106,6 +121,7 @@ public:
     void BeforeShutDown();
 
 private:
+    std::shared_ptr<CDocument> Read(const std::string& path, OpenAs as, std::string& error);
     void Adopt(std::shared_ptr<CDocument> document);
     void Remove(CDocument& document);
     template <class Event>
@@ -118,7 +134,9 @@ private:
     std::function<std::string(CDocument&)> m_askForName;
     std::function<bool(CDocument&)> m_askToReload;
     bool m_checkingFiles = false;
+    std::function<bool(CDocument&, const std::string&)> m_askInPlace;
     int m_modelessDisabled = 0;
+    uint64_t m_picturePixels = PICTURE_PIXELS;
     int m_untitled = 0;
     CCommandTable m_commands;
     std::vector<std::string> m_toolbarButtons;

@@ -1,5 +1,6 @@
 #include "StudioWindow.h"
 
+#include <new>
 #include <set>
 #include <string>
 
@@ -53,13 +54,37 @@ LRESULT CALLBACK CStudioWindow::WindowProc(HWND hwnd, UINT message, WPARAM wPara
     if (!self)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        LRESULT result = self->HandleMessage(message, wParam, lParam);
+        LRESULT result = self->Dispatch(message, wParam, lParam);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         self->m_hwnd = nullptr;
         self->OnDestroyed();
         return result;
     }
-    return self->HandleMessage(message, wParam, lParam);
+    return self->Dispatch(message, wParam, lParam);
+}
+
+// Every key, click and command reaches the studio through here: one that memory ran short for is
+// refused with a message, and the studio goes on with every document it has.
+LRESULT CStudioWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return HandleMessage(message, wParam, lParam);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(m_hwnd);
+        return 0;
+    }
+}
+
+void ReportOutOfMemory(HWND hwnd)
+{
+    const char text[] = "There is not enough memory for that, so it was not done.\n\n"
+                        "Closing documents or other programs may make room.";
+    HWND owner = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    try {
+        MessageBoxA(owner, text, "Kodrin Studio", MB_OK | MB_ICONEXCLAMATION);
+    } catch (const std::bad_alloc&) {
+        MessageBeep(MB_ICONEXCLAMATION);
+    }
 }
 
 HFONT UiFont()

@@ -26,7 +26,11 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 };
+
+// Tells the user that memory ran short for what they asked, over the window's top-level window.
+void ReportOutOfMemory(HWND hwnd);
 
 // Coordinates of a mouse message.
 inline int XOf(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }

@@ -281,10 +281,19 @@ void CTextBuffer::Erase(TextPosition from, TextPosition to)
     Changed();
 }
 
-void CTextBuffer::SetLine(int line, std::string_view text)
+void CTextBuffer::SetLine(int line, std::string text)
 {
-    Editable(line).text.assign(text);
+    LineRef& ref = m_lines[static_cast<size_t>(line)];
+    if (ref >= kEdited)
+        m_edited[ref - kEdited].text = std::move(text);
+    else
+        ref = NewLine(std::move(text), FileLineEnd(ref));
     Changed();
+}
+
+void CTextBuffer::ReserveChangedLines(size_t count)
+{
+    m_edited.reserve(m_edited.size() + count);
 }
 
 std::string CTextBuffer::Text(TextPosition from, TextPosition to) const

@@ -63,7 +63,9 @@ public:
     // the line end, and each line keeps the end written. Returns the position after it.
     TextPosition InsertAsStored(TextPosition at, std::string_view text);
     // Replaces the bytes of one line, keeping its line end and its bookmark; `text` breaks no line.
-    void SetLine(int line, std::string_view text);
+    // With room reserved for as many changed lines, it takes the string over and allocates nothing.
+    void SetLine(int line, std::string text);
+    void ReserveChangedLines(size_t count);
 
     // Bookmarks belong to lines: they move with the text of their line, and go with it.
     bool HasBookmark(int line) const;

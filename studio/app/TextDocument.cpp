@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -120,30 +122,54 @@ void CTextDocument::Replace(TextPosition from, TextPosition to, std::string_view
     to = m_buffer.Clamp(to);
     if (from == to && text.empty())
         return;
+    // Whatever the history needs is taken before the text changes: a change that memory refuses
+    // changes nothing.
     Edit edit;
     edit.from = from;
     edit.removedEnd = to;
-    if (!(from == to)) {
+    if (!(from == to))
         edit.removed = m_buffer.StoredText(from, to);
-        m_buffer.Erase(from, to);
-    }
     edit.inserted = text;
+    // Typing goes back in words of characters typed one after another, not one key at a time; a
+    // step of many edits (Replace All) is a step of its own.
+    Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
+    const bool joins = typing && last && last->parts.empty() && last->removed.empty() && last->insertedEnd == from &&
+                       !BreaksLine(last->inserted);
+    std::string joined = joins ? last->inserted + edit.inserted : std::string();
+    EnsureRoomFor(text);
+    if (!joins)
+        m_undo.emplace_back();
+
+    if (!(from == to))
+        m_buffer.Erase(from, to);
     edit.insertedEnd = m_buffer.Insert(from, text);
     m_caret = m_anchor = edit.insertedEnd;
 
     m_redo.clear();
-    // Typing goes back in words of characters typed one after another, not one key at a time.
-    Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
-    if (typing && last && last->parts.empty() && last->removed.empty() && last->insertedEnd == from &&
-        !BreaksLine(last->inserted)) {
-        last->inserted += edit.inserted;
+    if (joins) {
+        last->inserted.swap(joined);
         last->insertedEnd = edit.insertedEnd;
     } else {
-        m_undo.push_back(std::move(edit));
+        m_undo.back() = std::move(edit);
         if (m_undo.size() > kUndoLimit)
             m_undo.pop_front();
     }
     Notify();
+}
+
+// A large text is inserted only when memory for it is there: asked for beforehand and given back,
+// so that an insertion that could not finish is refused (std::bad_alloc) before it begins. The text
+// goes in as lines and their records, about twice its size and a few dozen bytes a line.
+void CTextDocument::EnsureRoomFor(std::string_view text) const
+{
+    constexpr size_t kSmall = 64 * 1024;
+    if (text.size() < kSmall)
+        return;
+    size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    size_t room = 2 * text.size() + 64 * lines + kSmall;
+    std::unique_ptr<char[]> probe(new (std::nothrow) char[room]);
+    if (!probe)
+        throw std::bad_alloc();
 }
 
 void CTextDocument::Apply(const Edit& edit, bool forward)
@@ -181,6 +207,10 @@ bool CTextDocument::Undo()
 {
     if (m_undo.empty())
         return false;
+    // The room in the other history and for the text first, so that a refused undo changes nothing.
+    EnsureRoomFor(m_undo.back().removed);
+    if (m_redo.size() == m_redo.capacity())
+        m_redo.reserve(std::max<size_t>(16, 2 * m_redo.capacity()));
     Edit edit = std::move(m_undo.back());
     m_undo.pop_back();
     Apply(edit, false);
@@ -193,10 +223,12 @@ bool CTextDocument::Redo()
 {
     if (m_redo.empty())
         return false;
+    EnsureRoomFor(m_redo.back().inserted);
+    m_undo.emplace_back();
     Edit edit = std::move(m_redo.back());
     m_redo.pop_back();
     Apply(edit, true);
-    m_undo.push_back(std::move(edit));
+    m_undo.back() = std::move(edit);
     Notify();
     return true;
 }
@@ -234,6 +266,9 @@ int CTextDocument::ReplaceAll(const CTextSearch& search, std::string_view with)
     Edit step;
     int count = 0;
     std::vector<size_t> columns;
+    // Each changed line's new bytes, made before anything changes: a Replace All that memory
+    // refuses changes nothing.
+    std::vector<std::string> newLines;
     // From the last line up, and in a line from its last match: a replacement that breaks lines
     // moves none of the matches still to do.
     for (int line = m_buffer.LineCount() - 1; line >= 0; --line) {
@@ -244,6 +279,8 @@ int CTextDocument::ReplaceAll(const CTextSearch& search, std::string_view with)
             continue;
         count += static_cast<int>(columns.size());
         if (breaks) {
+            // Only a program gives a replacement that breaks lines (the dialog's field has one
+            // line): each match is its own edit, done as it is found.
             for (auto at = columns.rbegin(); at != columns.rend(); ++at) {
                 Edit part;
                 part.from = {line, static_cast<int>(*at)};
@@ -268,14 +305,22 @@ int CTextDocument::ReplaceAll(const CTextSearch& search, std::string_view with)
             done = at + length;
         }
         part.inserted.append(text, done);
-        m_buffer.SetLine(line, part.inserted);
+        newLines.push_back(part.inserted);
         step.parts.push_back(std::move(part));
     }
     if (count == 0)
         return 0;
+    if (!breaks) {
+        m_buffer.ReserveChangedLines(newLines.size());
+        m_undo.emplace_back();
+        for (size_t i = 0; i < newLines.size(); ++i)
+            m_buffer.SetLine(step.parts[i].from.line, std::move(newLines[i]));
+    } else {
+        m_undo.emplace_back();
+    }
     step.from = TextPosition{step.parts.back().from.line, 0};
     m_redo.clear();
-    m_undo.push_back(std::move(step));
+    m_undo.back() = std::move(step);
     if (m_undo.size() > kUndoLimit)
         m_undo.pop_front();
     m_caret = m_anchor = m_buffer.Clamp(m_caret);
@@ -340,14 +385,21 @@ void CTextDocument::Reload(std::string bytes)
     Notify();
 }
 
-studio::FileError CTextDocument::Save(const std::string& path)
+studio::FileError CTextDocument::Save(const std::string& path, SaveMode mode)
 {
     std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
     if (target.empty())
         return studio::FileError{ENOENT, "The document has no file name yet"};
     if (target == Path() && OpenedReadOnly())
         return studio::FileError{EACCES, "Cannot save " + target + ": the document is read-only"};
-    studio::FileError error = studio::SaveFileAtomically(target, m_buffer.Save());
+    studio::FileError error;
+    try {
+        std::string bytes = m_buffer.Save();
+        error = mode == SaveMode::InPlace ? studio::SaveFileInPlace(target, bytes)
+                                          : studio::SaveFileAtomically(target, bytes);
+    } catch (const std::bad_alloc&) {
+        error = studio::OutOfMemory("Cannot save", target);
+    }
     if (error)
         return error;
     SetPath(target);

@@ -38,6 +38,9 @@ public:
     void SelectLine(int line);
     void SelectAll();
 
+    // Editing raises std::bad_alloc when memory runs short: a change that cannot be made, or
+    // recorded for undo, is refused before the text changes.
+
     // Replaces the selection (or inserts at the caret) and leaves the caret after the text.
     void ReplaceSelection(std::string_view text);
     // Backspace and Delete: the selection when there is one, else one character, all its bytes (a
@@ -70,8 +73,10 @@ public:
 
     // Writes the text to `path` (the document's own file when empty) and, when that worked, makes
     // it the document's file and clears the modified flag. A read-only document is not written
-    // over its own file. On failure nothing in memory changes.
-    studio::FileError Save(const std::string& path = std::string());
+    // over its own file. On failure nothing in memory changes. A file is replaced by a new one
+    // written beside it, or written over in place when asked (studio::SaveFileInPlace).
+    enum class SaveMode { Replace, InPlace };
+    studio::FileError Save(const std::string& path = std::string(), SaveMode mode = SaveMode::Replace);
 
     // The file's bytes again, read after another program changed it: the text and its modified flag
     // are the file's, the caret keeps its line, and the bookmarks theirs, where the new text has
@@ -95,6 +100,7 @@ private:
     TextPosition Place(TextPosition position) const;
     void Replace(TextPosition from, TextPosition to, std::string_view text, bool typing);
     void Apply(const Edit& edit, bool forward);
+    void EnsureRoomFor(std::string_view text) const;
     void Notify();
 
     CTextBuffer m_buffer;

@@ -5,6 +5,7 @@
 #include "studio/app/TextDocument.h"
 
 #include <cerrno>
+#include <new>
 
 using automation::BstrFromAnsi;
 
@@ -189,7 +190,11 @@ STDMETHODIMP CTextDocumentObject::Undo()
     CTextDocument* document = LiveText();
     if (!document)
         return RPC_E_DISCONNECTED;
-    return document->Undo() ? S_OK : S_FALSE;
+    try {
+        return document->Undo() ? S_OK : S_FALSE;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 STDMETHODIMP CTextDocumentObject::Redo()
@@ -197,5 +202,9 @@ STDMETHODIMP CTextDocumentObject::Redo()
     CTextDocument* document = LiveText();
     if (!document)
         return RPC_E_DISCONNECTED;
-    return document->Redo() ? S_OK : S_FALSE;
+    try {
+        return document->Redo() ? S_OK : S_FALSE;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }

@@ -1,6 +1,7 @@
 #include "TextSelectionObject.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -57,7 +58,11 @@ STDMETHODIMP CTextSelectionObject::get_Text(BSTR* text)
     CTextDocument* document = Live();
     if (!document)
         return RPC_E_DISCONNECTED;
-    return automation::BstrFromAnsi(document->SelectedText(), text);
+    try {
+        return automation::BstrFromAnsi(document->SelectedText(), text);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 STDMETHODIMP CTextSelectionObject::put_Text(BSTR text)
@@ -65,7 +70,12 @@ STDMETHODIMP CTextSelectionObject::put_Text(BSTR text)
     CTextDocument* document = Live();
     if (!document)
         return RPC_E_DISCONNECTED;
-    document->ReplaceSelection(automation::AnsiFromBstr(text));
+    // An add-in's call must not carry an exception back into it.
+    try {
+        document->ReplaceSelection(automation::AnsiFromBstr(text));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 

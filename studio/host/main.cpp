@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     std::vector<studio::script::Command> script;
     if (!options.script.empty()) {
         std::string text;
-        if (studio::FileError failed = studio::ReadWholeFile(studio::AbsoluteHostPath(options.script), text))
+        if (studio::FileError failed = studio::ReadWholeFile(studio::AbsoluteHostPath(options.script), text, studio::FileKinds::Any))
             return Fail(failed.message);
         studio::script::ParseError parseError;
         if (!studio::script::Parse(text, script, parseError))

@@ -2,6 +2,7 @@
 // entries and includes, and what a file error leaves.
 #include "stdafx.h"
 
+#include "outline/OutlineText.h"
 #include "outline/dialog/OutlineDialog.h"
 
 #include "kodrin_test.h"
@@ -10,6 +11,10 @@
 
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +125,28 @@ TEST(OutlineBuilder, ADirectoryFailsOnTheFirstRead)
     EXPECT_EQ(dialog.m_nTotalLines, 0);
 }
 
+// A FIFO in place of the document's file would hold the build in its first read: it is refused.
+TEST(OutlineBuilder, AFifoIsRefusedBeforeAnyRead)
+{
+    kodrin::test::TempDir dir;
+    const std::string fifo = dir.file("fifo.cpp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);  // a build that waits ends the child with SIGALRM
+        COutlineDialog dialog;
+        _exit(!dialog.BuildOutline(fifo.c_str()) && dialog.m_nTotalLines == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A line longer than the buffer is read through: classified and counted whole, and its entry keeps
+// what a window can show of it.
 TEST(OutlineBuilder, ReadsALineLongerThanItsBuffer)
 {
     std::string line = "class Huge" + std::string(3 * 1024 * 1024, 'x');
@@ -127,7 +154,7 @@ TEST(OutlineBuilder, ReadsALineLongerThanItsBuffer)
     ASSERT_TRUE(built.ok);
     EXPECT_EQ(built.total, 4);
     ASSERT_EQ(built.texts.size(), 1u);
-    EXPECT_EQ(built.texts[0].size(), line.size());
+    EXPECT_EQ(built.texts[0], line.substr(0, MAX_OUTLINE_TEXT));
     EXPECT_EQ(built.lines[0], 2);
 }
 

@@ -101,6 +101,7 @@ ULONGLONG WINAPI GetTickCount64(void);
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 typedef struct _SECURITY_ATTRIBUTES {
@@ -135,7 +136,8 @@ typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
     DWORD nFileSizeLow;
 } WIN32_FILE_ATTRIBUTE_DATA, *LPWIN32_FILE_ATTRIBUTE_DATA;
 
-// FILE_ATTRIBUTE_READONLY stands for the owner's write permission bit: set means not writable.
+// FILE_ATTRIBUTE_READONLY stands for the owner's write permission bit: set means not writable. A
+// symbolic link is a reparse point; its other attributes are its target's.
 DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName);
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL WINAPI GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS level, LPVOID lpFileInformation);
@@ -189,6 +191,15 @@ BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLa
 BOOL WINAPI SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                         const FILETIME* lpLastWriteTime);
 BOOL WINAPI CloseHandle(HANDLE hObject);
+
+// What an open handle reads from: a file or folder on disk, a character device (a terminal,
+// /dev/null) or a pipe (a FIFO, a socket). Opening never waits for a FIFO's other end, so a caller
+// can refuse what is not a file before its first read.
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+DWORD WINAPI GetFileType(HANDLE hFile);
 
 // ---- Time ------------------------------------------------------------------------------------------
 void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime);

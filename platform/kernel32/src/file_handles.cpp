@@ -65,10 +65,13 @@ int OpenFlags(DWORD access, DWORD disposition)
     bool read = access & GENERIC_READ;
     bool write = access & GENERIC_WRITE;
     flags |= write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
+    // A FIFO's open would wait for its other end; the handle is made blocking again once open.
+    flags |= O_NONBLOCK;
     // Truncation waits until the share lock is held, so a refused open changes nothing.
     switch (disposition) {
     case CREATE_NEW:
-        return flags | O_CREAT | O_EXCL;
+        // O_EXCL fails on a link whatever it names, so a new file is never made through one.
+        return flags | O_CREAT | O_EXCL | O_NOFOLLOW;
     case CREATE_ALWAYS:
     case OPEN_ALWAYS:
         return flags | O_CREAT;
@@ -119,6 +122,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
             return FailOpen(-1, ERROR_FILE_EXISTS);
         return FailOpen(-1, Win32ErrorFromErrno(errno, path));
     }
+    int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return FailOpen(fd, Win32ErrorFromErrno(errno));
     bool shareNothing = (dwShareMode & (FILE_SHARE_READ | FILE_SHARE_WRITE)) == 0;
     if (flock(fd, (shareNothing ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         DWORD error = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : Win32ErrorFromErrno(errno);
@@ -135,6 +141,24 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     bool reportsExisting = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS;
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
+}
+
+DWORD WINAPI GetFileType(HANDLE hFile)
+{
+    FileObject* file = FileFromHandle(hFile);
+    if (!file)
+        return FILE_TYPE_UNKNOWN;
+    struct stat st;
+    if (fstat(file->fd(), &st) != 0) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return FILE_TYPE_PIPE;
+    if (S_ISCHR(st.st_mode))
+        return FILE_TYPE_CHAR;
+    return FILE_TYPE_DISK;
 }
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,

@@ -41,6 +41,21 @@ DWORD AttributesOf(const struct stat& st)
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// The attributes of a path, a link's as a reparse point with its target's others; false with the
+// last error set when there is nothing there (a link to nothing included).
+bool AttributesAt(const std::string& path, DWORD& attributes, struct stat& st)
+{
+    if (stat(path.c_str(), &st) != 0) {
+        FailWithErrno(path);
+        return false;
+    }
+    attributes = AttributesOf(st);
+    struct stat link;
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        attributes = (attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_REPARSE_POINT;
+    return true;
+}
+
 // Windows' rule for a string returned in a caller's buffer: the length without the NUL when it
 // fits, otherwise the size needed with the NUL and the buffer left alone.
 DWORD CopyOut(const std::string& value, LPSTR buffer, DWORD size)
@@ -100,11 +115,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR lpFileName)
     }
     std::string path = HostPath(lpFileName);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        FailWithErrno(path);
-        return INVALID_FILE_ATTRIBUTES;
-    }
-    return AttributesOf(st);
+    DWORD attributes = 0;
+    return AttributesAt(path, attributes, st) ? attributes : INVALID_FILE_ATTRIBUTES;
 }
 
 BOOL WINAPI SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes)
@@ -129,10 +141,11 @@ BOOL WINAPI GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS level
         return FailWith(ERROR_INVALID_PARAMETER);
     std::string path = HostPath(lpFileName);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return FailWithErrno(path);
+    DWORD attributes = 0;
+    if (!AttributesAt(path, attributes, st))
+        return FALSE;
     auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
-    data->dwFileAttributes = AttributesOf(st);
+    data->dwFileAttributes = attributes;
     // The host keeps no creation time; the status change time is the nearest it has.
     data->ftCreationTime = kodrin::FileTimeFromTimespec(st.st_ctim);
     data->ftLastAccessTime = kodrin::FileTimeFromTimespec(st.st_atim);

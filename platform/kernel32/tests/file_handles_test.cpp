@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +288,61 @@ TEST(ShareMode, AnotherProcessesOpenExcludesOurs)
     CloseHandle(h);
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         close(fd);
+}
+
+// A new file is made where the name is, never through a link planted under that name, whether
+// the link names a file or nothing yet.
+TEST(FileOpen, ANewFileIsNeverMadeThroughALink)
+{
+    TempDir dir;
+    const std::string outside = dir.file("outside.txt");
+    WriteFileBytes(outside, "keep");
+    ASSERT_EQ(symlink(outside.c_str(), dir.file("to-file").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("would-be-made").c_str(), dir.file("to-nothing").c_str()), 0);
+    for (const char* name : {"to-file", "to-nothing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Open(dir.file(name), GENERIC_WRITE, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    }
+    EXPECT_EQ(ReadFileBytes(outside), "keep");
+    struct stat st;
+    EXPECT_NE(lstat(dir.file("would-be-made").c_str(), &st), 0);
+}
+
+// Opening a FIFO waits for no writer (a blocked open could never be refused); GetFileType then
+// tells it, and a device, from a file on disk.
+TEST(FileHandle, AFifoOpensAtOnceAndIsAPipe)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteFileBytes(dir.file("plain"), "x");
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);  // a blocked open ends the child with SIGALRM
+        struct Case {
+            std::string path;
+            DWORD type;
+        } cases[] = {{fifo, FILE_TYPE_PIPE}, {dir.file("plain"), FILE_TYPE_DISK}, {"/dev/null", FILE_TYPE_CHAR}};
+        for (const Case& c : cases) {
+            HANDLE h = Open(c.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+            if (h == INVALID_HANDLE_VALUE)
+                _exit(2);
+            if (GetFileType(h) != c.type)
+                _exit(3);
+            CloseHandle(h);
+        }
+        SetLastError(0);
+        if (GetFileType(nullptr) != FILE_TYPE_UNKNOWN || GetLastError() != ERROR_INVALID_HANDLE)
+            _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
 
 } // namespace

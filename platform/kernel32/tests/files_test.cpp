@@ -73,6 +73,26 @@ TEST(FileAttributes, DirectoriesAndMissingFiles)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// A symbolic link is a reparse point, as on Windows; the rest of its attributes are its target's.
+TEST(FileAttributes, ALinkIsAReparsePoint)
+{
+    TempDir dir;
+    ASSERT_TRUE(CreateDirectoryA(dir.file("real").c_str(), nullptr));
+    WriteFileBytes(dir.file("file"), "x");
+    ASSERT_EQ(chmod(dir.file("file").c_str(), 0444), 0);
+    ASSERT_EQ(symlink(dir.file("real").c_str(), dir.file("folder-link").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("file").c_str(), dir.file("file-link").c_str()), 0);
+    EXPECT_EQ(GetFileAttributesA(dir.file("folder-link").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_EQ(GetFileAttributesA(dir.file("file-link").c_str()),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_EQ(GetFileAttributesA(dir.file("real").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(dir.file("folder-link").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    ASSERT_EQ(chmod(dir.file("file").c_str(), 0644), 0);
+}
+
 TEST(FileAttributes, ExtendedDataHasSizeAndTimes)
 {
     TempDir dir;

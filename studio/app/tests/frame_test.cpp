@@ -15,6 +15,7 @@
 
 #include "kodrin_test.h"
 #include "kodrin_test_env.h"
+#include "unprivileged.h"
 
 #include <commctrl.h>
 
@@ -25,12 +26,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
+using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
 
@@ -519,6 +526,104 @@ TEST_F(Frame, ALargeFileOpensScrollsAndTakesThousandsOfInsertions)
     EXPECT_EQ(Pane(IDC_STATUS_POSITION), "Ln " + std::to_string(lines + headers + 2) + ", Col 1");
     EXPECT_EQ(Pane(IDC_STATUS_MODIFIED), "Modified");
 }
+
+// Saving a file whose folder takes no new file asks whether to write it in place, saying that the
+// folder is the reason; No keeps the file and the changes, Yes writes them over the file.
+TEST_F(Frame, ASaveInAFolderThatTakesNoNewFileAsksToWriteInPlace)
+{
+    const std::string folder = studiotest::UnprivilegedFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/notes.txt";
+    int status = studiotest::RunUnprivileged([&] {
+        WriteFileBytes(path, "first\n");
+        if (chmod(folder.c_str(), 0555) != 0)
+            return 2;
+        std::string error;
+        if (!m_frame->OpenFile(path, error))
+            return 3;
+        auto& document = *static_cast<CTextDocument*>(m_studio.Active());
+        for (const char* answer : {"no", "yes"}) {
+            std::string asked, told;
+            kodrin::ui::ScopedIdleHook hook([&] {
+                HWND box = GetActiveWindow();
+                HWND text = box ? GetDlgItem(box, 0xFFFF) : nullptr;
+                if (!text)
+                    return;
+                // The question, then after No the failed save's message.
+                if (asked.empty()) {
+                    asked = TextOf(text);
+                    kodrin::ui::PressKeys(answer[0] == 'y' ? "alt+y" : "alt+n");
+                } else {
+                    told = TextOf(text);
+                    kodrin::ui::PressKeys("enter");
+                }
+            });
+            document.SetCaret({0, 0});
+            document.ReplaceSelection(answer);
+            m_frame->Command(ID_FILE_SAVE);
+            kodrin::ui::ProcessPending();
+            if (asked.find("its folder " + folder + " is not writable") == std::string::npos ||
+                asked.find("Write over the file in place instead?") == std::string::npos)
+                return 4;
+            bool yes = answer[0] == 'y';
+            if (document.IsModified() == yes || told.empty() == !yes)
+                return 5;
+            if (ReadFileBytes(path) != (yes ? document.Buffer().Save() : std::string("first\n")))
+                return 6;
+        }
+        return 0;
+    });
+    chmod(folder.c_str(), 0755);
+    kodrin::test::RemoveTree(folder);
+    EXPECT_EQ(status, 0);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An undo that memory cannot take, asked for with Ctrl+Z: the frame says so in a message box and
+// goes on, the document as it was and the undo still there. (Under an address-space limit, which
+// the sanitizer's shadow memory does not fit.)
+TEST_F(Frame, AKeyThatMemoryCannotServeIsRefusedWithAMessage)
+{
+    std::string text;
+    for (int i = 0; i < 1000000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    CTextDocument& document = OpenText("large.txt", text);
+    document.SelectAll();
+    document.ReplaceSelection("");
+    text = std::string();
+    fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FILE* statm = fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (!statm || fscanf(statm, "%lu", &pages) != 1)
+            _exit(10);
+        fclose(statm);
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(11);
+        std::string told;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            HWND box = GetActiveWindow();
+            if (HWND message = box ? GetDlgItem(box, 0xFFFF) : nullptr) {
+                told = TextOf(message);
+                kodrin::ui::PressKeys("enter");
+            }
+        });
+        Keys("ctrl+z");
+        if (told.find("not enough memory") == std::string::npos)
+            _exit(12);
+        _exit(document.CanUndo() && document.LineCount() == 1 && !m_studio.Documents().empty() ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // Decoding pictures: BMP files of each depth and orientation, icons with masks, alpha and PNG, and
 // files that are damaged or too large.
 #include "studio/app/ImageFile.h"
+#include "studio/app/Studio.h"
+
+#include "kodrin_test.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,80 @@ TEST(ImageFile, RefusesDamagedAndOversizedFiles)
         EXPECT_FALSE(DecodeImage(c.file, image, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << " said: " << error;
     }
+}
+
+// A PNG whose data is damaged after its header (as the picture decoder's fuzz target found) is
+// refused, and leaves no size and no pixels behind.
+TEST(ImageFile, APngDamagedInItsDataLeavesNothingDecoded)
+{
+    std::string png = SmallPng({0xFF112233, 0, 0, 0});
+    size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    png[data + 4 + 3] = static_cast<char>(png[data + 4 + 3] ^ 0x40);
+    CImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(Icon({{2, png}}), image, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.height, 0);
+    EXPECT_TRUE(image.pixels.empty());
+}
+
+// A picture larger than the room the caller gives is refused before its pixels are allocated, and
+// says its size; BMPs and the PNGs inside icons alike.
+TEST(ImageFile, APictureLargerThanItsRoomIsRefusedBeforeItsPixels)
+{
+    const std::string bmp = Bmp(Dib(20, 10, 24, {}, std::string(10 * 60, '\0')), 0);
+    uint32_t pixels[4] = {0xFF112233, 0, 0, 0};
+    const std::string icon = Icon({{2, SmallPng(pixels)}});
+    struct Case {
+        const char* name;
+        const std::string& file;
+        int width, height;
+    } cases[] = {{"BMP", bmp, 20, 10}, {"PNG in an icon", icon, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t size = uint64_t(c.width) * uint64_t(c.height);
+        CImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(c.file, image, error, size - 1));
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_TRUE(image.pixels.empty());
+        EXPECT_NE(error.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos) << error;
+        EXPECT_TRUE(DecodeImage(c.file, image, error, size)) << error;
+        EXPECT_EQ(image.pixels.size(), size);
+    }
+}
+
+// The pictures open at once share a bounded room: without it three icons of a megabyte, each a
+// PNG of 16384 x 16384, held three gigabytes (and as much again in their views). One that does not
+// fit is refused with the reason, and fits once another is closed.
+TEST(ImageFile, ThePicturesOpenTogetherStayWithinTheirRoom)
+{
+    kodrin::test::TempDir dir;
+    CStudio studio;
+    std::string error;
+    // A PNG whose data could hold its size, as a deflated picture of one colour does.
+    std::string huge = ClaimingSize(SmallPng({0, 0, 0, 0}), 16384, 16384) + std::string(1 << 20, '\0');
+    kodrin::test::WriteFileBytes(dir.file("huge.ico"), Icon({{256, huge}}));
+    EXPECT_FALSE(studio.Open(dir.file("huge.ico"), CStudio::OpenAs::Auto, false, error));
+    EXPECT_EQ(error, "Cannot show " + dir.file("huge.ico") + ": it is 16384 x 16384 pixels, more than the " +
+                         std::to_string(CStudio::PICTURE_PIXELS) + " the studio shows");
+
+    studio.SetPictureRoom(450);
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        kodrin::test::WriteFileBytes(dir.file(name), Bmp(Dib(20, 10, 24, {}, std::string(10 * 60, '\0')), 0));
+    auto a = studio.Open(dir.file("a.bmp"), CStudio::OpenAs::Auto, false, error);
+    auto b = studio.Open(dir.file("b.bmp"), CStudio::OpenAs::Auto, false, error);
+    ASSERT_TRUE(a && b) << error;
+    EXPECT_EQ(studio.PicturePixels(), 400u);
+    EXPECT_FALSE(studio.Open(dir.file("c.bmp"), CStudio::OpenAs::Auto, false, error));
+    EXPECT_EQ(error, "Cannot show " + dir.file("c.bmp") +
+                         ": it is 20 x 10 pixels, and the pictures open now leave room for 50 more; close one first");
+    EXPECT_EQ(studio.Documents().size(), 2u);
+    studio.Close(*a, CStudio::CloseChoice::Discard);
+    EXPECT_TRUE(studio.Open(dir.file("c.bmp"), CStudio::OpenAs::Auto, false, error)) << error;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,8 @@
 namespace studiotest {
 
 StudioRun RunStudio(const std::vector<std::string>& arguments,
-                    const std::vector<std::pair<std::string, std::string>>& environment, const std::string& directory)
+                    const std::vector<std::pair<std::string, std::string>>& environment, const std::string& directory,
+                    unsigned long long addressSpace)
 {
     StudioRun run;
     int pipeFds[2];
@@ -35,6 +37,9 @@ StudioRun RunStudio(const std::vector<std::string>& arguments,
             _exit(126);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
+        rlimit limit{addressSpace, addressSpace};
+        if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(125);
         std::vector<std::string> all = {KODRIN_STUDIO_PATH, "--headless"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;

@@ -14,10 +14,10 @@ struct StudioRun {
 };
 
 // Runs the studio with the arguments (--headless first), with extra environment variables, in
-// `directory`; waits for it to end.
+// `directory`; waits for it to end. With `addressSpace`, it may map no more than that many bytes.
 StudioRun RunStudio(const std::vector<std::string>& arguments,
                     const std::vector<std::pair<std::string, std::string>>& environment = {},
-                    const std::string& directory = std::string());
+                    const std::string& directory = std::string(), unsigned long long addressSpace = 0);
 
 // Writes a script file and runs the studio on it.
 StudioRun RunScript(const std::string& scriptPath, const std::string& script,
