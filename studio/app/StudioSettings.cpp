@@ -1,6 +1,9 @@
 #include "StudioSettings.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <cstring>
 #include <winreg.h>
 
 namespace {
@@ -8,6 +11,8 @@ namespace {
 const char kAddIns[] = "Software\\Kodrin Studio\\Add-ins";
 const char kToolbar[] = "Software\\Kodrin Studio\\Toolbar";
 const char kBundledModules[] = "Software\\Kodrin Studio\\Add-in modules";
+const char kRecent[] = "Software\\Kodrin Studio\\Recent File List";
+const char kView[] = "Software\\Kodrin Studio\\View";
 
 class RegistryKey {
 public:
@@ -44,6 +49,26 @@ public:
         if (!m_key)
             return m_result;
         return RegSetValueExA(m_key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    }
+    std::string ReadString(const char* name) const
+    {
+        char text[4096];
+        DWORD type = 0, size = sizeof text;
+        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+            type != REG_SZ || size == 0)
+            return std::string();
+        return std::string(text, strnlen(text, size));
+    }
+    void WriteString(const char* name, const std::string& value) const
+    {
+        if (m_key)
+            RegSetValueExA(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>(value.size() + 1));
+    }
+    void DeleteValue(const char* name) const
+    {
+        if (m_key)
+            RegDeleteValueA(m_key, name);
     }
 
     // The strings of a REG_MULTI_SZ, without empty ones; false when there is no such value.
@@ -116,6 +141,21 @@ std::vector<std::string> CStudioSettings::EnabledAddIns()
     return enabled;
 }
 
+std::vector<std::string> CStudioSettings::KnownAddIns()
+{
+    std::vector<std::string> known;
+    RegistryKey addIns(kAddIns, false);
+    char name[256];
+    for (DWORD i = 0; addIns.get() && RegEnumKeyA(addIns.get(), i, name, sizeof name) == ERROR_SUCCESS; ++i)
+        known.push_back(name);
+    return known;
+}
+
+bool CStudioSettings::IsAddInEnabled(const std::string& progId)
+{
+    return UsableProgId(progId) && RegistryKey(AddInKey(progId), false).ReadDword("Enabled", 0) != 0;
+}
+
 LONG CStudioSettings::SetAddInEnabled(const std::string& progId, bool enabled)
 {
     if (!UsableProgId(progId))
@@ -169,4 +209,44 @@ void CStudioSettings::SetBundledModule(const std::string& path, const std::strin
     std::vector<std::string> strings{stamp};
     strings.insert(strings.end(), progIds.begin(), progIds.end());
     RegistryKey(kBundledModules, true).WriteStrings(path.c_str(), strings);
+}
+
+std::vector<std::string> CStudioSettings::RecentFiles()
+{
+    std::vector<std::string> files;
+    RegistryKey recent(kRecent, false);
+    for (size_t i = 1; i <= kRecentFiles; ++i) {
+        std::string file = recent.ReadString(("File" + std::to_string(i)).c_str());
+        if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    return files;
+}
+
+void CStudioSettings::AddRecentFile(const std::string& path)
+{
+    if (path.empty() || path.size() >= 4096)
+        return;
+    std::vector<std::string> files = RecentFiles();
+    std::erase(files, path);
+    files.insert(files.begin(), path);
+    files.resize(std::min(files.size(), kRecentFiles));
+    RegistryKey recent(kRecent, true);
+    for (size_t i = 1; i <= kRecentFiles; ++i) {
+        std::string name = "File" + std::to_string(i);
+        if (i <= files.size())
+            recent.WriteString(name.c_str(), files[i - 1]);
+        else
+            recent.DeleteValue(name.c_str());
+    }
+}
+
+bool CStudioSettings::ViewOption(const char* name, bool fallback)
+{
+    return RegistryKey(kView, false).ReadDword(name, fallback ? 1 : 0) != 0;
+}
+
+void CStudioSettings::SetViewOption(const char* name, bool on)
+{
+    RegistryKey(kView, true).WriteDword(name, on ? 1 : 0);
 }

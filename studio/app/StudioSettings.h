@@ -4,6 +4,8 @@
 //   Toolbar           "Buttons" (REG_MULTI_SZ): the commands that have a toolbar button, in order
 //   Add-in modules    one value per module of the studio's own add-in folder, named by its path
 //                     (REG_MULTI_SZ): the file's size and time as last seen, then its ProgIDs
+//   Recent File List  "File1" … "File8" (REG_SZ): the files opened last, the latest first
+//   View              "Line Numbers", "Status Bar", "Toolbar" (DWORD 0 or 1): what the windows show
 // Each call opens the key, reads or writes, and closes it; a failing registry reads as defaults.
 // Enabling an add-in says whether it was recorded (a registry error code), since the user asked for
 // it to last; the other writes are remembered when they can be.
@@ -17,6 +19,9 @@
 class CStudioSettings {
 public:
     static std::vector<std::string> EnabledAddIns();
+    // Every add-in the settings name, enabled or not.
+    static std::vector<std::string> KnownAddIns();
+    static bool IsAddInEnabled(const std::string& progId);
     static LONG SetAddInEnabled(const std::string& progId, bool enabled);
 
     // Whether the add-in has any settings: the user, or an earlier start, has enabled or used it.
@@ -32,4 +37,11 @@ public:
     static bool BundledModule(const std::string& path, std::string& stamp, std::vector<std::string>& progIds);
     static void SetBundledModule(const std::string& path, const std::string& stamp,
                                  const std::vector<std::string>& progIds);
+    static constexpr size_t kRecentFiles = 8;
+    static std::vector<std::string> RecentFiles();
+    // Puts the file first, once, and lets the oldest go beyond kRecentFiles.
+    static void AddRecentFile(const std::string& path);
+
+    static bool ViewOption(const char* name, bool fallback);
+    static void SetViewOption(const char* name, bool on);
 };

@@ -150,6 +150,7 @@ int main(int argc, char** argv)
         auto host = std::make_unique<CAddInHost>(studio, application);
         frame.SetCommandRunner([application](const std::string& name) { return application->RunCommand(name); });
         frame.SetShutDown([&host] { host->DisconnectAll(); });
+        frame.SetAddInManager(host.get());
 
         ShowWindow(frame.Hwnd(), SW_SHOW);
         host->ConnectEnabled();
@@ -169,6 +170,8 @@ int main(int argc, char** argv)
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (frame.PreTranslateMessage(&message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -180,6 +183,7 @@ int main(int argc, char** argv)
             studio.BeforeShutDown();
             host->DisconnectAll();
         }
+        frame.SetAddInManager(nullptr);
         host.reset();
         application->Disconnect();
         application->Release();

@@ -1,0 +1,10 @@
+// Why the last common dialog of the thread failed, as CommDlgExtendedError tells it.
+#pragma once
+
+#include <windows.h>
+
+namespace comdlg32 {
+
+void SetExtendedError(DWORD error);
+
+} // namespace comdlg32
