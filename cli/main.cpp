@@ -7,6 +7,8 @@
 #include "outline/KeywordTable.h"
 #include "settings/KeywordSettings.h"
 
+#include <kodrin_version.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@ std::string Shown(const std::string& argument)
 
 const char HELP[] =
     "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
+    "       kodrin-outline --help | --version\n"
     "\n"
     "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
     "name, and its outline entries (function definitions, #define, class, message maps ...), found\n"
@@ -117,6 +120,9 @@ static int Outline(int argc, char** argv)
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
             fputs(HELP, stdout);
+            return 0;
+        } else if (argument == "--version") {
+            fputs(KODRIN_VERSION_LINE("kodrin-outline"), stdout);
             return 0;
         } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
             const char* value = nullptr;

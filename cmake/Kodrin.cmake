@@ -39,25 +39,32 @@ function(kodrin_module name)
   target_link_libraries(${name}_headers INTERFACE winsdk ${imported_headers})
   add_library(${name} SHARED ${M_SOURCES})
   target_link_libraries(${name} PUBLIC ${name}_headers ${M_LIBS} PRIVATE ${M_PRIVATE_LIBS})
+  # Every module is installed, beside the others (cmake/KodrinInstall.cmake).
+  set_property(GLOBAL APPEND PROPERTY KODRIN_PLATFORM_MODULES ${name})
 endfunction()
 
-# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow|peer ...] [TIMEOUT s])
+# kodrin_test(NAME SOURCES src... [LIBS libs...] [LABELS unit|ui|e2e|slow|peer ...] [TIMEOUT s] [LOCK resource])
 # A GoogleTest program; every test in it becomes a CTest test with the given labels. The shared
-# test main gives each program its own registry and configuration folders.
+# test main gives each program its own registry and configuration folders. Tests that share a
+# LOCK never run at the same time (the X server's clipboard, say, which every process shares).
 function(kodrin_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE kodrin_test_main ${T_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ${lock})
 endfunction()
 
 # kodrin_resources(TARGET RCFILE [INCLUDES dirs...] [DEPENDS files-or-targets...])
@@ -112,9 +119,17 @@ function(kodrin_typelib target odl out_tlb)
     list(APPEND outputs ${T_HEADER})
   endif()
   get_filename_component(tlb_dir ${out_tlb} DIRECTORY)
+  # Ninja makes the folders of a command's outputs and the Makefile generators do not: midl, like a
+  # compiler, writes only into folders that exist.
+  set(out_dirs)
+  foreach(output ${outputs})
+    get_filename_component(dir ${output} DIRECTORY)
+    list(APPEND out_dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES out_dirs)
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${tlb_dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dirs}
     COMMAND ${CMAKE_COMMAND} -E env KODRIN_REGISTRY_DIR=${CMAKE_BINARY_DIR}/build-registry
             $<TARGET_FILE:midl> ${args} -o ${out_tlb} ${odl_abs}
     DEPENDS ${deps}

@@ -6,6 +6,8 @@
 #include "outline/KeywordTable.h"
 #include "settings/Settings.h"
 
+#include <kodrin_version.h>
+
 #include <cstdio>
 #include <cstring>
 

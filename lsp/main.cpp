@@ -2,6 +2,8 @@
 // Server Protocol, over standard input and output.
 #include "LanguageServer.h"
 
+#include <kodrin_version.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--version") {
-            printf("kodrin-lsp %s\n", KODRIN_VERSION);
+            fputs(KODRIN_VERSION_LINE("kodrin-lsp"), stdout);
             return 0;
         }
         if (argument == "--help" || argument == "-h") {

@@ -219,7 +219,7 @@ TEST_F(CommandRunTest, RevisionPutsTodaysEntryOnTheFirstLine)
     EXPECT_EQ(document->m_buffer.Line(1), " * REVISION LOG ENTRY");
     // In the C locale: month/day/year and a 12-hour time, as English-US Windows writes them.
     std::smatch parts;
-    const std::string revised = document->m_buffer.Line(4);
+    const std::string revised(document->m_buffer.Line(4));
     ASSERT_TRUE(std::regex_match(revised, parts,
                                  std::regex(R"( \* Revised on: (\d{1,2})/(\d{1,2})/(\d{4}), \d{1,2}:\d{2}:\d{2} [AP]M)")))
         << revised;
@@ -269,7 +269,7 @@ TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
         CFakeDocument* document = m_app->OpenTextDocument(WriteSource(name, "int x;\n"));
         RunCommand(ClickInOutline(REVISION));
         ASSERT_GE(document->m_buffer.LineCount(), 9);
-        const std::string revised = document->m_buffer.Line(4);
+        const std::string revised(document->m_buffer.Line(4));
         EXPECT_EQ(revised.find('?'), std::string::npos) << revised;
         std::smatch parts;
         ASSERT_TRUE(std::regex_match(revised, parts, std::regex(R"( \* Revised on: )" + c.date + ", " + c.time)))

@@ -6,7 +6,9 @@ const char kStudioUsage[] =
     "  --script FILE      run the commands of FILE, one a line, whenever the studio waits for input\n"
     "  --addin PROGID     enable the add-in (for this and later starts) and load it\n"
     "  --register MODULE  register a COM server module, as regsvr does, before loading add-ins\n"
-    "  FILE               open the file; .bmp and .ico files open as pictures\n";
+    "  FILE               open the file; .bmp and .ico files open as pictures\n"
+    "  --help             print this and end\n"
+    "  --version          print the version and end\n";
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CStudioOptions& options, std::string& error)
 {
@@ -28,6 +30,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CStudioOptions&
         }
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         std::string* single = nullptr;

@@ -1,5 +1,6 @@
 // The studio's command line:
 //   kodrin-studio [--headless] [--script FILE] [--addin PROGID]... [--register MODULE]... [FILE...]
+//   kodrin-studio --help | --version
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ struct CStudioOptions {
     std::vector<std::string> modules;  // register these COM servers first
     std::vector<std::string> files;  // open these
     bool help = false;
+    bool version = false;
 };
 
 // False with the reason when the command line is not one of the studio's.

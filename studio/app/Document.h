@@ -31,6 +31,12 @@ public:
     bool OpenedReadOnly() const { return m_openedReadOnly; }
     void SetOpenedReadOnly(bool readOnly) { m_openedReadOnly = readOnly; }
 
+    // The file as the document last read or wrote it, to tell another program's change by.
+    const studio::FileStamp& DiskStamp() const { return m_stamp; }
+    void SetDiskStamp(studio::FileStamp stamp) { m_stamp = stamp; }
+    // The file was there and is gone: saving writes it again.
+    bool MissingOnDisk() const { return !m_path.empty() && !m_stamp.exists; }
+
     // A closed document is gone from the studio; objects that still hold it fail their calls.
     bool IsClosed() const { return m_closed; }
     void MarkClosed() { m_closed = true; }
@@ -42,6 +48,7 @@ protected:
 private:
     std::string m_path;
     std::string m_title;
+    studio::FileStamp m_stamp;
     bool m_openedReadOnly = false;
     bool m_closed = false;
 };

@@ -195,6 +195,16 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds k
     }
 }
 
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return FileStamp{};
+    return FileStamp{true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                     static_cast<long long>(st.st_size),
+                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 bool IsReadOnlyFile(const std::string& path)
 {
     struct stat st;

@@ -39,6 +39,19 @@ enum class FileKinds { FilesOnly, Any };
 // the first read could wait for ever.
 FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds = FileKinds::FilesOnly);
 
+// What a file was when the studio last read or wrote it: another program's change shows as a
+// different size, time or file (a save that renames over it makes a new one).
+struct FileStamp {
+    bool exists = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long modified = 0;  // nanoseconds
+
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
 // A file is read-only when its owner may not write it (the platform's FILE_ATTRIBUTE_READONLY).
 bool IsReadOnlyFile(const std::string& path);
 bool FileExists(const std::string& path);

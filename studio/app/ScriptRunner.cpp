@@ -230,7 +230,9 @@ void CScriptRunner::Run(const Command& command)
     }
     case Verb::Snapshot: {
         std::string error;
-        if (!kodrin::ui::SaveScreenPng(command.text, &error))
+        bool saved = command.flag ? kodrin::ui::SaveWindowPng(ActiveWindow(), command.text, &error)
+                                  : kodrin::ui::SaveScreenPng(command.text, &error);
+        if (!saved)
             return Fail(command, "the snapshot was not saved: " + error);
         return;
     }

@@ -108,6 +108,7 @@ std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bo
     if (!document)
         return nullptr;
     studio::RemoveAbandonedSaveTemporaries(studio::DirectoryPart(path));
+    document->SetDiskStamp(studio::StampOf(path));
     document->SetOpenedReadOnly(readOnly);
     // A document that memory could not show is closed again: the others are as they were.
     try {
@@ -131,8 +132,9 @@ std::shared_ptr<CDocument> CStudio::Read(const std::string& path, OpenAs as, std
         error = failed.message;
         return nullptr;
     }
+    // The text document takes the bytes over: a large file is not held twice.
     if (as == OpenAs::Text || (as == OpenAs::Auto && !HasImageExtension(path)))
-        return std::make_shared<CTextDocument>(path, bytes);
+        return std::make_shared<CTextDocument>(path, std::move(bytes));
 
     const uint64_t shown = PicturePixels();
     const uint64_t room = shown < m_picturePixels ? m_picturePixels - shown : 0;
@@ -330,4 +332,48 @@ void CStudio::RequestQuit()
 void CStudio::BeforeShutDown()
 {
     Fire([](IStudioListener& l) { l.OnBeforeShutDown(); });
+}
+
+void CStudio::CheckFilesOnDisk()
+{
+    // A question asked here runs a message loop, which may paint, which checks again.
+    if (m_checkingFiles)
+        return;
+    m_checkingFiles = true;
+    std::vector<std::shared_ptr<CDocument>> documents = m_documents;
+    for (const auto& document : documents) {
+        if (document->IsClosed() || document->Path().empty() || document->GetKind() != CDocument::Kind::Text)
+            continue;
+        studio::FileStamp now = studio::StampOf(document->Path());
+        if (now == document->DiskStamp())
+            continue;
+        const bool wasThere = document->DiskStamp().exists;
+        document->SetDiskStamp(now);
+        if (!now.exists) {
+            if (wasThere)
+                Status(document->Name() + " has been deleted on disk; saving writes it again");
+            DocumentChanged(*document);
+            continue;
+        }
+        auto& text = static_cast<CTextDocument&>(*document);
+        if (text.IsModified() && !(m_askToReload && m_askToReload(*document)))
+            continue;
+        if (document->IsClosed())
+            continue;
+        std::string bytes;
+        if (studio::FileError failed = studio::ReadWholeFile(document->Path(), bytes)) {
+            Status(failed.message);
+            continue;
+        }
+        // Read now, the bytes are what the stamp should say. Short of memory, the text stays as it was.
+        try {
+            text.Reload(std::move(bytes));
+        } catch (const std::bad_alloc&) {
+            Status(studio::OutOfMemory("Cannot read again", document->Path()).message);
+            continue;
+        }
+        document->SetDiskStamp(studio::StampOf(document->Path()));
+        Status(document->Name() + " was changed on disk and has been read again");
+    }
+    m_checkingFiles = false;
 }

@@ -86,6 +86,14 @@ public:
     void SetSaveQuestion(std::function<SaveAnswer(CDocument&)> ask) { m_askToSave = std::move(ask); }
     // Puts the question to the answerer; Cancel when there is none.
     SaveAnswer AskToSave(CDocument& document);
+    // Who answers "X has changed on disk. Reload it and lose the changes made here?"; without one the
+    // changes are kept.
+    void SetReloadQuestion(std::function<bool(CDocument&)> ask) { m_askToReload = std::move(ask); }
+    // Looks at every document's file: one changed by another program is read again when the
+    // document has no changes of its own, and asked about when it has; one deleted is marked so.
+    // Each change is seen once: kept changes are not asked about again.
+    void CheckFilesOnDisk();
+
     // Who picks a file name for a document that has none yet; empty when the user cancelled.
     void SetSaveAsQuestion(std::function<std::string(CDocument&)> ask) { m_askForName = std::move(ask); }
     // Who decides whether a file whose folder takes no new file is written over in place, told why
@@ -124,6 +132,8 @@ private:
     std::vector<IStudioListener*> m_listeners;
     std::function<SaveAnswer(CDocument&)> m_askToSave;
     std::function<std::string(CDocument&)> m_askForName;
+    std::function<bool(CDocument&)> m_askToReload;
+    bool m_checkingFiles = false;
     std::function<bool(CDocument&, const std::string&)> m_askInPlace;
     int m_modelessDisabled = 0;
     uint64_t m_picturePixels = PICTURE_PIXELS;

@@ -33,10 +33,10 @@ CTextDocument::CTextDocument(std::string title)
 {
 }
 
-CTextDocument::CTextDocument(std::string path, std::string_view bytes)
+CTextDocument::CTextDocument(std::string path, std::string bytes)
     : CDocument(std::move(path), std::string())
 {
-    m_buffer.Load(bytes);
+    m_buffer.Load(std::move(bytes));
 }
 
 std::string CTextDocument::SelectedText() const
@@ -128,11 +128,13 @@ void CTextDocument::Replace(TextPosition from, TextPosition to, std::string_view
     edit.from = from;
     edit.removedEnd = to;
     if (!(from == to))
-        edit.removed = m_buffer.Text(from, to);
+        edit.removed = m_buffer.StoredText(from, to);
     edit.inserted = text;
-    // Typing goes back in words of characters typed one after another, not one key at a time.
+    // Typing goes back in words of characters typed one after another, not one key at a time; a
+    // step of many edits (Replace All) is a step of its own.
     Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
-    const bool joins = typing && last && last->removed.empty() && last->insertedEnd == from && !BreaksLine(last->inserted);
+    const bool joins = typing && last && last->parts.empty() && last->removed.empty() && last->insertedEnd == from &&
+                       !BreaksLine(last->inserted);
     std::string joined = joins ? last->inserted + edit.inserted : std::string();
     EnsureRoomFor(text);
     if (!joins)
@@ -172,12 +174,29 @@ void CTextDocument::EnsureRoomFor(std::string_view text) const
 
 void CTextDocument::Apply(const Edit& edit, bool forward)
 {
+    if (!edit.parts.empty()) {
+        if (forward) {
+            for (const Edit& part : edit.parts)
+                Apply(part, true);
+        } else {
+            for (auto part = edit.parts.rbegin(); part != edit.parts.rend(); ++part)
+                Apply(*part, false);
+        }
+        m_caret = m_anchor = m_buffer.Clamp(edit.from);
+        return;
+    }
     const std::string& take = forward ? edit.removed : edit.inserted;
     const std::string& put = forward ? edit.inserted : edit.removed;
+    if (edit.wholeLine) {
+        m_buffer.SetLine(edit.from.line, put);
+        m_anchor = m_caret = TextPosition{edit.from.line, static_cast<int>(put.size())};
+        return;
+    }
     TextPosition takeEnd = forward ? edit.removedEnd : edit.insertedEnd;
     if (!take.empty())
         m_buffer.Erase(edit.from, takeEnd);
-    TextPosition end = m_buffer.Insert(edit.from, put);
+    // Erased text goes back byte for byte; typed or pasted text goes in as it went in before.
+    TextPosition end = forward ? m_buffer.Insert(edit.from, put) : m_buffer.InsertAsStored(edit.from, put);
     m_anchor = edit.from;
     m_caret = end;
     // Whatever undo does, the text now differs from what was saved.
@@ -212,6 +231,101 @@ bool CTextDocument::Redo()
     m_undo.back() = std::move(edit);
     Notify();
     return true;
+}
+
+bool CTextDocument::FindNext(const CTextSearch& search, bool* wrapped)
+{
+    TextPosition from = search.Options().down ? SelectionEnd() : SelectionStart();
+    TextPosition start, end;
+    if (!search.Find(m_buffer, from, start, end, wrapped))
+        return false;
+    Select(start, end);
+    return true;
+}
+
+bool CTextDocument::ReplaceSelectedMatch(const CTextSearch& search, std::string_view with, bool* wrapped)
+{
+    TextPosition start = SelectionStart(), end = SelectionEnd();
+    bool replaced = false;
+    if (start.line == end.line && !(start == end) &&
+        search.IsMatchAt(m_buffer.Line(start.line), static_cast<size_t>(start.column),
+                         static_cast<size_t>(end.column - start.column))) {
+        Replace(start, end, with, false);
+        replaced = true;
+    }
+    FindNext(search, wrapped);
+    return replaced;
+}
+
+int CTextDocument::ReplaceAll(const CTextSearch& search, std::string_view with)
+{
+    if (!search.CanMatch())
+        return 0;
+    const size_t length = search.What().size();
+    const bool breaks = BreaksLine(with);
+    Edit step;
+    int count = 0;
+    std::vector<size_t> columns;
+    // Each changed line's new bytes, made before anything changes: a Replace All that memory
+    // refuses changes nothing.
+    std::vector<std::string> newLines;
+    // From the last line up, and in a line from its last match: a replacement that breaks lines
+    // moves none of the matches still to do.
+    for (int line = m_buffer.LineCount() - 1; line >= 0; --line) {
+        std::string_view text = m_buffer.Line(line);
+        columns.clear();
+        search.ForEachInLine(text, [&](size_t at) { columns.push_back(at); });
+        if (columns.empty())
+            continue;
+        count += static_cast<int>(columns.size());
+        if (breaks) {
+            // Only a program gives a replacement that breaks lines (the dialog's field has one
+            // line): each match is its own edit, done as it is found.
+            for (auto at = columns.rbegin(); at != columns.rend(); ++at) {
+                Edit part;
+                part.from = {line, static_cast<int>(*at)};
+                part.removedEnd = {line, static_cast<int>(*at + length)};
+                part.removed.assign(m_buffer.Line(line).substr(*at, length));
+                part.inserted.assign(with);
+                m_buffer.Erase(part.from, part.removedEnd);
+                part.insertedEnd = m_buffer.Insert(part.from, with);
+                step.parts.push_back(std::move(part));
+            }
+            continue;
+        }
+        // Otherwise the line gets its new bytes at once, and undo gives it back its old ones.
+        Edit part;
+        part.wholeLine = true;
+        part.from = {line, 0};
+        part.removed.assign(text);
+        size_t done = 0;
+        for (size_t at : columns) {
+            part.inserted.append(text, done, at - done);
+            part.inserted += with;
+            done = at + length;
+        }
+        part.inserted.append(text, done);
+        newLines.push_back(part.inserted);
+        step.parts.push_back(std::move(part));
+    }
+    if (count == 0)
+        return 0;
+    if (!breaks) {
+        m_buffer.ReserveChangedLines(newLines.size());
+        m_undo.emplace_back();
+        for (size_t i = 0; i < newLines.size(); ++i)
+            m_buffer.SetLine(step.parts[i].from.line, std::move(newLines[i]));
+    } else {
+        m_undo.emplace_back();
+    }
+    step.from = TextPosition{step.parts.back().from.line, 0};
+    m_redo.clear();
+    m_undo.back() = std::move(step);
+    if (m_undo.size() > kUndoLimit)
+        m_undo.pop_front();
+    m_caret = m_anchor = m_buffer.Clamp(m_caret);
+    Notify();
+    return count;
 }
 
 void CTextDocument::SetBookmark(int line)
@@ -258,6 +372,19 @@ bool CTextDocument::GoToPreviousBookmark()
     return true;
 }
 
+void CTextDocument::Reload(std::string bytes)
+{
+    std::vector<int> bookmarks = m_buffer.Bookmarks();
+    int caretLine = m_caret.line;
+    m_buffer.Load(std::move(bytes));
+    for (int line : bookmarks)
+        m_buffer.SetBookmark(line);
+    m_undo.clear();
+    m_redo.clear();
+    m_caret = m_anchor = m_buffer.Clamp(TextPosition{caretLine, 0});
+    Notify();
+}
+
 studio::FileError CTextDocument::Save(const std::string& path, SaveMode mode)
 {
     std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
@@ -276,6 +403,7 @@ studio::FileError CTextDocument::Save(const std::string& path, SaveMode mode)
     if (error)
         return error;
     SetPath(target);
+    SetDiskStamp(studio::StampOf(target));
     m_buffer.SetModified(false);
     Notify();
     return {};

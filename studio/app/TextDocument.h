@@ -3,6 +3,7 @@
 
 #include "Document.h"
 #include "TextBuffer.h"
+#include "TextSearch.h"
 
 #include <deque>
 #include <functional>
@@ -13,7 +14,7 @@ public:
     // A new, empty document that has never been saved.
     explicit CTextDocument(std::string title);
     // A document over the bytes of its file.
-    CTextDocument(std::string path, std::string_view bytes);
+    CTextDocument(std::string path, std::string bytes);
 
     Kind GetKind() const override { return Kind::Text; }
     const char* TypeName() const override { return "Text"; }
@@ -47,6 +48,14 @@ public:
     void DeleteBackward();
     void DeleteForward();
 
+    // Selects the next match after the selection (before it, searching up); false, with nothing
+    // changed, when there is none. *wrapped says whether the search went round the end.
+    bool FindNext(const CTextSearch& search, bool* wrapped = nullptr);
+    // Replaces the selection when it is a match, then selects the next match. True when it replaced.
+    bool ReplaceSelectedMatch(const CTextSearch& search, std::string_view with, bool* wrapped = nullptr);
+    // Replaces every match in the document as one step of undo; the number replaced.
+    int ReplaceAll(const CTextSearch& search, std::string_view with);
+
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     bool Undo();
@@ -69,16 +78,23 @@ public:
     enum class SaveMode { Replace, InPlace };
     studio::FileError Save(const std::string& path = std::string(), SaveMode mode = SaveMode::Replace);
 
+    // The file's bytes again, read after another program changed it: the text and its modified flag
+    // are the file's, the caret keeps its line, and the bookmarks theirs, where the new text has
+    // them. Undo starts over.
+    void Reload(std::string bytes);
+
     // Called after every change of text, caret, selection or bookmarks.
     void SetChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
 
 private:
     struct Edit {
         TextPosition from;
-        std::string removed;
-        std::string inserted;
+        std::string removed;   // as the buffer's StoredText gives it
+        std::string inserted;  // as it was given to Insert
         TextPosition removedEnd;   // where the removed text ended before the edit
         TextPosition insertedEnd;  // where the inserted text ends after it
+        std::vector<Edit> parts;   // a step of many edits: done in order, undone in reverse
+        bool wholeLine = false;    // removed and inserted are the bytes of line from.line
     };
 
     TextPosition Place(TextPosition position) const;

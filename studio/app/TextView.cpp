@@ -5,6 +5,8 @@
 
 #include "kodrin_host.h"
 
+#include <kodrin_selection.h>
+
 #include <algorithm>
 #include <string>
 
@@ -78,7 +80,16 @@ int CTextView::VisibleLines() const
 
 int CTextView::GutterWidth() const
 {
-    return kMarkWidth + (Digits(m_document.LineCount()) + 1) * m_charWidth;
+    return kMarkWidth + (m_lineNumbers ? (Digits(m_document.LineCount()) + 1) * m_charWidth : 2);
+}
+
+void CTextView::SetLineNumbers(bool shown)
+{
+    if (shown == m_lineNumbers)
+        return;
+    m_lineNumbers = shown;
+    if (m_hwnd)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
 }
 
 void CTextView::DocumentChanged()
@@ -128,6 +139,8 @@ void CTextView::OnPaint(HDC dc, const RECT& dirty)
     }
     SelectObject(dc, oldFont);
     PlaceCaret();
+    // Shown again, the text is worth comparing with its file.
+    PostMessageA(GetParent(m_hwnd), WM_STUDIO_PAINTED, 0, 0);
 }
 
 void CTextView::PaintGutter(HDC dc, int line, int y)
@@ -151,6 +164,8 @@ void CTextView::PaintGutter(HDC dc, int line, int y)
         DeleteObject(fill);
         DeleteObject(edge);
     }
+    if (!m_lineNumbers)
+        return;
     std::string number = std::to_string(line + 1);
     SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
     SetBkColor(dc, GetSysColor(COLOR_3DFACE));
@@ -160,7 +175,7 @@ void CTextView::PaintGutter(HDC dc, int line, int y)
 
 void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
 {
-    const std::string& text = m_document.Buffer().Line(line);
+    std::string_view text = m_document.Buffer().Line(line);
     const int left = GutterWidth() + kTextMargin - m_leftPixel;
     const int width = static_cast<int>(client.right);
     // Only the columns up to the right edge are laid out; a longer line goes on past the edge.
@@ -303,6 +318,12 @@ TextPosition CTextView::PositionAt(int x, int y) const
     return {line, layout::ByteColumnAt(m_document.Buffer().Line(line), column)};
 }
 
+void CTextView::OfferPrimary()
+{
+    if (m_document.HasSelection())
+        kodrin::SetPrimarySelection(m_document.SelectedText());
+}
+
 void CTextView::MoveCaret(TextPosition to, bool extend, bool keepColumn)
 {
     if (!keepColumn)
@@ -316,7 +337,7 @@ bool CTextView::OnKeyDown(UINT key)
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const CTextBuffer& buffer = m_document.Buffer();
     TextPosition caret = m_document.Caret();
-    const std::string& line = buffer.Line(caret.line);
+    std::string_view line = buffer.Line(caret.line);
 
     // Up, down and the page keys keep to the screen column where they started.
     auto vertical = [&](int lines) {
@@ -476,12 +497,13 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         // A double click selects the word under the pointer.
         TextPosition at = PositionAt(x, y);
-        const std::string& line = m_document.Buffer().Line(at.line);
+        std::string_view line = m_document.Buffer().Line(at.line);
         int start = layout::PreviousWordStart(line, std::min<int>(at.column + 1, static_cast<int>(line.size())));
         int end = layout::NextWordStart(line, start);
         while (end > start && (line[static_cast<size_t>(end - 1)] == ' ' || line[static_cast<size_t>(end - 1)] == '\t'))
             --end;
         m_document.Select({at.line, start}, {at.line, end});
+        OfferPrimary();
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -494,8 +516,19 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_selecting) {
             m_selecting = false;
             ReleaseCapture();
+            OfferPrimary();
         }
         return 0;
+    case WM_MBUTTONDOWN: {
+        // The middle button pastes what was last selected with the mouse, here or elsewhere.
+        SetFocus(m_hwnd);
+        std::string text;
+        if (!kodrin::GetPrimarySelection(text))
+            return 0;
+        MoveCaret(PositionAt(XOf(lParam), YOf(lParam)), false);
+        m_document.ReplaceSelection(text);
+        return 0;
+    }
     case WM_CAPTURECHANGED:
         m_selecting = false;
         return 0;

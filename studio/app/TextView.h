@@ -16,6 +16,9 @@ public:
     // view when it moved.
     void DocumentChanged();
 
+    // Whether the gutter numbers the lines; its bookmark column stays either way.
+    void SetLineNumbers(bool shown);
+
     // The first line shown and how many fit, for tests and the status bar.
     int TopLine() const { return m_topLine; }
     int VisibleLines() const;
@@ -33,6 +36,8 @@ private:
     bool OnKeyDown(UINT key);
     void OnChar(char c);
     void MoveCaret(TextPosition to, bool extend, bool keepColumn = false);
+    // A selection made with the mouse becomes the primary selection, as X programs share it.
+    void OfferPrimary();
     TextPosition PositionAt(int x, int y) const;
     void ScrollTo(int topLine, int leftPixel);
     void ScrollCaretIntoView();
@@ -46,6 +51,7 @@ private:
     int m_lineHeight = 16;
     int m_charWidth = 8;
     bool m_source = false;  // C or C++: tinted
+    bool m_lineNumbers = true;
     bool m_focused = false;
     bool m_selecting = false;  // the left button is down in the text
     bool m_followCaret = false;

@@ -2,18 +2,17 @@
 
 #include "resource.h"
 
+#include <commctrl.h>
+
 namespace {
 
 const char kClassName[] = "KodrinToolbar";
 const char kButtonClassName[] = "KodrinToolButton";
-const char kTipClassName[] = "KodrinToolTip";
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 constexpr int kSeparatorWidth = 8;
 constexpr int kGlyph = 16;
-constexpr UINT_PTR kTipTimer = 1;    // shows the tooltip once the pointer has rested
 constexpr UINT_PTR kLeaveTimer = 2;  // notices the pointer leaving
-constexpr UINT kTipDelay = 500;
 
 } // namespace
 
@@ -29,13 +28,23 @@ int CToolbar::Height()
 bool CToolbar::Create(HWND parent, const RECT& rect)
 {
     Register(kClassName, 0, nullptr, COLOR_3DFACE);
-    return CStudioWindow::Create(kClassName, 0, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect,
-                                 parent, IDC_TOOLBAR);
+    if (!CStudioWindow::Create(kClassName, 0, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect,
+                               parent, IDC_TOOLBAR))
+        return false;
+    InitCommonControls();
+    m_tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", TTS_NOPREFIX, 0, 0, 0, 0, GetAncestor(parent, GA_ROOT), nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
+    return true;
 }
 
 void CToolbar::SetButtons(std::vector<CToolbarButton> buttons)
 {
     Hover(nullptr);
+    for (const auto& window : m_windows) {
+        TOOLINFOA tool{sizeof tool, 0, m_hwnd, reinterpret_cast<UINT_PTR>(window->Hwnd()), {}, nullptr, nullptr, 0};
+        if (m_tip)
+            SendMessageA(m_tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     m_windows.clear();
     m_separators.clear();
     m_buttons = std::move(buttons);
@@ -47,8 +56,13 @@ void CToolbar::SetButtons(std::vector<CToolbarButton> buttons)
             continue;
         }
         auto window = std::make_unique<CToolButton>(*this, button);
-        if (window->Create(m_hwnd, RECT{x, 3, x + kButtonWidth, 3 + kButtonHeight}))
+        if (window->Create(m_hwnd, RECT{x, 3, x + kButtonWidth, 3 + kButtonHeight})) {
+            TOOLINFOA tool{sizeof tool, TTF_IDISHWND | TTF_SUBCLASS, m_hwnd, reinterpret_cast<UINT_PTR>(window->Hwnd()),
+                           {}, nullptr, const_cast<LPSTR>(window->Button().tooltip.c_str()), 0};
+            if (m_tip && !button.tooltip.empty())
+                SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
             m_windows.push_back(std::move(window));
+        }
         x += kButtonWidth;
     }
     InvalidateRect(m_hwnd, nullptr, TRUE);
@@ -74,15 +88,11 @@ void CToolbar::Hover(CToolButton* button)
     if (m_hot)
         m_hot->SetHot(false);
     m_hot = button;
-    if (m_tip)
-        m_tip->Hide();
     if (!m_hwnd)
         return;
-    KillTimer(m_hwnd, kTipTimer);
     if (button) {
         button->SetHot(true);
         m_status(button->Button().status);
-        SetTimer(m_hwnd, kTipTimer, kTipDelay, nullptr);
         SetTimer(m_hwnd, kLeaveTimer, 100, nullptr);
     } else {
         m_status(std::string());
@@ -92,8 +102,6 @@ void CToolbar::Hover(CToolButton* button)
 
 void CToolbar::Clicked(UINT command)
 {
-    if (m_tip)
-        m_tip->Hide();
     // Posted: the command may run a modal loop, which is better outside the mouse message.
     PostMessageA(GetParent(m_hwnd), WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(m_hwnd));
 }
@@ -111,27 +119,13 @@ LRESULT CToolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         POINT cursor;
         GetCursorPos(&cursor);
-        bool over = WindowFromPoint(cursor) == m_hot->Hwnd();
-        if (wParam == kLeaveTimer) {
-            if (!over)
-                Hover(nullptr);
-            return 0;
-        }
-        KillTimer(m_hwnd, kTipTimer);
-        if (over && !m_hot->Button().tooltip.empty()) {
-            if (!m_tip)
-                m_tip = std::make_unique<CToolTip>();
-            RECT r;
-            GetWindowRect(m_hot->Hwnd(), &r);
-            m_tip->Show(m_hot->Button().tooltip, POINT{r.left, r.bottom + 2});
-        }
+        if (WindowFromPoint(cursor) != m_hot->Hwnd())
+            Hover(nullptr);
         return 0;
     }
     case WM_DESTROY:
-        KillTimer(m_hwnd, kTipTimer);
         KillTimer(m_hwnd, kLeaveTimer);
         m_hot = nullptr;
-        m_tip.reset();
         break;
     default:
         break;
@@ -228,54 +222,5 @@ LRESULT CToolButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return CPaintedWindow::HandleMessage(message, wParam, lParam);
-}
-
-// ---- The tooltip ---------------------------------------------------------------------------------
-
-void CToolTip::Show(const std::string& text, POINT screen)
-{
-    if (!m_hwnd) {
-        Register(kTipClassName, 0, nullptr, COLOR_INFOBK);
-        RECT none{0, 0, 1, 1};
-        if (!Create(kTipClassName, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "", WS_POPUP | WS_BORDER, none, nullptr, 0))
-            return;
-    }
-    SetWindowTextA(m_hwnd, text.c_str());
-    HDC dc = GetDC(m_hwnd);
-    HGDIOBJ old = SelectObject(dc, UiFont());
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(m_hwnd, dc);
-    SetWindowPos(m_hwnd, HWND_TOPMOST, screen.x, screen.y, size.cx + 10, size.cy + 6, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-}
-
-void CToolTip::Hide()
-{
-    if (m_hwnd && IsWindowVisible(m_hwnd))
-        ShowWindow(m_hwnd, SW_HIDE);
-}
-
-void CToolTip::OnPaint(HDC dc, const RECT&)
-{
-    RECT client;
-    GetClientRect(m_hwnd, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_INFOBK));
-    char text[256];
-    int length = GetWindowTextA(m_hwnd, text, sizeof text);
-    HGDIOBJ old = SelectObject(dc, UiFont());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-    RECT inner{client.left + 3, client.top + 1, client.right, client.bottom};
-    DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-}
-
-LRESULT CToolTip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_MOUSEACTIVATE)
-        return MA_NOACTIVATE;
     return CPaintedWindow::HandleMessage(message, wParam, lParam);
 }

@@ -1,7 +1,8 @@
 // The toolbar: a row of buttons drawn from 16 × 16 cells of glyph strips, each a window with the
 // button's caption as its text and its command as its id, so that scripts and tools find it as
 // they find any control. A button rises under the pointer and sinks while pressed; resting on it
-// shows its tooltip and puts its status text in the status bar.
+// shows its tooltip (a comctl32 tooltip, each button a tool) and puts its status text in the
+// status bar.
 #pragma once
 
 #include "PaintedWindow.h"
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class CToolTip;
 class CToolButton;
 
 struct CToolbarButton {
@@ -49,7 +49,7 @@ private:
     std::vector<CToolbarButton> m_buttons;
     std::vector<std::unique_ptr<CToolButton>> m_windows;
     std::vector<int> m_separators;  // the x of each separator's line
-    std::unique_ptr<CToolTip> m_tip;
+    HWND m_tip = nullptr;           // destroyed with the frame, which owns it
     CToolButton* m_hot = nullptr;
 };
 
@@ -72,15 +72,4 @@ private:
     CToolbarButton m_button;
     bool m_hot = false;
     bool m_pressed = false;
-};
-
-// A small yellow window with one line of text, shown over everything without taking the focus.
-class CToolTip : public CPaintedWindow {
-public:
-    void Show(const std::string& text, POINT screen);
-    void Hide();
-
-protected:
-    void OnPaint(HDC dc, const RECT& dirty) override;
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

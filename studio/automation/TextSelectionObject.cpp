@@ -133,7 +133,7 @@ STDMETHODIMP CTextSelectionObject::StartOfLine(VARIANT moveType, VARIANT extend)
     int line = document->Caret().line;
     int column = 0;
     if (type == dsFirstText) {
-        const std::string& text = document->Buffer().Line(line);
+        std::string_view text = document->Buffer().Line(line);
         while (column < static_cast<int>(text.size()) && (text[column] == ' ' || text[column] == '\t'))
             ++column;
     }

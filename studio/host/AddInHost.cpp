@@ -5,6 +5,8 @@
 #include "kodrin_host.h"
 #include "kodrin_registry.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string Describe(HRESULT hr)
@@ -103,27 +105,36 @@ bool CAddInHost::EnableAddIn(const std::string& progId, std::string& error)
     return false;
 }
 
-bool CAddInHost::Connect(const std::string& progId)
+bool CAddInHost::Connect(const std::string& progId, std::string* why)
 {
-    for (const Connected& connected : m_connected) {
-        if (connected.progId == progId)
-            return true;
-    }
+    if (IsConnected(progId))
+        return true;
+    auto fail = [&](const std::string& message) {
+        m_studio.Status(message);
+        if (why)
+            *why = message;
+        return false;
+    };
     CLSID clsid{};
     HRESULT hr = CLSIDFromProgID(Wide(progId), &clsid);
     IDSAddIn* addIn = nullptr;
     if (SUCCEEDED(hr))
         hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn));
     if (FAILED(hr) || !addIn) {
-        m_studio.Status("The add-in " + progId + " could not be loaded: " + Describe(hr));
         // ole32 refuses a module that a hive others could write names, as that could be their code.
         if (hr == E_ACCESSDENIED) {
-            std::string why = kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT);
-            if (!why.empty())
-                m_refusals.push_back("The add-in " + progId + " was not loaded: " + why +
-                                     ". Whoever can change that could make the studio run their code.");
+            std::string trust = kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT);
+            if (!trust.empty()) {
+                std::string refusal = "The add-in " + progId + " was not loaded: " + trust +
+                                      ". Whoever can change that could make the studio run their code.";
+                m_refusals.push_back(refusal);
+                m_studio.Status("The add-in " + progId + " could not be loaded: " + Describe(hr));
+                if (why)
+                    *why = refusal;
+                return false;
+            }
         }
-        return false;
+        return fail("The add-in " + progId + " could not be loaded: " + Describe(hr));
     }
 
     LONG cookie = m_studio.Commands().NewCookie(progId);
@@ -136,8 +147,7 @@ bool CAddInHost::Connect(const std::string& progId)
         addIn->Release();
         m_studio.Commands().RemoveAddIn(cookie);
         m_studio.CommandsChanged();
-        m_studio.Status("The add-in " + progId + " refused to connect");
-        return false;
+        return fail("The add-in " + progId + " refused to connect");
     }
     CStudioSettings::SetConnectedBefore(progId);
     m_connected.push_back(Connected{progId, addIn, cookie});
@@ -148,6 +158,50 @@ void CAddInHost::ConnectEnabled()
 {
     for (const std::string& progId : CStudioSettings::EnabledAddIns())
         Connect(progId);
+}
+
+void CAddInHost::Disconnect(const std::string& progId)
+{
+    auto at = std::find_if(m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
+    if (at == m_connected.end())
+        return;
+    Connected gone = *at;
+    m_connected.erase(at);
+    gone.addIn->OnDisconnection(VARIANT_FALSE);
+    m_studio.Commands().RemoveAddIn(gone.cookie);
+    gone.addIn->Release();
+    m_studio.CommandsChanged();
+    CoFreeUnusedLibraries();
+}
+
+bool CAddInHost::IsConnected(const std::string& progId) const
+{
+    return std::any_of(m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
+}
+
+std::vector<CAddInChoice> CAddInHost::AddIns()
+{
+    return FindAddIns();
+}
+
+bool CAddInHost::SetAddInEnabled(const std::string& progId, bool enabled, std::string& error)
+{
+    if (!enabled) {
+        Disconnect(progId);
+        // Unloaded either way; only the later starts would load it again.
+        if (LONG failed = CStudioSettings::SetAddInEnabled(progId, false); failed != ERROR_SUCCESS)
+            m_studio.Status("The add-in " + progId + " is unloaded, but the settings could not keep it so: " +
+                            Describe(HRESULT_FROM_WIN32(failed)));
+        return true;
+    }
+    // As --addin does: enabled first, so that a refusal leaves it as it was.
+    bool wasEnabled = CStudioSettings::IsAddInEnabled(progId);
+    if (!EnableAddIn(progId, error))
+        return false;
+    if (Connect(progId, &error))
+        return true;
+    CStudioSettings::SetAddInEnabled(progId, wasEnabled);
+    return false;
 }
 
 void CAddInHost::DisconnectAll()

@@ -3,12 +3,13 @@
 // them disconnected at the end.
 #pragma once
 
+#include "studio/app/AddInManager.h"
 #include "studio/automation/ApplicationObject.h"
 
 #include <string>
 #include <vector>
 
-class CAddInHost {
+class CAddInHost : public IAddInManager {
 public:
     CAddInHost(CStudio& studio, CApplicationObject* application) : m_studio(studio), m_application(application) {}
     ~CAddInHost() { DisconnectAll(); }
@@ -25,10 +26,13 @@ public:
     static bool EnableAddIn(const std::string& progId, std::string& error);
 
     // Creates the add-in through its ProgID and connects it: first-time only when it has never
-    // been connected before. A refusal is said in the status bar and the add-in released. An add-in
-    // whose module is named in a registry that others could have written is not loaded; why is kept
-    // for a message box (TakeRefusals).
-    bool Connect(const std::string& progId);
+    // been connected before. A refusal is said in the status bar (and in *why) and the add-in
+    // released. An add-in whose module is named in a registry that others could have written is not
+    // loaded; why is kept for a message box (TakeRefusals).
+    bool Connect(const std::string& progId, std::string* why = nullptr);
+    // Disconnects one add-in (it is not the last time: it may be enabled again) and takes its
+    // commands, and so its buttons, away.
+    void Disconnect(const std::string& progId);
     // Every add-in the settings enable, in order.
     void ConnectEnabled();
     // Disconnects every add-in (telling each that this is the last time), then releases it.
@@ -37,6 +41,11 @@ public:
     size_t ConnectedCount() const { return m_connected.size(); }
     // What the user must be told of the add-ins that were not loaded for their safety, once.
     std::vector<std::string> TakeRefusals() { return std::move(m_refusals); }
+
+    // IAddInManager
+    std::vector<CAddInChoice> AddIns() override;
+    bool IsConnected(const std::string& progId) const override;
+    bool SetAddInEnabled(const std::string& progId, bool enabled, std::string& error) override;
 
 private:
     struct Connected {

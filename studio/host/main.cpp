@@ -1,5 +1,6 @@
 // kodrin-studio: the IDE that hosts Kodrin and other add-ins.
 #include "AddInHost.h"
+#include "BundledAddIns.h"
 #include "CommandLine.h"
 #include "FileIO.h"
 #include "MainFrame.h"
@@ -7,6 +8,7 @@
 #include "StudioSettings.h"
 
 #include <kodrin_display.h>
+#include <kodrin_version.h>
 #include <kodrin_ui.h>
 
 #include <csignal>
@@ -76,6 +78,10 @@ int main(int argc, char** argv)
         std::fputs(kStudioUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(KODRIN_VERSION_LINE("kodrin-studio"), stdout);
+        return 0;
+    }
 
     std::vector<studio::script::Command> script;
     if (!options.script.empty()) {
@@ -104,6 +110,12 @@ int main(int argc, char** argv)
     const std::string bin = studio::DirectoryPart(program);
     if (!CAddInHost::RegisterTypeLibraries(bin, error))
         std::fprintf(stderr, "kodrin-studio: %s\n", error.c_str());
+    // The add-ins that come with the studio, before the modules named on the command line: those
+    // are the user's, and their registration wins.
+    std::vector<std::string> problems;
+    CBundledAddIns::Register(studio::DirectoryPart(bin) + "/AddIns", problems);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "kodrin-studio: %s\n", problem.c_str());
     for (const std::string& module : options.modules) {
         if (!CAddInHost::RegisterModule(studio::AbsoluteHostPath(module), error))
             return Fail(error);
@@ -138,6 +150,7 @@ int main(int argc, char** argv)
         auto host = std::make_unique<CAddInHost>(studio, application);
         frame.SetCommandRunner([application](const std::string& name) { return application->RunCommand(name); });
         frame.SetShutDown([&host] { host->DisconnectAll(); });
+        frame.SetAddInManager(host.get());
 
         ShowWindow(frame.Hwnd(), SW_SHOW);
         host->ConnectEnabled();
@@ -157,6 +170,8 @@ int main(int argc, char** argv)
 
         MSG message;
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (frame.PreTranslateMessage(&message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -168,6 +183,7 @@ int main(int argc, char** argv)
             studio.BeforeShutDown();
             host->DisconnectAll();
         }
+        frame.SetAddInManager(nullptr);
         host.reset();
         application->Disconnect();
         application->Release();

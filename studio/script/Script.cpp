@@ -172,6 +172,11 @@ private:
         }
         if (verb == "snapshot") {
             c.verb = Verb::Snapshot;
+            std::string_view rest = m_rest;
+            if (TakeWord(rest) == "window" && !rest.empty()) {
+                c.flag = true;
+                m_rest = rest;
+            }
             return Text("snapshot", "a file name");
         }
         if (verb == "quit") {

@@ -8,7 +8,7 @@
 //   select #ID N            pick item N (from 0) of a list or combo box, as a click would
 //   run COMMAND             run an add-in's command, as its button does
 //   answer BUTTON           press a button of the open message box (Yes, No, OK …)
-//   snapshot FILE.png       save the screen
+//   snapshot FILE.png       save the screen      snapshot window FILE.png    only the active window
 //   expect caret LINE[:COLUMN]   expect modified yes|no      expect window TEXT
 //   expect text #ID TEXT    expect document NAME (or "none")
 //   quit
@@ -50,7 +50,7 @@ struct Command {
     int id = -1;               // #ID of select, expect text, and click #N
     int number = 0;            // item of select; line of expect caret
     int column = 0;            // column of expect caret; 0 when not given
-    bool flag = false;         // expect modified yes
+    bool flag = false;         // expect modified yes; snapshot window
 };
 
 struct ParseError {

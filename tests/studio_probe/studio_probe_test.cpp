@@ -109,9 +109,10 @@ TEST_F(StudioProbe, ConnectsRunsEveryOperationAndKeepsItsButton)
                           {"--addin", "StudioProbe.AddIn.1", "--addin", "StudioProbe.Rival.1"});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     // The button shows the first glyph of the probe's strip 128: fourteen red and fourteen blue
-    // pixels, colours the studio's own glyphs do not have.
-    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0xFF0000, 60), 14);
-    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0x0000FF, 60), 14);
+    // pixels, colours the studio's own glyphs do not have, in the top rows (caption, menu bar and
+    // toolbar).
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0xFF0000, 80), 14);
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("toolbar.png"), 0x0000FF, 80), 14);
     std::vector<std::string> report = Report();
     std::vector<std::string> wanted = {"connect first=-1 added=-1", "rival added=0", "rival disconnect last=0",
                                        "rival released", "run"};
@@ -233,6 +234,46 @@ TEST_F(StudioProbe, AnAddInThatCannotBeRecordedAsEnabledIsAnError)
     EXPECT_NE(run.output.find("The add-in StudioProbe.AddIn.1 could not be enabled: Not enough quota"), std::string::npos)
         << run.output;
     EXPECT_TRUE(ReadFileBytes(hive) == text);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StudioProbe, TheCustomizeDialogConnectsDisconnectsAndConnectsAgain)
+{
+    ASSERT_EQ(system((std::string(REGSVR_PATH) + " /s " + PROBE_PATH).c_str()), 0);
+    // Listed from the registry, by the "Description" of its class, though no setting names it yet.
+    StudioRun first = Run("key alt+t\n"
+                          "key c\n"
+                          "expect window Customize\n"
+                          "click Studio Probe Add-in\n"
+                          "snapshot " + m_dir.file("with.png") + "\n"
+                          "click Studio Probe Add-in\n"
+                          "snapshot " + m_dir.file("without.png") + "\n"
+                          "click Studio Probe Add-in\n"
+                          "click Close\n"
+                          "expect text #58368 Probe\n"
+                          "run " PROBE_COMMAND_NAME "\n"
+                          "quit\n",
+                          {});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    // The first connection adds the button; unloaded, the add-in's button goes with its command;
+    // loaded again it is told it has been here before, and its button is back.
+    EXPECT_TRUE(InOrder(Report(), {"connect first=-1 added=-1", "disconnect last=0", "connect first=0 added=-1", "run",
+                                   "done", "disconnect last=-1"}))
+        << ReadFileBytes(m_dir.file("report.txt"));
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("with.png"), 0xFF0000, 80), 14);
+    EXPECT_EQ(studiotest::CountPixels(m_dir.file("without.png"), 0xFF0000, 80), 0);
+
+    // The choice holds for the next start, as --addin's does; cleared, it holds too.
+    StudioRun second = Run("key alt+t\nkey c\nclick Studio Probe Add-in\nclick Close\nquit\n", {});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(InOrder(Report(), {"connect first=0 added=-1", "disconnect last=0"}));
+    StudioRun third = Run("quit\n", {});
+    ASSERT_EQ(third.exitCode, 0) << third.output;
+    struct stat report;
+    EXPECT_NE(stat(m_dir.file("report.txt").c_str(), &report), 0) << "the probe was not loaded, so it reported nothing";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the template with nothing filled in, so that a layout can be looked at without the program.
 //
 //   dlgview [--display headless|x11] [--show] MODULE DIALOG_ID OUT.png
+//   dlgview --help | --version
 //
 // DIALOG_ID is the template's number (decimal or 0x hexadecimal) or its name; a child template (a
 // property page) is drawn inside a plain window of the dialog colour. The dialog is drawn
@@ -11,6 +12,7 @@
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>
+#include <kodrin_version.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,18 +25,21 @@ namespace {
 struct Options {
     bool x11 = false;
     bool show = false;
+    bool help = false;
+    bool version = false;
     std::string module;
     std::string dialog;
     std::string output;
 };
 
-void PrintUsage()
+void PrintUsage(FILE* to)
 {
-    std::fprintf(stderr, "usage: dlgview [--display headless|x11] [--show] MODULE DIALOG_ID OUT.png\n"
-                         "  MODULE     the module whose resources hold the dialog template\n"
-                         "  DIALOG_ID  the template's number (decimal or 0x hexadecimal) or name\n"
-                         "  --display  where to draw: a headless screen (the default) or the X server of $DISPLAY\n"
-                         "  --show     keep the dialog on the display until it is closed\n");
+    std::fprintf(to, "usage: dlgview [--display headless|x11] [--show] MODULE DIALOG_ID OUT.png\n"
+                     "       dlgview --help | --version\n"
+                     "  MODULE     the module whose resources hold the dialog template\n"
+                     "  DIALOG_ID  the template's number (decimal or 0x hexadecimal) or name\n"
+                     "  --display  where to draw: a headless screen (the default) or the X server of $DISPLAY\n"
+                     "  --show     keep the dialog on the display until it is closed\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -43,6 +48,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? options.help : options.version) = true;
+            return true;
+        }
         if (arg == "--show") {
             options.show = true;
         } else if (arg == "--display" || arg.rfind("--display=", 0) == 0) {
@@ -225,8 +234,16 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        PrintUsage();
+        PrintUsage(stderr);
         return 1;
+    }
+    if (options.help) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(KODRIN_VERSION_LINE("dlgview"), stdout);
+        return 0;
     }
     return Run(options);
 }

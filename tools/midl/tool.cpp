@@ -10,6 +10,8 @@
 #include "oleauto.h"
 #include "text.h"
 
+#include <kodrin_version.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +25,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: midl [-I dir]... -o OUT.tlb [--header OUT.h] FILE.odl\n"
-    "       midl [-I dir]... --dump FILE\n";
+    "       midl [-I dir]... --dump FILE\n"
+    "       midl --help | --version\n";
 
 struct Arguments {
     std::vector<std::string> includeDirs;
     std::string output, header, dump, input;
+    bool help = false, version = false;
 };
 
 bool ParseArguments(const std::vector<std::string>& args, Arguments& a, std::string& problem)
@@ -42,7 +46,13 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& a, std::str
             into = args[++i];
             return true;
         };
-        if (arg == "-I") {
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            return true;
+        } else if (arg == "--version") {
+            a.version = true;
+            return true;
+        } else if (arg == "-I") {
             std::string dir;
             if (!value(dir))
                 return false;
@@ -195,6 +205,14 @@ int RunMidl(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!ParseArguments(args, a, problem)) {
         err << "midl: " << problem << "\n" << kUsage;
         return 1;
+    }
+    if (a.help) {
+        out << kUsage;
+        return 0;
+    }
+    if (a.version) {
+        out << KODRIN_VERSION_LINE("midl");
+        return 0;
     }
     return a.dump.empty() ? Compile(a, err) : Dump(a, out, err);
 }

@@ -2,6 +2,8 @@
 #include "compiler.h"
 #include "diagnostics.h"
 
+#include <kodrin_version.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,8 @@ namespace {
 
 void Usage(FILE* to)
 {
-    std::fprintf(to, "usage: rc [-I dir]... [-D name[=value]]... [--depfile file] -o output.cpp script.rc\n");
+    std::fprintf(to, "usage: rc [-I dir]... [-D name[=value]]... [--depfile file] -o output.cpp script.rc\n"
+                     "       rc --help | --version\n");
 }
 
 // Writes through a temporary beside the target, so the target is either the old file or the
@@ -69,6 +72,10 @@ int main(int argc, char** argv)
         };
         if (arg == "-h" || arg == "--help") {
             Usage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fputs(KODRIN_VERSION_LINE("rc"), stdout);
             return 0;
         }
         if (arg.rfind("-I", 0) == 0) {

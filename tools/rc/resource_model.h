@@ -23,8 +23,10 @@ struct ResourceId {
 enum ResourceType : uint16_t {
     kTypeBitmap = 2,
     kTypeIcon = 3,
+    kTypeMenu = 4,
     kTypeDialog = 5,
     kTypeString = 6,
+    kTypeAccelerator = 9,
     kTypeRcData = 10,
     kTypeMessageTable = 11,
     kTypeGroupIcon = 14,

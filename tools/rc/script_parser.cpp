@@ -1,9 +1,11 @@
 #include "script_parser.h"
 
+#include "accelerators.h"
 #include "byte_writer.h"
 #include "dialog.h"
 #include "expression.h"
 #include "image_files.h"
+#include "menu.h"
 #include "statements.h"
 #include "version_info.h"
 
@@ -13,9 +15,6 @@ namespace {
 
 // Resource kinds a Windows script may hold that nothing here uses.
 constexpr std::string_view kUnsupportedTypes[] = {
-    "MENU",
-    "MENUEX",
-    "ACCELERATORS",
     "CURSOR",
     "FONT",
     "FONTDIR",
@@ -85,6 +84,18 @@ void ScriptParser::statement()
             uint16_t language = m_language;
             std::vector<uint8_t> data = ParseDialog(m_cursor, keyword.isKeyword("DIALOGEX"), language);
             add({ResourceId::Number(kTypeDialog), name, language, std::move(data)}, at);
+            return;
+        }
+        if (keyword.isKeyword("MENU") || keyword.isKeyword("MENUEX")) {
+            uint16_t language = m_language;
+            std::vector<uint8_t> data = ParseMenu(m_cursor, keyword.isKeyword("MENUEX"), language);
+            add({ResourceId::Number(kTypeMenu), name, language, std::move(data)}, at);
+            return;
+        }
+        if (keyword.isKeyword("ACCELERATORS")) {
+            uint16_t language = m_language;
+            std::vector<uint8_t> data = ParseAccelerators(m_cursor, language);
+            add({ResourceId::Number(kTypeAccelerator), name, language, std::move(data)}, at);
             return;
         }
         if (keyword.isKeyword("VERSIONINFO")) {

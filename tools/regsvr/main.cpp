@@ -2,10 +2,13 @@
 // DllUnregisterServer.
 //
 //   regsvr [/u] [/s] MODULE
+//   regsvr --version
 //
 // /u unregisters, /s says nothing. The exit status is 0 when the call succeeded and 1 otherwise.
 #include "kodrin_host.h"
 #include "objbase.h"
+
+#include <kodrin_version.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,12 +19,14 @@ namespace {
 struct Options {
     bool unregister = false;
     bool silent = false;
+    bool version = false;
     std::string module;
 };
 
 void PrintUsage()
 {
     std::fprintf(stderr, "usage: regsvr [/u] [/s] MODULE\n"
+                         "       regsvr --version\n"
                          "  /u  call DllUnregisterServer instead of DllRegisterServer\n"
                          "  /s  print nothing\n");
 }
@@ -32,6 +37,10 @@ bool ParseArguments(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--version") {
+            options.version = true;
+            return true;
+        }
         bool optionLike = (arg.size() == 2 && (arg[0] == '/' || arg[0] == '-')) || (arg.size() > 2 && arg[0] == '-');
         if (optionLike) {
             char flag = arg.size() == 2 ? static_cast<char>(arg[1] | 0x20) : 0;
@@ -125,6 +134,10 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, options)) {
         PrintUsage();
         return 1;
+    }
+    if (options.version) {
+        std::fputs(KODRIN_VERSION_LINE("regsvr"), stdout);
+        return 0;
     }
     // A server may well use COM while it registers.
     HRESULT init = CoInitialize(nullptr);

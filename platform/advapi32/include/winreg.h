@@ -136,10 +136,17 @@ LONG WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM sa
 // A null or empty subkey hands back hKey itself.
 LONG WINAPI RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
 LONG WINAPI RegCloseKey(HKEY hKey);
+// Until restored with a null hNewHKey, every use of the predefined root hKey in this process reaches
+// the key of hNewHKey instead, with the rights it was opened with; hNewHKey may be closed meanwhile.
+// Installers use it to see what a module's self-registration writes. hNewHKey cannot be a root.
+LONG WINAPI RegOverridePredefKey(HKEY hKey, HKEY hNewHKey);
 // Every change is on disk when its call returns; this only checks the handle.
 LONG WINAPI RegFlushKey(HKEY hKey);
 // Refuses a key that has subkeys with ERROR_ACCESS_DENIED, as Windows NT does.
 LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
+// The subkey with everything below it, in one change; with a null or empty subkey, everything
+// below hKey and its values, the key itself staying.
+LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
 
 // The bytes come back exactly as they were set: a string stored without its NUL comes back without.
 // With null data the size alone is reported; a buffer too small gives ERROR_MORE_DATA and the size
@@ -172,6 +179,7 @@ LONG WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWO
 #endif
 
 #define RegCreateKeyEx RegCreateKeyExA
+#define RegDeleteTree RegDeleteTreeA
 #define RegCreateKey RegCreateKeyA
 #define RegOpenKeyEx RegOpenKeyExA
 #define RegOpenKey RegOpenKeyA

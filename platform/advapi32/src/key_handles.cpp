@@ -1,6 +1,7 @@
 #include "key_handles.h"
 
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace kodrin::registry {
@@ -81,6 +82,39 @@ HandleTable& Handles()
     return *table;
 }
 
+// The roots that stand for another key, by the name of the root. The key is held here, so the
+// handle that named it may be closed.
+class RootOverrides {
+public:
+    void Set(const char* root, std::shared_ptr<const OpenKey> key)
+    {
+        std::lock_guard lock(m_mutex);
+        if (key)
+            m_keys[root] = std::move(key);
+        else
+            m_keys.erase(root);
+    }
+
+    std::shared_ptr<const OpenKey> Find(const char* root)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_keys.empty())
+            return nullptr;
+        auto it = m_keys.find(root);
+        return it == m_keys.end() ? nullptr : it->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::shared_ptr<const OpenKey>> m_keys;
+};
+
+RootOverrides& Overrides()
+{
+    static auto* overrides = new RootOverrides;
+    return *overrides;
+}
+
 } // namespace
 
 bool IsPredefinedHandle(HKEY handle)
@@ -90,9 +124,29 @@ bool IsPredefinedHandle(HKEY handle)
 
 std::shared_ptr<const OpenKey> ResolveHandle(HKEY handle)
 {
-    if (const char* root = PredefinedRootName(handle))
+    if (const char* root = PredefinedRootName(handle)) {
+        if (auto overridden = Overrides().Find(root))
+            return overridden;
         return std::make_shared<const OpenKey>(OpenKey {HiveFile::ForRoot(root), {}, KEY_ALL_ACCESS});
+    }
     return Handles().Find(handle);
+}
+
+DWORD OverrideRoot(HKEY root, HKEY key)
+{
+    const char* name = PredefinedRootName(root);
+    if (!name)
+        return ERROR_INVALID_HANDLE;
+    if (!key) {
+        Overrides().Set(name, nullptr);
+        return ERROR_SUCCESS;
+    }
+    // A root cannot stand for a root: the override is always a key that was opened.
+    auto open = IsPredefinedHandle(key) ? nullptr : Handles().Find(key);
+    if (!open)
+        return ERROR_INVALID_HANDLE;
+    Overrides().Set(name, std::move(open));
+    return ERROR_SUCCESS;
 }
 
 HKEY AddHandle(OpenKey key)

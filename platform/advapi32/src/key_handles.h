@@ -22,6 +22,10 @@ struct OpenKey {
 std::shared_ptr<const OpenKey> ResolveHandle(HKEY handle);
 bool IsPredefinedHandle(HKEY handle);
 
+// Makes a predefined root stand for the key of an open handle in this whole process, or, with a
+// null handle, for itself again. ERROR_INVALID_HANDLE when the root is not one or the key not open.
+DWORD OverrideRoot(HKEY root, HKEY key);
+
 HKEY AddHandle(OpenKey key);
 // False when the handle was not open.
 bool RemoveHandle(HKEY handle);

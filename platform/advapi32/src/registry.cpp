@@ -188,6 +188,11 @@ WINEXPORT LONG WINAPI RegCloseKey(HKEY hKey)
     return RemoveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+WINEXPORT LONG WINAPI RegOverridePredefKey(HKEY hKey, HKEY hNewHKey)
+{
+    return OverrideRoot(hKey, hNewHKey);
+}
+
 WINEXPORT LONG WINAPI RegFlushKey(HKEY hKey)
 {
     return ResolveHandle(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
@@ -225,6 +230,50 @@ WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
             return ERROR_ACCESS_DENIED;
         parent->RemoveSubkey(path.back());
         changed = true;
+        return ERROR_SUCCESS;
+    });
+}
+
+WINEXPORT LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
+{
+    auto open = ResolveHandle(hKey);
+    if (!open)
+        return ERROR_INVALID_HANDLE;
+    KeyPath sub;
+    if (DWORD error = SplitKeyPath(lpSubKey, sub))
+        return error;
+    KeyPath path = Join(open->path, sub);
+
+    Snapshot snapshot;
+    const Key* base;
+    if (DWORD error = ReadKey(*open, snapshot, base))
+        return error;
+    if (!base->Find(sub))
+        return ERROR_FILE_NOT_FOUND;
+    // One change of the hive, however large the tree.
+    return open->hive->Update([&](Key& root, bool& changed) -> DWORD {
+        if (!root.Find(open->path))
+            return ERROR_KEY_DELETED;
+        Key* target = root.Find(path);
+        if (!target)
+            return ERROR_FILE_NOT_FOUND;
+        if (!sub.empty()) {
+            KeyPath parentPath(path.begin(), path.end() - 1);
+            root.Find(parentPath)->RemoveSubkey(path.back());
+            changed = true;
+            return ERROR_SUCCESS;
+        }
+        // Without a subkey the key itself stays, emptied. The names are copied: removing frees them.
+        while (target->subkeyCount() > 0) {
+            std::string name = target->subkey(0).name();
+            target->RemoveSubkey(name);
+            changed = true;
+        }
+        while (!target->values().empty()) {
+            std::string name = target->values().back().name;
+            target->RemoveValue(name);
+            changed = true;
+        }
         return ERROR_SUCCESS;
     });
 }

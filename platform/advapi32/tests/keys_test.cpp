@@ -262,6 +262,36 @@ TEST_F(RegistryKeys, ATreeGoesByDeletingTheFirstSubkeyUntilNoneIsLeft)
     EXPECT_EQ(DeleteTree(HKEY_CLASSES_ROOT, "Tree"), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryKeys, ATreeGoesInOneCallAndWithoutASubkeyTheKeyStaysEmptied)
+{
+    HKEY key = nullptr;
+    for (const char* path : {"Software\\Tree\\A\\B\\C", "Software\\Tree\\D", "Software\\Sibling"}) {
+        ASSERT_EQ(Create(HKEY_CURRENT_USER, path, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Tree", &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "top", 0, REG_SZ, reinterpret_cast<const BYTE*>("y"), 2), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegDeleteTreeA(key, "A"), ERROR_SUCCESS);
+    EXPECT_EQ(SubkeyNames(key, ""), (std::vector<std::string> {"D"}));
+    EXPECT_EQ(RegDeleteTreeA(key, "A"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteTreeA(key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(SubkeyNames(key, ""), std::vector<std::string>());
+    DWORD values = 99;
+    EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                  nullptr, nullptr),
+        ERROR_SUCCESS);
+    EXPECT_EQ(values, 0u);
+    RegCloseKey(key);
+
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software\\Tree"));
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software\\Sibling"));
+    EXPECT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, "software\\TREE"), ERROR_SUCCESS);
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Software\\Tree"));
+    EXPECT_EQ(RegDeleteTreeA(reinterpret_cast<HKEY>(uintptr_t(0x1234)), "Software"), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(RegistryKeys, AHandleToADeletedKeySaysSo)
 {
     HKEY key = nullptr;
@@ -333,6 +363,54 @@ TEST_F(RegistryKeys, PredefinedRootsNeedNoOpeningOrClosing)
     }
     EXPECT_EQ(ListDirectory(m_registry.path()),
         (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+}
+
+TEST_F(RegistryKeys, AnOverriddenRootReachesTheOtherKeyUntilRestored)
+{
+    HKEY scratch = nullptr;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Scratch", &scratch), ERROR_SUCCESS);
+    HKEY openedBefore = nullptr;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, "Kept", &openedBefore), ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, scratch), ERROR_SUCCESS);
+    // The override holds the key: the handle that named it may go.
+    EXPECT_EQ(RegCloseKey(scratch), ERROR_SUCCESS);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, "CLSID\\{1}", &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueA(key, "InprocServer32", REG_SZ, "/m.so", 0), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, "CLSID\\{1}\\InprocServer32"));
+    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, "Kept"));
+    // A key opened before the override stays where it was.
+    ASSERT_EQ(Create(openedBefore, "Below", &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegCloseKey(openedBefore);
+    // The other roots are themselves.
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Software\\Scratch\\CLSID\\{1}\\InprocServer32"));
+
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr), ERROR_SUCCESS);
+    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, "CLSID"));
+    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, "Kept\\Below"));
+    EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, "Software\\Scratch"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeys, OnlyARootIsOverriddenAndOnlyByAnOpenKey)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Scratch", &key), ERROR_SUCCESS);
+    HKEY closed = nullptr;
+    ASSERT_EQ(Create(HKEY_CURRENT_USER, "Software\\Closed", &closed), ERROR_SUCCESS);
+    RegCloseKey(closed);
+    EXPECT_EQ(RegOverridePredefKey(key, key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, closed), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, HKEY_CURRENT_USER), ERROR_INVALID_HANDLE);
+    // Restoring a root that was never overridden changes nothing.
+    EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr), ERROR_SUCCESS);
+    HKEY root = nullptr;
+    ASSERT_EQ(Create(HKEY_CLASSES_ROOT, "Here", &root), ERROR_SUCCESS);
+    RegCloseKey(root);
+    EXPECT_FALSE(Exists(key, "Here"));
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryKeys, TheSixteenBitFormsHandBackTheSameHandleForAnEmptyPath)

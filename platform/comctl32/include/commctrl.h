@@ -1,4 +1,5 @@
-// comctl32: the common controls. Of them the tab control is built, as far as property sheets need it.
+// comctl32: the common controls. Of them the tab control (as far as property sheets need it) and
+// tooltips are built.
 #pragma once
 
 #include "windef.h"
@@ -48,6 +49,77 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 #define NM_RDBLCLK (NM_FIRST - 6)
 #define NM_SETFOCUS (NM_FIRST - 7)
 #define NM_KILLFOCUS (NM_FIRST - 8)
+
+// ---- Tooltips -----------------------------------------------------------------------------------
+// A small window with a line of text that shows when the pointer rests on a tool (a window, or a
+// rectangle of one) and goes when it leaves, when a button is pressed, or after a while. The tool's
+// window hands the tooltip its mouse messages with TTM_RELAYEVENT, or the tooltip takes them itself
+// when the tool is added with TTF_SUBCLASS. Text given as LPSTR_TEXTCALLBACK is asked of the tool's
+// window with TTN_GETDISPINFO each time the tip shows. The window's text is the tip's while it shows.
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TOOLTIPS_CLASS TOOLTIPS_CLASSA
+
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+
+#define TTF_IDISHWND 0x0001
+#define TTF_CENTERTIP 0x0002
+#define TTF_SUBCLASS 0x0010
+#define TTF_TRANSPARENT 0x0100
+
+#define TTDT_AUTOMATIC 0
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_SETDELAYTIME (WM_USER + 3)
+#define TTM_ADDTOOLA (WM_USER + 4)
+#define TTM_DELTOOLA (WM_USER + 5)
+#define TTM_NEWTOOLRECTA (WM_USER + 6)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define TTM_GETTEXTA (WM_USER + 11)
+#define TTM_UPDATETIPTEXTA (WM_USER + 12)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_POP (WM_USER + 28)
+#define TTM_ADDTOOL TTM_ADDTOOLA
+#define TTM_DELTOOL TTM_DELTOOLA
+#define TTM_NEWTOOLRECT TTM_NEWTOOLRECTA
+#define TTM_GETTEXT TTM_GETTEXTA
+#define TTM_UPDATETIPTEXT TTM_UPDATETIPTEXTA
+
+#define TTN_FIRST (0U - 520U)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTN_SHOW (TTN_FIRST - 1)
+#define TTN_POP (TTN_FIRST - 2)
+#define TTN_GETDISPINFO TTN_GETDISPINFOA
+
+#define LPSTR_TEXTCALLBACKA ((LPSTR)(LONG_PTR)-1)
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+
+typedef struct tagTOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;       // the window the tool belongs to, which gets its notifications
+    UINT_PTR uId;    // the tool's own window with TTF_IDISHWND, else the owner's number for it
+    RECT rect;       // in hwnd's client coordinates, without TTF_IDISHWND
+    HINSTANCE hinst;
+    LPSTR lpszText;  // text, a string id of hinst, or LPSTR_TEXTCALLBACK
+    LPARAM lParam;
+} TOOLINFOA, *LPTOOLINFOA;
+typedef TOOLINFOA TTTOOLINFOA;
+#define TOOLINFO TOOLINFOA
+#define LPTOOLINFO LPTOOLINFOA
+
+typedef struct tagNMTTDISPINFOA {
+    NMHDR hdr;       // idFrom is the tool's uId
+    LPSTR lpszText;  // points at szText, or at text of the tool's owner that outlives the call
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+#define NMTTDISPINFO NMTTDISPINFOA
 
 // ---- Tab control ----------------------------------------------------------------------------------
 // One row of tabs over a raised body, in the classic look. The selected tab stands out and joins the

@@ -15,6 +15,7 @@ namespace comctl32 {
 // there whether or not the program calls InitCommonControls.
 void EnsureClasses();
 void RegisterTabControl();
+void RegisterToolTips();
 
 // Text given as a string or as a string id of `instance`.
 std::string TextOrResource(HINSTANCE instance, LPCSTR text);

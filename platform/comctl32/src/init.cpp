@@ -8,8 +8,16 @@ namespace {
 // The classes live as long as the module's code: a class left behind when the module is unloaded
 // would send its windows' messages to code that is gone, and refuse the next load's registration.
 struct ModuleClasses {
-    ModuleClasses() { RegisterTabControl(); }
-    ~ModuleClasses() { UnregisterClassA(WC_TABCONTROLA, nullptr); }
+    ModuleClasses()
+    {
+        RegisterTabControl();
+        RegisterToolTips();
+    }
+    ~ModuleClasses()
+    {
+        UnregisterClassA(WC_TABCONTROLA, nullptr);
+        UnregisterClassA(TOOLTIPS_CLASSA, nullptr);
+    }
 };
 
 } // namespace

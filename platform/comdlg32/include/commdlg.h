@@ -1,4 +1,4 @@
-// comdlg32: the common dialogs. Of them the colour dialog is built.
+// comdlg32: the common dialogs. Of them the colour dialog and Find and Replace are built.
 #pragma once
 
 #include "windef.h"
@@ -46,6 +46,61 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA lpcc);
 #define ChooseColor ChooseColorA
 #define CHOOSECOLOR CHOOSECOLORA
 #define LPCHOOSECOLOR LPCHOOSECOLORA
+
+// ---- Find and Replace ---------------------------------------------------------------------------------
+typedef UINT_PTR(CALLBACK* LPFRHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+#define FR_DOWN 0x00000001
+#define FR_WHOLEWORD 0x00000002
+#define FR_MATCHCASE 0x00000004
+#define FR_FINDNEXT 0x00000008
+#define FR_REPLACE 0x00000010
+#define FR_REPLACEALL 0x00000020
+#define FR_DIALOGTERM 0x00000040
+#define FR_SHOWHELP 0x00000080
+#define FR_ENABLEHOOK 0x00000100
+#define FR_ENABLETEMPLATE 0x00000200
+#define FR_NOUPDOWN 0x00000400
+#define FR_NOMATCHCASE 0x00000800
+#define FR_NOWHOLEWORD 0x00001000
+#define FR_ENABLETEMPLATEHANDLE 0x00002000
+#define FR_HIDEUPDOWN 0x00004000
+#define FR_HIDEMATCHCASE 0x00008000
+#define FR_HIDEWHOLEWORD 0x00010000
+
+// The message the dialogs send their owner, as RegisterWindowMessage gives it for this name.
+#define FINDMSGSTRINGA "commdlg_FindReplace"
+#define FINDMSGSTRING FINDMSGSTRINGA
+
+typedef struct tagFINDREPLACEA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    DWORD Flags;
+    LPSTR lpstrFindWhat;
+    LPSTR lpstrReplaceWith;
+    WORD wFindWhatLen;     // the buffers' sizes, with room for the NUL
+    WORD wReplaceWithLen;
+    LPARAM lCustData;
+    LPFRHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+} FINDREPLACEA, *LPFINDREPLACEA;
+
+// The modeless Find and Replace dialogs. Each returns at once with the dialog's window, which the
+// owner's message loop passes messages to through IsDialogMessage. Find Next, Replace, Replace All
+// and closing each send the owner the FINDMSGSTRING message with the structure as lParam: the
+// buffers hold the texts, and Flags says what to do (FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL or
+// FR_DIALOGTERM, after which the dialog is gone) and how (FR_DOWN, FR_MATCHCASE, FR_WHOLEWORD). The
+// structure and its buffers must live as long as the dialog. Templates and help are not served.
+HWND WINAPI FindTextA(LPFINDREPLACEA lpfr);
+HWND WINAPI ReplaceTextA(LPFINDREPLACEA lpfr);
+#define FindText FindTextA
+#define ReplaceText ReplaceTextA
+#define FINDREPLACE FINDREPLACEA
+#define LPFINDREPLACE LPFINDREPLACEA
+
+#define FRERR_FINDREPLACECODES 0x4000
+#define FRERR_BUFFERLENGTHZERO 0x4001
 
 // Why the last common dialog of the thread failed; 0 when it did not (a cancel is no failure).
 DWORD WINAPI CommDlgExtendedError(void);

@@ -2,6 +2,7 @@
 // controls of this module that draw what the dialog's state says and hand clicks back to it.
 #include "color_math.h"
 #include "dialog_template.h"
+#include "extended_error.h"
 
 #include <commdlg.h>
 
@@ -92,8 +93,6 @@ const COLORREF kBasicColors[48] = {
     RGB(64, 0, 64),
     RGB(255, 255, 255),
 };
-
-thread_local DWORD t_lastError = 0;
 
 // Where a new colour came from, which decides what must be shown again.
 enum class Source { Box, TypedRgb, TypedHls, Picker };
@@ -802,7 +801,7 @@ INT_PTR CALLBACK ColorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL Fail(DWORD error)
 {
-    t_lastError = error;
+    SetExtendedError(error);
     return FALSE;
 }
 
@@ -816,7 +815,7 @@ extern "C" {
 
 BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc)
 {
-    t_lastError = 0;
+    SetExtendedError(0);
     if (!cc)
         return Fail(CDERR_INITIALIZATION);
     if (cc->lStructSize != sizeof(CHOOSECOLORA))
@@ -836,11 +835,6 @@ BOOL WINAPI ChooseColorA(LPCHOOSECOLORA cc)
     if (result == -1)
         return Fail(CDERR_DIALOGFAILURE);
     return result == TRUE;
-}
-
-DWORD WINAPI CommDlgExtendedError(void)
-{
-    return t_lastError;
 }
 
 } // extern "C"

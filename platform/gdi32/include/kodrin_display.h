@@ -77,6 +77,21 @@ public:
     virtual void SetCursor(CursorShape shape) = 0;
     // The X window's title ("Kodrin Studio" unless $KODRIN_DISPLAY_TITLE says otherwise).
     virtual void SetTitle(const std::string& title) = 0;
+
+    // The selections other programs share, where the display has them (X11): the clipboard and the
+    // primary selection (the text last selected with the mouse), as UTF-8 text. While it owns one,
+    // the display gives it to whoever asks as it takes its events, large texts in parts. A display
+    // without them (headless) says so, and user32 keeps its clipboard in memory.
+    enum class Selection { Clipboard, Primary };
+    virtual bool HasSelections() const { return false; }
+    // Takes the selection with this text; false when the server would not give it.
+    virtual bool OwnSelection(Selection, std::string /*utf8*/) { return false; }
+    // Whether the display still owns it: another program may have taken it since.
+    virtual bool OwnsSelection(Selection) const { return false; }
+    // Whether any program owns it.
+    virtual bool SelectionHasOwner(Selection) const { return false; }
+    // Asks the owner for its text; false when there is none, or no answer within the time.
+    virtual bool ReadSelection(Selection, std::string& /*utf8*/, int /*timeoutMs*/) { return false; }
 };
 
 // The headless display also takes input from the program itself, from any thread: NextEvent waits

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include <poll.h>
 
@@ -19,6 +21,7 @@ using Shape = kodrin::CursorShape;
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -34,7 +37,9 @@ using Type = DisplayEvent::Type;
     X(XDestroyWindow) X(XSelectInput) X(XInternAtom) X(XSetWMProtocols) X(XSetClassHint) X(XStoreName)    \
     X(XkbSetDetectableAutoRepeat) X(XCreateGC) X(XFreeGC) X(XMapWindow) X(XFlush) X(XCreateImage)         \
     X(XPutImage) X(XPending) X(XNextEvent) X(XCheckTypedWindowEvent) X(XCreateFontCursor)                 \
-    X(XFreeCursor) X(XDefineCursor) X(XLookupKeysym) X(XLookupString)
+    X(XFreeCursor) X(XDefineCursor) X(XLookupKeysym) X(XLookupString) X(XSetSelectionOwner)               \
+    X(XGetSelectionOwner) X(XConvertSelection) X(XGetWindowProperty) X(XChangeProperty)                   \
+    X(XDeleteProperty) X(XSendEvent) X(XFree) X(XMaxRequestSize) X(XSync)
 
 struct XlibCalls {
     XLIB_CALLS(KODRIN_DECLARE_CALL)
@@ -315,6 +320,54 @@ public:
         Xlib().XFlush(m_dpy);
     }
 
+    bool HasSelections() const override { return true; }
+
+    bool OwnSelection(Selection which, std::string utf8) override
+    {
+        Owned& owned = m_owned[Index(which)];
+        Xlib().XSetSelectionOwner(m_dpy, AtomOf(which), m_window, m_lastTime);
+        if (Xlib().XGetSelectionOwner(m_dpy, AtomOf(which)) != m_window) {
+            owned = Owned();
+            return false;
+        }
+        owned.owned = true;
+        owned.since = m_lastTime;
+        owned.utf8 = std::move(utf8);
+        Xlib().XFlush(m_dpy);
+        return true;
+    }
+
+    // Asked of the server: the event that says another program took it may not have come yet.
+    bool OwnsSelection(Selection which) const override
+    {
+        return m_owned[Index(which)].owned && Xlib().XGetSelectionOwner(m_dpy, AtomOf(which)) == m_window;
+    }
+
+    bool SelectionHasOwner(Selection which) const override
+    {
+        return m_owned[Index(which)].owned || Xlib().XGetSelectionOwner(m_dpy, AtomOf(which)) != None;
+    }
+
+    bool ReadSelection(Selection which, std::string& utf8, int timeoutMs) override
+    {
+        if (OwnsSelection(which)) {
+            utf8 = m_owned[Index(which)].utf8;
+            return true;
+        }
+        if (Xlib().XGetSelectionOwner(m_dpy, AtomOf(which)) == None)
+            return false;
+        // UTF-8 first; an owner that has only Latin-1 text gives STRING.
+        for (Atom target : {m_utf8, static_cast<Atom>(XA_STRING)}) {
+            std::string bytes;
+            Atom type = None;
+            if (!Convert(AtomOf(which), target, timeoutMs, bytes, type))
+                continue;
+            utf8 = type == XA_STRING ? Utf8FromLatin1(bytes) : std::move(bytes);
+            return true;
+        }
+        return false;
+    }
+
 private:
     X11(::Display* dpy, int screen, Visual* visual, int width, int height)
         : m_dpy(dpy), m_visual(visual), m_depth(DefaultDepth(dpy, screen))
@@ -325,8 +378,17 @@ private:
                                        BlackPixel(dpy, screen));
         Xlib().XSelectInput(dpy, m_window,
                      ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                         PointerMotionMask | StructureNotifyMask);
+                         PointerMotionMask | StructureNotifyMask | PropertyChangeMask);
         m_deleteWindow = Xlib().XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+        m_clipboard = Xlib().XInternAtom(dpy, "CLIPBOARD", False);
+        m_targets = Xlib().XInternAtom(dpy, "TARGETS", False);
+        m_utf8 = Xlib().XInternAtom(dpy, "UTF8_STRING", False);
+        m_text = Xlib().XInternAtom(dpy, "TEXT", False);
+        m_timestamp = Xlib().XInternAtom(dpy, "TIMESTAMP", False);
+        m_incr = Xlib().XInternAtom(dpy, "INCR", False);
+        m_transferProperty = Xlib().XInternAtom(dpy, "KODRIN_SELECTION", False);
+        // Parts of a large text stay well below the largest request the server takes.
+        m_chunk = std::max<size_t>(4096, std::min<size_t>(256 * 1024, static_cast<size_t>(Xlib().XMaxRequestSize(dpy)) * 4 / 2));
         Xlib().XSetWMProtocols(dpy, m_window, &m_deleteWindow, 1);
         XClassHint hint{const_cast<char*>("kodrin"), const_cast<char*>("Kodrin")};
         Xlib().XSetClassHint(dpy, m_window, &hint);
@@ -410,7 +472,9 @@ private:
             Push(e);
             break;
         case ConfigureNotify:
-            if (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height) {
+            // Only our window's: another program's window we follow for a selection says its own.
+            if (xe.xconfigure.window == m_window &&
+                (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height)) {
                 ResizeScreen(xe.xconfigure.width, xe.xconfigure.height);
                 e.type = Type::Resize;
                 e.x = m_screen.width;
@@ -436,11 +500,29 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease:
+            m_lastTime = xe.xbutton.time;
             TranslateButton(xe.xbutton, xe.type == ButtonPress);
             break;
         case KeyPress:
         case KeyRelease:
+            m_lastTime = xe.xkey.time;
             TranslateKey(xe.xkey, xe.type == KeyPress);
+            break;
+        case SelectionRequest:
+            Serve(xe.xselectionrequest);
+            break;
+        case SelectionClear:
+            for (Selection which : {Selection::Clipboard, Selection::Primary}) {
+                if (xe.xselectionclear.selection == AtomOf(which))
+                    m_owned[Index(which)] = Owned();
+            }
+            break;
+        case PropertyNotify:
+            if (xe.xproperty.state == PropertyDelete)
+                SendNextPart(xe.xproperty.window, xe.xproperty.atom);
+            break;
+        case DestroyNotify:
+            std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == xe.xdestroywindow.window; });
             break;
         default:
             break;
@@ -510,12 +592,239 @@ private:
         }
     }
 
+    // ---- Selections --------------------------------------------------------------------------------
+
+    struct Owned {
+        bool owned = false;
+        Time since = CurrentTime;
+        std::string utf8;
+    };
+    // A large text going to another program a part at a time, each when it has taken the last.
+    struct Transfer {
+        ::Window requestor;
+        Atom property;
+        Atom type;
+        std::string data;
+        size_t sent = 0;
+        bool finished = false;  // the empty part that ends it has gone
+    };
+
+    static size_t Index(Selection which) { return which == Selection::Clipboard ? 0 : 1; }
+    Atom AtomOf(Selection which) const { return which == Selection::Clipboard ? m_clipboard : XA_PRIMARY; }
+
+    static std::string Utf8FromLatin1(const std::string& latin1)
+    {
+        std::string out;
+        for (unsigned char c : latin1) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    static std::string Latin1FromUtf8(const std::string& utf8)
+    {
+        std::string out;
+        for (size_t i = 0; i < utf8.size();) {
+            auto c = static_cast<unsigned char>(utf8[i]);
+            unsigned long code = c;
+            size_t length = 1;
+            if (c >= 0xC0 && c < 0xE0 && i + 1 < utf8.size()) {
+                code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+                length = 2;
+            } else if (c >= 0xE0) {
+                length = c >= 0xF0 ? 4 : 3;
+                code = 0x100;
+            }
+            out += code < 0x100 ? static_cast<char>(code) : '?';
+            i += length;
+        }
+        return out;
+    }
+
+    // Another program asks for a selection: the text, the targets there are, or the time it was
+    // taken; anything else is refused with no property.
+    void Serve(const XSelectionRequestEvent& request)
+    {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.display = request.display;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        const Owned* owned = nullptr;
+        for (Selection which : {Selection::Clipboard, Selection::Primary}) {
+            if (request.selection == AtomOf(which) && m_owned[Index(which)].owned)
+                owned = &m_owned[Index(which)];
+        }
+        // Clients from before ICCCM name no property: the target is the property.
+        Atom property = request.property != None ? request.property : request.target;
+        if (owned) {
+            if (request.target == m_targets) {
+                Atom targets[] = {m_targets, m_utf8, m_text, XA_STRING, m_timestamp};
+                Xlib().XChangeProperty(m_dpy, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                       reinterpret_cast<unsigned char*>(targets), static_cast<int>(std::size(targets)));
+                reply.xselection.property = property;
+            } else if (request.target == m_timestamp) {
+                long since = static_cast<long>(owned->since);
+                Xlib().XChangeProperty(m_dpy, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                                       reinterpret_cast<unsigned char*>(&since), 1);
+                reply.xselection.property = property;
+            } else if (request.target == m_utf8 || request.target == m_text || request.target == XA_STRING) {
+                bool latin1 = request.target == XA_STRING;
+                Atom type = latin1 ? static_cast<Atom>(XA_STRING) : m_utf8;
+                Give(request.requestor, property, type, latin1 ? Latin1FromUtf8(owned->utf8) : owned->utf8);
+                reply.xselection.property = property;
+            }
+        }
+        Xlib().XSendEvent(m_dpy, request.requestor, False, NoEventMask, &reply);
+        Xlib().XFlush(m_dpy);
+    }
+
+    // Text that fits goes in one property; a larger one as INCR, then a part each time the
+    // requestor deletes the last (ICCCM's incremental transfer).
+    void Give(::Window requestor, Atom property, Atom type, std::string data)
+    {
+        if (data.size() <= m_chunk) {
+            Xlib().XChangeProperty(m_dpy, requestor, property, type, 8, PropModeReplace,
+                                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+            return;
+        }
+        // Its deletions say when to send the next part; its going ends the transfer.
+        Xlib().XSelectInput(m_dpy, requestor, PropertyChangeMask | StructureNotifyMask);
+        long size = static_cast<long>(data.size());
+        Xlib().XChangeProperty(m_dpy, requestor, property, m_incr, 32, PropModeReplace,
+                               reinterpret_cast<unsigned char*>(&size), 1);
+        std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+        m_transfers.push_back(Transfer{requestor, property, type, std::move(data)});
+    }
+
+    void SendNextPart(::Window window, Atom property)
+    {
+        for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
+            if (it->requestor != window || it->property != property)
+                continue;
+            if (it->finished) {
+                Xlib().XSelectInput(m_dpy, window, NoEventMask);
+                m_transfers.erase(it);
+                return;
+            }
+            size_t part = std::min(m_chunk, it->data.size() - it->sent);
+            Xlib().XChangeProperty(m_dpy, window, property, it->type, 8, PropModeReplace,
+                                   reinterpret_cast<const unsigned char*>(it->data.data() + it->sent), static_cast<int>(part));
+            it->sent += part;
+            // The empty part after the last says that it is all.
+            if (part == 0)
+                it->finished = true;
+            Xlib().XFlush(m_dpy);
+            return;
+        }
+    }
+
+    // Waits for an event of the window that `wanted` accepts, taking every other event as it
+    // comes; false when none came within the time.
+    template <class Wanted>
+    bool WaitFor(Wanted wanted, int timeoutMs, XEvent& found)
+    {
+        DWORD start = gdi::EventClock();
+        for (;;) {
+            while (Xlib().XPending(m_dpy)) {
+                Xlib().XNextEvent(m_dpy, &found);
+                if (wanted(found))
+                    return true;
+                Translate(found);
+            }
+            int spent = static_cast<int>(gdi::EventClock() - start);
+            if (spent >= timeoutMs)
+                return false;
+            pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
+            poll(&fd, 1, timeoutMs - spent);
+        }
+    }
+
+    // Reads our property as the owner left it; deleting it tells an INCR owner to send more.
+    bool TakeProperty(std::string& bytes, Atom& type, bool append)
+    {
+        unsigned long offset = 0;
+        for (;;) {
+            Atom actual = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (Xlib().XGetWindowProperty(m_dpy, m_window, m_transferProperty, static_cast<long>(offset), 1 << 20, False,
+                                          AnyPropertyType, &actual, &format, &items, &after, &data) != Success)
+                return false;
+            size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+            if (data && items > 0) {
+                if (!append && offset == 0)
+                    bytes.clear();
+                bytes.append(reinterpret_cast<const char*>(data), items * unit);
+            }
+            if (data)
+                Xlib().XFree(data);
+            type = actual;
+            // Units of 32 bits, whatever the format.
+            offset += items * unit / 4;
+            if (after == 0 || bytes.size() > kLargestSelection)
+                break;
+        }
+        Xlib().XDeleteProperty(m_dpy, m_window, m_transferProperty);
+        Xlib().XFlush(m_dpy);
+        return bytes.size() <= kLargestSelection;
+    }
+
+    bool Convert(Atom selection, Atom target, int timeoutMs, std::string& bytes, Atom& type)
+    {
+        Xlib().XDeleteProperty(m_dpy, m_window, m_transferProperty);
+        Xlib().XConvertSelection(m_dpy, selection, target, m_transferProperty, m_window, m_lastTime);
+        Xlib().XFlush(m_dpy);
+        XEvent event;
+        ::Window self = m_window;
+        if (!WaitFor([&](const XEvent& e) { return e.type == SelectionNotify && e.xselection.requestor == self &&
+                                                   e.xselection.selection == selection; },
+                     timeoutMs, event) ||
+            event.xselection.property == None)
+            return false;
+        if (!TakeProperty(bytes, type, false))
+            return false;
+        if (type != m_incr)
+            return true;
+        // INCR: each part comes as a new value of the property, and an empty one ends the text.
+        bytes.clear();
+        Atom property = m_transferProperty;
+        for (;;) {
+            if (!WaitFor([&](const XEvent& e) { return e.type == PropertyNotify && e.xproperty.window == self &&
+                                                       e.xproperty.atom == property && e.xproperty.state == PropertyNewValue; },
+                         timeoutMs, event))
+                return false;
+            size_t before = bytes.size();
+            if (!TakeProperty(bytes, type, true))
+                return false;
+            if (bytes.size() == before)
+                return true;
+        }
+    }
+
+    static constexpr size_t kLargestSelection = size_t(1) << 30;
+
     ::Display* m_dpy;
     Visual* m_visual;
     int m_depth;
     Window m_window = 0;
     GC m_gc = nullptr;
     Atom m_deleteWindow = 0;
+    Atom m_clipboard = 0, m_targets = 0, m_utf8 = 0, m_text = 0, m_timestamp = 0, m_incr = 0;
+    Atom m_transferProperty = 0;
+    size_t m_chunk = 65536;
+    Time m_lastTime = CurrentTime;
+    Owned m_owned[2];
+    std::vector<Transfer> m_transfers;
     bool m_direct = false;
     PixelBuffer m_screen;
     std::vector<char> m_converted;

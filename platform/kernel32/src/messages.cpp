@@ -98,6 +98,7 @@ constexpr Message kWin32Messages[] = {
     {ERROR_INVALID_INDEX, "The index is invalid."},
     {ERROR_INVALID_ICON_HANDLE, "The icon handle is invalid."},
     {ERROR_CLIPBOARD_NOT_OPEN, "The clipboard is not open."},
+    {ERROR_MENU_ITEM_NOT_FOUND, "The menu has no such item."},
     {ERROR_TIMEOUT, "The operation returned because the timeout period expired."},
     {ERROR_RESOURCE_DATA_NOT_FOUND, "The module has no resource section."},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The resource type cannot be found in the module."},

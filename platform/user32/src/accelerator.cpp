@@ -1,7 +1,9 @@
 // Accelerator tables: from RT_ACCELERATOR resources or built at run time, and TranslateAccelerator.
+#include "menu.h"
 #include "window.h"
 
 #include <cstring>
+#include <utility>
 
 namespace user32 {
 
@@ -17,6 +19,45 @@ bool ModifiersMatch(BYTE fVirt)
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     bool alt = GetKeyState(VK_MENU) < 0;
     return shift == ((fVirt & FSHIFT) != 0) && ctrl == ((fVirt & FCONTROL) != 0) && alt == ((fVirt & FALT) != 0);
+}
+
+// The pop-ups from the bar down to the one holding the command, each with its place in its parent.
+bool PathTo(HMENU menu, UINT command, std::vector<std::pair<HMENU, int>>& path)
+{
+    Menu* m = MenuFromHandle(menu);
+    if (!m)
+        return false;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const MenuItem& item = m->items[i];
+        if (!item.submenu) {
+            if (item.id == command)
+                return true;
+            continue;
+        }
+        path.push_back({item.submenu, static_cast<int>(i)});
+        if (PathTo(item.submenu, command, path))
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+// A command that the window's menu holds is asked about as if the menu were opened: the owner
+// gets WM_INITMENU and WM_INITMENUPOPUP for each pop-up on the way, and a grayed item runs nothing.
+bool MenuRefuses(HWND hwnd, UINT command)
+{
+    HMENU bar = GetMenu(hwnd);
+    std::vector<std::pair<HMENU, int>> path;
+    if (!bar || !IsWindowEnabled(hwnd) || GetCapture() || !PathTo(bar, command, path))
+        return false;
+    SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (const auto& [popup, index] : path) {
+        if (!IsWindow(hwnd) || !IsMenu(popup))
+            return true;
+        SendMessageA(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, FALSE));
+    }
+    MenuItem* item = FindMenuItem(bar, command, MF_BYCOMMAND);
+    return !IsWindow(hwnd) || (item && item->IsGrayed());
 }
 
 } // namespace
@@ -85,7 +126,9 @@ int WINAPI TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg)
             match = ch && a.key == msg->wParam &&
                     ((a.fVirt & FALT) != 0) == (msg->message == WM_SYSCHAR);
         if (match) {
-            SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+            // The key is taken either way: a grayed command neither runs nor types.
+            if (!MenuRefuses(hwnd, a.cmd))
+                SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
             return 1;
         }
     }

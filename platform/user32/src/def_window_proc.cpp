@@ -1,4 +1,5 @@
 // DefWindowProc: what a window does with the messages its own procedure leaves alone.
+#include "menu.h"
 #include "window.h"
 
 #include <algorithm>
@@ -127,9 +128,15 @@ LRESULT SysCommand(Window* w, WPARAM wParam, LPARAM lParam)
         BeginScrollBarTracking(w, SB_HORZ, PointFrom(lParam));
         return 0;
     case SC_KEYMENU:
-        // There are no menu bars to open: an Alt combination that nothing took is refused.
-        if (lParam && lParam != ' ')
+        // Alt alone or F10 selects the menu bar; Alt with a letter opens the pop-up it names. Without
+        // a bar, or without such a letter, the combination is refused.
+        if (lParam == ' ')
+            return 0;
+        if (!TrackMenuBarFromKey(w, static_cast<char>(lParam)) && lParam)
             MessageBeep(0);
+        return 0;
+    case SC_MOUSEMENU:
+        TrackMenuBarFromMouse(w, PointFrom(lParam));
         return 0;
     }
     return 0;
@@ -140,6 +147,9 @@ LRESULT NonClientButtonDown(Window* w, WPARAM hit, LPARAM lParam)
     switch (hit) {
     case HTCAPTION:
         Send(w, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+        return 0;
+    case HTMENU:
+        Send(w, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
         return 0;
     case HTCLOSE:
         BeginCloseBoxTracking(w);
@@ -187,10 +197,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCCALCSIZE:
         if (wParam) {
             auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
-            p->rgrc[0] = DefaultClientRect(w->style, w->exStyle, p->rgrc[0]);
+            p->rgrc[0] = WindowClientRect(w, p->rgrc[0]);
         } else if (lParam) {
             auto* r = reinterpret_cast<RECT*>(lParam);
-            *r = DefaultClientRect(w->style, w->exStyle, *r);
+            *r = WindowClientRect(w, *r);
         }
         return 0;
     case WM_NCHITTEST:
@@ -263,6 +273,12 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Window* root = RootOf(w);
             PostMessageA(root->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt pressed and released with nothing between, or F10, goes to the menu bar.
+        if ((wParam == VK_MENU && TakeAltTappedAlone()) || (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
+                                                          GetKeyState(VK_CONTROL) >= 0))
+            Send(RootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSCHAR:
         if ((lParam & (1L << 29)) && wParam != VK_TAB && wParam != VK_ESCAPE)

@@ -30,6 +30,10 @@ struct TypedChar {
 };
 std::deque<TypedChar> g_typed;
 
+// Alt on its own: set when it goes down, cleared by any other key or a button meanwhile.
+bool g_altAlone = false;
+bool g_altTapped = false;
+
 // A character as the ANSI code page writes it; one that the code page lacks is "?", as Windows
 // gives it to an ANSI window.
 std::string AnsiBytes(char32_t ch)
@@ -164,6 +168,7 @@ void PostMouse(Window* target, LRESULT hit, UINT clientMsg, POINT screen, DWORD 
 void MouseButtonDown(const kodrin::DisplayEvent& e)
 {
     POINT pt = {e.x, e.y};
+    g_altAlone = g_altTapped = false;
     SetKey(ButtonVk(e.button), true);
     UINT msg = ButtonDownMessage(e.button);
     if (TrackingActive()) {
@@ -283,6 +288,19 @@ void Key(const kodrin::DisplayEvent& e, bool down)
     if (!modifierKey)
         SyncModifiers(e.modifiers);
     bool wasDown = Down(vk);
+    bool altKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+    // Alt released with nothing pressed meanwhile comes as a system key, which opens the menu bar;
+    // released after Alt+O it is a plain key release.
+    bool altTap = altKey && !down && g_altAlone;
+    if (altKey && down && !wasDown) {
+        g_altAlone = true;
+        g_altTapped = false;
+    } else if (altKey && !down) {
+        g_altTapped = g_altAlone;
+        g_altAlone = false;
+    } else if (down && !altKey) {
+        g_altAlone = g_altTapped = false;
+    }
     if (vk == VK_LSHIFT || vk == VK_RSHIFT)
         SetKey(VK_SHIFT, down);
     if (vk == VK_LCONTROL || vk == VK_RCONTROL)
@@ -294,7 +312,7 @@ void Key(const kodrin::DisplayEvent& e, bool down)
     bool noFocus = false;
     Window* target = KeyTarget(&noFocus);
     bool alt = Down(VK_MENU);
-    bool sys = (alt && !Down(VK_CONTROL)) || vk == VK_F10 || noFocus;
+    bool sys = (alt && !Down(VK_CONTROL)) || vk == VK_F10 || noFocus || (altTap && !Down(VK_CONTROL));
     LPARAM lParam = 1 | (static_cast<LPARAM>(vk & 0xFF) << 16);
     if (alt)
         lParam |= 1L << 29;
@@ -430,6 +448,13 @@ void NoteKeyMessageRetrieved(const MSG&)
 POINT CursorPosition()
 {
     return g_cursor;
+}
+
+bool TakeAltTappedAlone()
+{
+    bool tapped = g_altTapped;
+    g_altTapped = false;
+    return tapped;
 }
 
 void ForgetWindowInInput(Window* w)

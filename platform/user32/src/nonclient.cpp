@@ -1,5 +1,6 @@
 // The non-client area in the classic look: frames, the caption with its close box, client edges and
 // the standard scroll bars; their sizes, their hit test and their painting.
+#include "menu.h"
 #include "window.h"
 
 #include <algorithm>
@@ -46,14 +47,6 @@ int FrameWidth(DWORD style, DWORD exStyle)
     if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME))
         adjust++;
     return adjust;
-}
-
-// Inside the frame, in window coordinates.
-RECT InsideFrame(const Window* w)
-{
-    int f = FrameWidth(w->style, w->exStyle);
-    RECT r = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    return {r.left + f, r.top + f, r.right - f, r.bottom - f};
 }
 
 void Fill(HDC hdc, const RECT& r, int color)
@@ -108,6 +101,13 @@ void DrawCross(HDC hdc, const RECT& box, COLORREF color, int shift)
 
 } // namespace
 
+RECT InsideFrameRect(const Window* w)
+{
+    int f = FrameWidth(w->style, w->exStyle);
+    RECT r = {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    return {r.left + f, r.top + f, r.right - f, r.bottom - f};
+}
+
 void DrawCloseBox(HDC hdc, const RECT& box, bool pushed, bool grey)
 {
     RECT r = box;
@@ -131,7 +131,7 @@ RECT CaptionRect(const Window* w)
 {
     if (!HasCaption(w))
         return {0, 0, 0, 0};
-    RECT r = InsideFrame(w);
+    RECT r = InsideFrameRect(w);
     r.bottom = r.top + CaptionHeight(w->exStyle);
     return r;
 }
@@ -140,7 +140,7 @@ RECT CloseButtonRect(const Window* w)
 {
     if (!HasCaption(w) || !(w->style & WS_SYSMENU))
         return {0, 0, 0, 0};
-    RECT r = InsideFrame(w);
+    RECT r = InsideFrameRect(w);
     if (w->exStyle & WS_EX_TOOLWINDOW) {
         const int size = 11;
         int caption = GetSystemMetrics(SM_CYSMCAPTION);
@@ -170,7 +170,14 @@ RECT ScrollBarRect(const Window* w, int bar)
     return {0, 0, 0, 0};
 }
 
-RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect)
+RECT WindowClientRect(const Window* w, const RECT& windowRect)
+{
+    int f = FrameWidth(w->style, w->exStyle);
+    int bar = MenuBarHeight(w, static_cast<int>(windowRect.right - windowRect.left) - 2 * f);
+    return DefaultClientRect(w->style, w->exStyle, windowRect, bar);
+}
+
+RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect, int menuBarHeight)
 {
     RECT r = windowRect;
     if (!(style & WS_MINIMIZE)) {
@@ -178,6 +185,7 @@ RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect)
         InflateRect(&r, -f, -f);
         if (HasFullCaption(style))
             r.top += CaptionHeight(exStyle);
+        r.top += menuBarHeight;
         if (exStyle & WS_EX_CLIENTEDGE)
             InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
         if (style & WS_VSCROLL) {
@@ -234,6 +242,9 @@ LRESULT DefaultHitTest(Window* w, POINT pt)
             return HTCAPTION;
         }
     }
+    RECT bar = MenuBarRect(w);
+    if (PtInRect(&bar, p))
+        return HTMENU;
     RECT v = ScrollBarRect(w, SB_VERT);
     if (PtInRect(&v, p))
         return HTVSCROLL;
@@ -283,6 +294,7 @@ void PaintNonClient(Window* w)
             SelectObject(hdc, oldFont);
         }
     }
+    PaintWindowMenuBar(w, hdc);
     if (w->exStyle & WS_EX_CLIENTEDGE) {
         RECT edge = w->client;
         RECT v = ScrollBarRect(w, SB_VERT);
@@ -325,8 +337,9 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyl
     InflateRect(rect, f, f);
     if (HasFullCaption(style))
         rect->top -= CaptionHeight(exStyle);
-    // Menu bars are not drawn by this window manager, so they take no room either.
-    (void)menu;
+    // A bar of one row; a narrow window may need more.
+    if (menu)
+        rect->top -= GetSystemMetrics(SM_CYMENU);
     if (exStyle & WS_EX_CLIENTEDGE)
         InflateRect(rect, GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
     return TRUE;

@@ -1,4 +1,5 @@
 // Creating and destroying windows, the handle table and the window tree.
+#include "menu.h"
 #include "window.h"
 
 #include <strings.h>
@@ -282,6 +283,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->exStyle = exStyle;
     w->proc = cls->proc;
     w->instance = instance;
+    // A top-level window without a menu of its own gets its class's.
+    if (!(style & WS_CHILD) && !menu && cls->menuName)
+        menu = LoadMenuA(cls->instance, cls->menuName);
     w->id = reinterpret_cast<UINT_PTR>(menu);
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     w->rect = {x, y, x + cx, y + cy};
@@ -408,8 +412,10 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
         return TRUE;
 
     SendDestroyMessages(w);
-    if (Window* still = FromHandle(hwnd))
+    if (Window* still = FromHandle(hwnd)) {
+        WindowMenuGone(still);
         FreeWindow(still);
+    }
     return TRUE;
 }
 

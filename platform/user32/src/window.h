@@ -145,8 +145,13 @@ WindowClass* FindClass(LPCSTR name, HINSTANCE instance);
 void EnsureSystemClasses();
 
 // ---- Non-client area (nonclient.cpp) ----------------------------------------------------------------
-// The client rectangle that the standard frame leaves inside `windowRect`.
-RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect);
+// The client rectangle that the standard frame leaves inside `windowRect`, below a menu bar of the
+// given height.
+RECT DefaultClientRect(DWORD style, DWORD exStyle, const RECT& windowRect, int menuBarHeight = 0);
+// The same for a window, with its menu bar laid out for that width.
+RECT WindowClientRect(const Window* w, const RECT& windowRect);
+// Inside the frame, in window coordinates.
+RECT InsideFrameRect(const Window* w);
 LRESULT DefaultHitTest(Window* w, POINT screenPt);
 void PaintNonClient(Window* w);
 bool HasCaption(const Window* w);
@@ -199,6 +204,9 @@ void ProcessDisplayEvent(const kodrin::DisplayEvent& e);
 void NoteKeyMessageRetrieved(const MSG& msg);
 POINT CursorPosition();
 void ForgetWindowInInput(Window* w);
+// Whether the last Alt released had no other key or button pressed while it was down; asking
+// forgets it, so that one release opens the menu bar once.
+bool TakeAltTappedAlone();
 
 // ---- Dialogs (dialog.cpp) ---------------------------------------------------------------------------
 bool IsDialogWindow(const Window* w);

@@ -1,4 +1,5 @@
 // Window classes: registration, lookup by name or atom, and the class data of GetClassLong.
+#include "menu.h"
 #include "window.h"
 
 #include "../controls/controls.h"
@@ -187,6 +188,7 @@ void EnsureSystemClasses()
     RegisterComboBoxClass();
     RegisterEditClass();
     RegisterScrollBarClass();
+    RegisterMenuClass();
 }
 
 } // namespace user32

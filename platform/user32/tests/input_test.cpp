@@ -148,6 +148,7 @@ TEST_F(InputTest, KeysTypeCharactersAndAltMakesThemSystemKeys)
         {"a", {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 'a'},
         {"shift+a", {WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}, 'A'},
         {"alt+o", {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_KEYUP}, 'o'},
+        {"alt", {WM_SYSKEYDOWN, WM_SYSKEYUP}, 0},  // Alt alone is released as a system key
         {"ctrl+s", {WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}, 0x13},
         {"down", {WM_KEYDOWN, WM_KEYUP}, 0},
     };

@@ -19,6 +19,20 @@ TEST(CommandLine, ReadsOptionsAndFiles)
     EXPECT_EQ(options.modules, (std::vector<std::string>{"/m.so"}));
     EXPECT_EQ(options.files, (std::vector<std::string>{"a.cpp", "--odd-file", "-"}));
     EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
+}
+
+TEST(CommandLine, HelpAndVersionAreOptionsUntilTheFilesBegin)
+{
+    CStudioOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({"--version", "a.cpp"}, options, error)) << error;
+    EXPECT_TRUE(options.version);
+    EXPECT_FALSE(options.help);
+    ASSERT_TRUE(ParseCommandLine({"--", "--version", "--help"}, options, error)) << error;
+    EXPECT_FALSE(options.version);
+    EXPECT_FALSE(options.help);
+    EXPECT_EQ(options.files, (std::vector<std::string>{"--version", "--help"}));
 }
 
 TEST(CommandLine, SaysWhatIsWrong)

@@ -164,6 +164,42 @@ TEST_F(EditorScript, GoToLineRunsItsDialog)
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Width and height from a PNG's header; 0 by 0 when it is none.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path)
+{
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST_F(EditorScript, AWindowSnapshotHoldsTheActiveWindowOnly)
+{
+    WriteFileBytes(File("long.txt"), Lines(40));
+    StudioRun run = Run("open " + File("long.txt") + "\n"
+                        "key ctrl+g\n"
+                        "snapshot window " + File("dialog.png") + "\n"
+                        "snapshot " + File("screen.png") + "\n"
+                        "key esc\n"
+                        "quit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto [width, height] = PngSize(File("dialog.png"));
+    EXPECT_EQ(PngSize(File("screen.png")), (std::pair<uint32_t, uint32_t>{1024, 768}));
+    // The Go To Line box is 186 by 62 dialog units, with its frame and caption.
+    EXPECT_GT(width, 250u);
+    EXPECT_LT(width, 400u);
+    EXPECT_GT(height, 90u);
+    EXPECT_LT(height, 200u);
+    // Its face is the dialog colour nearly all over; the screen behind it is mostly the text's white.
+    EXPECT_GT(CountPixels(File("dialog.png"), 0xC0C0C0), static_cast<int>(width * height / 2));
+}
+
 TEST_F(EditorScript, TheOpenDialogListsTheFolderAndOpensAFile)
 {
     WriteFileBytes(File("b.txt"), "b\n");

@@ -1,9 +1,13 @@
 // The editor's windows on a headless screen: what the frame shows, the keys and the mouse in a
 // text view, the gutter's line numbers and bookmark marks, tabs, the toolbar's buttons with their tooltips and
 // status texts, EnableModeless, and the image view.
+#include "studio/app/AddInManager.h"
 #include "studio/app/FileDialogs.h"
 #include "studio/app/ImageDocument.h"
 #include "studio/app/MainFrame.h"
+#include "studio/app/StatusBar.h"
+#include "studio/app/TextClipboard.h"
+#include "studio/app/Toolbar.h"
 #include "studio/app/TextDocument.h"
 #include "studio/app/StudioWindow.h"
 #include "studio/app/TextView.h"
@@ -13,18 +17,23 @@
 #include "kodrin_test_env.h"
 #include "unprivileged.h"
 
+#include <commctrl.h>
+
 #include <kodrin_display.h>
+#include <kodrin_selection.h>
 #include <kodrin_ui.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <set>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <thread>
 
 namespace {
 
@@ -89,6 +98,44 @@ protected:
         }
         return false;
     }
+
+    // Starts something that opens a menu or a dialog, then runs one step each time the studio
+    // waits for input; a menu still open after the last step is closed.
+    void Drive(const std::function<void()>& start, std::vector<std::function<void()>> steps)
+    {
+        size_t next = 0;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            if (next < steps.size()) {
+                steps[next++]();
+                return;
+            }
+            EndMenu();
+        });
+        start();
+        kodrin::ui::ProcessPending();
+        EXPECT_EQ(next, steps.size()) << "the menu closed before every step had run";
+    }
+    // The message loop of the studio: the Find dialog's keys go to it.
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (m_frame->PreTranslateMessage(&msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        kodrin::ui::ProcessPending();
+    }
+    HMENU Popup(int place) { return GetSubMenu(GetMenu(m_frame->Hwnd()), place); }
+    std::string ItemText(HMENU menu, int index)
+    {
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(index), text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+    bool Grayed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+    bool Checked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
 
     TempDir m_dir;
     CStudio m_studio;
@@ -372,7 +419,7 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
     kodrin::ui::ProcessPending();
     EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Runs the probe");
     EXPECT_TRUE(WaitFor([] {
-        HWND tip = kodrin::ui::FindByClass("KodrinToolTip");
+        HWND tip = kodrin::ui::FindByClass(TOOLTIPS_CLASSA);
         return tip && TextOf(tip) == "Probe the studio";
     }));
 
@@ -383,7 +430,7 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
     // Away from the button the status bar says what it said before.
     kodrin::ui::MoveMouse(POINT{500, 500});
     EXPECT_TRUE(WaitFor([&] { return Pane(IDC_STATUS_MESSAGE) == "Ready"; }));
-    EXPECT_FALSE(kodrin::ui::FindByClass("KodrinToolTip"));
+    EXPECT_TRUE(WaitFor([] { return !kodrin::ui::FindByClass(TOOLTIPS_CLASSA); }));
 }
 
 TEST_F(Frame, ThePictureIsDrawnInTheImageView)
@@ -577,5 +624,360 @@ TEST_F(Frame, AKeyThatMemoryCannotServeIsRefusedWithAMessage)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 #endif
+
+} // namespace
+
+namespace {
+
+TEST_F(Frame, TheMenuBarHoldsEveryCommandAndRunsThemByKeyboardAndMouse)
+{
+    HMENU bar = GetMenu(m_frame->Hwnd());
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> titles;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        titles.push_back(ItemText(bar, i));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+
+    // Alt+F, N: a new document.
+    Drive([] { kodrin::ui::PressKeys("alt+f"); }, {[] { kodrin::ui::PressKeys("n"); }});
+    ASSERT_NE(m_studio.Active(), nullptr);
+    EXPECT_EQ(m_studio.Active()->Name(), "Text1");
+    // The mouse: Edit, then Select All, after some typing.
+    kodrin::ui::TypeText("one two");
+    kodrin::ui::ProcessPending();
+    auto* text = static_cast<CTextDocument*>(m_studio.Active());
+    RECT title, item;
+    ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), bar, MENU_EDIT, &title));
+    Drive([&] { kodrin::ui::ClickAt(POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2}); },
+          {[&] {
+              int index = -1;
+              for (int i = 0; i < GetMenuItemCount(Popup(MENU_EDIT)); ++i) {
+                  if (GetMenuItemID(Popup(MENU_EDIT), i) == ID_EDIT_SELECT_ALL)
+                      index = i;
+              }
+              ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), Popup(MENU_EDIT), static_cast<UINT>(index), &item));
+              kodrin::ui::ClickAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+          }});
+    EXPECT_EQ(text->SelectedText(), "one two");
+    // The keys of the README stay, beside the menu: Ctrl+Z undoes the typing.
+    Keys("ctrl+z");
+    EXPECT_EQ(text->Buffer().Save(), "");
+    EXPECT_EQ(GetFocus(), m_frame->ActiveView()) << "the view has the keys again";
+}
+
+TEST_F(Frame, ACommandThatCannotRunIsGrayedAndItsKeyDoesNothing)
+{
+    CTextDocument& document = OpenText("a.txt", "alpha\n");
+    HMENU edit = Popup(MENU_EDIT);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MENU_EDIT);
+    EXPECT_TRUE(Grayed(edit, ID_EDIT_UNDO)) << "nothing to undo";
+    EXPECT_TRUE(Grayed(edit, ID_EDIT_COPY)) << "nothing selected";
+    EXPECT_TRUE(Grayed(edit, ID_CLEAR_BOOKMARKS)) << "no bookmarks";
+    EXPECT_FALSE(Grayed(edit, ID_NEXT_BOOKMARK)) << "F2 says there are none";
+    EXPECT_FALSE(Grayed(edit, ID_EDIT_SELECT_ALL));
+    // Grayed, Ctrl+C copies nothing and types nothing.
+    PutTextOnClipboard(m_frame->Hwnd(), "before");
+    Keys("ctrl+c");
+    std::string clip;
+    ASSERT_TRUE(TextFromClipboard(m_frame->Hwnd(), clip));
+    EXPECT_EQ(clip, "before");
+    EXPECT_FALSE(document.IsModified());
+    // Once there is something to undo, Undo is there to choose.
+    kodrin::ui::TypeText("x");
+    kodrin::ui::ProcessPending();
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), MENU_EDIT);
+    EXPECT_FALSE(Grayed(edit, ID_EDIT_UNDO));
+    Drive([] { kodrin::ui::PressKeys("alt+e"); }, {[] { kodrin::ui::PressKeys("u"); }});
+    EXPECT_EQ(document.Buffer().Save(), "alpha\n");
+}
+
+TEST_F(Frame, CutCopyAndPasteGoThroughTheClipboard)
+{
+    CTextDocument& document = OpenText("clip.txt", "first line\nsecond\n");
+    Keys("shift+end ctrl+c");
+    std::string clip;
+    ASSERT_TRUE(TextFromClipboard(m_frame->Hwnd(), clip));
+    EXPECT_EQ(clip, "first line");
+    Keys("ctrl+end ctrl+v");
+    EXPECT_EQ(document.Buffer().Save(), "first line\nsecond\nfirst line");
+    // Across lines the clipboard gets CR LF; Cut takes the text away, Paste puts it back.
+    document.Select({0, 6}, {1, 3});
+    Keys("ctrl+x");
+    ASSERT_TRUE(TextFromClipboard(m_frame->Hwnd(), clip));
+    EXPECT_EQ(clip, "line\r\nsec");
+    EXPECT_EQ(document.Buffer().Save(), "first ond\nfirst line");
+    Keys("shift+insert");
+    EXPECT_EQ(document.Buffer().Save(), "first line\nsecond\nfirst line");
+}
+
+TEST_F(Frame, FindReplaceAndTheKeysThatFindAgain)
+{
+    CTextDocument& document = OpenText("find.cpp", "int count;\ncount = count + 1;\nreturn Count;\n");
+    Keys("ctrl+f");
+    HWND dialog = m_frame->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog), "Find");
+    kodrin::ui::TypeText("count");
+    Pump();
+    kodrin::ui::PressKeys("enter");
+    Pump();
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 4}));
+    // F3 finds the next, from the dialog as from the text; Shift+F3 the one before.
+    kodrin::ui::PressKeys("f3");
+    Pump();
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{1, 0}));
+    kodrin::ui::PressKeys("esc");
+    Pump();
+    EXPECT_EQ(m_frame->FindDialog(), nullptr);
+    EXPECT_EQ(GetFocus(), m_frame->ActiveView());
+    Keys("f3 f3");
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{2, 7})) << "Count, any case";
+    Keys("f3");
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 4})) << "round the end";
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Passed the end of the document");
+    Keys("shift+f3");
+    EXPECT_EQ(document.SelectionStart(), (TextPosition{2, 7}));
+
+    // Replace All, with whole words and case: one step of undo.
+    Keys("ctrl+h");
+    dialog = m_frame->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(TextOf(dialog), "Replace");
+    SetDlgItemTextA(dialog, 0x0480, "count");
+    SetDlgItemTextA(dialog, 0x0481, "total");
+    CheckDlgButton(dialog, 0x0411, BST_CHECKED);
+    kodrin::ui::Click(GetDlgItem(dialog, 0x0401));
+    Pump();
+    EXPECT_EQ(document.Buffer().Save(), "int total;\ntotal = total + 1;\nreturn Count;\n");
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Replaced 3 occurrences");
+    kodrin::ui::Click(GetDlgItem(dialog, IDCANCEL));
+    Pump();
+    Keys("ctrl+z");
+    EXPECT_EQ(document.Buffer().Save(), "int count;\ncount = count + 1;\nreturn Count;\n");
+}
+
+TEST_F(Frame, TheViewMenuShowsAndHidesAndTheChoiceIsKept)
+{
+    OpenText("v.txt", "text\n");
+    HMENU view = Popup(MENU_VIEW);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), MENU_VIEW);
+    for (UINT id : {ID_VIEW_LINE_NUMBERS, ID_VIEW_STATUS_BAR, ID_VIEW_TOOLBAR})
+        EXPECT_TRUE(Checked(view, id)) << id;
+    RECT before;
+    GetWindowRect(m_frame->ActiveView(), &before);
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("s"); }});
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("t"); }});
+    EXPECT_FALSE(IsWindowVisible(m_frame->StatusBar().Hwnd()));
+    EXPECT_FALSE(IsWindowVisible(m_frame->Toolbar().Hwnd()));
+    RECT after;
+    GetWindowRect(m_frame->ActiveView(), &after);
+    EXPECT_EQ((after.bottom - after.top) - (before.bottom - before.top), CToolbar::Height() + CStatusBar::Height());
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), MENU_VIEW);
+    EXPECT_FALSE(Checked(view, ID_VIEW_STATUS_BAR));
+    // A new frame shows what the last one did.
+    m_frame.reset();
+    m_frame = std::make_unique<CMainFrame>(m_studio);
+    ASSERT_TRUE(m_frame->Create(RECT{0, 0, 1024, 768}));
+    ShowWindow(m_frame->Hwnd(), SW_SHOW);
+    kodrin::ui::ProcessPending();
+    EXPECT_FALSE(IsWindowVisible(m_frame->StatusBar().Hwnd()));
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("s"); }});
+    Drive([] { kodrin::ui::PressKeys("alt+v"); }, {[] { kodrin::ui::PressKeys("t"); }});
+}
+
+TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
+{
+    std::vector<std::string> ran;
+    m_frame->SetCommandRunner([&](const std::string& name) {
+        ran.push_back(name);
+        return S_OK;
+    });
+    LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
+    ASSERT_TRUE(m_studio.Commands().Add("Probe & Check\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    OpenText("one.txt", "1\n");
+    OpenText("two.txt", "2\n");
+    kodrin::ui::ProcessPending();
+
+    HMENU tools = Popup(MENU_TOOLS);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(tools), MENU_TOOLS);
+    ASSERT_EQ(GetMenuItemCount(tools), 3);
+    EXPECT_EQ(ItemText(tools, 0), "Probe && Check") << "the command by its name, no mnemonic";
+    EXPECT_EQ(ItemText(tools, 2), "&Customize...");
+    // Opened, the first item is selected; down goes over the separator to Customize and round.
+    Drive([] { kodrin::ui::PressKeys("alt+t"); }, {[] { kodrin::ui::PressKeys("down"); }, [] { kodrin::ui::PressKeys("down"); },
+                                                  [] { kodrin::ui::PressKeys("enter"); }});
+    EXPECT_EQ(ran, std::vector<std::string>{"Probe & Check"});
+
+    HMENU window = Popup(MENU_WINDOW);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), MENU_WINDOW);
+    int count = GetMenuItemCount(window);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(ItemText(window, 3), "&1 one.txt");
+    EXPECT_EQ(ItemText(window, 4), "&2 two.txt");
+    EXPECT_TRUE(GetMenuState(window, 4, MF_BYPOSITION) & MF_CHECKED) << "the active one";
+    Drive([] { kodrin::ui::PressKeys("alt+w"); }, {[] { kodrin::ui::PressKeys("1"); }});
+    EXPECT_EQ(m_studio.Active()->Name(), "one.txt");
+
+    // Both files are the recent ones, the last opened first; choosing one opens it again.
+    HMENU file = Popup(MENU_FILE);
+    SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), MENU_FILE);
+    EXPECT_EQ(ItemText(file, 6), "&1 " + m_dir.file("two.txt"));
+    EXPECT_EQ(ItemText(file, 7), "&2 " + m_dir.file("one.txt"));
+    m_studio.CloseAll(CStudio::CloseChoice::Discard);
+    kodrin::ui::ProcessPending();
+    Drive([] { kodrin::ui::PressKeys("alt+f"); }, {[] { kodrin::ui::PressKeys("2"); }});
+    kodrin::ui::ProcessPending();
+    ASSERT_NE(m_studio.Active(), nullptr);
+    EXPECT_EQ(m_studio.Active()->Name(), "one.txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Frame, AMouseSelectionIsThePrimaryThatTheMiddleButtonPastes)
+{
+    CTextDocument& document = OpenText("primary.txt", "alpha beta\ngamma\n");
+    HWND view = m_frame->ActiveView();
+    HDC dc = GetDC(view);
+    SelectObject(dc, EditorFont());
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE one{};
+    GetTextExtentPoint32A(dc, "M", 1, &one);
+    ReleaseDC(view, dc);
+    int gutter = 14 + 2 * one.cx;  // the mark column and one digit with a blank
+    auto at = [&](int line, int column) {
+        POINT p{gutter + 4 + column * one.cx, line * metrics.tmHeight + metrics.tmHeight / 2};
+        ClientToScreen(view, &p);
+        return p;
+    };
+    kodrin::ui::Drag(at(0, 6), at(0, 10));
+    kodrin::ui::ProcessPending();
+    ASSERT_EQ(document.SelectedText(), "beta");
+    std::string primary;
+    ASSERT_TRUE(kodrin::GetPrimarySelection(primary));
+    EXPECT_EQ(primary, "beta");
+    // A selection by keys leaves the primary as it was.
+    Keys("ctrl+home shift+end");
+    ASSERT_TRUE(kodrin::GetPrimarySelection(primary));
+    EXPECT_EQ(primary, "beta");
+    kodrin::ui::ClickAt(at(1, 5), 3);
+    kodrin::ui::ProcessPending();
+    EXPECT_EQ(document.Buffer().Save(), "alpha beta\ngammabeta\n");
+}
+
+} // namespace
+
+namespace {
+
+// The host as the dialog sees it: a registered add-in that loads, one that refuses, one gone.
+class FakeAddIns : public IAddInManager {
+public:
+    std::vector<CAddInChoice> AddIns() override
+    {
+        return {{"Good.AddIn.1", "Good Add-in", true, false},
+                {"Bad.AddIn.1", "Bad & Broken", true, false},
+                {"Gone.AddIn.1", "Gone.AddIn.1", false, false}};
+    }
+    bool IsConnected(const std::string& progId) const override { return connected.count(progId) != 0; }
+    bool SetAddInEnabled(const std::string& progId, bool enabled, std::string& error) override
+    {
+        calls.push_back(progId + (enabled ? " on" : " off"));
+        if (progId == "Bad.AddIn.1") {
+            error = "The add-in Bad.AddIn.1 refused to connect";
+            return false;
+        }
+        if (enabled)
+            connected.insert(progId);
+        else
+            connected.erase(progId);
+        return true;
+    }
+    std::set<std::string> connected;
+    std::vector<std::string> calls;
+};
+
+TEST_F(Frame, CustomizeChecksTheAddInsAndSaysWhatCouldNotBeDone)
+{
+    FakeAddIns addIns;
+    m_frame->SetAddInManager(&addIns);
+    HWND dialog = nullptr;
+    auto box = [&](const char* text) { return kodrin::ui::FindByText(text, dialog); };
+    Drive([] { kodrin::ui::PressKeys("alt+t"); },
+          {[] { kodrin::ui::PressKeys("c"); },
+           [&] {
+               dialog = GetActiveWindow();
+               ASSERT_EQ(TextOf(dialog), "Customize");
+               ASSERT_NE(box("Good Add-in"), nullptr);
+               ASSERT_NE(box("Bad && Broken"), nullptr) << "a & shows as it is";
+               ASSERT_NE(box("Gone.AddIn.1 (not registered)"), nullptr);
+               EXPECT_FALSE(IsWindowEnabled(box("Gone.AddIn.1 (not registered)")));
+               kodrin::ui::Click(box("Good Add-in"));
+           },
+           [&] {
+               EXPECT_EQ(SendMessageA(box("Good Add-in"), BM_GETCHECK, 0, 0), BST_CHECKED);
+               kodrin::ui::Click(box("Bad && Broken"));
+           },
+           [&] {
+               EXPECT_EQ(SendMessageA(box("Bad && Broken"), BM_GETCHECK, 0, 0), BST_UNCHECKED) << "it did not load";
+               EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_ADDIN_STATUS)), "The add-in Bad.AddIn.1 refused to connect");
+               kodrin::ui::Click(box("Good Add-in"));
+           },
+           [&] { kodrin::ui::Click(kodrin::ui::FindByText("Close", dialog)); }});
+    EXPECT_EQ(addIns.calls, (std::vector<std::string>{"Good.AddIn.1 on", "Bad.AddIn.1 on", "Good.AddIn.1 off"}));
+    EXPECT_TRUE(addIns.connected.empty());
+    m_frame->SetAddInManager(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Frame, AFileChangedOnDiskIsReadAgainAskedAboutOrMarkedGone)
+{
+    CTextDocument& document = OpenText("disk.txt", "one\n");
+    const std::string path = m_dir.file("disk.txt");
+    auto paint = [&] {
+        InvalidateRect(m_frame->ActiveView(), nullptr, FALSE);
+        kodrin::ui::ProcessPending();
+    };
+    WriteFileBytes(path, "two two\n");
+    paint();
+    EXPECT_EQ(document.Buffer().Save(), "two two\n");
+    EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "disk.txt was changed on disk and has been read again");
+
+    // With changes of its own the studio asks; No keeps them.
+    for (const char* answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        const int button = std::string(answer) == "Yes" ? IDYES : IDNO;
+        kodrin::ui::TypeText("x");
+        kodrin::ui::ProcessPending();
+        ASSERT_TRUE(document.IsModified());
+        WriteFileBytes(path, std::string("outside ") + answer + "\n");
+        std::string question;
+        kodrin::ui::ScopedIdleHook hook([&] {
+            HWND box = GetActiveWindow();
+            question = TextOf(kodrin::ui::FindById(0xFFFF, box));
+            HWND pressed = kodrin::ui::FindById(button, box);
+            if (pressed)
+                kodrin::ui::Click(pressed);
+            else
+                EndDialog(box, IDCANCEL);  // not the question asked
+        });
+        paint();
+        EXPECT_EQ(question, "disk.txt has changed on disk.\n\nReload it and lose the changes made here?");
+        EXPECT_EQ(document.IsModified(), std::string(answer) == "No");
+        EXPECT_EQ(document.Buffer().Save() == std::string("outside ") + answer + "\n", std::string(answer) == "Yes");
+    }
+
+    // Deleted, it is marked; saving writes it again.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    paint();
+    EXPECT_EQ(Pane(IDC_STATUS_READONLY), "Deleted on disk");
+    Keys("ctrl+s");
+    EXPECT_EQ(kodrin::test::ReadFileBytes(path), "outside Yes\n");
+    EXPECT_EQ(Pane(IDC_STATUS_READONLY), "");
+}
 
 } // namespace

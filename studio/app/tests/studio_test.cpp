@@ -251,3 +251,94 @@ TEST(StudioSettings, RemembersEnabledAndConnectedAddIns)
 }
 
 } // namespace
+
+namespace {
+
+class StatusRecorder : public IStudioListener {
+public:
+    std::vector<std::string> messages;
+    void OnStatusMessage(const std::string& message) override { messages.push_back(message); }
+};
+
+std::string Numbered(int count, const char* prefix)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += std::string(prefix) + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(StudioModel, AFileChangedElsewhereIsReadAgainOrAskedAbout)
+{
+    StatusRecorder status;
+    m_studio.AddListener(&status);
+    int asked = 0;
+    bool answer = false;
+    m_studio.SetReloadQuestion([&](CDocument&) {
+        ++asked;
+        return answer;
+    });
+    const std::string path = m_dir.file("outside.cpp");
+    WriteFileBytes(path, Numbered(10, "line "));
+    auto document = std::static_pointer_cast<CTextDocument>(Open(path));
+    document->SetCaret({7, 3});
+    document->SetBookmark(2);
+    document->SetBookmark(9);
+    m_studio.CheckFilesOnDisk();
+    EXPECT_EQ(document->Buffer().Save(), Numbered(10, "line ")) << "unchanged on disk: nothing happens";
+
+    // Unmodified: read again at once; the caret keeps its line, bookmarks stay where lines are.
+    WriteFileBytes(path, Numbered(8, "new "));
+    m_studio.CheckFilesOnDisk();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(document->Buffer().Save(), Numbered(8, "new "));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->Caret(), (TextPosition{7, 0}));
+    EXPECT_EQ(document->Buffer().Bookmarks(), std::vector<int>{2}) << "line 10 is gone, its bookmark with it";
+    EXPECT_EQ(status.messages.back(), "outside.cpp was changed on disk and has been read again");
+    EXPECT_FALSE(document->CanUndo());
+
+    // Modified: asked; No keeps the changes, and the same change is not asked about again.
+    document->SetCaret({0, 0});
+    document->ReplaceSelection("mine ");
+    WriteFileBytes(path, Numbered(3, "theirs "));
+    m_studio.CheckFilesOnDisk();
+    m_studio.CheckFilesOnDisk();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->Buffer().Line(0), "mine new 1");
+    // Yes, the next time, reads the file and the changes go.
+    WriteFileBytes(path, Numbered(4, "theirs "));
+    answer = true;
+    m_studio.CheckFilesOnDisk();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(document->Buffer().Save(), Numbered(4, "theirs "));
+    EXPECT_FALSE(document->IsModified());
+    m_studio.RemoveListener(&status);
+}
+
+TEST_F(StudioModel, AFileDeletedElsewhereIsMarkedAndSavingWritesItAgain)
+{
+    StatusRecorder status;
+    m_studio.AddListener(&status);
+    const std::string path = m_dir.file("gone.txt");
+    WriteFileBytes(path, "kept in memory\n");
+    auto document = std::static_pointer_cast<CTextDocument>(Open(path));
+    EXPECT_FALSE(document->MissingOnDisk());
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    m_studio.CheckFilesOnDisk();
+    EXPECT_TRUE(document->MissingOnDisk());
+    EXPECT_EQ(document->Buffer().Save(), "kept in memory\n") << "the text stays";
+    EXPECT_EQ(status.messages.back(), "gone.txt has been deleted on disk; saving writes it again");
+    m_studio.CheckFilesOnDisk();
+    EXPECT_EQ(status.messages.size(), 1u) << "said once";
+    ASSERT_FALSE(m_studio.Save(*document));
+    EXPECT_EQ(ReadFileBytes(path), "kept in memory\n");
+    EXPECT_FALSE(document->MissingOnDisk());
+    // Its own save is no change from elsewhere.
+    m_studio.CheckFilesOnDisk();
+    EXPECT_EQ(status.messages.size(), 1u);
+    m_studio.RemoveListener(&status);
+}
+
+} // namespace

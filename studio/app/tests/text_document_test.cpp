@@ -142,6 +142,28 @@ TEST(TextDocument, UndoTakesBackTypedWordsAndEditsInTurn)
     EXPECT_FALSE(document.CanRedo());
 }
 
+TEST(TextDocument, UndoGivesBackErasedTextByteForByte)
+{
+    // Mixed line ends, a lone CR inside a line and bytes of no encoding: what an erase took comes
+    // back as it was, not as the document's usual line end.
+    const std::string text = "a\nb\r\nx\ry\xFF\n\r\nlast";
+    const TextPosition spans[][2] = {{{0, 0}, {4, 4}}, {{0, 1}, {2, 3}}, {{2, 0}, {3, 0}}, {{1, 1}, {4, 0}}};
+    for (const auto& span : spans) {
+        CTextDocument document("/t", text);
+        document.Select(span[0], span[1]);
+        document.DeleteBackward();
+        document.ReplaceSelection("typed\r\nover");
+        EXPECT_TRUE(document.Undo());
+        EXPECT_TRUE(document.Undo());
+        EXPECT_EQ(document.Buffer().Save(), text) << span[0].line << ":" << span[0].column;
+        EXPECT_TRUE(document.Redo());
+        EXPECT_TRUE(document.Redo());
+        EXPECT_TRUE(document.Undo());
+        EXPECT_TRUE(document.Undo());
+        EXPECT_EQ(document.Buffer().Save(), text) << span[0].line << ":" << span[0].column;
+    }
+}
+
 TEST(TextDocument, SelectLineTakesItsLineEndExceptOnTheLastLine)
 {
     CTextDocument document("/t", "one\ntwo");

@@ -43,6 +43,8 @@ TEST(Script, ReadsEveryCommand)
         {"run KodrinCommand", Verb::Run, "KodrinCommand", -1, 0, 0, false},
         {"answer Yes", Verb::Answer, "Yes", -1, 0, 0, false},
         {"snapshot shot.png", Verb::Snapshot, "shot.png", -1, 0, 0, false},
+        {"snapshot window dialog.png", Verb::Snapshot, "dialog.png", -1, 0, 0, true},
+        {"snapshot window", Verb::Snapshot, "window", -1, 0, 0, false},
         {"expect caret 12", Verb::ExpectCaret, "", -1, 12, 0, false},
         {"expect caret 12:5", Verb::ExpectCaret, "", -1, 12, 5, false},
         {"expect modified yes", Verb::ExpectModified, "", -1, 0, 0, true},
