@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CAddInHost : public IAddInManager {
+class CAddInHost final : public IAddInManager {
 public:
     CAddInHost(CStudio& studio, CApplicationObject* application) : m_studio(studio), m_application(application) {}
     ~CAddInHost() { DisconnectAll(); }
