@@ -45,7 +45,7 @@ void LoadFromFile(const uint8_t* data, size_t size, HRESULT parsed, UINT parsedC
     if (library && (SUCCEEDED(loaded) != SUCCEEDED(parsed) || (lib && lib->GetTypeInfoCount() != parsedCount)))
         abort();
     if (module && lib)
-        Walk(lib.get());
+        kodrin::test::WalkTypeLib(lib.get());
 }
 
 } // namespace
