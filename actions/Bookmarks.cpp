@@ -14,8 +14,8 @@ namespace {
 void ReportBookmarkFile(LPCTSTR what, const CString& fileName, const CString& reason)
 {
     CString message;
-    message.Format("Kodrin cannot %s the bookmarks\n%s\n\n%s", what, static_cast<LPCTSTR>(BookmarkFilePath(fileName)),
-                   static_cast<LPCTSTR>(reason));
+    message.Format("Kodrin cannot %s the bookmarks\n%s\n\n%s", what,
+        static_cast<LPCTSTR>(BookmarkFilePath(fileName)), static_cast<LPCTSTR>(reason));
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 

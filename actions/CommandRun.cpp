@@ -45,7 +45,8 @@ HRESULT CCommandRun::Execute()
     CString name = TextFromIde(value);
     SysFreeString(value);
     LONG line = 0;
-    CheckIde(RequireIde(m_selection.GetInterfacePtr())->get_CurrentLine(&line), m_selection.GetInterfacePtr());
+    CheckIde(
+        RequireIde(m_selection.GetInterfacePtr())->get_CurrentLine(&line), m_selection.GetInterfacePtr());
 
     value = nullptr;
     CheckIde(m_document->get_FullName(&value), m_document.GetInterfacePtr());
@@ -58,9 +59,10 @@ HRESULT CCommandRun::Execute()
     CheckIde(m_document->get_Saved(&saved), m_document.GetInterfacePtr());
     if (!saved) {
         if (IsFileReadOnly(fullName)) {
-            int answer = AfxMessageBox("Text buffer has been modified !\nKodrin needs to save the file,\n"
-                                       "but it may be read only !\n\nDo you want to change the ReadOnly attribute ?",
-                                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+            int answer
+                = AfxMessageBox("Text buffer has been modified !\nKodrin needs to save the file,\n"
+                                "but it may be read only !\n\nDo you want to change the ReadOnly attribute ?",
+                    MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
             if (answer != IDYES)
                 return S_FALSE;
             value = nullptr;
@@ -70,7 +72,8 @@ HRESULT CCommandRun::Execute()
             ClearReadOnlyAttribute(current);
         }
         LONG status = 0;
-        CheckIde(m_document->Save(MissingArgument(), MissingArgument(), &status), m_document.GetInterfacePtr());
+        CheckIde(
+            m_document->Save(MissingArgument(), MissingArgument(), &status), m_document.GetInterfacePtr());
     }
 
     COutlineDialog dialog(nullptr);

@@ -37,7 +37,7 @@ private:
     CString GetIdePath();
     void OpenInIde(const CString& fileName);
 
-    IApplication* m_application;  // the command object's; not owned here
+    IApplication* m_application; // the command object's; not owned here
     IDocumentsPtr m_documents;
     IGenericDocumentPtr m_document;
     ITextSelectionPtr m_selection;

@@ -10,7 +10,7 @@
 CComModule _Module;
 
 BEGIN_OBJECT_MAP(ObjectMap)
-    OBJECT_ENTRY(CLSID_DSAddIn, CDSAddIn)
+OBJECT_ENTRY(CLSID_DSAddIn, CDSAddIn)
 END_OBJECT_MAP()
 
 CAddInApp theApp;
@@ -73,9 +73,11 @@ STDAPI DllRegisterServer(void)
     description.LoadString(IDS_KODRIN_DESCRIPTION);
     HKEY descriptionKey = nullptr;
     if (RegCreateKeyEx(classKey, "Description", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                       &descriptionKey, nullptr) == ERROR_SUCCESS) {
-        RegSetValueEx(descriptionKey, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCTSTR>(description)),
-                      static_cast<DWORD>(description.GetLength() + 1));
+            &descriptionKey, nullptr)
+        == ERROR_SUCCESS) {
+        RegSetValueEx(descriptionKey, nullptr, 0, REG_SZ,
+            reinterpret_cast<const BYTE*>(static_cast<LPCTSTR>(description)),
+            static_cast<DWORD>(description.GetLength() + 1));
         RegCloseKey(descriptionKey);
     }
     RegCloseKey(classKey);

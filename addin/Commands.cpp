@@ -12,7 +12,8 @@ IConnectionPoint* FindEventsPoint(IUnknown* source, REFIID events)
     if (!source)
         return nullptr;
     IConnectionPointContainer* container = nullptr;
-    if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) || !container)
+    if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))
+        || !container)
         return nullptr;
     IConnectionPoint* point = nullptr;
     if (FAILED(container->FindConnectionPoint(events, &point)))
@@ -61,7 +62,8 @@ void CCommands::AttachApplication(IApplication* application)
     CComObject<CApplicationEventsSink>::CreateInstance(&m_appEventsSink);
     if (m_appEventsSink) {
         m_appEventsSink->AddRef();
-        Subscribe(m_application, IID_IApplicationEvents, m_appEventsSink->GetUnknown(), m_appEventsSink->m_adviseCookie);
+        Subscribe(m_application, IID_IApplicationEvents, m_appEventsSink->GetUnknown(),
+            m_appEventsSink->m_adviseCookie);
         m_appEventsSink->m_owner = this;
     }
 
@@ -71,7 +73,8 @@ void CCommands::AttachApplication(IApplication* application)
     CComObject<CDebuggerEventsSink>::CreateInstance(&m_debuggerEventsSink);
     if (m_debuggerEventsSink) {
         m_debuggerEventsSink->AddRef();
-        Subscribe(debugger, IID_IDebuggerEvents, m_debuggerEventsSink->GetUnknown(), m_debuggerEventsSink->m_adviseCookie);
+        Subscribe(debugger, IID_IDebuggerEvents, m_debuggerEventsSink->GetUnknown(),
+            m_debuggerEventsSink->m_adviseCookie);
         m_debuggerEventsSink->m_owner = this;
     }
     debugger->Release();
@@ -118,11 +121,11 @@ STDMETHODIMP CCommands::KodrinCommandMethod()
 }
 
 // The sinks listen and do nothing.
-#define KODRIN_IGNORE_EVENT(Sink, Event, Arguments)         \
-    STDMETHODIMP Sink::Event Arguments                      \
-    {                                                       \
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());        \
-        return S_OK;                                        \
+#define KODRIN_IGNORE_EVENT(Sink, Event, Arguments)                                                          \
+    STDMETHODIMP Sink::Event Arguments                                                                       \
+    {                                                                                                        \
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());                                                         \
+        return S_OK;                                                                                         \
     }
 
 KODRIN_IGNORE_EVENT(CApplicationEventsSink, BeforeBuildStart, ())

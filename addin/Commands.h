@@ -7,12 +7,13 @@
 
 class CCommands;
 
-class CApplicationEventsSink : public IDispatchImpl<IApplicationEvents, &IID_IApplicationEvents, &LIBID_Kodrin, 1, 0>,
-                               public CComObjectRootEx<CComMultiThreadModel> {
+class CApplicationEventsSink
+    : public IDispatchImpl<IApplicationEvents, &IID_IApplicationEvents, &LIBID_Kodrin, 1, 0>,
+      public CComObjectRootEx<CComMultiThreadModel> {
 public:
     BEGIN_COM_MAP(CApplicationEventsSink)
-        COM_INTERFACE_ENTRY(IDispatch)
-        COM_INTERFACE_ENTRY(IApplicationEvents)
+    COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(IApplicationEvents)
     END_COM_MAP()
     DECLARE_NOT_AGGREGATABLE(CApplicationEventsSink)
 
@@ -29,7 +30,7 @@ public:
     STDMETHOD(WorkspaceClose)() override;
     STDMETHOD(NewWorkspace)() override;
 
-    CCommands* m_owner = nullptr;  // not a counted reference
+    CCommands* m_owner = nullptr; // not a counted reference
     DWORD m_adviseCookie = 0;
 };
 
@@ -37,8 +38,8 @@ class CDebuggerEventsSink : public IDispatchImpl<IDebuggerEvents, &IID_IDebugger
                             public CComObjectRootEx<CComMultiThreadModel> {
 public:
     BEGIN_COM_MAP(CDebuggerEventsSink)
-        COM_INTERFACE_ENTRY(IDispatch)
-        COM_INTERFACE_ENTRY(IDebuggerEvents)
+    COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(IDebuggerEvents)
     END_COM_MAP()
     DECLARE_NOT_AGGREGATABLE(CDebuggerEventsSink)
 
@@ -55,8 +56,8 @@ public:
     ~CCommands();
 
     BEGIN_COM_MAP(CCommands)
-        COM_INTERFACE_ENTRY(IDispatch)
-        COM_INTERFACE_ENTRY(ICommands)
+    COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(ICommands)
     END_COM_MAP()
     DECLARE_NOT_AGGREGATABLE(CCommands)
 

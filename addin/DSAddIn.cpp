@@ -24,13 +24,14 @@ BSTR AnsiToBstr(const char* text)
 
 CDSAddIn::CDSAddIn() = default;
 
-STDMETHODIMP CDSAddIn::OnConnection(IApplication* application, VARIANT_BOOL firstTime, LONG cookie,
-                                    VARIANT_BOOL* onConnection)
+STDMETHODIMP CDSAddIn::OnConnection(
+    IApplication* application, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
 
     IApplication* ide = nullptr;
-    if (!application || FAILED(application->QueryInterface(IID_IApplication, reinterpret_cast<void**>(&ide))) || !ide) {
+    if (!application || FAILED(application->QueryInterface(IID_IApplication, reinterpret_cast<void**>(&ide)))
+        || !ide) {
         *onConnection = VARIANT_FALSE;
         return S_OK;
     }
@@ -49,8 +50,8 @@ STDMETHODIMP CDSAddIn::OnConnection(IApplication* application, VARIANT_BOOL firs
     m_commands->AttachApplication(ide);
 
     // None of the registration results counts except whether the command was added.
-    ide->SetAddInInfo(static_cast<LONG>(reinterpret_cast<INT_PTR>(AfxGetInstanceHandle())), m_commands, IDR_TOOLBAR_MEDIUM,
-                      IDR_TOOLBAR_LARGE, m_cookie);
+    ide->SetAddInInfo(static_cast<LONG>(reinterpret_cast<INT_PTR>(AfxGetInstanceHandle())), m_commands,
+        IDR_TOOLBAR_MEDIUM, IDR_TOOLBAR_LARGE, m_cookie);
 
     CString tail;
     tail.LoadString(IDS_CMD_KODRIN);

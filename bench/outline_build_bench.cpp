@@ -16,14 +16,18 @@
 
 namespace {
 
-const char* SqlitePath() { return getenv("KODRIN_BENCH_SQLITE"); }
+const char* SqlitePath()
+{
+    return getenv("KODRIN_BENCH_SQLITE");
+}
 
 const std::vector<std::string>& HeaderFiles()
 {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> list;
         std::error_code error;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/include/c++/12", error)) {
+        for (const auto& entry :
+            std::filesystem::recursive_directory_iterator("/usr/include/c++/12", error)) {
             if (entry.is_regular_file())
                 list.push_back(entry.path().string());
         }
@@ -49,8 +53,8 @@ void BM_BuildOutlineSqlite(benchmark::State& state)
         entries = static_cast<int>(outline.m_outlineTexts.GetCount());
     }
     state.counters["entries"] = entries;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(kodrin::bench::SqliteSource().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations())
+        * static_cast<int64_t>(kodrin::bench::SqliteSource().size()));
 }
 BENCHMARK(BM_BuildOutlineSqlite)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,8 @@ namespace {
 // The source with the zero padding the scanner may read past its end.
 const std::string& PaddedSource()
 {
-    static const std::string padded = kodrin::bench::SqliteSource() + std::string(CLineScanner::PADDING, '\0');
+    static const std::string padded
+        = kodrin::bench::SqliteSource() + std::string(CLineScanner::PADDING, '\0');
     return padded;
 }
 
@@ -69,21 +70,34 @@ void Classify(benchmark::State& state, bool vectorized)
     for (auto _ : state) {
         entries = 0;
         long comments = 0;
-        classifier.Scanner().ScanLines(text.data(), size, true, [&](const char* line, size_t length, const LineFacts& facts) {
-            comments += classifier.IsCommentLine(line, length, facts);
-            bool isInclude = false;
-            entries += classifier.Classify(line, length, facts, isInclude) != NO_MATCH_COLOR;
-        });
+        classifier.Scanner().ScanLines(
+            text.data(), size, true, [&](const char* line, size_t length, const LineFacts& facts) {
+                comments += classifier.IsCommentLine(line, length, facts);
+                bool isInclude = false;
+                entries += classifier.Classify(line, length, facts, isInclude) != NO_MATCH_COLOR;
+            });
         benchmark::DoNotOptimize(comments);
     }
     state.counters["entries"] = static_cast<double>(entries);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
-void BM_ScanLinesVector(benchmark::State& state) { ScanOnly(state, true); }
-void BM_ScanLinesPlain(benchmark::State& state) { ScanOnly(state, false); }
-void BM_ClassifyVector(benchmark::State& state) { Classify(state, true); }
-void BM_ClassifyPlain(benchmark::State& state) { Classify(state, false); }
+void BM_ScanLinesVector(benchmark::State& state)
+{
+    ScanOnly(state, true);
+}
+void BM_ScanLinesPlain(benchmark::State& state)
+{
+    ScanOnly(state, false);
+}
+void BM_ClassifyVector(benchmark::State& state)
+{
+    Classify(state, true);
+}
+void BM_ClassifyPlain(benchmark::State& state)
+{
+    Classify(state, false);
+}
 
 BENCHMARK(BM_ScanLinesVector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanLinesPlain)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@
 namespace {
 
 struct Heading {
-    int line;  // 0-based, in the file as loaded
+    int line; // 0-based, in the file as loaded
     std::string text;
 };
 
@@ -32,17 +32,18 @@ const std::vector<Heading>& Headings()
         const std::string rule(77, '/');
         std::string header = rule + "\r\n// Function name\r\n\r\n";
         int line = 0;
-        classifier.Scanner().ScanLines(padded.data(), source.size(), true, [&](const char* text, size_t length, const LineFacts& facts) {
-            bool isInclude = false;
-            if (classifier.Classify(text, length, facts, isInclude) == functionColor) {
-                std::string entry(text, length);
-                size_t paren = entry.find('(');
-                if (paren != std::string::npos)
-                    header = rule + "\r\n// " + entry.substr(0, paren) + "\r\n\r\n";
-                list.push_back(Heading{line, header});
-            }
-            ++line;
-        });
+        classifier.Scanner().ScanLines(
+            padded.data(), source.size(), true, [&](const char* text, size_t length, const LineFacts& facts) {
+                bool isInclude = false;
+                if (classifier.Classify(text, length, facts, isInclude) == functionColor) {
+                    std::string entry(text, length);
+                    size_t paren = entry.find('(');
+                    if (paren != std::string::npos)
+                        header = rule + "\r\n// " + entry.substr(0, paren) + "\r\n\r\n";
+                    list.push_back(Heading {line, header});
+                }
+                ++line;
+            });
         return list;
     }();
     return headings;
@@ -54,7 +55,7 @@ void InsertHeadings(CTextBuffer& buffer)
     for (const Heading& heading : Headings()) {
         int line = heading.line + offset;
         buffer.SetBookmark(line);
-        buffer.Insert(TextPosition{line, 0}, heading.text);
+        buffer.Insert(TextPosition {line, 0}, heading.text);
         offset += 3;
     }
 }
@@ -105,7 +106,7 @@ void BM_CommentHeaders(benchmark::State& state)
         InsertHeadings(buffer);
         benchmark::DoNotOptimize(buffer.LineCount());
         state.PauseTiming();
-        buffer = CTextBuffer();  // freeing the lines is no part of the action
+        buffer = CTextBuffer(); // freeing the lines is no part of the action
         state.ResumeTiming();
     }
     state.counters["headers"] = static_cast<double>(Headings().size());

@@ -17,7 +17,8 @@ const size_t SHORT_LINE = 4096;
 // The decimal digits of value, ending at end; returns where they begin.
 char* Digits(char* end, long value)
 {
-    unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    unsigned long magnitude
+        = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     char* p = end;
     do {
         *--p = static_cast<char>('0' + magnitude % 10);
@@ -51,8 +52,7 @@ char* PutNumberWidth7(char* out, long value)
     return out;
 }
 
-template <size_t N>
-char* PutText(char* out, const char (&text)[N])
+template <size_t N> char* PutText(char* out, const char (&text)[N])
 {
     memcpy(out, text, N - 1);
     return out + N - 1;
@@ -88,7 +88,8 @@ char* PutHtmlColour(char* out, COLORREF color)
 {
     static const char HEX[] = "0123456789ABCDEF";
     *out++ = '#';
-    for (unsigned value : {unsigned(GetRValue(color)), unsigned(GetGValue(color)), unsigned(GetBValue(color))}) {
+    for (unsigned value :
+        {unsigned(GetRValue(color)), unsigned(GetGValue(color)), unsigned(GetBValue(color))}) {
         *out++ = HEX[value >> 4];
         *out++ = HEX[value & 0xF];
     }
@@ -145,8 +146,9 @@ std::string JsonEscape(const char* data, size_t size, bool utf8)
         unsigned char c = static_cast<unsigned char>(data[i]);
         // Control characters, the C1 ones among them (U+0080 to U+009F), which a terminal would
         // take for commands: as UTF-8 characters they are two bytes, as 1252 bytes one.
-        const bool c1 = asCharacters ? c == 0xC2 && i + 1 < size && static_cast<unsigned char>(data[i + 1]) <= 0x9F
-                                     : c >= 0x80 && c <= 0x9F;
+        const bool c1 = asCharacters
+            ? c == 0xC2 && i + 1 < size && static_cast<unsigned char>(data[i + 1]) <= 0x9F
+            : c >= 0x80 && c <= 0x9F;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -164,15 +166,16 @@ std::string JsonEscape(const char* data, size_t size, bool utf8)
     return out;
 }
 
-COutlinePrinter::COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8,
-                                 Escaping terminal)
+COutlinePrinter::COutlinePrinter(
+    FILE* out, OutlineFormat format, bool colour, bool several, bool utf8, Escaping terminal)
     : m_out(out)
     , m_format(format)
     , m_colour(colour)
     , m_several(several)
     , m_utf8(utf8)
-    , m_escaper(format == OutlineFormat::Tsv ? Escaping::Tsv
-                                             : format == OutlineFormat::Text ? terminal : Escaping::None)
+    , m_escaper(format == OutlineFormat::Tsv  ? Escaping::Tsv
+              : format == OutlineFormat::Text ? terminal
+                                              : Escaping::None)
 {
 }
 
@@ -346,7 +349,8 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
     case OutlineFormat::Text:
         if (m_several)
             head = "==> " + m_escaper.Escaped(m_path) + " <==\n";
-        head += "Total lines: " + std::to_string(totalLines) + "   Program lines: " + std::to_string(programLines) + "\n";
+        head += "Total lines: " + std::to_string(totalLines)
+            + "   Program lines: " + std::to_string(programLines) + "\n";
         fwrite(head.data(), 1, head.size(), m_out);
         m_includes.CopyTo(m_out);
         m_entries.CopyTo(m_out);
@@ -360,8 +364,9 @@ void COutlinePrinter::Finish(int totalLines, int programLines)
         m_includes.CopyTo(m_out);
         break;
     case OutlineFormat::Json:
-        head = "{\"path\":\"" + JsonEscape(m_path.data(), m_path.size(), m_utf8) + "\",\"totalLines\":" +
-               std::to_string(totalLines) + ",\"programLines\":" + std::to_string(programLines) + ",\"entries\":[";
+        head = "{\"path\":\"" + JsonEscape(m_path.data(), m_path.size(), m_utf8)
+            + "\",\"totalLines\":" + std::to_string(totalLines)
+            + ",\"programLines\":" + std::to_string(programLines) + ",\"entries\":[";
         fwrite(head.data(), 1, head.size(), m_out);
         m_entries.CopyTo(m_out);
         fputs("],\"includes\":[", m_out);

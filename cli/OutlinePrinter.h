@@ -19,7 +19,7 @@ public:
     // `terminal` is how text shows control characters on a terminal; TSV escapes its own, JSON
     // writes them as \u escapes.
     COutlinePrinter(FILE* out, OutlineFormat format, bool colour, bool several, bool utf8 = false,
-                    Escaping terminal = Escaping::None);
+        Escaping terminal = Escaping::None);
 
     // Starts the records of one file.
     void Begin(const std::string& path);
@@ -39,7 +39,7 @@ private:
     FILE* m_out;
     OutlineFormat m_format;
     bool m_colour;
-    bool m_several;  // more than one file: say which one each block is
+    bool m_several; // more than one file: say which one each block is
     bool m_utf8;
     CEscaper m_escaper;
     std::string m_path;

@@ -30,18 +30,19 @@ void ReportReadFailure(const std::string& path, int error, int longLine, unsigne
     fflush(stdout);
     try {
         CEscaper shown(TerminalEscaping(STDERR_FILENO));
-        std::string reason = longLine ? "line " + std::to_string(longLine) + " is longer than " +
-                                            std::to_string(longest) + " bytes, with no line end"
+        std::string reason = longLine ? "line " + std::to_string(longLine) + " is longer than "
+                + std::to_string(longest) + " bytes, with no line end"
                                       : FileErrorText(error);
-        fprintf(stderr, "kodrin-outline: %s: %s\n", shown.Escaped(path).c_str(), shown.Escaped(reason).c_str());
+        fprintf(
+            stderr, "kodrin-outline: %s: %s\n", shown.Escaped(path).c_str(), shown.Escaped(reason).c_str());
     } catch (const std::bad_alloc&) {
         fputs("kodrin-outline: a file could not be read: not enough memory\n", stderr);
     }
     fflush(stderr);
 }
 
-COutlineRun::COutlineRun(const std::vector<std::string>& paths, const KeywordEntry* table, int helpers,
-                         size_t partSize)
+COutlineRun::COutlineRun(
+    const std::vector<std::string>& paths, const KeywordEntry* table, int helpers, size_t partSize)
     : m_partSize(std::max<size_t>(partSize, 1))
     , m_helperCount(std::max(helpers, 0))
     , m_window(2 * static_cast<size_t>(m_helperCount + 1))
@@ -109,7 +110,7 @@ bool COutlineRun::TakeWork(Work& work)
         taken.end = std::min(taken.begin + m_partSize, file->size);
         taken.last = k + 1 == file->partCount;
         m_partsAhead += ahead;
-        work = Work{file, &taken};
+        work = Work {file, &taken};
         ++file->nextPart;
         return true;
     }
@@ -117,7 +118,7 @@ bool COutlineRun::TakeWork(Work& work)
         File& file = m_files[m_nextFile++];
         file.state = File::State::Opening;
         ++m_opening;
-        work = Work{&file, nullptr};
+        work = Work {&file, nullptr};
         return true;
     }
     return false;
@@ -125,8 +126,8 @@ bool COutlineRun::TakeWork(Work& work)
 
 // Called and left with the lock held; builds without it, and raises nothing: what fails fails the
 // file or part. The printer builds the file it is to print next straight into its output.
-void COutlineRun::DoWork(const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock,
-                         COutlinePrinter* printer)
+void COutlineRun::DoWork(
+    const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer)
 {
     if (!work.part) {
         bool direct = printer && work.file == Printing();
@@ -150,8 +151,8 @@ void COutlineRun::DoWork(const Work& work, COutlineBuild& build, std::unique_loc
     Built();
 }
 
-void COutlineRun::OpenAndBuild(File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock,
-                               COutlinePrinter* printer)
+void COutlineRun::OpenAndBuild(
+    File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer)
 {
     lock.unlock();
     file.failure.error = file.source.Open(*file.path);
@@ -305,8 +306,11 @@ int COutlineRun::Print(COutlinePrinter& printer)
     std::unique_lock<std::mutex> lock(m_lock);
     int status = 0;
     for (File& file : m_files) {
-        WaitFor([&] { return file.done || file.state == File::State::Split || file.state == File::State::Stream; },
-                lock, printer);
+        WaitFor(
+            [&] {
+                return file.done || file.state == File::State::Split || file.state == File::State::Stream;
+            },
+            lock, printer);
         if (file.state == File::State::Stream) {
             lock.unlock();
             BuildWhole(file, *m_builds[0], &printer);

@@ -21,7 +21,8 @@ class COutlineRun {
 public:
     // A file larger than twice partSize is built in parts of partSize bytes. Besides the calling
     // thread, `helpers` threads build.
-    COutlineRun(const std::vector<std::string>& paths, const KeywordEntry* table, int helpers, size_t partSize);
+    COutlineRun(
+        const std::vector<std::string>& paths, const KeywordEntry* table, int helpers, size_t partSize);
     COutlineRun(const COutlineRun&) = delete;
     COutlineRun& operator=(const COutlineRun&) = delete;
     ~COutlineRun();
@@ -66,11 +67,11 @@ private:
         size_t partCount = 0;
         size_t nextPart = 0;
         size_t printedParts = 0;
-        std::deque<std::unique_ptr<Part>> parts;  // taken and not yet printed, from printedParts on
+        std::deque<std::unique_ptr<Part>> parts; // taken and not yet printed, from printedParts on
     };
     struct Work {
         File* file = nullptr;
-        Part* part = nullptr;  // null: open the file, and build it unless it is split
+        Part* part = nullptr; // null: open the file, and build it unless it is split
     };
 
     friend int OutlineHelperThreads(const std::vector<std::string>& paths, size_t partSize);
@@ -78,10 +79,15 @@ private:
     static bool SplitsInParts(unsigned long long size, size_t partSize) { return size > 2 * partSize; }
 
     // The file being printed, or the next to be.
-    const File* Printing() const { return m_printedFiles < m_files.size() ? &m_files[m_printedFiles] : nullptr; }
+    const File* Printing() const
+    {
+        return m_printedFiles < m_files.size() ? &m_files[m_printedFiles] : nullptr;
+    }
     bool TakeWork(Work& work);
-    void DoWork(const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
-    void OpenAndBuild(File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
+    void DoWork(
+        const Work& work, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
+    void OpenAndBuild(
+        File& file, COutlineBuild& build, std::unique_lock<std::mutex>& lock, COutlinePrinter* printer);
     // Builds an opened file whole, into the printer or its own records; no lock held.
     void BuildWhole(File& file, COutlineBuild& build, COutlinePrinter* printer);
     // Waits, under the lock, until ready() holds, building whatever can be built meanwhile.
@@ -98,23 +104,23 @@ private:
     std::unique_ptr<CRecordedOutline> TakeRecorderLocked(std::unique_lock<std::mutex>& lock);
 
     size_t m_partSize;
-    int m_helperCount;  // known before the helpers start, which read it
-    size_t m_window;    // parts of a file built ahead of the printing at most
+    int m_helperCount; // known before the helpers start, which read it
+    size_t m_window; // parts of a file built ahead of the printing at most
     std::vector<File> m_files;
     std::mutex m_lock;
-    std::condition_variable m_workReady;  // helpers wait here
-    std::condition_variable m_workDone;   // the printer waits here
+    std::condition_variable m_workReady; // helpers wait here
+    std::condition_variable m_workDone; // the printer waits here
     size_t m_nextFile = 0;
     size_t m_printedFiles = 0;
-    int m_opening = 0;            // files being opened: they may yet be split
-    std::deque<File*> m_split;    // split files with parts not yet taken, oldest first
-    size_t m_partsAhead = 0;      // parts taken of files after the one being printed
+    int m_opening = 0; // files being opened: they may yet be split
+    std::deque<File*> m_split; // split files with parts not yet taken, oldest first
+    size_t m_partsAhead = 0; // parts taken of files after the one being printed
     int m_waitingHelpers = 0;
     bool m_printerSleeps = false;
     bool m_finished = false;
     std::vector<std::unique_ptr<CRecordedOutline>> m_recorders;
     // Made by the calling thread before any helper starts, so that no helper allocates its own.
-    std::vector<std::unique_ptr<COutlineBuild>> m_builds;  // [0] the calling thread's
+    std::vector<std::unique_ptr<COutlineBuild>> m_builds; // [0] the calling thread's
     std::vector<std::thread> m_helpers;
 };
 

@@ -1,11 +1,12 @@
 #include "RecordedOutline.h"
 
-void CRecordedOutline::OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude)
+void CRecordedOutline::OnOutlineLine(
+    const char* text, size_t length, int line, COLORREF color, bool isInclude)
 {
     uint32_t stored = length < LONG_LINE ? static_cast<uint32_t>(length) : LONG_LINE;
     if (stored == LONG_LINE)
         m_longLengths.push_back(length);
-    m_records.push_back(Record{stored, line, color, isInclude});
+    m_records.push_back(Record {stored, line, color, isInclude});
     m_text.append(text, length);
 }
 
@@ -15,7 +16,8 @@ void CRecordedOutline::Replay(COutlineSink& sink, int lineBase) const
     size_t longLine = 0;
     for (const Record& record : m_records) {
         size_t length = record.length == LONG_LINE ? m_longLengths[longLine++] : record.length;
-        sink.OnOutlineLine(m_text.data() + offset, length, lineBase + record.line, record.color, record.isInclude);
+        sink.OnOutlineLine(
+            m_text.data() + offset, length, lineBase + record.line, record.color, record.isInclude);
         offset += length;
     }
 }

@@ -21,7 +21,7 @@ private:
     // Small, since a part's records wait in memory: the text's length, its line and colour. The texts
     // follow one another in m_text.
     struct Record {
-        uint32_t length;  // LONG_LINE: the length is in m_longLengths, in order
+        uint32_t length; // LONG_LINE: the length is in m_longLengths, in order
         int line;
         COLORREF color;
         bool isInclude;

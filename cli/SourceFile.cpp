@@ -44,7 +44,7 @@ size_t CSourceFile::Read(char* buffer, size_t size)
         if (got >= 0)
             return static_cast<size_t>(got);
         if (errno != EINTR)
-            throw ReadError{errno};
+            throw ReadError {errno};
     }
 }
 
@@ -64,7 +64,7 @@ size_t CSourceFile::ReadAt(char* buffer, size_t size, unsigned long long offset)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw ReadError{errno};
+            throw ReadError {errno};
         if (got == 0)
             break;
         done += static_cast<size_t>(got);

@@ -40,10 +40,10 @@ public:
 private:
     void MakeRoom(size_t size);
 
-    std::unique_ptr<char[]> m_buffer;  // not cleared: its pages are mapped as they are written
+    std::unique_ptr<char[]> m_buffer; // not cleared: its pages are mapped as they are written
     size_t m_capacity = BUFFER_SIZE;
     size_t m_used = 0;
-    FILE* m_file = nullptr;            // the overflow, once there was any (tmpfile: unlinked)
-    unsigned long long m_spooled = 0;  // bytes in it
-    bool m_noFile = false;             // no temporary file could be written: the buffer grows instead
+    FILE* m_file = nullptr; // the overflow, once there was any (tmpfile: unlinked)
+    unsigned long long m_spooled = 0; // bytes in it
+    bool m_noFile = false; // no temporary file could be written: the buffer grows instead
 };

@@ -30,49 +30,49 @@ std::string Shown(const std::string& argument)
     return CEscaper(TerminalEscaping(STDERR_FILENO)).Escaped(argument);
 }
 
-const char HELP[] =
-    "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
-    "       kodrin-outline --help | --version\n"
-    "\n"
-    "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
-    "name, and its outline entries (function definitions, #define, class, message maps ...), found\n"
-    "as Kodrin's outline dialog finds them, with the keyword rules and colours of your settings\n"
-    "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder). A FILE of - is\n"
-    "standard input. A FILE that is a FIFO or a device is read until it ends, as cat reads it.\n"
-    "\n"
-    "An entry's text is its line with each tab as three blanks and its leading blanks kept: the\n"
-    "text the dialog goes to, which its list shows without those blanks. An include name is what\n"
-    "stands between the quotes or angle brackets, byte for byte.\n"
-    "\n"
-    "Formats:\n"
-    "  text  (default) the counts, the include names, then each entry with its line number; in its\n"
-    "        rule's colour when standard output is a terminal and NO_COLOR is not set. With several\n"
-    "        files, each file's outline follows a line ==> PATH <==. On a terminal, control\n"
-    "        characters show as cat -v shows them (ESC as ^[, DEL as ^?, the C1 control CSI as\n"
-    "        M-BM-^[ in UTF-8), so no escape sequence of a file reaches it; written elsewhere, the\n"
-    "        text is the file's bytes.\n"
-    "  tsv   one record per line, fields separated by tabs:\n"
-    "          lines<TAB>TOTAL<TAB>PROGRAM\n"
-    "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order)\n"
-    "          include<TAB>LINE<TAB>NAME                  (in file order)\n"
-    "        TEXT and NAME as above, except that a tab in NAME is written as one blank. With\n"
-    "        several files, each file's records follow a record file<TAB>PATH. In every field a\n"
-    "        backslash is written \\\\, a tab \\t, a line feed \\n, a carriage return \\r and every\n"
-    "        other control character (0x00 to 0x1F, 0x7F) \\xHH, so no field holds a tab or a line\n"
-    "        feed of its own.\n"
-    "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
-    "        entries (line, color as \"#RRGGBB\", text) and includes (line, name). Under a UTF-8\n"
-    "        locale (or KODRIN_CODEPAGE=65001) a string whose bytes are valid UTF-8 is written as\n"
-    "        that text; in any other string, and under any other locale, the bytes of 0x80 and\n"
-    "        above are the characters U+0080 to U+00FF, so no byte is lost. Control characters\n"
-    "        (U+0000 to U+001F and U+007F to U+009F) are written \\uXXXX.\n"
-    "\n"
-    "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
-    "are the lines that are neither blank nor comment.\n"
-    "\n"
-    "Exit status: 0 when every file was read, 1 when one could not be (a line on standard error\n"
-    "names it and the reason, and the other files are still printed) or the output could not be\n"
-    "written, 2 for a usage error.\n";
+const char HELP[]
+    = "usage: kodrin-outline [--format text|tsv|json] FILE...\n"
+      "       kodrin-outline --help | --version\n"
+      "\n"
+      "Prints the outline of each C/C++ source file: its line counts, the files its #include lines\n"
+      "name, and its outline entries (function definitions, #define, class, message maps ...), found\n"
+      "as Kodrin's outline dialog finds them, with the keyword rules and colours of your settings\n"
+      "(HKEY_CURRENT_USER\\Software\\Velmora\\Kodrin in the registry folder). A FILE of - is\n"
+      "standard input. A FILE that is a FIFO or a device is read until it ends, as cat reads it.\n"
+      "\n"
+      "An entry's text is its line with each tab as three blanks and its leading blanks kept: the\n"
+      "text the dialog goes to, which its list shows without those blanks. An include name is what\n"
+      "stands between the quotes or angle brackets, byte for byte.\n"
+      "\n"
+      "Formats:\n"
+      "  text  (default) the counts, the include names, then each entry with its line number; in its\n"
+      "        rule's colour when standard output is a terminal and NO_COLOR is not set. With several\n"
+      "        files, each file's outline follows a line ==> PATH <==. On a terminal, control\n"
+      "        characters show as cat -v shows them (ESC as ^[, DEL as ^?, the C1 control CSI as\n"
+      "        M-BM-^[ in UTF-8), so no escape sequence of a file reaches it; written elsewhere, the\n"
+      "        text is the file's bytes.\n"
+      "  tsv   one record per line, fields separated by tabs:\n"
+      "          lines<TAB>TOTAL<TAB>PROGRAM\n"
+      "          entry<TAB>LINE<TAB>0xCOLORREF<TAB>TEXT      (in outline order)\n"
+      "          include<TAB>LINE<TAB>NAME                  (in file order)\n"
+      "        TEXT and NAME as above, except that a tab in NAME is written as one blank. With\n"
+      "        several files, each file's records follow a record file<TAB>PATH. In every field a\n"
+      "        backslash is written \\\\, a tab \\t, a line feed \\n, a carriage return \\r and every\n"
+      "        other control character (0x00 to 0x1F, 0x7F) \\xHH, so no field holds a tab or a line\n"
+      "        feed of its own.\n"
+      "  json  one object per file, each on its own line: path, totalLines, programLines,\n"
+      "        entries (line, color as \"#RRGGBB\", text) and includes (line, name). Under a UTF-8\n"
+      "        locale (or KODRIN_CODEPAGE=65001) a string whose bytes are valid UTF-8 is written as\n"
+      "        that text; in any other string, and under any other locale, the bytes of 0x80 and\n"
+      "        above are the characters U+0080 to U+00FF, so no byte is lost. Control characters\n"
+      "        (U+0000 to U+001F and U+007F to U+009F) are written \\uXXXX.\n"
+      "\n"
+      "The total counts the final empty read at the end of a file, as the dialog does. Program lines\n"
+      "are the lines that are neither blank nor comment.\n"
+      "\n"
+      "Exit status: 0 when every file was read, 1 when one could not be (a line on standard error\n"
+      "names it and the reason, and the other files are still printed) or the output could not be\n"
+      "written, 2 for a usage error.\n";
 
 bool ParseFormat(const char* name, OutlineFormat& format)
 {
@@ -167,7 +167,7 @@ static int Outline(int argc, char** argv)
     int error = fflush(stdout) != 0 ? errno : 0;
     if (ferror(stdout)) {
         fprintf(stderr, "kodrin-outline: the outline could not be written%s%s\n", error ? ": " : "",
-                error ? strerror(error) : "");
+            error ? strerror(error) : "");
         return 1;
     }
     return status;

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool decoded = DecodeImage(bytes, image, error, room);
     const uint64_t pixels = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height);
     if (decoded) {
-        if (image.width < 1 || image.height < 1 || image.width > 16384 || image.height > 16384 || pixels > room ||
-            image.pixels.size() != pixels || !error.empty())
+        if (image.width < 1 || image.height < 1 || image.width > 16384 || image.height > 16384
+            || pixels > room || image.pixels.size() != pixels || !error.empty())
             abort();
         // Every pixel is there to be read.
         uint32_t sum = 0;

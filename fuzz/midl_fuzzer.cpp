@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> tlb = WriteMsft(lib);
         WriteHeader(lib, "fuzz.odl");
         kodrin::typelib::TypeLibData back;
-        if (FAILED(kodrin::typelib::ParseTypeLib(tlb.data(), tlb.size(), back)) || back.types.size() != lib.types.size())
+        if (FAILED(kodrin::typelib::ParseTypeLib(tlb.data(), tlb.size(), back))
+            || back.types.size() != lib.types.size())
             abort();
     } catch (const CompileError&) {
     } catch (const std::length_error&) {

@@ -18,22 +18,23 @@ void Check(const KeywordEntry* table, const std::string& text, bool vectorized)
     classifier.Scanner().SetVectorized(vectorized);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + CLineScanner::PADDING, 0);
-    size_t used = classifier.Scanner().ScanLines(buffer.data(), text.size(), true, [&](const char* line, size_t length, const LineFacts& facts) {
-        std::string copy(line, length);
-        bool isInclude = false;
-        bool expectedInclude = false;
-        COLORREF color = classifier.Classify(line, length, facts, isInclude);
-        if (color != ReferenceClassify(copy, expectedInclude, table))
-            abort();
-        if (color != NO_MATCH_COLOR && isInclude != expectedInclude)
-            abort();
-        if (classifier.IsCommentLine(line, length, facts) != ReferenceIsCommentLine(copy))
-            abort();
-        if (classifier.OpensBlockAtStart(facts) != (copy.compare(0, 2, "/*") == 0))
-            abort();
-        if (classifier.ContainsBlockClose(facts) != (copy.find("*/") != std::string::npos))
-            abort();
-    });
+    size_t used = classifier.Scanner().ScanLines(
+        buffer.data(), text.size(), true, [&](const char* line, size_t length, const LineFacts& facts) {
+            std::string copy(line, length);
+            bool isInclude = false;
+            bool expectedInclude = false;
+            COLORREF color = classifier.Classify(line, length, facts, isInclude);
+            if (color != ReferenceClassify(copy, expectedInclude, table))
+                abort();
+            if (color != NO_MATCH_COLOR && isInclude != expectedInclude)
+                abort();
+            if (classifier.IsCommentLine(line, length, facts) != ReferenceIsCommentLine(copy))
+                abort();
+            if (classifier.OpensBlockAtStart(facts) != (copy.compare(0, 2, "/*") == 0))
+                abort();
+            if (classifier.ContainsBlockClose(facts) != (copy.find("*/") != std::string::npos))
+                abort();
+        });
     if (used != text.size())
         abort();
 }

@@ -21,7 +21,8 @@ void LoadAsBitmap(const uint8_t* data, size_t size)
     item.nameId = 1;
     item.data.assign(data, data + size);
     std::vector<uint8_t> table = kodrin::ResourceTableBytes({item});
-    KodrinRegisterResources(reinterpret_cast<const void*>(&LoadAsBitmap), table.data(), static_cast<DWORD>(table.size()));
+    KodrinRegisterResources(
+        reinterpret_cast<const void*>(&LoadAsBitmap), table.data(), static_cast<DWORD>(table.size()));
     HMODULE self = GetModuleHandleA(nullptr);
     if (HBITMAP bitmap = LoadBitmapA(self, MAKEINTRESOURCEA(1))) {
         HDC memory = CreateCompatibleDC(nullptr);
@@ -47,7 +48,7 @@ void DrawAsText(const uint8_t* data, size_t size)
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     SelectObject(dc, font);
     std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
-    RECT r{2, 2, 2 + width, 2 + height};
+    RECT r {2, 2, 2 + width, 2 + height};
     DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, format);
     DeleteDC(dc);
     DeleteObject(font);

@@ -17,7 +17,7 @@ public:
         auto it = files.find(rc::NormalizePath(path));
         if (it == files.end())
             return std::nullopt;
-        return rc::LoadedFile{it->first, it->second};
+        return rc::LoadedFile {it->first, it->second};
     }
 };
 
@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files.files["script.rc"] = std::string(reinterpret_cast<const char*>(data), size);
     files.files["resource.h"] = "#define IDD_TEST 100\n#define IDC_LIST 1000\n";
     // The smallest bitmap: 1 x 1, 24 bits.
-    files.files["a.bmp"] = std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
-                                       "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\xff\xff\0",
-                                       58);
+    files.files["a.bmp"] = std::string(
+        "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
+        "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xff\xff\xff\0",
+        58);
     try {
         rc::CompileResult result = rc::CompileScript(files, "script.rc", rc::CompileOptions());
         rc::GenerateSource(result.resources, "script.rc");

@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Command& c : commands) {
         Check(c.line > previous && c.line <= lines);
         previous = c.line;
-        Check(!c.source.empty() && c.source.front() != '#' && script.find(c.source) != std::string_view::npos);
+        Check(
+            !c.source.empty() && c.source.front() != '#' && script.find(c.source) != std::string_view::npos);
         Check(c.source.find('\n') == std::string::npos && c.source.find('\0') == std::string::npos);
         if (TakesText(c.verb))
             Check(!c.text.empty());

@@ -56,7 +56,10 @@ void CheckCodePage(UINT codePage, const std::string& text)
         int units = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         size_t expected = 0;
         for (size_t start : starts)
-            expected += kodrin::AnsiCharCode(codePage, text.data() + start, text.size() - start, nullptr) >= 0x10000 ? 2 : 1;
+            expected += kodrin::AnsiCharCode(codePage, text.data() + start, text.size() - start, nullptr)
+                    >= 0x10000
+                ? 2
+                : 1;
         Check(units == static_cast<int>(expected));
     }
 

@@ -36,13 +36,19 @@ void WriteInput(const uint8_t* data, size_t size)
 void LoadFromFile(const uint8_t* data, size_t size, HRESULT parsed, UINT parsedCount)
 {
     bool library = size >= 4 && memcmp(data, "MSFT", 4) == 0;
-    bool module = size >= 4 && memcmp(data, "\x7F" "ELF", 4) == 0;
+    bool module = size >= 4
+        && memcmp(data,
+               "\x7F"
+               "ELF",
+               4)
+            == 0;
     if (!library && !module)
         return;
     WriteInput(data, size);
     ComRef<ITypeLib> lib;
     HRESULT loaded = LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(g_file.c_str()), REGKIND_NONE, lib.put());
-    if (library && (SUCCEEDED(loaded) != SUCCEEDED(parsed) || (lib && lib->GetTypeInfoCount() != parsedCount)))
+    if (library
+        && (SUCCEEDED(loaded) != SUCCEEDED(parsed) || (lib && lib->GetTypeInfoCount() != parsedCount)))
         abort();
     if (module && lib)
         kodrin::test::WalkTypeLib(lib.get());

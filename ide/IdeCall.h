@@ -4,15 +4,13 @@
 
 #include <comdef.h>
 
-template <class Interface>
-inline void CheckIde(HRESULT result, Interface* object)
+template <class Interface> inline void CheckIde(HRESULT result, Interface* object)
 {
     if (FAILED(result))
         _com_issue_errorex(result, object, __uuidof(Interface));
 }
 
-template <class Interface>
-inline Interface* RequireIde(Interface* object)
+template <class Interface> inline Interface* RequireIde(Interface* object)
 {
     if (!object)
         _com_issue_error(E_POINTER);
@@ -21,8 +19,7 @@ inline Interface* RequireIde(Interface* object)
 
 // Takes over an object the IDE handed out as IDispatch, as the interface the smart pointer holds;
 // the pointer stays null when the object does not answer that interface.
-template <class SmartPtr>
-inline void TakeDispatch(SmartPtr& target, IDispatch* dispatch)
+template <class SmartPtr> inline void TakeDispatch(SmartPtr& target, IDispatch* dispatch)
 {
     if (!dispatch)
         return;

@@ -286,7 +286,7 @@ void CLanguageServer::SaveBookmarks(const JsonValue* arguments, JsonWriter& resu
     CString reason;
     if (!WriteBookmarkFile(fileName, list, reason))
         throw CRequestError {REQUEST_FAILED,
-                             "the bookmark file could not be written: " + std::string(fileName) + ": " + std::string(reason)};
+            "the bookmark file could not be written: " + std::string(fileName) + ": " + std::string(reason)};
     result.StartArray();
     for (DWORD line : lines)
         result.Uint(line);
@@ -304,8 +304,8 @@ void CLanguageServer::LoadBookmarks(const JsonValue* arguments, JsonWriter& resu
     // A missing file gives no bookmarks, as BmkLoad finds none; a pipe in its place is refused.
     CString refusal;
     if (!ReadBookmarkFile(fileName, lines, refusal) && !refusal.IsEmpty())
-        throw CRequestError {REQUEST_FAILED, "the bookmark file cannot be read: " + std::string(fileName) + ": " +
-                                                 std::string(refusal)};
+        throw CRequestError {REQUEST_FAILED,
+            "the bookmark file cannot be read: " + std::string(fileName) + ": " + std::string(refusal)};
     result.StartArray();
     for (INT_PTR i = 0; i < lines.GetSize(); ++i)
         result.Uint(lines[i]);

@@ -12,8 +12,9 @@ HKEY OpenSettingsKey()
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+            KEY_ALL_ACCESS, nullptr, &key, &disposition)
+        != ERROR_SUCCESS)
         return nullptr;
     return key;
 }
@@ -28,7 +29,7 @@ bool ApplyTemplate(CPropertyPage& page, const CString& text, CString& target, co
     page.UpdateData(TRUE);
     target = text;
     RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCTSTR>(target)),
-                  static_cast<DWORD>(target.GetLength() + 1));
+        static_cast<DWORD>(target.GetLength() + 1));
     RegCloseKey(key);
     return true;
 }
@@ -43,8 +44,21 @@ IMPLEMENT_DYNCREATE(COptionPropertyPage1, CPropertyPage)
 // things: the function row has no box (its rule is the fallback and is never switched off), and the
 // page's template gives "public" the id before "private", where the table has private before public.
 const KeywordRow COptionPropertyPage1::s_rows[CHECK_COUNT] = {
-    ROW_DEFINE,   ROW_IMPORT, ROW_PRAGMA, ROW_MESSAGE_MAP,     ROW_INTERFACE,  ROW_ASM,    ROW_CLASS, ROW_STRUCT,
-    ROW_TEMPLATE, ROW_CASE,   ROW_EXTERN, ROW_USING_NAMESPACE, ROW_BEGIN_PROC, ROW_PUBLIC, ROW_PRIVATE,
+    ROW_DEFINE,
+    ROW_IMPORT,
+    ROW_PRAGMA,
+    ROW_MESSAGE_MAP,
+    ROW_INTERFACE,
+    ROW_ASM,
+    ROW_CLASS,
+    ROW_STRUCT,
+    ROW_TEMPLATE,
+    ROW_CASE,
+    ROW_EXTERN,
+    ROW_USING_NAMESPACE,
+    ROW_BEGIN_PROC,
+    ROW_PUBLIC,
+    ROW_PRIVATE,
 };
 
 COptionPropertyPage1::COptionPropertyPage1()
@@ -84,7 +98,7 @@ void COptionPropertyPage1::OnOK()
     for (int i = 0; i < CHECK_COUNT; ++i)
         g_keywordTable[s_rows[i]].enabled = m_bShow[i] ? 1 : 0;
     RegSetValueEx(key, KODRIN_VALUE_COLORS, 0, REG_BINARY, reinterpret_cast<const BYTE*>(g_keywordTable),
-                  sizeof(g_keywordTable));
+        sizeof(g_keywordTable));
     RegCloseKey(key);
     CPropertyPage::OnOK();
 }
@@ -101,7 +115,7 @@ COptionPropertyPage2::COptionPropertyPage2()
 COptionPropertyPage2::~COptionPropertyPage2() = default;
 
 BEGIN_MESSAGE_MAP(COptionPropertyPage2, CPropertyPage)
-    ON_LBN_SELCHANGE(IDC_COLOR_LIST, OnSelectColor)
+ON_LBN_SELCHANGE(IDC_COLOR_LIST, OnSelectColor)
 END_MESSAGE_MAP()
 
 void COptionPropertyPage2::DoDataExchange(CDataExchange* pDX)

@@ -6,9 +6,9 @@
 #include <windef.h>
 
 struct KeywordEntry {
-    char keyword[32];  // NUL-terminated and NUL-padded; a stored row may fill all 32 bytes
-    COLORREF color;    // 0x00BBGGRR
-    BOOL enabled;      // nonzero: the row takes part in classification
+    char keyword[32]; // NUL-terminated and NUL-padded; a stored row may fill all 32 bytes
+    COLORREF color; // 0x00BBGGRR
+    BOOL enabled; // nonzero: the row takes part in classification
 };
 static_assert(sizeof(KeywordEntry) == 40, "a keyword row is 40 bytes in the registry");
 
@@ -16,22 +16,22 @@ enum { KEYWORD_COUNT = 16 };
 
 // The rows in their fixed order, which the stored table keeps; each named for its default keyword.
 enum KeywordRow {
-    ROW_DEFINE = 0,           // "#define "
-    ROW_FUNCTION = 1,         // function definitions; its text is only a label
-    ROW_IMPORT = 2,           // "import "
-    ROW_PRAGMA = 3,           // "#pragma "
-    ROW_MESSAGE_MAP = 4,      // "BEGIN_MESSAGE_MAP"
-    ROW_INTERFACE = 5,        // "_INTERFACE_"
-    ROW_ASM = 6,              // "_asm"
-    ROW_CLASS = 7,            // "class "
-    ROW_STRUCT = 8,           // "struct "
-    ROW_TEMPLATE = 9,         // "template"
-    ROW_CASE = 10,            // "case "
-    ROW_EXTERN = 11,          // "extern"
+    ROW_DEFINE = 0, // "#define "
+    ROW_FUNCTION = 1, // function definitions; its text is only a label
+    ROW_IMPORT = 2, // "import "
+    ROW_PRAGMA = 3, // "#pragma "
+    ROW_MESSAGE_MAP = 4, // "BEGIN_MESSAGE_MAP"
+    ROW_INTERFACE = 5, // "_INTERFACE_"
+    ROW_ASM = 6, // "_asm"
+    ROW_CLASS = 7, // "class "
+    ROW_STRUCT = 8, // "struct "
+    ROW_TEMPLATE = 9, // "template"
+    ROW_CASE = 10, // "case "
+    ROW_EXTERN = 11, // "extern"
     ROW_USING_NAMESPACE = 12, // "using namespace"
-    ROW_BEGIN_PROC = 13,      // "BeginProc "
-    ROW_PRIVATE = 14,         // "private "
-    ROW_PUBLIC = 15,          // "public "
+    ROW_BEGIN_PROC = 13, // "BeginProc "
+    ROW_PRIVATE = 14, // "private "
+    ROW_PUBLIC = 15, // "public "
 };
 static_assert(ROW_PUBLIC + 1 == KEYWORD_COUNT, "every row is named");
 

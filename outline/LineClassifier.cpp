@@ -56,14 +56,15 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, bool& isIncl
     return Classify(line, length, facts, isInclude);
 }
 
-COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude) const
+COLORREF CLineClassifier::Classify(
+    const char* line, size_t length, const LineFacts& facts, bool& isInclude) const
 {
     int row = NO_ROW;
     return Classify(line, length, facts, isInclude, row);
 }
 
-COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude,
-                                   int& row) const
+COLORREF CLineClassifier::Classify(
+    const char* line, size_t length, const LineFacts& facts, bool& isInclude, int& row) const
 {
     isInclude = false;
     row = NO_ROW;
@@ -123,7 +124,8 @@ COLORREF CLineClassifier::Classify(const char* line, size_t length, const LineFa
 }
 
 // A function head: a parenthesis in a line that starts in the first column and is no statement.
-COLORREF CLineClassifier::FunctionHead(const char* line, const LineFacts& facts, bool indented, int& row) const
+COLORREF CLineClassifier::FunctionHead(
+    const char* line, const LineFacts& facts, bool indented, int& row) const
 {
     const int paren = facts.First(m_paren);
     if (paren < 0 || facts.Has(m_messageMap) || facts.Has(m_semicolon) || indented)
@@ -131,7 +133,8 @@ COLORREF CLineClassifier::FunctionHead(const char* line, const LineFacts& facts,
     return Accept(line, facts, ROW_FUNCTION, paren, row);
 }
 
-COLORREF CLineClassifier::Accept(const char* line, const LineFacts& facts, int candidate, int anchor, int& row) const
+COLORREF CLineClassifier::Accept(
+    const char* line, const LineFacts& facts, int candidate, int anchor, int& row) const
 {
     // A row coloured white can never show a line: white means "no match".
     const COLORREF color = m_rows[candidate].color;

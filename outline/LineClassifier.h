@@ -26,7 +26,8 @@ public:
     COLORREF Classify(const char* line, size_t length, bool& isInclude) const;
     // The same, with the row whose rule accepted the line; NO_ROW for an #include line or no match.
     enum { NO_ROW = -1 };
-    COLORREF Classify(const char* line, size_t length, const LineFacts& facts, bool& isInclude, int& row) const;
+    COLORREF Classify(
+        const char* line, size_t length, const LineFacts& facts, bool& isInclude, int& row) const;
 
     // A line comment ("//" first after the leading white space) or a line holding both "/*" and "*/".
     bool IsCommentLine(const char* line, size_t length, const LineFacts& facts) const;
@@ -37,7 +38,7 @@ public:
 private:
     struct Row {
         COLORREF color;
-        int pattern;  // scanner index of the keyword; -1 when the row is switched off
+        int pattern; // scanner index of the keyword; -1 when the row is switched off
     };
 
     COLORREF Accept(const char* line, const LineFacts& facts, int candidate, int anchor, int& row) const;
@@ -47,8 +48,10 @@ private:
 
     CLineScanner m_scanner;
     Row m_rows[KEYWORD_COUNT];
-    uint32_t m_keywordPatterns = 0;  // the rows' keywords and "#include": lines without any go straight to the last rule
-    int m_include, m_quotedInclude, m_semicolon, m_paren, m_messageMap, m_lineComment, m_blockOpen, m_blockClose;
+    uint32_t m_keywordPatterns
+        = 0; // the rows' keywords and "#include": lines without any go straight to the last rule
+    int m_include, m_quotedInclude, m_semicolon, m_paren, m_messageMap, m_lineComment, m_blockOpen,
+        m_blockClose;
 };
 
 // Leading white space as the outline trims it: space, tab, CR, LF, vertical tab, form feed.

@@ -13,7 +13,10 @@ namespace {
 // The fingerprint looks at the first four bytes of a pattern.
 const int FINGERPRINT_BYTES = 4;
 
-uint32_t BitsBelow(size_t n) { return n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1; }
+uint32_t BitsBelow(size_t n)
+{
+    return n >= 32 ? ~uint32_t(0) : (uint32_t(1) << n) - 1;
+}
 
 // Byte sets of one fingerprint bucket, position by position; a pattern shorter than the
 // fingerprint leaves the positions after its end open to any byte.
@@ -59,8 +62,8 @@ struct ByteSets {
 bool CLineScanner::VectorSupported()
 {
 #if defined(__x86_64__)
-    static const bool supported =
-        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    static const bool supported
+        = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return supported;
 #else
     return false;
@@ -310,14 +313,16 @@ namespace {
 
 // The fingerprint of 32 positions: bit b of byte i is set when position i may start a pattern of
 // bucket b.
-__attribute__((target("avx2,bmi,bmi2"))) inline __m256i Fingerprint(const unsigned char* at, const __m256i* tables)
+__attribute__((target("avx2,bmi,bmi2"))) inline __m256i Fingerprint(
+    const unsigned char* at, const __m256i* tables)
 {
     const __m256i lowNibble = _mm256_set1_epi8(0x0F);
     __m256i fingerprint = _mm256_set1_epi8(-1);
     for (int j = 0; j < FINGERPRINT_BYTES; ++j) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + j));
         __m256i lo = _mm256_shuffle_epi8(tables[2 * j], _mm256_and_si256(v, lowNibble));
-        __m256i hi = _mm256_shuffle_epi8(tables[2 * j + 1], _mm256_and_si256(_mm256_srli_epi16(v, 4), lowNibble));
+        __m256i hi
+            = _mm256_shuffle_epi8(tables[2 * j + 1], _mm256_and_si256(_mm256_srli_epi16(v, 4), lowNibble));
         fingerprint = _mm256_and_si256(fingerprint, _mm256_and_si256(lo, hi));
     }
     return fingerprint;
@@ -325,10 +330,10 @@ __attribute__((target("avx2,bmi,bmi2"))) inline __m256i Fingerprint(const unsign
 
 __attribute__((target("avx2,bmi,bmi2"))) inline uint64_t Equal64(const unsigned char* at, __m256i byte)
 {
-    uint32_t low = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), byte)));
-    uint32_t high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)), byte)));
+    uint32_t low = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), byte)));
+    uint32_t high = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)), byte)));
     return low | uint64_t(high) << 32;
 }
 
@@ -337,9 +342,8 @@ __attribute__((target("avx2,bmi,bmi2"))) inline uint64_t Equal64(const unsigned 
 // Works through 64 bytes at a time: first the masks of line feeds, single-byte patterns and
 // fingerprint candidates, then the lines that end in those bytes. Most lines hold no candidate at
 // all, so a line costs one mask test unless something may start in it.
-__attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVector(const char* text, size_t size, bool final,
-                                                                      EmitLine emit, EmitPlainLines emitPlain,
-                                                                      void* context) const
+__attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVector(
+    const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain, void* context) const
 {
     // The outline's own patterns make two single bytes (";", "(") and three pairs of two bytes
     // ("//", "/*", "*/"), whatever its keywords are.
@@ -350,9 +354,8 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVector(co
 }
 
 template <int Singles, int PairBytes, int Pairs>
-__attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor(const char* text, size_t size, bool final,
-                                                                         EmitLine emit, EmitPlainLines emitPlain,
-                                                                         void* context) const
+__attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor(
+    const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain, void* context) const
 {
     PlainRun run;
     enum { CHUNK = 64 };
@@ -360,7 +363,8 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
     const VectorTables& built = Tables();
     __m256i tables[8];
     for (int t = 0; t < 8; ++t)
-        tables[t] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(built.nibbles[t])));
+        tables[t]
+            = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(built.nibbles[t])));
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lineFeed = _mm256_set1_epi8('\n');
     // The tables' numbers and indexes as locals: the callbacks could change any memory, locals
@@ -411,9 +415,11 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
         alignas(32) unsigned char buckets[CHUNK];
         __m256i low = Fingerprint(chunk, tables);
         __m256i high = Fingerprint(chunk + 32, tables);
-        uint64_t candidates = (static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero))) |
-                               uint64_t(static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))) << 32) &
-                              valid;
+        uint64_t candidates
+            = (static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero)))
+                  | uint64_t(static_cast<uint32_t>(~_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero))))
+                      << 32)
+            & valid;
         if (candidates) {
             _mm256_store_si256(reinterpret_cast<__m256i*>(buckets), low);
             _mm256_store_si256(reinterpret_cast<__m256i*>(buckets + 32), high);
@@ -442,7 +448,7 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
         }
         const uint64_t interesting = candidates | anySingle | anyPair;
 
-        uint64_t segment = ~uint64_t(0);  // positions of this chunk that belong to the current line
+        uint64_t segment = ~uint64_t(0); // positions of this chunk that belong to the current line
         for (;;) {
             // Without a line feed left, the lowest feed is 0 and the part runs to the chunk's end.
             uint64_t part = segment & ((feeds & (0 - feeds)) - 1);
@@ -477,7 +483,8 @@ __attribute__((target("avx2,bmi,bmi2"))) size_t CLineScanner::ScanLinesVectorFor
                     for (patterns &= ~found; patterns; patterns &= patterns - 1) {
                         int index = __builtin_ctz(patterns);
                         // Past the end of the text lie only padding zeros, which no match may use.
-                        if (offset + bit + m_patterns[index].length <= size && MatchesAt(s + offset + bit, index)) {
+                        if (offset + bit + m_patterns[index].length <= size
+                            && MatchesAt(s + offset + bit, index)) {
                             found |= uint32_t(1) << index;
                             facts.first[index] = static_cast<int>(offset + bit - lineStart);
                         }

@@ -17,7 +17,7 @@
 
 // What one line holds: for each pattern found, the position of its first occurrence.
 struct LineFacts {
-    uint32_t found = 0;  // bit i set: pattern i occurs; first[i] is then its position
+    uint32_t found = 0; // bit i set: pattern i occurs; first[i] is then its position
     int first[32];
 
     int First(int pattern) const { return pattern >= 0 && ((found >> pattern) & 1) ? first[pattern] : -1; }
@@ -27,7 +27,7 @@ struct LineFacts {
 class CLineScanner {
 public:
     enum { MAX_PATTERNS = 32 };
-    enum { MAX_PAIRS = 8 };  // two-byte patterns matched exactly; more go through the fingerprint
+    enum { MAX_PAIRS = 8 }; // two-byte patterns matched exactly; more go through the fingerprint
     enum { NOT_FOUND = -1 };
     // Bytes after the text that ScanLines may read; they must be readable and hold zeros.
     enum { PADDING = 64 };
@@ -63,7 +63,8 @@ public:
     // reported as onPlainLines(count, emptyCount) before the next line that is handed over, and
     // before the scan returns. Most lines of a source file hold nothing the outline asks about.
     template <class OnLine, class OnPlainLines>
-    size_t ScanLines(const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const;
+    size_t ScanLines(
+        const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const;
 
     // Lines that start with one of the bytes of `leads` and hold no pattern outside `patterns` are
     // counted with the plain lines by the second ScanLines: the caller knows that such a line means
@@ -78,11 +79,11 @@ private:
     struct Pattern {
         std::string text;
         size_t length = 0;
-        uint32_t prefixMask = 0;  // bits of the first min(16, length) bytes
+        uint32_t prefixMask = 0; // bits of the first min(16, length) bytes
         alignas(16) unsigned char prefix[16] = {};
     };
     struct Bucket {
-        uint32_t patterns = 0;  // indexes of the patterns fingerprinted in this bucket
+        uint32_t patterns = 0; // indexes of the patterns fingerprinted in this bucket
     };
 
     // The vector path's tables, derived from the patterns. A classifier adds its patterns one by
@@ -90,17 +91,17 @@ private:
     // (a scanner shared between threads scans once before it is shared).
     struct VectorTables {
         Bucket buckets[8];
-        alignas(16) unsigned char nibbles[8][16] = {};  // lo/hi nibble tables of bytes 0..3
+        alignas(16) unsigned char nibbles[8][16] = {}; // lo/hi nibble tables of bytes 0..3
         unsigned char singleBytes[MAX_PATTERNS] = {};
         int singleCount = 0;
         int singleIndex[MAX_PATTERNS] = {};
-        unsigned char singleSlot[256] = {};  // byte -> its place in singleBytes
+        unsigned char singleSlot[256] = {}; // byte -> its place in singleBytes
         // Two-byte patterns ("//", "/*", "*/") are found exactly from the masks of their bytes: as
         // fingerprints they would let through every '/' and '*' of a comment.
         uint32_t pairPatterns = 0;
         int pairCount = 0;
         int pairIndex[MAX_PAIRS] = {};
-        unsigned char pairFirst[MAX_PAIRS] = {};   // places in pairBytes
+        unsigned char pairFirst[MAX_PAIRS] = {}; // places in pairBytes
         unsigned char pairSecond[MAX_PAIRS] = {};
         int pairByteCount = 0;
         unsigned char pairBytes[MAX_PAIRS] = {};
@@ -117,30 +118,33 @@ private:
     using EmitPlainLines = void (*)(void*, size_t, size_t);
 
     template <class OnLine, class OnPlainLines>
-    size_t ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const;
+    size_t ScanLinesPlain(
+        const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const;
     size_t ScanLinesVector(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
-                           void* context) const;
+        void* context) const;
     // The same for a given number of single-byte patterns, pair bytes and pairs, so that the loops
     // over them unroll; -1 takes the numbers from the tables.
     template <int Singles, int PairBytes, int Pairs>
 #if defined(__x86_64__)
     __attribute__((target("avx2,bmi,bmi2")))
 #endif
-    size_t ScanLinesVectorFor(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
-                              void* context) const;
+    size_t
+    ScanLinesVectorFor(const char* text, size_t size, bool final, EmitLine emit, EmitPlainLines emitPlain,
+        void* context) const;
     bool IsPlain(uint32_t found, const char* line, size_t length) const
     {
-        return found == 0 || ((found & ~m_quiet) == 0 && length > 0 && m_quietLead[static_cast<unsigned char>(line[0])]);
+        return found == 0
+            || ((found & ~m_quiet) == 0 && length > 0 && m_quietLead[static_cast<unsigned char>(line[0])]);
     }
     bool MatchesAt(const unsigned char* at, int pattern) const;
     void DropCarriageReturnMatches(size_t length, LineFacts& facts) const;
 
     std::vector<Pattern> m_patterns;
-    uint32_t m_empty = 0;          // patterns of length 0
-    uint32_t m_never = 0;          // patterns that hold a line feed
-    uint32_t m_withCR = 0;         // patterns that hold a CR (a stripped CR may not end them)
-    uint32_t m_single[256] = {};   // one-byte patterns, by their byte
-    uint32_t m_long[256] = {};     // longer patterns, by their first byte
+    uint32_t m_empty = 0; // patterns of length 0
+    uint32_t m_never = 0; // patterns that hold a line feed
+    uint32_t m_withCR = 0; // patterns that hold a CR (a stripped CR may not end them)
+    uint32_t m_single[256] = {}; // one-byte patterns, by their byte
+    uint32_t m_long[256] = {}; // longer patterns, by their first byte
     uint32_t m_quiet = 0;
     bool m_quietLead[256] = {};
     mutable VectorTables m_tables;
@@ -150,7 +154,7 @@ private:
 
 // Every line goes to onLine.
 struct NoPlainLines {
-    void operator()(size_t, size_t) const {}
+    void operator()(size_t, size_t) const { }
 };
 
 template <class OnLine>
@@ -162,27 +166,32 @@ size_t CLineScanner::ScanLines(const char* text, size_t size, bool final, OnLine
     auto emit = [](void* context, const char* line, size_t length, LineFacts& facts) {
         (*static_cast<Callback*>(context))(line, length, facts);
     };
-    return ScanLinesVector(text, size, final, emit, nullptr, const_cast<void*>(static_cast<const void*>(&onLine)));
+    return ScanLinesVector(
+        text, size, final, emit, nullptr, const_cast<void*>(static_cast<const void*>(&onLine)));
 }
 
 template <class OnLine, class OnPlainLines>
-size_t CLineScanner::ScanLines(const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const
+size_t CLineScanner::ScanLines(
+    const char* text, size_t size, bool final, OnLine&& onLine, OnPlainLines&& onPlainLines) const
 {
     if (!m_vectorized)
         return ScanLinesPlain(text, size, final, onLine, &onPlainLines);
     struct Callbacks {
         std::remove_reference_t<OnLine>* line;
         std::remove_reference_t<OnPlainLines>* plain;
-    } callbacks{&onLine, &onPlainLines};
+    } callbacks {&onLine, &onPlainLines};
     auto emit = [](void* context, const char* line, size_t length, LineFacts& facts) {
         (*static_cast<Callbacks*>(context)->line)(line, length, facts);
     };
-    auto emitPlain = [](void* context, size_t count, size_t empty) { (*static_cast<Callbacks*>(context)->plain)(count, empty); };
+    auto emitPlain = [](void* context, size_t count, size_t empty) {
+        (*static_cast<Callbacks*>(context)->plain)(count, empty);
+    };
     return ScanLinesVector(text, size, final, emit, emitPlain, &callbacks);
 }
 
 template <class OnLine, class OnPlainLines>
-size_t CLineScanner::ScanLinesPlain(const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const
+size_t CLineScanner::ScanLinesPlain(
+    const char* text, size_t size, bool final, OnLine& onLine, OnPlainLines* onPlainLines) const
 {
     size_t start = 0;
     LineFacts facts;

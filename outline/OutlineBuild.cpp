@@ -39,7 +39,8 @@ COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywo
 {
 }
 
-COutlineBuild::COutlineBuild(const KeywordEntry* table, const std::string* keywords, unsigned long long longestLine)
+COutlineBuild::COutlineBuild(
+    const KeywordEntry* table, const std::string* keywords, unsigned long long longestLine)
     : m_classifier(table, keywords)
     , m_longestLine(longestLine)
 {
@@ -71,7 +72,9 @@ void COutlineBuild::MakeRoom(size_t held, bool more)
 // handed over begins. The buffer is not cleared, only the scanner's padding after the text is.
 void COutlineBuild::ScanBuffer(size_t size, bool final, size_t& used, COutlineSink& sink)
 {
-    auto onLine = [this, &sink](const char* line, size_t length, const LineFacts& facts) { OnLine(line, length, facts, sink); };
+    auto onLine = [this, &sink](const char* line, size_t length, const LineFacts& facts) {
+        OnLine(line, length, facts, sink);
+    };
     auto onPlainLines = [this](size_t count, size_t empty) { OnPlainLines(count, empty); };
     memset(m_buffer.get() + size, 0, CLineScanner::PADDING);
     used = m_classifier.Scanner().ScanLines(m_buffer.get(), size, final, onLine, onPlainLines);
@@ -105,11 +108,14 @@ void COutlineBuild::Run(COutlineSource& source, COutlineSink& sink)
     for (;;) {
         if (held >= LONG_LINE) {
             bool atEnd = false;
-            held = ReadLongLine(held, [&](char* into, size_t room) {
-                size_t got = source.Read(into, room);
-                read += got;
-                return got;
-            }, atEnd, sink);
+            held = ReadLongLine(
+                held,
+                [&](char* into, size_t room) {
+                    size_t got = source.Read(into, room);
+                    read += got;
+                    return got;
+                },
+                atEnd, sink);
             if (atEnd)
                 break;
             continue;
@@ -144,7 +150,7 @@ size_t COutlineBuild::ReadLongLine(size_t held, Feed&& feed, bool& atEnd, COutli
     auto add = [&](size_t size) {
         line.Add(buffer, size);
         if (line.Length() > m_longestLine)
-            throw COutlineLineTooLong{number, m_longestLine};
+            throw COutlineLineTooLong {number, m_longestLine};
     };
     atEnd = false;
     size_t rest = 0;
@@ -177,8 +183,8 @@ size_t COutlineBuild::ReadLongLine(size_t held, Feed&& feed, bool& atEnd, COutli
     return rest;
 }
 
-void COutlineBuild::RunPart(COutlinePartSource& source, unsigned long long begin, unsigned long long end, bool last,
-                            COutlineSink& sink, COutlinePart& part)
+void COutlineBuild::RunPart(COutlinePartSource& source, unsigned long long begin, unsigned long long end,
+    bool last, COutlineSink& sink, COutlinePart& part)
 {
     Reset(2);
     if (begin < end)
@@ -192,8 +198,8 @@ void COutlineBuild::RunPart(COutlinePartSource& source, unsigned long long begin
 // A line belongs to the part that holds its first byte. So a part's first line starts after the
 // first line feed at begin - 1 or later, if that feed comes before end - 1, and its last line is the
 // one that holds byte end - 1: the part reads on past its end until that line's feed.
-void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long begin, unsigned long long end,
-                                  bool last, COutlineSink& sink)
+void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long begin,
+    unsigned long long end, bool last, COutlineSink& sink)
 {
     // Parts are read in small blocks into whatever buffer the build has: fresh memory costs more
     // than a few more reads.
@@ -202,7 +208,7 @@ void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long
         m_capacity = PART_BLOCK;
     }
     char* buffer = m_buffer.get();
-    unsigned long long offset = begin;  // where buffer[0] lies in the file
+    unsigned long long offset = begin; // where buffer[0] lies in the file
     size_t held = 0;
     if (begin > 0) {
         bool found = false;
@@ -225,16 +231,19 @@ void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long
             return;
     }
 
-    unsigned long long next = offset + held;  // the next byte to read
+    unsigned long long next = offset + held; // the next byte to read
     size_t step = PAST_END_STEP;
     for (;;) {
         if (held >= LONG_LINE) {
             bool atEnd = false;
-            held = ReadLongLine(held, [&](char* into, size_t room) {
-                size_t got = source.ReadAt(into, room, next);
-                next += got;
-                return got;
-            }, atEnd, sink);
+            held = ReadLongLine(
+                held,
+                [&](char* into, size_t room) {
+                    size_t got = source.ReadAt(into, room, next);
+                    next += got;
+                    return got;
+                },
+                atEnd, sink);
             // The line that holds byte end - 1 is the part's last.
             unsigned long long after = next - held;
             if (atEnd || (!last && after >= end))
@@ -260,7 +269,9 @@ void COutlineBuild::ReadPartLines(COutlinePartSource& source, unsigned long long
         bool done = atEnd;
         if (!last && !atEnd) {
             // Lines from byte end on are the next part's.
-            size_t from = end - 1 > offset ? static_cast<size_t>(std::min<unsigned long long>(end - 1 - offset, held)) : 0;
+            size_t from = end - 1 > offset
+                ? static_cast<size_t>(std::min<unsigned long long>(end - 1 - offset, held))
+                : 0;
             from = std::max(from, searched);
             if (const void* feed = memchr(buffer + from, '\n', held - from)) {
                 scanned = static_cast<size_t>(static_cast<const char*>(feed) - buffer) + 1;
@@ -285,15 +296,15 @@ void COutlineBuild::OnLine(const char* line, size_t length, const LineFacts& fac
 // The rules read `line` (for a long line its stand-in), the sink gets `text`: the line, or as much of
 // it as an entry keeps.
 void COutlineBuild::HandOver(const char* line, size_t length, const LineFacts& facts, const char* text,
-                             size_t textLength, COutlineSink& sink)
+    size_t textLength, COutlineSink& sink)
 {
     Count(line, length, facts);
     bool isInclude = false;
     int row = CLineClassifier::NO_ROW;
     COLORREF color = m_classifier.Classify(line, length, facts, isInclude, row);
     if (color != NO_MATCH_COLOR)
-        sink.OnOutlineRow(text, std::min<size_t>(textLength, MAX_OUTLINE_TEXT), m_counts[0].total, color, isInclude,
-                          row);
+        sink.OnOutlineRow(
+            text, std::min<size_t>(textLength, MAX_OUTLINE_TEXT), m_counts[0].total, color, isInclude, row);
 }
 
 // Lines in which the scan found nothing, or only what decides nothing in an indented line: no

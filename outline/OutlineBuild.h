@@ -15,7 +15,7 @@ struct COutlineCounts {
     int blockCommentLines = 0;
     int lineCommentLines = 0;
     int blankLines = 0;
-    bool inBlock = false;  // after the last line counted
+    bool inBlock = false; // after the last line counted
 
     int ProgramLines() const { return total - blockCommentLines - lineCommentLines - blankLines; }
 };
@@ -23,7 +23,7 @@ struct COutlineCounts {
 // What a part of a file gives when it is outlined on its own. Whether its first line lies inside a
 // block comment is known only once the parts before it are done, so it is counted both ways.
 struct COutlinePart {
-    COutlineCounts counts[2];  // [0] starting outside a block comment, [1] inside one
+    COutlineCounts counts[2]; // [0] starting outside a block comment, [1] inside one
 
     int Lines() const { return counts[0].total; }
     // Adds the part to the counts of the parts before it.
@@ -60,7 +60,7 @@ public:
     // first line. The part that ends the file (`last`) reads to the end and adds the empty line of
     // the end.
     void RunPart(COutlinePartSource& source, unsigned long long begin, unsigned long long end, bool last,
-                 COutlineSink& sink, COutlinePart& part);
+        COutlineSink& sink, COutlinePart& part);
 
     // Tests force the scanner's plain loop.
     void SetVectorized(bool enable) { m_classifier.Scanner().SetVectorized(enable); }
@@ -72,21 +72,20 @@ public:
 private:
     void Reset(int tracks);
     void MakeRoom(size_t held, bool more);
-    void ReadPartLines(COutlinePartSource& source, unsigned long long begin, unsigned long long end, bool last,
-                       COutlineSink& sink);
+    void ReadPartLines(COutlinePartSource& source, unsigned long long begin, unsigned long long end,
+        bool last, COutlineSink& sink);
     void ScanBuffer(size_t held, bool final, size_t& used, COutlineSink& sink);
     void AddEndLine(COutlineSink& sink);
-    template <class Feed>
-    size_t ReadLongLine(size_t held, Feed&& feed, bool& atEnd, COutlineSink& sink);
+    template <class Feed> size_t ReadLongLine(size_t held, Feed&& feed, bool& atEnd, COutlineSink& sink);
     void OnLine(const char* line, size_t length, const LineFacts& facts, COutlineSink& sink);
-    void HandOver(const char* line, size_t length, const LineFacts& facts, const char* text, size_t textLength,
-                  COutlineSink& sink);
+    void HandOver(const char* line, size_t length, const LineFacts& facts, const char* text,
+        size_t textLength, COutlineSink& sink);
     void OnPlainLines(size_t count, size_t empty);
     void Count(const char* line, size_t length, const LineFacts& facts);
 
     CLineClassifier m_classifier;
     unsigned long long m_longestLine;
-    std::unique_ptr<CLongLine> m_longLine;  // made at the first long line
+    std::unique_ptr<CLongLine> m_longLine; // made at the first long line
     // Kept from file to file: as large as a small file needs or one block.
     std::unique_ptr<char[]> m_buffer;
     size_t m_capacity = 0;

@@ -15,7 +15,8 @@ public:
     virtual void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) = 0;
     // The same with the keyword row whose rule accepted the line (-1 for an #include line), for a
     // holder that tells rows of one colour apart.
-    virtual void OnOutlineRow(const char* text, size_t length, int line, COLORREF color, bool isInclude, int row)
+    virtual void OnOutlineRow(
+        const char* text, size_t length, int line, COLORREF color, bool isInclude, int row)
     {
         OnOutlineLine(text, length, line, color, isInclude);
     }

@@ -13,21 +13,24 @@ CString RevisionTemplate;
 
 CString DefaultCommentTemplate()
 {
-    return CString('/', 77) + "\r\n"
-                              "// Function name\r\n"
-                              "\r\n";
+    return CString('/', 77)
+        + "\r\n"
+          "// Function name\r\n"
+          "\r\n";
 }
 
 CString DefaultRevisionTemplate()
 {
-    return "/" + CString('*', 36) + "\r\n"
-           " * REVISION LOG ENTRY\r\n"
-           " * Company:\r\n"
-           " * Revision By:\r\n"
-           " * Revised on: ***date***, ***time***\r\n"
-           " * Comments: \r\n"
-           "\r\n"
-           " " + CString('*', 36) + "/\r\n";
+    return "/" + CString('*', 36)
+        + "\r\n"
+          " * REVISION LOG ENTRY\r\n"
+          " * Company:\r\n"
+          " * Revision By:\r\n"
+          " * Revised on: ***date***, ***time***\r\n"
+          " * Comments: \r\n"
+          "\r\n"
+          " "
+        + CString('*', 36) + "/\r\n";
 }
 
 namespace {
@@ -89,8 +92,10 @@ void SaveWindowPos(RECT rect)
     HKEY key = nullptr;
     DWORD disposition = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                       nullptr, &key, &disposition) != ERROR_SUCCESS)
+            nullptr, &key, &disposition)
+        != ERROR_SUCCESS)
         return;
-    RegSetValueEx(key, KODRIN_VALUE_WINDOWPOS, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&rect), sizeof(rect));
+    RegSetValueEx(
+        key, KODRIN_VALUE_WINDOWPOS, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&rect), sizeof(rect));
     RegCloseKey(key);
 }

@@ -83,7 +83,8 @@ std::vector<HWND> UnnamedStatics(HWND box)
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char name[16] = "";
         GetClassNameA(child, name, sizeof(name));
-        if (GetDlgCtrlID(child) == static_cast<int>(static_cast<WORD>(IDC_STATIC)) && strcmp(name, "Static") == 0)
+        if (GetDlgCtrlID(child) == static_cast<int>(static_cast<WORD>(IDC_STATIC))
+            && strcmp(name, "Static") == 0)
             found.push_back(child);
     }
     return found;
@@ -110,8 +111,8 @@ protected:
     void InstallOpener(int status)
     {
         std::string script = m_dir.file("xdg-open");
-        kodrin::test::WriteFileBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_record + "'\nexit " +
-                                                 std::to_string(status) + "\n");
+        kodrin::test::WriteFileBytes(script,
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_record + "'\nexit " + std::to_string(status) + "\n");
         ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     }
 
@@ -141,7 +142,7 @@ protected:
     }
 
     kodrin::test::TempDir m_dir;
-    kodrin::test::TempDir m_empty;  // a folder with no opener in it
+    kodrin::test::TempDir m_empty; // a folder with no opener in it
     std::string m_record;
     std::string m_oldPath;
 };
@@ -163,7 +164,8 @@ TEST_F(AboutDialogTest, ShowsItsPicturesTextsAndLinks)
         for (int id : {IDC_WEB_LINK, IDC_MAIL_LINK}) {
             HWND link = GetDlgItem(box, id);
             EXPECT_GT(CountClientPixels(link, BLUE), 10) << id;
-            EXPECT_GE(LongestRow(link, BLUE), TextWidth(link) - 1) << id << ": the underline runs under the whole text";
+            EXPECT_GE(LongestRow(link, BLUE), TextWidth(link) - 1)
+                << id << ": the underline runs under the whole text";
             EXPECT_NE(GetWindowLongA(link, GWL_STYLE) & SS_NOTIFY, 0) << id;
         }
         EXPECT_NE(GetWindowLongA(GetDlgItem(box, IDC_WEB_ICON_LINK), GWL_STYLE) & SS_NOTIFY, 0);
@@ -232,11 +234,11 @@ TEST_F(AboutDialogTest, AnOpenerThatFailsOrIsMissingOnlyBeeps)
         {"an opener that fails", [&] { InstallOpener(3); }},
         {"no opener on the path", [&] { setenv("PATH", m_empty.path().c_str(), 1); }},
         {"an opener that may not run",
-         [&] {
-             InstallOpener(0);
-             chmod(m_dir.file("xdg-open").c_str(), 0644);
-             setenv("PATH", m_dir.path().c_str(), 1);
-         }},
+            [&] {
+                InstallOpener(0);
+                chmod(m_dir.file("xdg-open").c_str(), 0644);
+                setenv("PATH", m_dir.path().c_str(), 1);
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +256,7 @@ TEST_F(AboutDialogTest, AnOpenerThatFailsOrIsMissingOnlyBeeps)
             purple = CountClientPixels(link, PURPLE);
             return false;
         });
-        EXPECT_EQ(Beeps(), std::vector<UINT>{MB_OK});
+        EXPECT_EQ(Beeps(), std::vector<UINT> {MB_OK});
         EXPECT_GT(blue, 10) << "the link stays unvisited";
         EXPECT_EQ(purple, 0);
         setenv("PATH", (m_dir.path() + ":" + m_oldPath).c_str(), 1);
@@ -293,7 +295,8 @@ TEST_F(AboutDialogTest, TheOutlinesButtonShowsItAndTheOutlineStaysAsItWas)
             }
             case 2:
                 EXPECT_EQ(active, dialog) << "the outline is in front again";
-                countAfter = static_cast<int>(SendDlgItemMessage(dialog, IDC_OUTLINE_LIST, LB_GETCOUNT, 0, 0));
+                countAfter
+                    = static_cast<int>(SendDlgItemMessage(dialog, IDC_OUTLINE_LIST, LB_GETCOUNT, 0, 0));
                 PressKeys("esc");
                 return;
             default:
@@ -310,15 +313,15 @@ TEST_F(AboutDialogTest, TheOutlinesButtonShowsItAndTheOutlineStaysAsItWas)
 TEST_F(AboutDialogTest, EscAndTheCloseBoxEndIt)
 {
     EXPECT_EQ(Show([](HWND, int) {
-                  PressKeys("esc");
-                  return false;
-              }),
-              IDCANCEL);
+        PressKeys("esc");
+        return false;
+    }),
+        IDCANCEL);
     EXPECT_EQ(Show([](HWND box, int) {
-                  SendMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0);
-                  return false;
-              }),
-              IDCANCEL);
+        SendMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return false;
+    }),
+        IDCANCEL);
 }
 
 } // namespace

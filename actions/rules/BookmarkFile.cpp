@@ -10,7 +10,7 @@ CString SystemMessage(DWORD error)
     char text[512] = "";
     CString message;
     if (FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                      sizeof(text), nullptr))
+            sizeof(text), nullptr))
         message = text;
     else
         message.Format("Error %lu.", static_cast<unsigned long>(error));
@@ -29,7 +29,7 @@ BOOL CheckBookmarkDirectory(CString& reason)
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         reason.Format("The folder %s is a symbolic link. Bookmarks are saved only in a folder of that name "
                       "itself, never through a link.",
-                      BOOKMARK_DIRECTORY);
+            BOOKMARK_DIRECTORY);
         return FALSE;
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -85,11 +85,13 @@ BOOL WriteBookmarkFile(const CString& fileName, const CDWordArray& lines, CStrin
     // makes CREATE_NEW fail rather than be written through.
     CString temporary = fileName + ".new";
     DeleteFile(temporary);
-    HANDLE handle = CreateFile(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle
+        = CreateFile(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS)
-            reason.Format("%s is in the way and cannot be replaced.", static_cast<LPCTSTR>(BookmarkFilePath(temporary)));
+            reason.Format("%s is in the way and cannot be replaced.",
+                static_cast<LPCTSTR>(BookmarkFilePath(temporary)));
         else
             reason = SystemMessage(error);
         return FALSE;

@@ -141,20 +141,22 @@ TEST_F(CommandRunTest, ASaveThatCannotWriteSaysWhy)
     };
     const Case cases[] = {
         {"a folder in place of the temporary",
-         [](const std::string& dir) { ASSERT_EQ(mkdir((dir + "/BookMarks/Main.cpp.bmk.new").c_str(), 0755), 0); },
-         "Main.cpp.bmk.new"},
+            [](const std::string& dir) {
+                ASSERT_EQ(mkdir((dir + "/BookMarks/Main.cpp.bmk.new").c_str(), 0755), 0);
+            },
+            "Main.cpp.bmk.new"},
         {"a folder in place of the bookmark file",
-         [](const std::string& dir) {
-             unlink((dir + "/BookMarks/Main.cpp.bmk").c_str());
-             ASSERT_EQ(mkdir((dir + "/BookMarks/Main.cpp.bmk").c_str(), 0755), 0);
-         },
-         "Access is denied"},
+            [](const std::string& dir) {
+                unlink((dir + "/BookMarks/Main.cpp.bmk").c_str());
+                ASSERT_EQ(mkdir((dir + "/BookMarks/Main.cpp.bmk").c_str(), 0755), 0);
+            },
+            "Access is denied"},
         {"a file in place of the folder",
-         [](const std::string& dir) {
-             kodrin::test::RemoveTree(dir + "/BookMarks");
-             WriteFileBytes(dir + "/BookMarks", "");
-         },
-         "not a folder"},
+            [](const std::string& dir) {
+                kodrin::test::RemoveTree(dir + "/BookMarks");
+                WriteFileBytes(dir + "/BookMarks", "");
+            },
+            "not a folder"},
     };
     CFakeDocument* document = m_app->OpenTextDocument(WriteSource("Main.cpp", NumberedLines(10)));
     const std::string bookmarkFile = m_dir.file("BookMarks/Main.cpp.bmk");
@@ -191,7 +193,7 @@ TEST_F(CommandRunTest, LoadingAFifoIsRefusedWithAMessage)
 
     ASSERT_EQ(mkfifo(m_dir.file("BookMarks/Main.cpp.bmk").c_str(), 0600), 0);
     int status = RunInChild([&] {
-        alarm(20);  // a load that waits on the FIFO ends the child with SIGALRM
+        alarm(20); // a load that waits on the FIFO ends the child with SIGALRM
         std::vector<std::string> messages = RunCollectingMessages(BMKLOAD);
         if (messages.size() != 1 || !Contains(messages[0], m_dir.file("BookMarks/Main.cpp.bmk"))
             || !Contains(messages[0], "not a file"))

@@ -24,8 +24,8 @@ using fakeide::CFakeDocument;
 using namespace kodrin::ui;
 
 // Ids of the outline dialog's controls.
-const int LIST = 1000, COMBO = 1001, CPPH = 1007, STDAFX = 1008, BMKSAVE = 1009, BMKLOAD = 1010, COMMENT = 1011,
-          REVISION = 1012;
+const int LIST = 1000, COMBO = 1001, CPPH = 1007, STDAFX = 1008, BMKSAVE = 1009, BMKLOAD = 1010,
+          COMMENT = 1011, REVISION = 1012;
 // The text of a message box.
 const int MESSAGE_TEXT = 0xFFFF;
 
@@ -79,8 +79,8 @@ protected:
                 PressKeys("esc");
         });
         DISPPARAMS none = {nullptr, nullptr, 0, 0};
-        return m_app->m_commandDispatch->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr,
-                                                nullptr, nullptr);
+        return m_app->m_commandDispatch->Invoke(
+            1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
     }
 
     // The outline dialog, when it is the window in front.

@@ -64,10 +64,10 @@ TEST_F(CommandRunTest, ANeverSavedDocumentIsRefusedWithoutAMessage)
     m_app->OpenTextDocument(m_dir.file("Untitled1"));
     bool windowShown = false;
     EXPECT_EQ(RunCommand([&](int) {
-                  windowShown = GetActiveWindow() != nullptr;
-                  return false;
-              }),
-              S_FALSE);
+        windowShown = GetActiveWindow() != nullptr;
+        return false;
+    }),
+        S_FALSE);
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(m_app->m_log.Count("Save("), 0);
 }
@@ -77,10 +77,10 @@ TEST_F(CommandRunTest, AnUnchangedDocumentShowsTheOutlineAtOnce)
     m_app->OpenTextDocument(WriteSource("a.cpp", "void f()\n"));
     bool outlineShown = false;
     EXPECT_EQ(RunCommand([&](int) {
-                  outlineShown = OutlineDialog() != nullptr;
-                  return false;
-              }),
-              S_OK);
+        outlineShown = OutlineDialog() != nullptr;
+        return false;
+    }),
+        S_OK);
     EXPECT_TRUE(outlineShown);
     EXPECT_EQ(m_app->m_log.Count("Save("), 0);
 }
@@ -97,7 +97,7 @@ TEST_F(CommandRunTest, AChangedWritableDocumentIsSavedBeforeTheOutline)
     });
     EXPECT_TRUE(m_app->m_log.Has("Save(missing,missing)"));
     // The outline is built from the saved file.
-    EXPECT_EQ(listed, (std::vector<int>{1}));
+    EXPECT_EQ(listed, (std::vector<int> {1}));
     EXPECT_EQ(kodrin::test::ReadFileBytes(m_dir.file("a.cpp")), "int x;\nvoid added()\n");
 }
 
@@ -113,7 +113,8 @@ TEST_F(CommandRunTest, AChangedReadOnlyFileAsksAndNoSavesNothing)
         if (OutlineDialog())
             outlineShown = true;
         HWND box = GetActiveWindow();
-        if (wait == 0 && box && FindByText("&Yes", box) && FindByText("&No", box) && FindByText("Cancel", box))
+        if (wait == 0 && box && FindByText("&Yes", box) && FindByText("&No", box)
+            && FindByText("Cancel", box))
             asked = true;
         // No is the default button.
         PressKeys("enter");
@@ -148,7 +149,8 @@ TEST_F(CommandRunTest, YesClearsTheReadOnlyAttributeAndSaves)
 
 TEST_F(CommandRunTest, ChoosingAnEntryMovesTheCaretToItsLine)
 {
-    CFakeDocument* document = m_app->OpenTextDocument(WriteSource("a.cpp", "int a;\n\nvoid First()\nint b;\nvoid Second()\n"));
+    CFakeDocument* document
+        = m_app->OpenTextDocument(WriteSource("a.cpp", "int a;\n\nvoid First()\nint b;\nvoid Second()\n"));
     RunCommand([](int) {
         if (HWND dialog = OutlineDialog()) {
             HWND list = GetDlgItem(dialog, LIST);
@@ -171,11 +173,11 @@ TEST_F(CommandRunTest, EnterWithNoChoiceAndEscDoNothing)
     for (const char* key : {"enter", "esc"}) {
         m_app->m_log.Clear();
         EXPECT_EQ(RunCommand([&](int) {
-                      if (OutlineDialog())
-                          PressKeys(key);
-                      return false;
-                  }),
-                  S_OK);
+            if (OutlineDialog())
+                PressKeys(key);
+            return false;
+        }),
+            S_OK);
         EXPECT_EQ(m_app->m_log.Count("GoToLine"), 0) << key;
         EXPECT_EQ(m_app->m_log.Count("Open("), 0) << key;
         EXPECT_EQ(m_app->m_log.Count("put_Text"), 0) << key;
@@ -221,7 +223,7 @@ TEST_F(CommandRunTest, RevisionPutsTodaysEntryOnTheFirstLine)
     std::smatch parts;
     const std::string revised(document->m_buffer.Line(4));
     ASSERT_TRUE(std::regex_match(revised, parts,
-                                 std::regex(R"( \* Revised on: (\d{1,2})/(\d{1,2})/(\d{4}), \d{1,2}:\d{2}:\d{2} [AP]M)")))
+        std::regex(R"( \* Revised on: (\d{1,2})/(\d{1,2})/(\d{4}), \d{1,2}:\d{2}:\d{2} [AP]M)")))
         << revised;
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -244,20 +246,20 @@ TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
     env.Set("LANG", nullptr);
     struct Case {
         const char* locale;
-        const char* codePage;  // unset: the locale's own
-        std::string date;      // with the day, month and year as (\d+) in this order
+        const char* codePage; // unset: the locale's own
+        std::string date; // with the day, month and year as (\d+) in this order
         std::string time;
-        const char* order;     // of the date's numbers: d, m, y
+        const char* order; // of the date's numbers: d, m, y
     } cases[] = {
         {"C", "1252", R"((\d{1,2})/(\d{1,2})/(\d{4}))", R"(\d{1,2}:\d{2}:\d{2} [AP]M)", "mdy"},
         {"de_DE.UTF-8", nullptr, R"((\d{2})\.(\d{2})\.(\d{4}))", R"(\d{2}:\d{2}:\d{2})", "dmy"},
         {"en_GB.UTF-8", nullptr, R"((\d{2})/(\d{2})/(\d{4}))", R"(\d{2}:\d{2}:\d{2})", "dmy"},
         {"ja_JP.UTF-8", nullptr, "(\\d{4})\xE5\xB9\xB4(\\d{2})\xE6\x9C\x88(\\d{2})\xE6\x97\xA5",
-         "\\d{2}\xE6\x99\x82\\d{2}\xE5\x88\x86\\d{2}\xE7\xA7\x92", "ymd"},
+            "\\d{2}\xE6\x99\x82\\d{2}\xE5\x88\x86\\d{2}\xE7\xA7\x92", "ymd"},
         {"ja_JP.UTF-8", "1252", R"((\d{4})/(\d{2})/(\d{2}))", R"(\d{2}:\d{2}:\d{2})", "ymd"},
         // Right to left: the month's name and the hour's half in Arabic letters.
         {"ar_EG.UTF-8", nullptr, "(\\d{2}) (?:[\xD8-\xDB][\x80-\xBF])+, (\\d{4})",
-         "\\d{2}:\\d{2}:\\d{2} (?:\xD8\xB5|\xD9\x85)", "dy"},
+            "\\d{2}:\\d{2}:\\d{2} (?:\xD8\xB5|\xD9\x85)", "dy"},
         {"ar_EG.UTF-8", "1252", R"((\d{2})/(\d{2})/(\d{4}))", R"(\d{2}:\d{2}:\d{2})", "dmy"},
     };
     int run = 0;
@@ -272,7 +274,8 @@ TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
         const std::string revised(document->m_buffer.Line(4));
         EXPECT_EQ(revised.find('?'), std::string::npos) << revised;
         std::smatch parts;
-        ASSERT_TRUE(std::regex_match(revised, parts, std::regex(R"( \* Revised on: )" + c.date + ", " + c.time)))
+        ASSERT_TRUE(
+            std::regex_match(revised, parts, std::regex(R"( \* Revised on: )" + c.date + ", " + c.time)))
             << revised;
         SYSTEMTIME now;
         GetLocalTime(&now);
@@ -299,7 +302,10 @@ TEST_F(CommandRunTest, BookmarksSaveAsAnArchiveAndLoadIntoADocument)
     document->m_selection->m_caret = {4, 0};
     RunCommand(ClickInOutline(BMKSAVE));
 
-    const std::string expected("\xFF\xFF\x00\x00\x0B\x00" "CDWordArray" "\x02\x00\x03\x00\x00\x00\x07\x00\x00\x00", 27);
+    const std::string expected("\xFF\xFF\x00\x00\x0B\x00"
+                               "CDWordArray"
+                               "\x02\x00\x03\x00\x00\x00\x07\x00\x00\x00",
+        27);
     EXPECT_EQ(kodrin::test::ReadFileBytes(m_dir.file("BookMarks/Main.cpp.bmk")), expected);
     EXPECT_EQ(document->m_selection->m_caret.line, 4);
 
@@ -308,20 +314,23 @@ TEST_F(CommandRunTest, BookmarksSaveAsAnArchiveAndLoadIntoADocument)
     fresh->m_buffer.SetBookmark(8);
     fresh->m_selection->m_caret = {1, 0};
     RunCommand(ClickInOutline(BMKLOAD));
-    EXPECT_EQ(fresh->m_buffer.Bookmarks(), (std::vector<int>{2, 6, 8}));
+    EXPECT_EQ(fresh->m_buffer.Bookmarks(), (std::vector<int> {2, 6, 8}));
     EXPECT_EQ(fresh->m_selection->m_caret.line, 1);
 }
 
 TEST_F(CommandRunTest, DamagedBookmarkFilesSetNothingAndStayAsTheyWere)
 {
-    const std::string good("\xFF\xFF\x00\x00\x0B\x00" "CDWordArray" "\x02\x00\x03\x00\x00\x00\x07\x00\x00\x00", 27);
+    const std::string good("\xFF\xFF\x00\x00\x0B\x00"
+                           "CDWordArray"
+                           "\x02\x00\x03\x00\x00\x00\x07\x00\x00\x00",
+        27);
     const std::vector<std::string> damaged = {
-        good.substr(0, 10),                                                  // cut off in the class name
-        good.substr(0, 18),                                                  // cut off in the count
-        "\xFE\xFF" + good.substr(2),                                         // not the new-class tag
-        good.substr(0, 6) + "CObArrayXYZ" + good.substr(17),                 // another class
-        good.substr(0, 2) + std::string("\x01\x00", 2) + good.substr(4),     // another schema
-        good.substr(0, 17) + std::string("\x09\x00", 2) + good.substr(19),   // more lines than it holds
+        good.substr(0, 10), // cut off in the class name
+        good.substr(0, 18), // cut off in the count
+        "\xFE\xFF" + good.substr(2), // not the new-class tag
+        good.substr(0, 6) + "CObArrayXYZ" + good.substr(17), // another class
+        good.substr(0, 2) + std::string("\x01\x00", 2) + good.substr(4), // another schema
+        good.substr(0, 17) + std::string("\x09\x00", 2) + good.substr(19), // more lines than it holds
     };
     CFakeDocument* document = m_app->OpenTextDocument(WriteSource("Main.cpp", "a\nb\nc\nd\ne\nf\ng\nh\n"));
     ASSERT_EQ(mkdir(m_dir.file("BookMarks").c_str(), 0755), 0);
@@ -339,12 +348,14 @@ TEST_F(CommandRunTest, CompanionAndIncludesOpenFromTheCurrentDirectoryThenTheInc
 {
     // The IDE's path names Common/Bin in its tree; the include folders lie beside Common.
     std::string tree = m_dir.file("DevStudio");
-    for (const char* folder : {"", "/Common", "/Common/Bin", "/VC98", "/VC98/Include", "/VC98/MFC", "/VC98/MFC/Include"})
+    for (const char* folder :
+        {"", "/Common", "/Common/Bin", "/VC98", "/VC98/Include", "/VC98/MFC", "/VC98/MFC/Include"})
         ASSERT_EQ(mkdir((tree + folder).c_str(), 0755), 0) << folder;
     kodrin::test::WriteFileBytes(tree + "/VC98/MFC/Include/afxwin.h", "// afx\n");
     m_app->m_path = tree + "/Common/Bin";
     WriteSource("dlg.H", "// header\n");
-    m_app->OpenTextDocument(WriteSource("dlg.cpp", "#include <afxwin.h>\n#include \"missing.h\"\nvoid f()\n"));
+    m_app->OpenTextDocument(
+        WriteSource("dlg.cpp", "#include <afxwin.h>\n#include \"missing.h\"\nvoid f()\n"));
 
     RunCommand(ClickInOutline(CPPH));
     EXPECT_TRUE(m_app->m_log.Has("Open(dlg.H,\"Auto\",0)"));
@@ -389,7 +400,6 @@ TEST_F(CommandRunTest, StdAfxIsFoundOnlyInTheCurrentDirectoryOrTheIncludeTree)
     WriteSource("stdafx.h", "// here\n");
     RunCommand(ClickInOutline(STDAFX));
     EXPECT_TRUE(m_app->m_log.Has("Open(stdafx.h,\"Auto\",0)"));
-
 }
 
 TEST_F(CommandRunTest, ABookmarkNameThatWouldLeaveTheFolderIsRefused)

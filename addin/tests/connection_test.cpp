@@ -14,8 +14,9 @@ namespace {
 
 using fakeide::CFakeApplication;
 
-const char COMMAND_TEXT[] = "KodrinCommand\nKodrinCommand dialog\nDisplays a dialog box with source functions, "
-                            "additional commands, infos, ...\nKodrin Command";
+const char COMMAND_TEXT[]
+    = "KodrinCommand\nKodrinCommand dialog\nDisplays a dialog box with source functions, "
+      "additional commands, infos, ...\nKodrin Command";
 
 class ConnectionTest : public ModuleTest {
 protected:
@@ -34,7 +35,8 @@ protected:
     VARIANT_BOOL Connect(IDSAddIn* addIn, VARIANT_BOOL firstTime, IUnknown* given = nullptr)
     {
         VARIANT_BOOL accepted = 2;
-        IApplication* application = given ? reinterpret_cast<IApplication*>(given) : static_cast<IApplication*>(m_app);
+        IApplication* application
+            = given ? reinterpret_cast<IApplication*>(given) : static_cast<IApplication*>(m_app);
         EXPECT_EQ(addIn->OnConnection(application, firstTime, 7, &accepted), S_OK);
         return accepted;
     }
@@ -151,14 +153,17 @@ TEST_F(ConnectionTest, TheCommandRunsThroughDispatchByName)
     EXPECT_EQ(id, 1);
     OLECHAR unknown[] = u"NoSuchMethod";
     LPOLESTR unknownNames[] = {unknown};
-    EXPECT_EQ(commands->GetIDsOfNames(IID_NULL, unknownNames, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(
+        commands->GetIDsOfNames(IID_NULL, unknownNames, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
 
     // With no document window the run ends at once, and the IDE's windows are enabled again.
     m_app->m_log.Clear();
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(commands->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(
+        commands->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
+        S_OK);
     ASSERT_GE(m_app->m_log.Calls().size(), 2u);
     EXPECT_EQ(m_app->m_log.Calls().front(), "EnableModeless(false)");
     EXPECT_EQ(m_app->m_log.Calls().back(), "EnableModeless(true)");
@@ -236,7 +241,7 @@ TEST_F(ModuleTest, ManyThreadsGetOneFactory)
     const int THREADS = 16;
     std::vector<IClassFactory*> factories(THREADS, nullptr);
     std::vector<std::thread> threads;
-    std::atomic<bool> go{false};
+    std::atomic<bool> go {false};
     for (int i = 0; i < THREADS; ++i) {
         threads.emplace_back([&, i] {
             while (!go)
@@ -260,7 +265,8 @@ TEST_F(ModuleTest, ExportsOnlyTheServerEntriesAndItsEntryPoint)
 {
     void* handle = dlopen(KODRIN_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
-    for (const char* name : {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer", "DllMain"})
+    for (const char* name :
+        {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer", "DllMain"})
         EXPECT_NE(dlsym(handle, name), nullptr) << name;
     for (const char* name : {"_Module", "theApp", "g_keywordTable"})
         EXPECT_EQ(dlsym(handle, name), nullptr) << name;

@@ -59,7 +59,8 @@ std::map<std::string, std::string> Keys(const std::string& hive)
     return keys;
 }
 
-std::map<std::string, std::string> Under(const std::map<std::string, std::string>& keys, const std::string& prefix)
+std::map<std::string, std::string> Under(
+    const std::map<std::string, std::string>& keys, const std::string& prefix)
 {
     std::map<std::string, std::string> under;
     for (const auto& [key, values] : keys)
@@ -95,7 +96,8 @@ TEST(ModuleFile, RegsvrWritesTheClassKeysAndUnregisteringLeavesTheLibrary)
         EXPECT_EQ(keys[key], values) << key;
     }
     // Nothing more under the class key and the two ProgIDs than those.
-    for (const std::string& prefix : {classKey, root + "Kodrin.DSAddIn.1", root + "KODRIN Developer Studio Add-in"})
+    for (const std::string& prefix :
+        {classKey, root + "Kodrin.DSAddIn.1", root + "KODRIN Developer Studio Add-in"})
         for (const auto& [key, values] : Under(keys, prefix))
             EXPECT_TRUE(wanted.count(key)) << "unexpected " << key;
 
@@ -129,8 +131,9 @@ TEST(ModuleFile, ExportsTheFourServerEntriesAndItsEntryPoint)
             functions.insert(symbol);
     }
     // The module's own functions stay hidden: only what COM and the loader call is there.
-    EXPECT_EQ(functions, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject", "DllMain", "DllRegisterServer",
-                                                "DllUnregisterServer"}))
+    EXPECT_EQ(functions,
+        (std::set<std::string> {
+            "DllCanUnloadNow", "DllGetClassObject", "DllMain", "DllRegisterServer", "DllUnregisterServer"}))
         << listed.text;
 }
 
@@ -140,49 +143,55 @@ TEST(ModuleFile, MidlDumpsTheLibraryInTheModulesResources)
     ASSERT_EQ(dump.status, 0) << dump.text;
     const std::string dispatchTable = std::to_string(7 * sizeof(void*));
     const std::string dualTable = std::to_string(8 * sizeof(void*));
-    const std::string expected =
-        "library Kodrin\n"
-        "  guid {ABFBA0EE-DDF5-4504-831E-D65066A175BD}\n"
-        "  version 1.0\n"
-        "  lcid 0x0409\n"
-        "  syskind win32\n"
-        "  flags 0x0000\n"
-        "  helpstring \"KODRIN Developer Studio Add-in\"\n"
-        "  helpfile none\n"
-        "  import \"stdole2.tlb\" {00020430-0000-0000-C000-000000000046} version 2.0 lcid 0x0000\n"
-        "  import \"devshl.dll\" {E78EE48C-82FD-4EA8-A4A1-056AEFBC68F0} version 6.0 lcid 0x0000\n"
-        "  import \"devdbg.pkg\" {01088C15-6651-4550-8305-B36B7E44A3B1} version 6.0 lcid 0x0000\n"
-        "  types 4\n"
-        "\n"
-        "dispatch ICommands\n"
-        "  guid {46D4BB47-8185-4CE4-8DAB-05D46FEE28C0}\n"
-        "  version 0.0\n"
-        "  flags dual oleautomation dispatchable\n"
-        "  base IDispatch (from stdole)\n"
-        "  functions 8, vtable " + dispatchTable + " bytes\n"
-        "  vtable view: interface, functions 1, vtable " + dualTable + " bytes\n"
-        "    base IDispatch (from stdole)\n"
-        "    function KodrinCommandMethod\n"
-        "      id 0x00000001, purevirtual, func, stdcall, vtable offset " + dispatchTable + ", flags none\n"
-        "      returns HRESULT\n"
-        "\n"
-        "coclass Commands\n"
-        "  guid {E4FB9143-5F57-44A9-8406-25D842E7903C}\n"
-        "  version 0.0\n"
-        "  flags cancreate\n"
-        "  interface ICommands [default]\n"
-        "\n"
-        "coclass ApplicationEvents\n"
-        "  guid {E658E2FE-07E4-45B4-80DF-A01D9926AB5C}\n"
-        "  version 0.0\n"
-        "  flags cancreate hidden\n"
-        "  interface IApplicationEvents (from DevShl) [default]\n"
-        "\n"
-        "coclass DebuggerEvents\n"
-        "  guid {0E2508DF-E33D-4D87-8524-26C2BDAA6620}\n"
-        "  version 0.0\n"
-        "  flags cancreate hidden\n"
-        "  interface IDebuggerEvents (from DevDbg) [default]\n";
+    const std::string expected
+        = "library Kodrin\n"
+          "  guid {ABFBA0EE-DDF5-4504-831E-D65066A175BD}\n"
+          "  version 1.0\n"
+          "  lcid 0x0409\n"
+          "  syskind win32\n"
+          "  flags 0x0000\n"
+          "  helpstring \"KODRIN Developer Studio Add-in\"\n"
+          "  helpfile none\n"
+          "  import \"stdole2.tlb\" {00020430-0000-0000-C000-000000000046} version 2.0 lcid 0x0000\n"
+          "  import \"devshl.dll\" {E78EE48C-82FD-4EA8-A4A1-056AEFBC68F0} version 6.0 lcid 0x0000\n"
+          "  import \"devdbg.pkg\" {01088C15-6651-4550-8305-B36B7E44A3B1} version 6.0 lcid 0x0000\n"
+          "  types 4\n"
+          "\n"
+          "dispatch ICommands\n"
+          "  guid {46D4BB47-8185-4CE4-8DAB-05D46FEE28C0}\n"
+          "  version 0.0\n"
+          "  flags dual oleautomation dispatchable\n"
+          "  base IDispatch (from stdole)\n"
+          "  functions 8, vtable "
+        + dispatchTable
+        + " bytes\n"
+          "  vtable view: interface, functions 1, vtable "
+        + dualTable
+        + " bytes\n"
+          "    base IDispatch (from stdole)\n"
+          "    function KodrinCommandMethod\n"
+          "      id 0x00000001, purevirtual, func, stdcall, vtable offset "
+        + dispatchTable
+        + ", flags none\n"
+          "      returns HRESULT\n"
+          "\n"
+          "coclass Commands\n"
+          "  guid {E4FB9143-5F57-44A9-8406-25D842E7903C}\n"
+          "  version 0.0\n"
+          "  flags cancreate\n"
+          "  interface ICommands [default]\n"
+          "\n"
+          "coclass ApplicationEvents\n"
+          "  guid {E658E2FE-07E4-45B4-80DF-A01D9926AB5C}\n"
+          "  version 0.0\n"
+          "  flags cancreate hidden\n"
+          "  interface IApplicationEvents (from DevShl) [default]\n"
+          "\n"
+          "coclass DebuggerEvents\n"
+          "  guid {0E2508DF-E33D-4D87-8524-26C2BDAA6620}\n"
+          "  version 0.0\n"
+          "  flags cancreate hidden\n"
+          "  interface IDebuggerEvents (from DevDbg) [default]\n";
     EXPECT_EQ(dump.text, expected);
 }
 

@@ -13,7 +13,6 @@ namespace addintest {
 namespace {
 
 
-
 void RegisterFile(const std::string& path)
 {
     std::u16string wide(path.begin(), path.end());

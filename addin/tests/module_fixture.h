@@ -11,11 +11,11 @@
 namespace addintest {
 
 // {7DB297F4-394D-4E3F-95CD-FC388EB66D61}
-inline constexpr CLSID CLSID_KodrinAddIn = {0x7DB297F4, 0x394D, 0x4E3F, {0x95, 0xCD, 0xFC, 0x38, 0x8E, 0xB6, 0x6D, 0x61}};
+inline constexpr CLSID CLSID_KodrinAddIn
+    = {0x7DB297F4, 0x394D, 0x4E3F, {0x95, 0xCD, 0xFC, 0x38, 0x8E, 0xB6, 0x6D, 0x61}};
 
 // An export of a module, as the function type it has.
-template <class Function>
-Function Export(HMODULE module, const char* name)
+template <class Function> Function Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }

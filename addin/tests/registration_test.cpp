@@ -46,7 +46,7 @@ bool KeyExists(const std::string& key)
     return true;
 }
 
-class RegistrationTest : public ModuleTest {};
+class RegistrationTest : public ModuleTest { };
 
 TEST_F(RegistrationTest, WritesTheKeysTheIdeAndComLookFor)
 {
@@ -76,8 +76,10 @@ TEST_F(RegistrationTest, WritesTheKeysTheIdeAndComLookFor)
     }
 
     // The hive file holds them as text a person can read.
-    std::string hive = kodrin::test::ReadFileBytes(std::string(getenv("KODRIN_REGISTRY_DIR")) + "/HKEY_CLASSES_ROOT.reg");
-    EXPECT_NE(hive.find(std::string("[HKEY_CLASSES_ROOT\\CLSID\\") + CLSID_TEXT + "\\InprocServer32]"), std::string::npos);
+    std::string hive
+        = kodrin::test::ReadFileBytes(std::string(getenv("KODRIN_REGISTRY_DIR")) + "/HKEY_CLASSES_ROOT.reg");
+    EXPECT_NE(hive.find(std::string("[HKEY_CLASSES_ROOT\\CLSID\\") + CLSID_TEXT + "\\InprocServer32]"),
+        std::string::npos);
     EXPECT_NE(hive.find("\"ThreadingModel\"=\"both\""), std::string::npos);
 }
 

@@ -64,7 +64,10 @@ const char WITH_INCLUDES[] = "#include \"local.h\"\n"
                              "    return w * h;\n"
                              "}\n";
 
-std::string Slashes() { return std::string(77, '/'); }
+std::string Slashes()
+{
+    return std::string(77, '/');
+}
 
 std::string BookmarkFile(std::initializer_list<uint32_t> lines)
 {
@@ -91,7 +94,7 @@ const char NO_BOOKMARK_AFTER_LOAD[] = "open marks.cpp\n"
 std::string ForeignClass()
 {
     std::string bytes = BookmarkFile({3, 7});
-    bytes[6 + 10] = 'x';  // "CDWordArrax"
+    bytes[6 + 10] = 'x'; // "CDWordArrax"
     return bytes;
 }
 
@@ -117,16 +120,16 @@ struct FileBefore {
 struct FileAfter {
     std::string name;
     std::string bytes;
-    unsigned mode = 0;  // 0: not looked at
+    unsigned mode = 0; // 0: not looked at
 };
 
 struct StudioCase {
     const char* name;
     std::vector<FileBefore> files;
     std::string script;
-    std::vector<FileAfter> expected;  // what these files hold afterwards
-    std::vector<std::string> untouched;  // files that were neither changed nor saved over
-    std::vector<std::string> absent;     // files that must not have been made
+    std::vector<FileAfter> expected; // what these files hold afterwards
+    std::vector<std::string> untouched; // files that were neither changed nor saved over
+    std::vector<std::string> absent; // files that must not have been made
 };
 
 std::string WithHeaders()
@@ -139,254 +142,216 @@ std::string WithHeaders()
     return text;
 }
 
-const char LOCKED_QUESTION[] = "Text buffer has been modified !\\nKodrin needs to save the file,\\n"
-                               "but it may be read only !\\n\\nDo you want to change the ReadOnly attribute ?";
+const char LOCKED_QUESTION[]
+    = "Text buffer has been modified !\\nKodrin needs to save the file,\\n"
+      "but it may be read only !\\n\\nDo you want to change the ReadOnly attribute ?";
 
 std::vector<StudioCase> Cases()
 {
-    const std::string lockedQuestion = std::string("expect window Kodrin\nexpect text #65535 ") + LOCKED_QUESTION + "\n";
+    const std::string lockedQuestion
+        = std::string("expect window Kodrin\nexpect text #65535 ") + LOCKED_QUESTION + "\n";
     return {
-        {"TheCommandOpensTheOutlineOfATextDocument",
-         {{"sample.cpp", WITH_INCLUDES}},
-         "open sample.cpp\n"
-         "run KodrinCommand\n"
-         "expect window sample.cpp\n"
-         "expect text #1022 14\n"
-         "expect text #1023 11\n"
-         "key esc\n"
-         "expect window Kodrin Studio - sample.cpp\n",
-         {},
-         {"sample.cpp"}},
-        {"ChoosingAnEntryGoesToItsLineAndSelectsIt",
-         {{"sample.cpp", WITH_INCLUDES}},
-         "open sample.cpp\n"
-         "run KodrinCommand\n"
-         "select #1000 1\n"
-         "expect window Kodrin Studio - sample.cpp\n"
-         // Line 10 is selected whole, the caret at its start and the selection's end after it.
-         "expect caret 10:1\n"
-         "key right\n"
-         "expect caret 11:1\n"
-         "expect modified no\n",
-         {},
-         {"sample.cpp"}},
-        {"AnImageIsNotATextDocument",
-         {{"picture.bmp", TinyBmp()}},
-         "open picture.bmp\n"
-         "run KodrinCommand\n"
-         "expect window Kodrin\n"
-         "expect text #65535 Sorry your active document is not a text document !\n"
-         "answer OK\n"
-         "expect window Kodrin Studio - picture.bmp\n",
-         {},
-         {"picture.bmp"}},
-        {"ANewDocumentIsRefusedWithoutAWord",
-         {},
-         "new\n"
-         "type int x;\n"
-         "run KodrinCommand\n"
-         "expect window Kodrin Studio - Text1\n"
-         "expect modified yes\n",
-         {},
-         {},
-         {"Text1"}},
-        {"AReadOnlyFileIsMadeWritableAndSavedOnYes",
-         {{"locked.cpp", PLAIN_TEXT, 0444}},
-         "open locked.cpp\n"
-         "type // ok\n"
-         "run KodrinCommand\n" +
-             lockedQuestion +
-             "answer Yes\n"
-             "expect window locked.cpp\n"
-             "expect modified no\n"
-             "key esc\n",
-         {{"locked.cpp", std::string("// ok") + PLAIN_TEXT, 0644}}},
-        {"AReadOnlyFileStaysUnsavedOnNo",
-         {{"locked.cpp", PLAIN_TEXT, 0444}},
-         "open locked.cpp\n"
-         "type // no\n"
-         "run KodrinCommand\n" +
-             lockedQuestion +
-             "answer No\n"
-             "expect window Kodrin Studio - locked.cpp\n"
-             "expect modified yes\n"
-             "quit\n"
-             "answer No\n",
-         {{"locked.cpp", PLAIN_TEXT, 0444}},
-         {"locked.cpp"}},
-        {"AReadOnlyFileStaysUnsavedOnCancel",
-         {{"locked.cpp", PLAIN_TEXT, 0444}},
-         "open locked.cpp\n"
-         "type // cancel\n"
-         "run KodrinCommand\n" +
-             lockedQuestion +
-             "answer Cancel\n"
-             "expect window Kodrin Studio - locked.cpp\n"
-             "expect modified yes\n"
-             "quit\n"
-             "answer No\n",
-         {{"locked.cpp", PLAIN_TEXT, 0444}},
-         {"locked.cpp"}},
-        {"AnUnchangedDocumentIsNotSavedAgain",
-         {{"plain.cpp", PLAIN_TEXT}},
-         "open plain.cpp\n"
-         "run KodrinCommand\n"
-         "expect window plain.cpp\n"
-         "expect text #1022 11\n"
-         "key esc\n",
-         {},
-         {"plain.cpp"}},
-        {"AChangedDocumentIsSavedBeforeTheOutlineIsBuilt",
-         {{"plain.cpp", PLAIN_TEXT}},
-         "open plain.cpp\n"
-         "type zero\n"
-         "key enter\n"
-         "expect modified yes\n"
-         "run KodrinCommand\n"
-         "expect window plain.cpp\n"
-         "expect modified no\n"
-         // The outline counts the line the save wrote.
-         "expect text #1022 12\n"
-         "key esc\n",
-         {{"plain.cpp", std::string("zero\n") + PLAIN_TEXT}}},
-        {"CommentPutsAHeaderAboveEveryFunction",
-         {{"dialog.cpp", TWO_FUNCTIONS}},
-         "open dialog.cpp\n"
-         "run KodrinCommand\n"
-         "click Comment\n"
-         "expect modified yes\n"
-         // Each headed function carries a bookmark, which moved down with it.
-         "key ctrl+home f2\n"
-         "expect caret 13:1\n"
-         "key f2\n"
-         "expect caret 26:1\n"
-         "key f2\n"
-         "expect caret 13:1\n"
-         "key ctrl+s\n",
-         {{"dialog.cpp", WithHeaders()}}},
-        {"BmkSaveWritesTheBookmarksAndLeavesTheCaret",
-         {{"marks.cpp", PLAIN_TEXT}},
-         "open marks.cpp\n"
-         "key down down ctrl+f2 down down down down ctrl+f2 up up\n"
-         "expect caret 5:1\n"
-         "run KodrinCommand\n"
-         "click BmkSave\n"
-         "expect window Kodrin Studio - marks.cpp\n"
-         "expect caret 5:1\n",
-         {{"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7})}},
-         {"marks.cpp"}},
+        {"TheCommandOpensTheOutlineOfATextDocument", {{"sample.cpp", WITH_INCLUDES}},
+            "open sample.cpp\n"
+            "run KodrinCommand\n"
+            "expect window sample.cpp\n"
+            "expect text #1022 14\n"
+            "expect text #1023 11\n"
+            "key esc\n"
+            "expect window Kodrin Studio - sample.cpp\n",
+            {}, {"sample.cpp"}},
+        {"ChoosingAnEntryGoesToItsLineAndSelectsIt", {{"sample.cpp", WITH_INCLUDES}},
+            "open sample.cpp\n"
+            "run KodrinCommand\n"
+            "select #1000 1\n"
+            "expect window Kodrin Studio - sample.cpp\n"
+            // Line 10 is selected whole, the caret at its start and the selection's end after it.
+            "expect caret 10:1\n"
+            "key right\n"
+            "expect caret 11:1\n"
+            "expect modified no\n",
+            {}, {"sample.cpp"}},
+        {"AnImageIsNotATextDocument", {{"picture.bmp", TinyBmp()}},
+            "open picture.bmp\n"
+            "run KodrinCommand\n"
+            "expect window Kodrin\n"
+            "expect text #65535 Sorry your active document is not a text document !\n"
+            "answer OK\n"
+            "expect window Kodrin Studio - picture.bmp\n",
+            {}, {"picture.bmp"}},
+        {"ANewDocumentIsRefusedWithoutAWord", {},
+            "new\n"
+            "type int x;\n"
+            "run KodrinCommand\n"
+            "expect window Kodrin Studio - Text1\n"
+            "expect modified yes\n",
+            {}, {}, {"Text1"}},
+        {"AReadOnlyFileIsMadeWritableAndSavedOnYes", {{"locked.cpp", PLAIN_TEXT, 0444}},
+            "open locked.cpp\n"
+            "type // ok\n"
+            "run KodrinCommand\n"
+                + lockedQuestion
+                + "answer Yes\n"
+                  "expect window locked.cpp\n"
+                  "expect modified no\n"
+                  "key esc\n",
+            {{"locked.cpp", std::string("// ok") + PLAIN_TEXT, 0644}}},
+        {"AReadOnlyFileStaysUnsavedOnNo", {{"locked.cpp", PLAIN_TEXT, 0444}},
+            "open locked.cpp\n"
+            "type // no\n"
+            "run KodrinCommand\n"
+                + lockedQuestion
+                + "answer No\n"
+                  "expect window Kodrin Studio - locked.cpp\n"
+                  "expect modified yes\n"
+                  "quit\n"
+                  "answer No\n",
+            {{"locked.cpp", PLAIN_TEXT, 0444}}, {"locked.cpp"}},
+        {"AReadOnlyFileStaysUnsavedOnCancel", {{"locked.cpp", PLAIN_TEXT, 0444}},
+            "open locked.cpp\n"
+            "type // cancel\n"
+            "run KodrinCommand\n"
+                + lockedQuestion
+                + "answer Cancel\n"
+                  "expect window Kodrin Studio - locked.cpp\n"
+                  "expect modified yes\n"
+                  "quit\n"
+                  "answer No\n",
+            {{"locked.cpp", PLAIN_TEXT, 0444}}, {"locked.cpp"}},
+        {"AnUnchangedDocumentIsNotSavedAgain", {{"plain.cpp", PLAIN_TEXT}},
+            "open plain.cpp\n"
+            "run KodrinCommand\n"
+            "expect window plain.cpp\n"
+            "expect text #1022 11\n"
+            "key esc\n",
+            {}, {"plain.cpp"}},
+        {"AChangedDocumentIsSavedBeforeTheOutlineIsBuilt", {{"plain.cpp", PLAIN_TEXT}},
+            "open plain.cpp\n"
+            "type zero\n"
+            "key enter\n"
+            "expect modified yes\n"
+            "run KodrinCommand\n"
+            "expect window plain.cpp\n"
+            "expect modified no\n"
+            // The outline counts the line the save wrote.
+            "expect text #1022 12\n"
+            "key esc\n",
+            {{"plain.cpp", std::string("zero\n") + PLAIN_TEXT}}},
+        {"CommentPutsAHeaderAboveEveryFunction", {{"dialog.cpp", TWO_FUNCTIONS}},
+            "open dialog.cpp\n"
+            "run KodrinCommand\n"
+            "click Comment\n"
+            "expect modified yes\n"
+            // Each headed function carries a bookmark, which moved down with it.
+            "key ctrl+home f2\n"
+            "expect caret 13:1\n"
+            "key f2\n"
+            "expect caret 26:1\n"
+            "key f2\n"
+            "expect caret 13:1\n"
+            "key ctrl+s\n",
+            {{"dialog.cpp", WithHeaders()}}},
+        {"BmkSaveWritesTheBookmarksAndLeavesTheCaret", {{"marks.cpp", PLAIN_TEXT}},
+            "open marks.cpp\n"
+            "key down down ctrl+f2 down down down down ctrl+f2 up up\n"
+            "expect caret 5:1\n"
+            "run KodrinCommand\n"
+            "click BmkSave\n"
+            "expect window Kodrin Studio - marks.cpp\n"
+            "expect caret 5:1\n",
+            {{"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7})}}, {"marks.cpp"}},
         {"BmkLoadAddsTheSavedBookmarks",
-         {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7})}},
-         "open marks.cpp\n"
-         // One of its own on line 9 stays.
-         "key down down down down down down down down ctrl+f2 up up up up\n"
-         "run KodrinCommand\n"
-         "click BmkLoad\n"
-         "expect caret 5:1\n"
-         "key ctrl+home f2\n"
-         "expect caret 3:1\n"
-         "key f2\n"
-         "expect caret 7:1\n"
-         "key f2\n"
-         "expect caret 9:1\n"
-         "key f2\n"
-         "expect caret 3:1\n"
-         "expect modified no\n",
-         {},
-         {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
+            {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7})}},
+            "open marks.cpp\n"
+            // One of its own on line 9 stays.
+            "key down down down down down down down down ctrl+f2 up up up up\n"
+            "run KodrinCommand\n"
+            "click BmkLoad\n"
+            "expect caret 5:1\n"
+            "key ctrl+home f2\n"
+            "expect caret 3:1\n"
+            "key f2\n"
+            "expect caret 7:1\n"
+            "key f2\n"
+            "expect caret 9:1\n"
+            "key f2\n"
+            "expect caret 3:1\n"
+            "expect modified no\n",
+            {}, {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
         {"BmkLoadOfAFileOfAnotherClassSetsNoBookmark",
-         {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", ForeignClass()}},
-         NO_BOOKMARK_AFTER_LOAD,
-         {},
-         {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
+            {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", ForeignClass()}}, NO_BOOKMARK_AFTER_LOAD,
+            {}, {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
         {"BmkLoadOfAFileClaimingMoreLinesThanItHoldsSetsNoBookmark",
-         {{"marks.cpp", PLAIN_TEXT}, {"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7}).replace(17, 1, "\x03")}},
-         NO_BOOKMARK_AFTER_LOAD,
-         {},
-         {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
-        {"CppHOpensTheHeader",
-         {{"shape.cpp", WITH_INCLUDES}, {"shape.h", "class CShape;\n"}},
-         "open shape.cpp\n"
-         "run KodrinCommand\n"
-         "click CppH\n"
-         "expect window Kodrin Studio - shape.h\n"
-         "expect document shape.h\n",
-         {},
-         {"shape.cpp", "shape.h"}},
+            {{"marks.cpp", PLAIN_TEXT},
+                {"BookMarks/marks.cpp.bmk", BookmarkFile({3, 7}).replace(17, 1, "\x03")}},
+            NO_BOOKMARK_AFTER_LOAD, {}, {"marks.cpp", "BookMarks/marks.cpp.bmk"}},
+        {"CppHOpensTheHeader", {{"shape.cpp", WITH_INCLUDES}, {"shape.h", "class CShape;\n"}},
+            "open shape.cpp\n"
+            "run KodrinCommand\n"
+            "click CppH\n"
+            "expect window Kodrin Studio - shape.h\n"
+            "expect document shape.h\n",
+            {}, {"shape.cpp", "shape.h"}},
         {"StdAfxOpensTheOneInTheCurrentFolder",
-         {{"src/shape.cpp", WITH_INCLUDES}, {"src/stdafx.h", "// not this one\n"}, {"stdafx.h", "// this one\n"}},
-         "open src/shape.cpp\n"
-         "run KodrinCommand\n"
-         "click StdAfx\n"
-         "expect document stdafx.h\n"
-         "type x\n"
-         "key ctrl+s\n",
-         {{"stdafx.h", "x// this one\n"}, {"src/stdafx.h", "// not this one\n"}}},
-        {"AnIncludeOpensFromTheCurrentFolder",
-         {{"sample.cpp", WITH_INCLUDES}, {"local.h", "// local\n"}},
-         "open sample.cpp\n"
-         "run KodrinCommand\n"
-         "select #1001 1\n"
-         "expect document local.h\n",
-         {},
-         {"sample.cpp", "local.h"}},
-        {"ASystemIncludeOpensFromTheStudiosIncludeFolder",
-         {{"sample.cpp", WITH_INCLUDES}},
-         "open sample.cpp\n"
-         "run KodrinCommand\n"
-         "select #1001 2\n"
-         "expect document stdio.h\n",
-         {},
-         {"sample.cpp"}},
-        {"AnMfcIncludeOpensFromTheStudiosMfcFolder",
-         {{"sample.cpp", WITH_INCLUDES}},
-         "open sample.cpp\n"
-         "run KodrinCommand\n"
-         "select #1001 3\n"
-         "expect document afxwin.h\n",
-         {},
-         {"sample.cpp"}},
-        {"AnAtlIncludeOpensFromTheStudiosAtlFolder",
-         {{"sample.cpp", WITH_INCLUDES}},
-         "open sample.cpp\n"
-         "run KodrinCommand\n"
-         "select #1001 4\n"
-         "expect document atlbase.h\n",
-         {},
-         {"sample.cpp"}},
+            {{"src/shape.cpp", WITH_INCLUDES}, {"src/stdafx.h", "// not this one\n"},
+                {"stdafx.h", "// this one\n"}},
+            "open src/shape.cpp\n"
+            "run KodrinCommand\n"
+            "click StdAfx\n"
+            "expect document stdafx.h\n"
+            "type x\n"
+            "key ctrl+s\n",
+            {{"stdafx.h", "x// this one\n"}, {"src/stdafx.h", "// not this one\n"}}},
+        {"AnIncludeOpensFromTheCurrentFolder", {{"sample.cpp", WITH_INCLUDES}, {"local.h", "// local\n"}},
+            "open sample.cpp\n"
+            "run KodrinCommand\n"
+            "select #1001 1\n"
+            "expect document local.h\n",
+            {}, {"sample.cpp", "local.h"}},
+        {"ASystemIncludeOpensFromTheStudiosIncludeFolder", {{"sample.cpp", WITH_INCLUDES}},
+            "open sample.cpp\n"
+            "run KodrinCommand\n"
+            "select #1001 2\n"
+            "expect document stdio.h\n",
+            {}, {"sample.cpp"}},
+        {"AnMfcIncludeOpensFromTheStudiosMfcFolder", {{"sample.cpp", WITH_INCLUDES}},
+            "open sample.cpp\n"
+            "run KodrinCommand\n"
+            "select #1001 3\n"
+            "expect document afxwin.h\n",
+            {}, {"sample.cpp"}},
+        {"AnAtlIncludeOpensFromTheStudiosAtlFolder", {{"sample.cpp", WITH_INCLUDES}},
+            "open sample.cpp\n"
+            "run KodrinCommand\n"
+            "select #1001 4\n"
+            "expect document atlbase.h\n",
+            {}, {"sample.cpp"}},
         {"AnIncludeBesideTheSourceOnlyIsNotFound",
-         {{"src/sample.cpp", WITH_INCLUDES}, {"src/local.h", "// beside\n"}},
-         "open src/sample.cpp\n"
-         "run KodrinCommand\n"
-         "select #1001 1\n"
-         "expect window Kodrin Studio - sample.cpp\n"
-         "expect document sample.cpp\n",
-         {},
-         {"src/sample.cpp", "src/local.h"}},
-        {"EscapeDoesNothing",
-         {{"plain.cpp", PLAIN_TEXT}},
-         "open plain.cpp\n"
-         "key down down right\n"
-         "run KodrinCommand\n"
-         "key esc\n"
-         "expect window Kodrin Studio - plain.cpp\n"
-         "expect caret 3:2\n"
-         "expect modified no\n",
-         {},
-         {"plain.cpp"},
-         {"BookMarks"}},
-        {"EnterWithoutAChoiceDoesNothing",
-         {{"plain.cpp", PLAIN_TEXT}},
-         "open plain.cpp\n"
-         "key down down right\n"
-         "run KodrinCommand\n"
-         "key enter\n"
-         "expect window Kodrin Studio - plain.cpp\n"
-         "expect caret 3:2\n"
-         "expect modified no\n",
-         {},
-         {"plain.cpp"},
-         {"BookMarks"}},
+            {{"src/sample.cpp", WITH_INCLUDES}, {"src/local.h", "// beside\n"}},
+            "open src/sample.cpp\n"
+            "run KodrinCommand\n"
+            "select #1001 1\n"
+            "expect window Kodrin Studio - sample.cpp\n"
+            "expect document sample.cpp\n",
+            {}, {"src/sample.cpp", "src/local.h"}},
+        {"EscapeDoesNothing", {{"plain.cpp", PLAIN_TEXT}},
+            "open plain.cpp\n"
+            "key down down right\n"
+            "run KodrinCommand\n"
+            "key esc\n"
+            "expect window Kodrin Studio - plain.cpp\n"
+            "expect caret 3:2\n"
+            "expect modified no\n",
+            {}, {"plain.cpp"}, {"BookMarks"}},
+        {"EnterWithoutAChoiceDoesNothing", {{"plain.cpp", PLAIN_TEXT}},
+            "open plain.cpp\n"
+            "key down down right\n"
+            "run KodrinCommand\n"
+            "key enter\n"
+            "expect window Kodrin Studio - plain.cpp\n"
+            "expect caret 3:2\n"
+            "expect modified no\n",
+            {}, {"plain.cpp"}, {"BookMarks"}},
     };
 }
 
@@ -402,14 +367,18 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-void PrintTo(const StudioCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StudioCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class KodrinInStudio : public ::testing::Test {
 protected:
     void Put(const FileBefore& file)
     {
         std::string path = m_dir.file(file.name);
-        for (size_t slash = file.name.find('/'); slash != std::string::npos; slash = file.name.find('/', slash + 1))
+        for (size_t slash = file.name.find('/'); slash != std::string::npos;
+             slash = file.name.find('/', slash + 1))
             mkdir(m_dir.file(file.name.substr(0, slash)).c_str(), 0755);
         WriteFileBytes(path, file.bytes);
         ASSERT_EQ(chmod(path.c_str(), file.mode), 0) << path;
@@ -431,7 +400,7 @@ protected:
     TempDir m_dir;
 };
 
-class KodrinScript : public KodrinInStudio, public ::testing::WithParamInterface<StudioCase> {};
+class KodrinScript : public KodrinInStudio, public ::testing::WithParamInterface<StudioCase> { };
 
 TEST_P(KodrinScript, DoesWhatThePersonAsked)
 {
@@ -465,42 +434,45 @@ TEST_P(KodrinScript, DoesWhatThePersonAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KodrinScript, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<StudioCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StudioCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KodrinInStudio, RegsvrRegistersItAndTheStudioRemembersItOnceEnabled)
 {
     Put({"plain.cpp", PLAIN_TEXT});
     ASSERT_EQ(std::system((std::string(REGSVR_PATH) + " /s " + KODRIN_MODULE_PATH).c_str()), 0);
-    StudioRun enabled = RunWith("expect text #58368 KodrinCommand dialog\nquit\n", {"--addin", "Kodrin.DSAddIn.1"});
+    StudioRun enabled
+        = RunWith("expect text #58368 KodrinCommand dialog\nquit\n", {"--addin", "Kodrin.DSAddIn.1"});
     ASSERT_EQ(enabled.exitCode, 0) << enabled.output;
     // The next start is told nothing: the button is there and runs the command.
     StudioRun later = RunWith("click #58368\n"
                               "expect window plain.cpp\n"
                               "key esc\n"
                               "expect window Kodrin Studio - plain.cpp\n",
-                              {"plain.cpp"});
+        {"plain.cpp"});
     EXPECT_EQ(later.exitCode, 0) << later.output;
 }
 
 // The C locale's forms, as English-US Windows writes them: "12/22/2026", "4:05:09 AM".
 std::string DateText(const std::tm& t)
 {
-    return std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday) + "/" + std::to_string(t.tm_year + 1900);
+    return std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday) + "/"
+        + std::to_string(t.tm_year + 1900);
 }
 
 std::string TimeText(const std::tm& t)
 {
     char text[32];
     int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
-    std::snprintf(text, sizeof text, "%d:%02d:%02d %s", hour12, t.tm_min, t.tm_sec, t.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(
+        text, sizeof text, "%d:%02d:%02d %s", hour12, t.tm_min, t.tm_sec, t.tm_hour < 12 ? "AM" : "PM");
     return text;
 }
 
 std::string RevisionEntry(const std::tm& t)
 {
     const std::string stars(36, '*');
-    return "/" + stars + "\n * REVISION LOG ENTRY\n * Company:\n * Revision By:\n * Revised on: " + DateText(t) + ", " +
-           TimeText(t) + "\n * Comments: \n\n " + stars + "/\n";
+    return "/" + stars + "\n * REVISION LOG ENTRY\n * Company:\n * Revision By:\n * Revised on: "
+        + DateText(t) + ", " + TimeText(t) + "\n * Comments: \n\n " + stars + "/\n";
 }
 
 TEST_F(KodrinInStudio, RevisionPutsTodaysEntryOnTheFirstLine)
@@ -520,7 +492,7 @@ TEST_F(KodrinInStudio, RevisionPutsTodaysEntryOnTheFirstLine)
     std::string text = ReadFileBytes(m_dir.file("plain.cpp"));
     std::vector<std::string> candidates;
     for (std::time_t at = before; at <= after; ++at) {
-        std::tm local{};
+        std::tm local {};
         localtime_r(&at, &local);
         candidates.push_back(RevisionEntry(local) + PLAIN_TEXT);
     }

@@ -22,7 +22,7 @@ protected:
         std::string error;
         ASSERT_TRUE(CAddInHost::RegisterTypeLibraries(KODRIN_TYPELIB_DIR, error)) << error;
         ASSERT_TRUE(CAddInHost::RegisterModule(KODRIN_MODULE_PATH, error)) << error;
-        CStudioInfo info{KODRIN_TYPELIB_DIR, std::string(KODRIN_TYPELIB_DIR) + "/kodrin-studio", "1.0"};
+        CStudioInfo info {KODRIN_TYPELIB_DIR, std::string(KODRIN_TYPELIB_DIR) + "/kodrin-studio", "1.0"};
         ASSERT_EQ(CApplicationObject::Create(m_studio, info, &m_application), S_OK);
         m_host = std::make_unique<CAddInHost>(m_studio, m_application);
     }
@@ -53,7 +53,8 @@ TEST_F(StudioHosting, TheModuleMayUnloadOnceTheStudioHasLetGoOfTheAddIn)
     // A reference of the test's own keeps the module there to be asked after the studio's sweep.
     HMODULE module = LoadLibraryA(KODRIN_MODULE_PATH);
     ASSERT_NE(module, nullptr);
-    auto canUnloadNow = reinterpret_cast<CanUnloadNowProc>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
+    auto canUnloadNow = reinterpret_cast<CanUnloadNowProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "DllCanUnloadNow")));
     ASSERT_NE(canUnloadNow, nullptr);
     // The add-in object, its command object and its two sinks are alive.
     EXPECT_EQ(canUnloadNow(), S_FALSE);

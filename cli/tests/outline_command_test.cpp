@@ -66,7 +66,7 @@ std::string RunOnTerminal(const std::vector<std::string>& arguments, bool noColo
     for (;;) {
         ssize_t n = read(master, buffer, sizeof(buffer));
         if (n <= 0)
-            break;  // EIO once the child has closed the terminal
+            break; // EIO once the child has closed the terminal
         seen.append(buffer, static_cast<size_t>(n));
     }
     close(master);
@@ -76,18 +76,17 @@ std::string RunOnTerminal(const std::vector<std::string>& arguments, bool noColo
 
 // Each line chosen for one rule: includes (one with a tab in its name), a comment, a define, a
 // class, a function head with a tab, and a struct line with a byte above 0x7F, quotes and a backslash.
-const char SOURCE[] =
-    "#include \"a.h\"\n"
-    "#include <b\tc.h>\n"
-    "// comment\n"
-    "#define X 1\n"
-    "class CFoo\n"
-    "{\n"
-    "};\n"
-    "void CFoo::Bar(int\ta)\n"
-    "{\n"
-    "}\n"
-    "struct Caf\xE9 \"q\" \\\n";
+const char SOURCE[] = "#include \"a.h\"\n"
+                      "#include <b\tc.h>\n"
+                      "// comment\n"
+                      "#define X 1\n"
+                      "class CFoo\n"
+                      "{\n"
+                      "};\n"
+                      "void CFoo::Bar(int\ta)\n"
+                      "{\n"
+                      "}\n"
+                      "struct Caf\xE9 \"q\" \\\n";
 
 class OutlineCommand : public testing::Test {
 protected:
@@ -106,13 +105,13 @@ TEST_F(OutlineCommand, TsvIsExactlyTheRecordsOfTheOutline)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
-              "lines\t12\t10\n"
-              "entry\t4\t0x0000007F\t#define X 1\n"
-              "entry\t5\t0x007F0000\tclass CFoo\n"
-              "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
-              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\\\n"
-              "include\t1\ta.h\n"
-              "include\t2\tb c.h\n");
+        "lines\t12\t10\n"
+        "entry\t4\t0x0000007F\t#define X 1\n"
+        "entry\t5\t0x007F0000\tclass CFoo\n"
+        "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
+        "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\\\n"
+        "include\t1\ta.h\n"
+        "include\t2\tb c.h\n");
 }
 
 TEST_F(OutlineCommand, JsonKeepsEveryByteAsACharacter)
@@ -120,7 +119,8 @@ TEST_F(OutlineCommand, JsonKeepsEveryByteAsACharacter)
     OutlineRun run = RunOutline({"--format=json", m_source});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "{\"path\":\"" + m_source + "\",\"totalLines\":12,\"programLines\":10,\"entries\":["
+        "{\"path\":\"" + m_source
+            + "\",\"totalLines\":12,\"programLines\":10,\"entries\":["
               "{\"line\":4,\"color\":\"#7F0000\",\"text\":\"#define X 1\"},"
               "{\"line\":5,\"color\":\"#00007F\",\"text\":\"class CFoo\"},"
               "{\"line\":8,\"color\":\"#0000FF\",\"text\":\"void CFoo::Bar(int   a)\"},"
@@ -133,15 +133,17 @@ TEST_F(OutlineCommand, JsonKeepsEveryByteAsACharacter)
 TEST_F(OutlineCommand, JsonWritesValidUtf8AsTextUnderAUtf8Locale)
 {
     std::string source = m_dir.file("caf\xC3\xA9.c");
-    WriteFileBytes(source, "struct Caf\xC3\xA9 \xE2\x82\xAC {};\n"
-                           "struct Caf\xE9 {};\n"
-                           "#include \"\xE4\xB8\xAD.h\"\n"
-                           "#include \"\xC3\xA9\xE9.h\"\n");
-    const std::string utf8Head = "{\"path\":\"" + source + "\",\"totalLines\":5,\"programLines\":4,\"entries\":[";
-    const std::string utf8 =
-        utf8Head + "{\"line\":1,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 \xE2\x82\xAC {};\"},"
-                   "{\"line\":2,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 {};\"}],"
-                   "\"includes\":[{\"line\":3,\"name\":\"\xE4\xB8\xAD.h\"},{\"line\":4,\"name\":\"\xC3\x83\xC2\xA9\xC3\xA9.h\"}]}\n";
+    WriteFileBytes(source,
+        "struct Caf\xC3\xA9 \xE2\x82\xAC {};\n"
+        "struct Caf\xE9 {};\n"
+        "#include \"\xE4\xB8\xAD.h\"\n"
+        "#include \"\xC3\xA9\xE9.h\"\n");
+    const std::string utf8Head
+        = "{\"path\":\"" + source + "\",\"totalLines\":5,\"programLines\":4,\"entries\":[";
+    const std::string utf8 = utf8Head
+        + "{\"line\":1,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 \xE2\x82\xAC {};\"},"
+          "{\"line\":2,\"color\":\"#001EA0\",\"text\":\"struct Caf\xC3\xA9 {};\"}],"
+          "\"includes\":[{\"line\":3,\"name\":\"\xE4\xB8\xAD.h\"},{\"line\":4,\"name\":\"\xC3\x83\xC2\xA9\xC3\xA9.h\"}]}\n";
     kodrin::test::EnvGuard env;
     env.Set("KODRIN_CODEPAGE", nullptr);
     env.Set("LC_ALL", "C.UTF-8");
@@ -155,7 +157,9 @@ TEST_F(OutlineCommand, JsonWritesValidUtf8AsTextUnderAUtf8Locale)
     std::string bytes = "{\"path\":\"" + m_dir.file("caf\xC3\x83\xC2\xA9.c") + "\"";
     EXPECT_EQ(run.out.substr(0, bytes.size()), bytes);
     // The byte 0x82 is the C1 control U+0082, written as an escape so that no terminal acts on it.
-    EXPECT_NE(run.out.find("\"text\":\"struct Caf\xC3\x83\xC2\xA9 \xC3\xA2\\u0082\xC2\xAC {};\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"text\":\"struct Caf\xC3\x83\xC2\xA9 \xC3\xA2\\u0082\xC2\xAC {};\""),
+        std::string::npos)
+        << run.out;
 }
 
 TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
@@ -163,13 +167,13 @@ TEST_F(OutlineCommand, TextIsPlainUnlessStandardOutputIsATerminal)
     OutlineRun run = RunOutline({m_source});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "Total lines: 12   Program lines: 10\n"
-              "  #include a.h\n"
-              "  #include b\tc.h\n"
-              "      4  #define X 1\n"
-              "      5  class CFoo\n"
-              "      8  void CFoo::Bar(int   a)\n"
-              "     11  struct Caf\xE9 \"q\" \\\n");
+        "Total lines: 12   Program lines: 10\n"
+        "  #include a.h\n"
+        "  #include b\tc.h\n"
+        "      4  #define X 1\n"
+        "      5  class CFoo\n"
+        "      8  void CFoo::Bar(int   a)\n"
+        "     11  struct Caf\xE9 \"q\" \\\n");
 
     std::string coloured = RunOnTerminal({m_source}, false);
     EXPECT_NE(coloured.find("\x1b[38;2;127;0;0m#define X 1\x1b[0m"), std::string::npos) << coloured;
@@ -187,16 +191,16 @@ TEST_F(OutlineCommand, EntriesKeepTheirLeadingBlanksAndNamesTheirBytes)
     WriteFileBytes(m_source, "#include <x\ty.h>\n{\n\tcase 1:\n  case 2:\n}\n");
     OutlineRun text = RunOutline({m_source});
     EXPECT_EQ(text.out,
-              "Total lines: 6   Program lines: 5\n"
-              "  #include x\ty.h\n"
-              "      3     case 1:\n"
-              "      4    case 2:\n");
+        "Total lines: 6   Program lines: 5\n"
+        "  #include x\ty.h\n"
+        "      3     case 1:\n"
+        "      4    case 2:\n");
     OutlineRun tsv = RunOutline({"--format", "tsv", m_source});
     EXPECT_EQ(tsv.out,
-              "lines\t6\t5\n"
-              "entry\t3\t0x00A0BE1E\t   case 1:\n"
-              "entry\t4\t0x00A0BE1E\t  case 2:\n"
-              "include\t1\tx y.h\n");
+        "lines\t6\t5\n"
+        "entry\t3\t0x00A0BE1E\t   case 1:\n"
+        "entry\t4\t0x00A0BE1E\t  case 2:\n"
+        "include\t1\tx y.h\n");
 }
 
 // A file that cannot be read costs one line on stderr, as cat and grep write it.
@@ -235,22 +239,23 @@ TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)
     memcpy(table, g_keywordTable, sizeof(table));
     table[ROW_CLASS].enabled = FALSE;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr,
+                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 
     OutlineRun run = RunOutline({"--format", "tsv", m_source});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "lines\t12\t10\n"
-              "entry\t4\t0x0000007F\t#define X 1\n"
-              "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
-              "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\\\n"
-              "include\t1\ta.h\n"
-              "include\t2\tb c.h\n");
+        "lines\t12\t10\n"
+        "entry\t4\t0x0000007F\t#define X 1\n"
+        "entry\t8\t0x00FF0000\tvoid CFoo::Bar(int   a)\n"
+        "entry\t11\t0x00A01E00\tstruct Caf\xE9 \"q\" \\\\\n"
+        "include\t1\ta.h\n"
+        "include\t2\tb c.h\n");
 }
 
 TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
@@ -266,10 +271,10 @@ TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
         std::vector<std::string> arguments;
         const char* said;
     };
-    for (const Usage& usage : std::vector<Usage>{{{}, "no file given"},
-                                                  {{"--format", "xml", "a.cpp"}, "unknown format 'xml'"},
-                                                  {{"a.cpp", "--format"}, "--format needs a value"},
-                                                  {{"--colour", "a.cpp"}, "unknown option '--colour'"}}) {
+    for (const Usage& usage :
+        std::vector<Usage> {{{}, "no file given"}, {{"--format", "xml", "a.cpp"}, "unknown format 'xml'"},
+            {{"a.cpp", "--format"}, "--format needs a value"},
+            {{"--colour", "a.cpp"}, "unknown option '--colour'"}}) {
         OutlineRun run = RunOutline(usage.arguments);
         EXPECT_EQ(run.status, 2) << usage.said;
         EXPECT_NE(run.err.find(usage.said), std::string::npos) << run.err;
@@ -281,7 +286,8 @@ TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
     if (access("/dev/full", W_OK) == 0) {
         OutlineRun full = RunOutline({"--format", "tsv", m_source}, "", "/dev/full");
         EXPECT_EQ(full.status, 1);
-        EXPECT_NE(full.err.find("the outline could not be written: No space left on device"), std::string::npos)
+        EXPECT_NE(
+            full.err.find("the outline could not be written: No space left on device"), std::string::npos)
             << full.err;
     }
 
@@ -297,13 +303,17 @@ TEST_F(OutlineCommand, EachFailureHasItsExitStatus)
 TEST_F(OutlineCommand, TsvEscapesEveryControlCharacterSoNoRecordIsForged)
 {
     const std::string forged = m_dir.file("a\nlines\t1\t1\nentry\t1\t0x0\tforged.cpp");
-    WriteFileBytes(forged, "class A\x1b[2J\x07 \\ \x9b" "2K\r\x7f\x01\n#include \"in\tc\x0b.h\"\n");
+    WriteFileBytes(forged,
+        "class A\x1b[2J\x07 \\ \x9b"
+        "2K\r\x7f\x01\n#include \"in\tc\x0b.h\"\n");
     OutlineRun run = RunOutline({"--format", "tsv", forged, m_source});
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string expected = "file\t" + m_dir.path() + "/a\\nlines\\t1\\t1\\nentry\\t1\\t0x0\\tforged.cpp\n"
-                                 "lines\t3\t2\n"
-                                 "entry\t1\t0x007F0000\tclass A\\x1B[2J\\x07 \\\\ \x9b" "2K\\r\\x7F\\x01\n"
-                                 "include\t2\tin c\\x0B.h\n";
+    const std::string expected = "file\t" + m_dir.path()
+        + "/a\\nlines\\t1\\t1\\nentry\\t1\\t0x0\\tforged.cpp\n"
+          "lines\t3\t2\n"
+          "entry\t1\t0x007F0000\tclass A\\x1B[2J\\x07 \\\\ \x9b"
+          "2K\\r\\x7F\\x01\n"
+          "include\t2\tin c\\x0B.h\n";
     ASSERT_EQ(run.out.substr(0, expected.size()), expected);
     // Every record is one of the four kinds with its number of fields.
     size_t start = 0;
@@ -313,7 +323,11 @@ TEST_F(OutlineCommand, TsvEscapesEveryControlCharacterSoNoRecordIsForged)
         std::string record = run.out.substr(start, end - start);
         size_t fields = 1 + static_cast<size_t>(std::count(record.begin(), record.end(), '\t'));
         std::string kind = record.substr(0, record.find('\t'));
-        size_t wanted = kind == "file" ? 2 : kind == "lines" ? 3 : kind == "entry" ? 4 : kind == "include" ? 3 : 0;
+        size_t wanted = kind == "file" ? 2
+            : kind == "lines"          ? 3
+            : kind == "entry"          ? 4
+            : kind == "include"        ? 3
+                                       : 0;
         EXPECT_EQ(fields, wanted) << record;
         start = end + 1;
     }
@@ -321,11 +335,13 @@ TEST_F(OutlineCommand, TsvEscapesEveryControlCharacterSoNoRecordIsForged)
     // JSON escapes the C1 controls too, which a terminal would otherwise take from their UTF-8 form.
     OutlineRun json = RunOutline({"--format", "json", forged});
     EXPECT_NE(json.out.find("\"text\":\"class A\\u001B[2J\\u0007 \\\\ \\u009B2K\\u000D\\u007F\\u0001\""),
-              std::string::npos)
+        std::string::npos)
         << json.out;
     // And read as UTF-8, the two bytes of a C1 control are one escape.
     const std::string utf8 = m_dir.file("utf8.cpp");
-    WriteFileBytes(utf8, "class B \xC2\x9B" "2J \xC3\xA9\n");
+    WriteFileBytes(utf8,
+        "class B \xC2\x9B"
+        "2J \xC3\xA9\n");
     kodrin::test::EnvGuard env;
     env.Set("KODRIN_CODEPAGE", nullptr);
     env.Set("LC_ALL", "C.UTF-8");
@@ -339,7 +355,9 @@ TEST_F(OutlineCommand, TsvEscapesEveryControlCharacterSoNoRecordIsForged)
 TEST_F(OutlineCommand, TextOnATerminalShowsControlCharactersVisibly)
 {
     const std::string hostile = m_dir.file("hostile\x1b[2J.cpp");
-    WriteFileBytes(hostile, "class A\x1b]2Jowned\x07\x1b[2K \xc2\x9b" "2J\x7f\n#include \"n\x1b[1m.h\"\n");
+    WriteFileBytes(hostile,
+        "class A\x1b]2Jowned\x07\x1b[2K \xc2\x9b"
+        "2J\x7f\n#include \"n\x1b[1m.h\"\n");
     const std::string missing = m_dir.file("gone\x1b]2Jx.cpp");
     setenv("LC_ALL", "C.UTF-8", 1);
     std::string seen = RunOnTerminal({hostile, m_source, missing}, true);
@@ -353,7 +371,9 @@ TEST_F(OutlineCommand, TextOnATerminalShowsControlCharactersVisibly)
     EXPECT_NE(seen.find(m_dir.path() + "/gone^[]2Jx.cpp"), std::string::npos) << seen;
 
     OutlineRun toFile = RunOutline({hostile});
-    EXPECT_NE(toFile.out.find("class A\x1b]2Jowned\x07\x1b[2K \xc2\x9b" "2J\x7f\n"), std::string::npos);
+    EXPECT_NE(toFile.out.find("class A\x1b]2Jowned\x07\x1b[2K \xc2\x9b"
+                              "2J\x7f\n"),
+        std::string::npos);
 }
 
 // "-" is standard input, a pipe or a file, read from where it stands as `cat -` reads it; "./-" is
@@ -371,7 +391,8 @@ TEST_F(OutlineCommand, ADashReadsStandardInput)
     ASSERT_GE(writer, 0);
     if (writer == 0) {
         int fd = open(fifo.c_str(), O_WRONLY);
-        bool whole = fd >= 0 && write(fd, SOURCE, sizeof(SOURCE) - 1) == static_cast<ssize_t>(sizeof(SOURCE) - 1);
+        bool whole
+            = fd >= 0 && write(fd, SOURCE, sizeof(SOURCE) - 1) == static_cast<ssize_t>(sizeof(SOURCE) - 1);
         _exit(whole ? 0 : 1);
     }
     OutlineRun piped = RunOutline({"--format", "tsv", m_source, "-"}, "", "", fifo);
@@ -392,8 +413,9 @@ TEST_F(OutlineCommand, ALineWithNoEndFailsThatFileOnly)
 {
     OutlineRun run = RunOutline({"--format", "tsv", "/dev/zero", m_source});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("kodrin-outline: /dev/zero: line 1 is longer than 2147483647 bytes, with no line end\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("kodrin-outline: /dev/zero: line 1 is longer than 2147483647 bytes, with no line end\n"),
+        std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "file\t" + m_source + "\n" + RunOutline({"--format", "tsv", m_source}).out);
 }

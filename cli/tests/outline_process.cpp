@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory,
-                      const std::string& output, const std::string& input, unsigned long long addressSpace)
+    const std::string& output, const std::string& input, unsigned long long addressSpace)
 {
     kodrin::test::TempDir files;
     std::string outPath = output.empty() ? files.file("stdout") : output, errPath = files.file("stderr");
@@ -19,7 +19,7 @@ OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::stri
         int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || (!directory.empty() && chdir(directory.c_str()) != 0))
             _exit(127);
-        rlimit limit{addressSpace, addressSpace};
+        rlimit limit {addressSpace, addressSpace};
         if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(127);
         dup2(in, STDIN_FILENO);

@@ -5,8 +5,8 @@
 #include <vector>
 
 struct OutlineRun {
-    int status = -1;  // the exit status, -1 when it did not exit normally
-    int signal = 0;   // the signal that ended it
+    int status = -1; // the exit status, -1 when it did not exit normally
+    int signal = 0; // the signal that ended it
     std::string out;
     std::string err;
 };
@@ -16,5 +16,5 @@ struct OutlineRun {
 // bytes are then not read back). Its standard input is `input` (a file or a FIFO), or /dev/null. With
 // `addressSpace`, it may map no more than that many bytes.
 OutlineRun RunOutline(const std::vector<std::string>& arguments, const std::string& directory = std::string(),
-                      const std::string& output = std::string(), const std::string& input = std::string(),
-                      unsigned long long addressSpace = 0);
+    const std::string& output = std::string(), const std::string& input = std::string(),
+    unsigned long long addressSpace = 0);

@@ -40,10 +40,12 @@ std::string LargeSource()
 {
     std::string text;
     for (int i = 0; i < 400; ++i) {
-        text += "/* block " + std::to_string(i) + "\n   goes on\n*/\n#include \"part" + std::to_string(i) + ".h\"\r\n";
-        text += "void CView" + std::to_string(i) + "::OnDraw(CDC* pDC)\n{\n\tpDC->TextOut(0, 0, \"x\"); // draw\n}\n\n";
-        text += "class CDoc" + std::to_string(i) + " : public CDocument\n{\n};\n#define ID_" + std::to_string(i) + " " +
-                std::to_string(i) + "\n";
+        text += "/* block " + std::to_string(i) + "\n   goes on\n*/\n#include \"part" + std::to_string(i)
+            + ".h\"\r\n";
+        text += "void CView" + std::to_string(i)
+            + "::OnDraw(CDC* pDC)\n{\n\tpDC->TextOut(0, 0, \"x\"); // draw\n}\n\n";
+        text += "class CDoc" + std::to_string(i) + " : public CDocument\n{\n};\n#define ID_"
+            + std::to_string(i) + " " + std::to_string(i) + "\n";
     }
     return text;
 }
@@ -63,9 +65,9 @@ protected:
 
 TEST_F(OutlineRunTest, ThreadsAndPartsPrintWhatOneThreadPrints)
 {
-    const std::vector<std::string> paths = {m_dir.file("large.cpp"), m_dir.file("small.h"), m_dir.file("missing.c"),
-                                            m_dir.file("empty.c"),   m_dir.path(),          m_dir.file("large.cpp"),
-                                            m_dir.file("open.c")};
+    const std::vector<std::string> paths
+        = {m_dir.file("large.cpp"), m_dir.file("small.h"), m_dir.file("missing.c"), m_dir.file("empty.c"),
+            m_dir.path(), m_dir.file("large.cpp"), m_dir.file("open.c")};
     for (OutlineFormat format : {OutlineFormat::Tsv, OutlineFormat::Json, OutlineFormat::Text}) {
         Printed alone = PrintRun(paths, format, 0, 1 << 20);
         ASSERT_EQ(alone.status, 1);

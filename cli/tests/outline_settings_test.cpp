@@ -66,11 +66,12 @@ TEST_F(OutlineSettings, RulesInAHiveItMayNotWriteAreFollowed)
     memcpy(table, g_defaultKeywordTable, sizeof(table));
     table[ROW_CLASS].enabled = FALSE;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr,
+                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
+        ERROR_SUCCESS);
     RegCloseKey(key);
     const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
     ASSERT_EQ(chmod(hive.c_str(), 0400), 0);

@@ -25,7 +25,7 @@ struct SeveralCase {
     std::string expected;
 };
 
-class OutlineSeveralFiles : public testing::TestWithParam<SeveralCase> {};
+class OutlineSeveralFiles : public testing::TestWithParam<SeveralCase> { };
 
 TEST_P(OutlineSeveralFiles, SaysWhichFileEachBlockIs)
 {
@@ -39,30 +39,28 @@ TEST_P(OutlineSeveralFiles, SaysWhichFileEachBlockIs)
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OutlineSeveralFiles,
-    testing::Values(
-        SeveralCase{"text",
-                    {"last.c", "inc.c"},
-                    "==> last.c <==\n"
-                    "Total lines: 2   Program lines: 1\n"
-                    "      1  int last(void)\n"
-                    "==> inc.c <==\n"
-                    "Total lines: 3   Program lines: 2\n"
-                    "  #include a.h\n"
-                    "      2  class A\n"},
-        SeveralCase{"tsv",
-                    {"--format", "tsv", "inc.c", "last.c"},
-                    "file\tinc.c\nlines\t3\t2\nentry\t2\t0x007F0000\tclass A\ninclude\t1\ta.h\n"
-                    "file\tlast.c\nlines\t2\t1\nentry\t1\t0x00FF0000\tint last(void)\n"},
-        SeveralCase{"json",
-                    {"--format", "json", "--", "-empty.c", "inc.c"},
-                    "{\"path\":\"-empty.c\",\"totalLines\":1,\"programLines\":0,\"entries\":[],\"includes\":[]}\n"
-                    "{\"path\":\"inc.c\",\"totalLines\":3,\"programLines\":2,\"entries\":["
-                    "{\"line\":2,\"color\":\"#00007F\",\"text\":\"class A\"}],\"includes\":[{\"line\":1,\"name\":\"a.h\"}]}\n"}),
+INSTANTIATE_TEST_SUITE_P(Files, OutlineSeveralFiles,
+    testing::Values(SeveralCase {"text", {"last.c", "inc.c"},
+                        "==> last.c <==\n"
+                        "Total lines: 2   Program lines: 1\n"
+                        "      1  int last(void)\n"
+                        "==> inc.c <==\n"
+                        "Total lines: 3   Program lines: 2\n"
+                        "  #include a.h\n"
+                        "      2  class A\n"},
+        SeveralCase {"tsv", {"--format", "tsv", "inc.c", "last.c"},
+            "file\tinc.c\nlines\t3\t2\nentry\t2\t0x007F0000\tclass A\ninclude\t1\ta.h\n"
+            "file\tlast.c\nlines\t2\t1\nentry\t1\t0x00FF0000\tint last(void)\n"},
+        SeveralCase {"json", {"--format", "json", "--", "-empty.c", "inc.c"},
+            "{\"path\":\"-empty.c\",\"totalLines\":1,\"programLines\":0,\"entries\":[],\"includes\":[]}\n"
+            "{\"path\":\"inc.c\",\"totalLines\":3,\"programLines\":2,\"entries\":["
+            "{\"line\":2,\"color\":\"#00007F\",\"text\":\"class A\"}],\"includes\":[{\"line\":1,\"name\":\"a.h\"}]}\n"}),
     [](const testing::TestParamInfo<SeveralCase>& info) { return std::string(info.param.name); });
 
-std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
+std::string Bytes(const CString& text)
+{
+    return std::string(static_cast<LPCTSTR>(text), text.GetLength());
+}
 
 // Far more records than the spool's buffer holds, entries and includes interleaved: what goes out
 // through the temporary file must be what the dialog lists, in its order.
@@ -89,17 +87,17 @@ TEST(OutlineProgram, AnOutlineLargerThanItsBufferMatchesTheDialogs)
     while (text && line && color) {
         char head[64];
         snprintf(head, sizeof(head), "entry\t%d\t0x%08X\t", dialog.m_outlineLines.GetNext(line),
-                 static_cast<unsigned>(dialog.m_outlineColors.GetNext(color)));
+            static_cast<unsigned>(dialog.m_outlineColors.GetNext(color)));
         entries += head + Bytes(dialog.m_outlineTexts.GetNext(text)) + "\n";
     }
     POSITION name = dialog.m_includeNames.GetHeadPosition();
     line = dialog.m_includeLines.GetHeadPosition();
     while (name && line) {
-        includes += "include\t" + std::to_string(dialog.m_includeLines.GetNext(line)) + "\t" +
-                    Bytes(dialog.m_includeNames.GetNext(name)) + "\n";
+        includes += "include\t" + std::to_string(dialog.m_includeLines.GetNext(line)) + "\t"
+            + Bytes(dialog.m_includeNames.GetNext(name)) + "\n";
     }
-    std::string expected = "lines\t" + std::to_string(dialog.m_nTotalLines) + "\t" +
-                           std::to_string(dialog.m_nProgramLines) + "\n" + entries + includes;
+    std::string expected = "lines\t" + std::to_string(dialog.m_nTotalLines) + "\t"
+        + std::to_string(dialog.m_nProgramLines) + "\n" + entries + includes;
     ASSERT_GT(entries.size(), static_cast<size_t>(CSpool::BUFFER_SIZE));
     ASSERT_GT(includes.size(), static_cast<size_t>(CSpool::BUFFER_SIZE));
 

@@ -14,9 +14,9 @@
 namespace {
 
 // Room the controls keep for themselves beside their text.
-const int CHECK_ROOM = 13 + 4;  // the box and the gap after it
-const int PUSH_ROOM = 4;        // the raised edge on both sides
-const int GROUP_ROOM = 2 * 8;   // the frame running on either side of the label
+const int CHECK_ROOM = 13 + 4; // the box and the gap after it
+const int PUSH_ROOM = 4; // the raised edge on both sides
+const int GROUP_ROOM = 2 * 8; // the frame running on either side of the label
 
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -76,7 +76,7 @@ int RoomFor(HWND control, bool& prefix)
         case BS_GROUPBOX:
             return client.right - GROUP_ROOM;
         default:
-            return -1;  // owner-drawn: pictures
+            return -1; // owner-drawn: pictures
         }
     }
     return -1;
@@ -92,8 +92,8 @@ TEST_F(DialogTextsTest, EveryLabelFitsItsControl)
 {
     struct Case {
         int dialog;
-        bool child;  // a property page, made inside a window of its own
-        int labels;  // controls with a label of their own
+        bool child; // a property page, made inside a window of its own
+        int labels; // controls with a label of their own
     } cases[] = {
         {IDD_KODRIN_OUTLINE, false, 4},
         {IDD_OPTIONS_DISPLAY, true, 15},
@@ -105,8 +105,8 @@ TEST_F(DialogTextsTest, EveryLabelFitsItsControl)
     HINSTANCE module = GetModuleHandleA(nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
-        HWND host = c.child ? CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
-                                              nullptr, nullptr)
+        HWND host = c.child ? CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                        nullptr, nullptr, nullptr)
                             : nullptr;
         HWND dialog = CreateDialogParamA(module, MAKEINTRESOURCEA(c.dialog), host, PlainProc, 0);
         ASSERT_NE(dialog, nullptr);

@@ -37,11 +37,17 @@ const char SOURCE[] = "class CThing\n"
                       "    public Size()\n"
                       "    private Grow()\n";
 
-const int WHITE_BOX = 47, RED_BOX = 8;  // of the colour dialog's 48 basic colours
+const int WHITE_BOX = 47, RED_BOX = 8; // of the colour dialog's 48 basic colours
 const COLORREF ALMOST_WHITE = RGB(254, 254, 254), RED = RGB(255, 0, 0);
 
-std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
-std::string WithNul(const std::string& text) { return text + '\0'; }
+std::string Bytes(const CString& text)
+{
+    return std::string(static_cast<LPCTSTR>(text), text.GetLength());
+}
+std::string WithNul(const std::string& text)
+{
+    return text + '\0';
+}
 
 // The value as stored, or "<missing>".
 std::string StoredValue(const char* name)
@@ -64,9 +70,10 @@ void StoreValue(const char* name, DWORD type, const std::string& bytes)
 {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    RegSetValueExA(
+        key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
 }
 
@@ -95,7 +102,10 @@ std::string WindowText(HWND hwnd)
 
 // ---- The sheet, its pages and the colour dialog, as a user finds them ----------------------------------
 
-HWND Sheet() { return FindByText("Properties for Kodrin"); }
+HWND Sheet()
+{
+    return FindByText("Properties for Kodrin");
+}
 
 // The page in front, found by a control of its own.
 HWND PageWith(HWND sheet, int controlId)
@@ -157,14 +167,14 @@ COLORREF FieldsColor(HWND dialog)
 {
     BOOL ok = FALSE;
     return RGB(GetDlgItemInt(dialog, COLOR_RED, &ok, FALSE), GetDlgItemInt(dialog, COLOR_GREEN, &ok, FALSE),
-               GetDlgItemInt(dialog, COLOR_BLUE, &ok, FALSE));
+        GetDlgItemInt(dialog, COLOR_BLUE, &ok, FALSE));
 }
 
 // The outline list's item that shows `text`, or -1.
 int OutlineItem(HWND outline, const char* text)
 {
-    return static_cast<int>(
-        SendMessage(GetDlgItem(outline, IDC_OUTLINE_LIST), LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(SendMessage(
+        GetDlgItem(outline, IDC_OUTLINE_LIST), LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(text)));
 }
 
 // One action at each wait of the program while the sheet is up.
@@ -188,7 +198,8 @@ protected:
     // Runs the outline dialog, presses its options button and plays the steps while the sheet is
     // up; when they are done, Esc closes what is still open. `seen` looks at the outline dialog
     // once the sheet has gone. The outline's list texts are returned.
-    std::vector<std::string> RunWithOptions(std::vector<Step> steps, std::function<void(HWND outline)> seen = nullptr)
+    std::vector<std::string> RunWithOptions(
+        std::vector<Step> steps, std::function<void(HWND outline)> seen = nullptr)
     {
         COutlineDialog outline;
         outline.BuildOutline(m_path.c_str());
@@ -253,8 +264,8 @@ protected:
     std::string m_path;
 };
 
-const std::vector<std::string> ALL_LINES = {"class CThing", "void CThing::Run()", "#define LIMIT 1", "public Size()",
-                                            "private Grow()"};
+const std::vector<std::string> ALL_LINES
+    = {"class CThing", "void CThing::Run()", "#define LIMIT 1", "public Size()", "private Grow()"};
 
 std::vector<std::string> Without(const std::string& line)
 {
@@ -316,7 +327,7 @@ TEST_F(OptionsSheetTest, ClearingEveryBoxLeavesRowOnesFlagAsItWas)
             Click(GetDlgItem(sheet, IDOK));
         }});
         // Function definitions are found whatever the function row's flag says.
-        EXPECT_EQ(listed, (std::vector<std::string>{"void CThing::Run()"}));
+        EXPECT_EQ(listed, (std::vector<std::string> {"void CThing::Run()"}));
         std::vector<KeywordEntry> rows = StoredRows();
         ASSERT_EQ(rows.size(), size_t(KEYWORD_COUNT));
         for (int row = 0; row < KEYWORD_COUNT; ++row)
@@ -367,30 +378,32 @@ TEST_F(OptionsSheetTest, WhiteIsStoredAsAlmostWhiteAndTheOutlineDrawsItSo)
     int drawnOnPage = 0, selectedAfterOk = 0, selectedAfterCancel = -1;
     int outlineAlmostWhite = 0, outlineOld = -1;
     const COLORREF old = g_keywordTable[ROW_CLASS].color;
-    RunWithOptions(
-        {
-            [](HWND sheet) { ClickItem(GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS); },
-            [&](HWND) {
-                firstStart = FieldsColor(ColorDialog());
-                ClickBasicColor(ColorDialog(), WHITE_BOX);
-            },
-            [](HWND) { Click(GetDlgItem(ColorDialog(), IDOK)); },
-            [&](HWND sheet) {
-                HWND list = GetDlgItem(PageWith(sheet, IDC_COLOR_LIST), IDC_COLOR_LIST);
-                drawnOnPage = ItemPixels(list, ROW_CLASS, ALMOST_WHITE);
-                selectedAfterOk = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
-                ClickItem(list, ROW_CLASS);
-            },
-            [&](HWND) {
-                secondStart = FieldsColor(ColorDialog());
-                Click(GetDlgItem(ColorDialog(), IDCANCEL));
-            },
-            [&](HWND sheet) {
-                HWND list = GetDlgItem(PageWith(sheet, IDC_COLOR_LIST), IDC_COLOR_LIST);
-                selectedAfterCancel = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
-                Click(GetDlgItem(sheet, IDOK));
-            },
-        },
+    RunWithOptions({
+                       [](HWND sheet) {
+                           ClickItem(
+                               GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS);
+                       },
+                       [&](HWND) {
+                           firstStart = FieldsColor(ColorDialog());
+                           ClickBasicColor(ColorDialog(), WHITE_BOX);
+                       },
+                       [](HWND) { Click(GetDlgItem(ColorDialog(), IDOK)); },
+                       [&](HWND sheet) {
+                           HWND list = GetDlgItem(PageWith(sheet, IDC_COLOR_LIST), IDC_COLOR_LIST);
+                           drawnOnPage = ItemPixels(list, ROW_CLASS, ALMOST_WHITE);
+                           selectedAfterOk = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+                           ClickItem(list, ROW_CLASS);
+                       },
+                       [&](HWND) {
+                           secondStart = FieldsColor(ColorDialog());
+                           Click(GetDlgItem(ColorDialog(), IDCANCEL));
+                       },
+                       [&](HWND sheet) {
+                           HWND list = GetDlgItem(PageWith(sheet, IDC_COLOR_LIST), IDC_COLOR_LIST);
+                           selectedAfterCancel = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+                           Click(GetDlgItem(sheet, IDOK));
+                       },
+                   },
         [&](HWND outline) {
             HWND list = GetDlgItem(outline, IDC_OUTLINE_LIST);
             int item = OutlineItem(outline, "class CThing");
@@ -413,7 +426,7 @@ TEST_F(OptionsSheetTest, CancelAfterAColourChangeKeepsTheOldColoursOnScreenAndIn
     struct Case {
         const char* what;
         bool stored;
-        bool nextRunRed;  // a table kept only in memory keeps the changed colour until the module goes
+        bool nextRunRed; // a table kept only in memory keeps the changed colour until the module goes
     } cases[] = {{"Colors stored", true, false}, {"no Colors stored", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,11 +439,14 @@ TEST_F(OptionsSheetTest, CancelAfterAColourChangeKeepsTheOldColoursOnScreenAndIn
         int redOnPage = 0, outlineOld = 0, outlineRed = -1;
         RunWithOptions(
             {
-                [](HWND sheet) { ClickItem(GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS); },
+                [](HWND sheet) {
+                    ClickItem(GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS);
+                },
                 [](HWND) { ClickBasicColor(ColorDialog(), RED_BOX); },
                 [](HWND) { Click(GetDlgItem(ColorDialog(), IDOK)); },
                 [&](HWND sheet) {
-                    redOnPage = ItemPixels(GetDlgItem(PageWith(sheet, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS, RED);
+                    redOnPage = ItemPixels(
+                        GetDlgItem(PageWith(sheet, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS, RED);
                     Click(GetDlgItem(sheet, IDCANCEL));
                 },
             },
@@ -476,7 +492,8 @@ TEST_F(OptionsSheetTest, TemplateTextsAreStoredAndShownAgainExactly)
         for (const Text& t : texts) {
             SCOPED_TRACE(testing::Message() << p.value << ", " << t.what);
             RunWithOptions({[&](HWND sheet) {
-                SetDlgItemTextA(ShowPage(sheet, p.index, IDC_TEMPLATE_EDIT), IDC_TEMPLATE_EDIT, t.text.c_str());
+                SetDlgItemTextA(
+                    ShowPage(sheet, p.index, IDC_TEMPLATE_EDIT), IDC_TEMPLATE_EDIT, t.text.c_str());
                 Click(GetDlgItem(sheet, IDOK));
             }});
             EXPECT_EQ(StoredValue(p.value), WithNul(t.text));
@@ -484,7 +501,8 @@ TEST_F(OptionsSheetTest, TemplateTextsAreStoredAndShownAgainExactly)
             EXPECT_EQ(Bytes(*p.templateText), t.text);
             std::string shown;
             RunWithOptions({[&](HWND sheet) {
-                shown = WindowText(GetDlgItem(ShowPage(sheet, p.index, IDC_TEMPLATE_EDIT), IDC_TEMPLATE_EDIT));
+                shown
+                    = WindowText(GetDlgItem(ShowPage(sheet, p.index, IDC_TEMPLATE_EDIT), IDC_TEMPLATE_EDIT));
             }});
             EXPECT_EQ(shown, t.text);
         }
@@ -516,7 +534,7 @@ TEST_F(OptionsSheetTest, AUtf8TemplateKeepsItsBytesAndTakesTypedCharacters)
     }});
     EXPECT_EQ(shown, stored);
     std::string edited = stored;
-    edited.erase(4, 2);  // the "é" before the caret
+    edited.erase(4, 2); // the "é" before the caret
     EXPECT_EQ(StoredValue(KODRIN_VALUE_REVISION), WithNul(edited + "\xC3\xBC\xE2\x82\xAC"));
 }
 
@@ -596,7 +614,7 @@ TEST_F(OptionsSheetTest, PagesWhoseKeyCannotBeOpenedApplyNothingAndSayNothing)
     ASSERT_EQ(chmod(HivePath().c_str(), 0600), 0);
     EXPECT_EQ(result, IDOK) << "the sheet still ends with OK";
     EXPECT_TRUE(okPressed);
-    EXPECT_EQ(seenAfterOk, std::vector<std::string>{});
+    EXPECT_EQ(seenAfterOk, std::vector<std::string> {});
     EXPECT_TRUE(Beeps().empty());
     EXPECT_EQ(kodrin::test::ReadFileBytes(HivePath()), before);
     EXPECT_EQ(g_keywordTable[ROW_CLASS].enabled, 1) << "nothing applied in memory either";
@@ -617,7 +635,10 @@ std::string SnapshotPath(const kodrin::test::TempDir& dir, const std::string& na
     return dir.file(name);
 }
 
-int InkOf(HWND control) { return CountClientPixels(control, RGB(0, 0, 0)); }
+int InkOf(HWND control)
+{
+    return CountClientPixels(control, RGB(0, 0, 0));
+}
 
 TEST_F(OptionsSheetTest, EveryPageAndTheColourDialogAsShown)
 {
@@ -625,7 +646,7 @@ TEST_F(OptionsSheetTest, EveryPageAndTheColourDialogAsShown)
         const char* snapshot;
         int control;
     } pages[] = {{"options_display.png", IDC_SHOW_DEFINE}, {"options_colors.png", IDC_COLOR_LIST},
-                 {"options_comment.png", IDC_TEMPLATE_EDIT}, {"options_revision.png", IDC_TEMPLATE_EDIT}};
+        {"options_comment.png", IDC_TEMPLATE_EDIT}, {"options_revision.png", IDC_TEMPLATE_EDIT}};
     std::vector<std::string> failedSnapshots;
     std::vector<int> selectedTabs;
     int labelsWithoutInk = -1, rowsWithoutTheirColour = -1, editsWithoutInk = 0;
@@ -643,7 +664,8 @@ TEST_F(OptionsSheetTest, EveryPageAndTheColourDialogAsShown)
             HWND page = ShowPage(sheet, index, p.control);
             ProcessPending();
             snapshot(sheet, p.snapshot);
-            selectedTabs.push_back(static_cast<int>(SendMessage(PropSheet_GetTabControl(sheet), TCM_GETCURSEL, 0, 0)));
+            selectedTabs.push_back(
+                static_cast<int>(SendMessage(PropSheet_GetTabControl(sheet), TCM_GETCURSEL, 0, 0)));
             if (index == 0) {
                 labelsWithoutInk = 0;
                 for (int id = IDC_SHOW_DEFINE; id <= IDC_SHOW_PRIVATE; ++id)
@@ -657,14 +679,17 @@ TEST_F(OptionsSheetTest, EveryPageAndTheColourDialogAsShown)
                 for (int row = 0; row < KEYWORD_COUNT; ++row) {
                     RECT r = ItemRect(list, row);
                     if (r.bottom <= client.bottom)
-                        rowsWithoutTheirColour += ItemPixels(list, row, g_keywordTable[row].color) > 5 ? 0 : 1;
+                        rowsWithoutTheirColour
+                            += ItemPixels(list, row, g_keywordTable[row].color) > 5 ? 0 : 1;
                 }
             } else {
                 editsWithoutInk += InkOf(GetDlgItem(page, IDC_TEMPLATE_EDIT)) > 20 ? 0 : 1;
             }
         });
     }
-    steps.push_back([](HWND sheet) { ClickItem(GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS); });
+    steps.push_back([](HWND sheet) {
+        ClickItem(GetDlgItem(ShowPage(sheet, 1, IDC_COLOR_LIST), IDC_COLOR_LIST), ROW_CLASS);
+    });
     steps.push_back([&](HWND) {
         HWND dialog = ColorDialog();
         snapshot(dialog, "color_dialog.png");
@@ -674,8 +699,8 @@ TEST_F(OptionsSheetTest, EveryPageAndTheColourDialogAsShown)
         Click(GetDlgItem(dialog, IDCANCEL));
     });
     RunWithOptions(steps);
-    EXPECT_EQ(failedSnapshots, std::vector<std::string>{});
-    EXPECT_EQ(selectedTabs, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(failedSnapshots, std::vector<std::string> {});
+    EXPECT_EQ(selectedTabs, (std::vector<int> {0, 1, 2, 3}));
     EXPECT_EQ(labelsWithoutInk, 0);
     EXPECT_EQ(rowsWithoutTheirColour, 0);
     EXPECT_EQ(editsWithoutInk, 0) << "both templates show their default text";

@@ -52,8 +52,8 @@ protected:
     studiotest::StudioRun Run(const std::string& script)
     {
         return studiotest::RunScript(m_dir.file("script.txt"),
-                                     "open " + m_source + "\nrun KodrinCommand\n" + script + "quit\n",
-                                     {"--register", KODRIN_MODULE_PATH, "--addin", "Kodrin.DSAddIn.1"});
+            "open " + m_source + "\nrun KodrinCommand\n" + script + "quit\n",
+            {"--register", KODRIN_MODULE_PATH, "--addin", "Kodrin.DSAddIn.1"});
     }
 
     kodrin::test::ScopedRegistryDir m_registry;
@@ -77,7 +77,7 @@ TEST_F(OptionsInTheStudio, ClearingClassInTheSheetTakesTheClassLinesOutOfTheOutl
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string colors = StoredValue("Colors");
     ASSERT_EQ(colors.size(), 640u);
-    const int ENABLED = 36;  // the byte of a row's flag in its 40
+    const int ENABLED = 36; // the byte of a row's flag in its 40
     for (int row = 0; row < KEYWORD_COUNT; ++row)
         EXPECT_EQ(colors[40 * row + ENABLED], row == ROW_CLASS ? 0 : 1) << "row " << row;
     EXPECT_EQ(StoredValue("Comment"), "<missing>");
@@ -96,10 +96,11 @@ TEST_F(OptionsInTheStudio, ATemplateWithoutAFinalLineBreakIsStoredAndInsertedSo)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(StoredValue("Comment"), std::string("// Function name\r\n// about:") + '\0');
     // The header ends where the template ends: on the function's own line.
-    EXPECT_EQ(ReadFileBytes(m_source), "class CThing\n"
-                                       "// void CThing::Run\n"
-                                       "// about:void CThing::Run()\n"
-                                       "#define LIMIT 1\n");
+    EXPECT_EQ(ReadFileBytes(m_source),
+        "class CThing\n"
+        "// void CThing::Run\n"
+        "// about:void CThing::Run()\n"
+        "#define LIMIT 1\n");
 }
 
 } // namespace

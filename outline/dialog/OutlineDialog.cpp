@@ -23,18 +23,18 @@ COutlineDialog::COutlineDialog(CWnd* parent)
 COutlineDialog::~COutlineDialog() = default;
 
 BEGIN_MESSAGE_MAP(COutlineDialog, CDialog)
-    ON_LBN_SELCHANGE(IDC_OUTLINE_LIST, OnSelectOutline)
-    ON_LBN_DBLCLK(IDC_OUTLINE_LIST, OnSelectOutline)
-    ON_CBN_SELCHANGE(IDC_INCLUDE_COMBO, OnSelectInclude)
-    ON_BN_CLICKED(IDC_OPTIONS, OnOptions)
-    ON_BN_CLICKED(IDC_CPPH, OnCppH)
-    ON_BN_CLICKED(IDC_STDAFX, OnStdAfx)
-    ON_BN_CLICKED(IDC_BMKSAVE, OnBmkSave)
-    ON_BN_CLICKED(IDC_BMKLOAD, OnBmkLoad)
-    ON_BN_CLICKED(IDC_COMMENT, OnComment)
-    ON_BN_CLICKED(IDC_REVISION, OnRevision)
-    ON_BN_CLICKED(IDC_ABOUT, OnAbout)
-    ON_WM_SIZE()
+ON_LBN_SELCHANGE(IDC_OUTLINE_LIST, OnSelectOutline)
+ON_LBN_DBLCLK(IDC_OUTLINE_LIST, OnSelectOutline)
+ON_CBN_SELCHANGE(IDC_INCLUDE_COMBO, OnSelectInclude)
+ON_BN_CLICKED(IDC_OPTIONS, OnOptions)
+ON_BN_CLICKED(IDC_CPPH, OnCppH)
+ON_BN_CLICKED(IDC_STDAFX, OnStdAfx)
+ON_BN_CLICKED(IDC_BMKSAVE, OnBmkSave)
+ON_BN_CLICKED(IDC_BMKLOAD, OnBmkLoad)
+ON_BN_CLICKED(IDC_COMMENT, OnComment)
+ON_BN_CLICKED(IDC_REVISION, OnRevision)
+ON_BN_CLICKED(IDC_ABOUT, OnAbout)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 void COutlineDialog::DoDataExchange(CDataExchange* pDX)
@@ -89,12 +89,12 @@ void COutlineDialog::RestoreWindowPos()
         return;
 
     SetWindowPos(nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top,
-                 SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     CRect list;
     m_listOutline.GetWindowRect(&list);
     ScreenToClient(&list);
     m_listOutline.MoveWindow(list.left, list.top, (saved.right - saved.left) - list.left - 20,
-                             (saved.bottom - saved.top) - list.top - 30, TRUE);
+        (saved.bottom - saved.top) - list.top - 30, TRUE);
 }
 
 void COutlineDialog::FillControls()
@@ -179,10 +179,22 @@ void COutlineDialog::OnStdAfx()
     EndWithAction(OA_OPEN_FILE);
 }
 
-void COutlineDialog::OnBmkSave() { EndWithAction(OA_SAVE_BOOKMARKS); }
-void COutlineDialog::OnBmkLoad() { EndWithAction(OA_LOAD_BOOKMARKS); }
-void COutlineDialog::OnComment() { EndWithAction(OA_INSERT_COMMENT); }
-void COutlineDialog::OnRevision() { EndWithAction(OA_INSERT_REVISION); }
+void COutlineDialog::OnBmkSave()
+{
+    EndWithAction(OA_SAVE_BOOKMARKS);
+}
+void COutlineDialog::OnBmkLoad()
+{
+    EndWithAction(OA_LOAD_BOOKMARKS);
+}
+void COutlineDialog::OnComment()
+{
+    EndWithAction(OA_INSERT_COMMENT);
+}
+void COutlineDialog::OnRevision()
+{
+    EndWithAction(OA_INSERT_REVISION);
+}
 
 void COutlineDialog::OnOptions()
 {
@@ -210,7 +222,8 @@ void COutlineDialog::OnSize(UINT nType, int cx, int cy)
     CRect list;
     m_listOutline.GetWindowRect(&list);
     ScreenToClient(&list);
-    m_listOutline.MoveWindow(list.left, list.top, cx - m_nRightMargin - list.left, cy - m_nBottomMargin - list.top, TRUE);
+    m_listOutline.MoveWindow(
+        list.left, list.top, cx - m_nRightMargin - list.left, cy - m_nBottomMargin - list.top, TRUE);
 }
 
 BOOL COutlineDialog::DestroyWindow()

@@ -80,7 +80,7 @@ BOOL COutlineDialog::BuildOutline(CString path)
     } catch (const COutlineLineTooLong& failure) {
         CString reason;
         reason.Format("Line %d is longer than %llu bytes: the file has no line end there.", failure.line,
-                      failure.longest);
+            failure.longest);
         ReportFileError(path, reason);
         file.Abort();
         return FALSE;
@@ -102,7 +102,8 @@ void COutlineDialog::ReportFileError(const CString& path, CFileException* error)
 void COutlineDialog::ReportFileError(const CString& path, const CString& reason)
 {
     CString message;
-    message.Format("Kodrin cannot read the file\n%s\n\n%s", static_cast<LPCTSTR>(path), static_cast<LPCTSTR>(reason));
+    message.Format(
+        "Kodrin cannot read the file\n%s\n\n%s", static_cast<LPCTSTR>(path), static_cast<LPCTSTR>(reason));
     AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 

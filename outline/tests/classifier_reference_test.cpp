@@ -13,11 +13,10 @@
 
 namespace {
 
-const char* const PIECES[] = {"#define ", "#include", "\"#include\"", "class ", "struct ", "case ", "(", ";", "//",
-                              "/*", "*/", " ", "\t", "x", "\"", "<", ">", "public ", "private ", "_MESSAGE_MAP(",
-                              "BEGIN_MESSAGE_MAP", "#pragma ", "import ", "_asm", "template", "extern",
-                              "using namespace", "BeginProc ", "_INTERFACE_", "\r", "\n", "\r\n", "a", "cl", "#in",
-                              "/", "*", "*/ /*", "\xE9", "(a NUL byte)"};
+const char* const PIECES[] = {"#define ", "#include", "\"#include\"", "class ", "struct ", "case ", "(", ";",
+    "//", "/*", "*/", " ", "\t", "x", "\"", "<", ">", "public ", "private ", "_MESSAGE_MAP(",
+    "BEGIN_MESSAGE_MAP", "#pragma ", "import ", "_asm", "template", "extern", "using namespace", "BeginProc ",
+    "_INTERFACE_", "\r", "\n", "\r\n", "a", "cl", "#in", "/", "*", "*/ /*", "\xE9", "(a NUL byte)"};
 
 std::string RandomText(std::mt19937& random)
 {
@@ -63,21 +62,22 @@ void CheckText(const std::string& text, const KeywordEntry* table, bool vectoriz
     buffer.resize(text.size() + CLineScanner::PADDING, 0);
 
     std::vector<std::string> lines;
-    size_t used = classifier.Scanner().ScanLines(buffer.data(), text.size(), true, [&](const char* line, size_t length, const LineFacts& facts) {
-        std::string copy(line, length);
-        lines.push_back(copy);
-        bool isInclude = false;
-        COLORREF color = classifier.Classify(line, length, facts, isInclude);
-        bool expectedInclude = false;
-        COLORREF expected = ReferenceClassify(copy, expectedInclude, table);
-        ASSERT_EQ(color, expected) << "line [" << copy << "]";
-        if (color != NO_MATCH_COLOR) {
-            ASSERT_EQ(isInclude, expectedInclude) << "line [" << copy << "]";
-        }
-        ASSERT_EQ(classifier.IsCommentLine(line, length, facts), ReferenceIsCommentLine(copy)) << copy;
-        ASSERT_EQ(classifier.OpensBlockAtStart(facts), copy.compare(0, 2, "/*") == 0) << copy;
-        ASSERT_EQ(classifier.ContainsBlockClose(facts), copy.find("*/") != std::string::npos) << copy;
-    });
+    size_t used = classifier.Scanner().ScanLines(
+        buffer.data(), text.size(), true, [&](const char* line, size_t length, const LineFacts& facts) {
+            std::string copy(line, length);
+            lines.push_back(copy);
+            bool isInclude = false;
+            COLORREF color = classifier.Classify(line, length, facts, isInclude);
+            bool expectedInclude = false;
+            COLORREF expected = ReferenceClassify(copy, expectedInclude, table);
+            ASSERT_EQ(color, expected) << "line [" << copy << "]";
+            if (color != NO_MATCH_COLOR) {
+                ASSERT_EQ(isInclude, expectedInclude) << "line [" << copy << "]";
+            }
+            ASSERT_EQ(classifier.IsCommentLine(line, length, facts), ReferenceIsCommentLine(copy)) << copy;
+            ASSERT_EQ(classifier.OpensBlockAtStart(facts), copy.compare(0, 2, "/*") == 0) << copy;
+            ASSERT_EQ(classifier.ContainsBlockClose(facts), copy.find("*/") != std::string::npos) << copy;
+        });
     ASSERT_EQ(used, text.size());
 
     // The same split as a text-mode reader: lines end at LF, a CR before it is dropped.

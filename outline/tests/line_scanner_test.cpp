@@ -14,19 +14,20 @@ struct Seen {
 };
 
 std::vector<Seen> ScanAll(CLineScanner& scanner, const std::string& text, bool vectorized, bool final = true,
-                          size_t* used = nullptr)
+    size_t* used = nullptr)
 {
     scanner.SetVectorized(vectorized);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + CLineScanner::PADDING, 0);
     std::vector<Seen> seen;
-    size_t consumed = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
-        Seen s;
-        s.line.assign(line, length);
-        for (int i = 0; i < 4; ++i)
-            s.first[i] = facts.First(i);
-        seen.push_back(s);
-    });
+    size_t consumed = scanner.ScanLines(
+        buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
+            Seen s;
+            s.line.assign(line, length);
+            for (int i = 0; i < 4; ++i)
+                s.first[i] = facts.First(i);
+            seen.push_back(s);
+        });
     if (used)
         *used = consumed;
     return seen;
@@ -87,7 +88,8 @@ TEST_P(LineScannerBothPaths, LeavesAnUnfinishedLineForTheNextRead)
 
 TEST_P(LineScannerBothPaths, MatchesLongPatternsAndNothingInThePadding)
 {
-    std::vector<Seen> seen = ScanAll(m_scanner, "zz a_keyword_longer_than_16\na_keyword_longer_than", GetParam());
+    std::vector<Seen> seen
+        = ScanAll(m_scanner, "zz a_keyword_longer_than_16\na_keyword_longer_than", GetParam());
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].first[m_longPattern], 3);
     EXPECT_EQ(seen[1].first[m_longPattern], -1);
@@ -104,7 +106,7 @@ TEST_P(LineScannerBothPaths, HandlesAVeryLongLine)
 
 TEST_P(LineScannerBothPaths, FindsAPatternAddedAfterAScan)
 {
-    CLineScanner other;  // a second scanner with other patterns must not disturb this one
+    CLineScanner other; // a second scanner with other patterns must not disturb this one
     other.Add("zzzz");
     const std::string text = "int f(void); // class x\n";
     std::vector<Seen> before = ScanAll(m_scanner, text, GetParam());
@@ -128,7 +130,7 @@ TEST_P(LineScannerBothPaths, FindsAPatternAddedAfterAScan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LineScannerBothPaths, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Vector" : "Plain"; });
 
 // Every line with the first position of every pattern, as one string to compare.
 std::string Describe(const CLineScanner& scanner, const std::string& text, bool final)
@@ -184,8 +186,10 @@ TEST(LineScanner, VectorPathAgreesWithThePlainLoopAtEveryChunkEdge)
                     std::string plain = Describe(scanner, text, final);
                     std::string plainRuns = DescribeRuns(scanner, text, final);
                     scanner.SetVectorized(true);
-                    ASSERT_EQ(Describe(scanner, text, final), plain) << "size " << size << ", pattern at " << where;
-                    ASSERT_EQ(DescribeRuns(scanner, text, final), plainRuns) << "size " << size << ", pattern at " << where;
+                    ASSERT_EQ(Describe(scanner, text, final), plain)
+                        << "size " << size << ", pattern at " << where;
+                    ASSERT_EQ(DescribeRuns(scanner, text, final), plainRuns)
+                        << "size " << size << ", pattern at " << where;
                 }
             }
         }
@@ -210,14 +214,17 @@ std::string DescribeRuns(const CLineScanner& scanner, const std::string& text, b
     std::string out;
     size_t used = scanner.ScanLines(
         buffer.data(), text.size(), final,
-        [&](const char* line, size_t length, const LineFacts&) { out += "[" + std::string(line, length) + "]\n"; },
+        [&](const char* line, size_t length, const LineFacts&) {
+            out += "[" + std::string(line, length) + "]\n";
+        },
         [&](size_t count, size_t empty) { out += Run(count, empty); });
     return out + "used " + std::to_string(used);
 }
 
 // The same from every line: what the runs must come to, with the lines that start with a blank and
 // hold only patterns of `quiet` counted as plain.
-std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text, bool final, uint32_t quiet = 0)
+std::string RunsOfEveryLine(
+    const CLineScanner& scanner, const std::string& text, bool final, uint32_t quiet = 0)
 {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + CLineScanner::PADDING, 0);
@@ -228,15 +235,16 @@ std::string RunsOfEveryLine(const CLineScanner& scanner, const std::string& text
             out += Run(count, empty);
         count = empty = 0;
     };
-    size_t used = scanner.ScanLines(buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
-        if (facts.found == 0 || ((facts.found & ~quiet) == 0 && length > 0 && line[0] == ' ')) {
-            ++count;
-            empty += length == 0;
-            return;
-        }
-        flush();
-        out += "[" + std::string(line, length) + "]\n";
-    });
+    size_t used = scanner.ScanLines(
+        buffer.data(), text.size(), final, [&](const char* line, size_t length, const LineFacts& facts) {
+            if (facts.found == 0 || ((facts.found & ~quiet) == 0 && length > 0 && line[0] == ' ')) {
+                ++count;
+                empty += length == 0;
+                return;
+            }
+            flush();
+            out += "[" + std::string(line, length) + "]\n";
+        });
     flush();
     return out + "used " + std::to_string(used);
 }
@@ -247,7 +255,8 @@ TEST(LineScanner, LinesWithoutAPatternComeInCountedRuns)
         "",
         "plain\n\n\r\nclass A\nmore\n",
         "int f(x)\n\nplain\r\n\nlast plain",
-        std::string(70, 'y') + "\n\n" + std::string(64, 'z') + "\nclass B\r\n\r\n" + std::string(130, ' ') + "\n(",
+        std::string(70, 'y') + "\n\n" + std::string(64, 'z') + "\nclass B\r\n\r\n" + std::string(130, ' ')
+            + "\n(",
         "/\n*\n/*\n\n",
         "  f(x);\n\tg(y)\n  (\r\n  /* x\n class A(\n(\n \n",
     };
@@ -275,7 +284,8 @@ TEST(LineScanner, LinesWithoutAPatternComeInCountedRuns)
                 EXPECT_EQ(DescribeRuns(scanner, text, final), RunsOfEveryLine(scanner, text, final, quiet))
                     << (vectorized ? "vector" : "plain") << " path, quiet lines, text " << text;
         }
-        EXPECT_EQ(DescribeRuns(scanner, " f(x)\n class A(\nf(x)\n", true), "<1, 0>\n[ class A(]\n[f(x)]\nused 21");
+        EXPECT_EQ(
+            DescribeRuns(scanner, " f(x)\n class A(\nf(x)\n", true), "<1, 0>\n[ class A(]\n[f(x)]\nused 21");
         scanner.SetQuietLines(0, "");
         // An empty pattern is in every line, so no line is without one.
         scanner.Add("", 0);

@@ -51,7 +51,8 @@ public:
 
     void OnOutlineLine(const char* text, size_t length, int line, COLORREF color, bool isInclude) override
     {
-        m_built.entries.push_back(BuiltOutline::Entry{m_lineBase + line, color, isInclude, std::string(text, length)});
+        m_built.entries.push_back(
+            BuiltOutline::Entry {m_lineBase + line, color, isInclude, std::string(text, length)});
     }
 
 private:

@@ -45,7 +45,12 @@ void StepWaitCursor(int& count, HCURSOR& restore, int nCode)
 
 // ---- CWinThread ---------------------------------------------------------------------------------------
 
-CWinThread::CWinThread() : m_pMainWnd(nullptr), m_pActiveWnd(nullptr), m_msgCur {} { }
+CWinThread::CWinThread()
+    : m_pMainWnd(nullptr)
+    , m_pActiveWnd(nullptr)
+    , m_msgCur {}
+{
+}
 
 CWinThread::~CWinThread() = default;
 
@@ -286,7 +291,7 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
     HINSTANCE instance = AfxGetInstanceHandle();
     char name[128];
     snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(instance), nClassStyle,
-             static_cast<void*>(hCursor), static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+        static_cast<void*>(hCursor), static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
 
     std::lock_guard lock(mutex);
     LPCTSTR kept = names->insert(name).first->c_str();

@@ -6,7 +6,7 @@ IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
 CBitmapButton::~CBitmapButton() = default;
 
 BOOL CBitmapButton::LoadBitmaps(LPCTSTR lpszBitmapResource, LPCTSTR lpszBitmapResourceSel,
-                                LPCTSTR lpszBitmapResourceFocus, LPCTSTR lpszBitmapResourceDisabled)
+    LPCTSTR lpszBitmapResourceFocus, LPCTSTR lpszBitmapResourceDisabled)
 {
     m_bitmap.DeleteObject();
     m_bitmapSel.DeleteObject();
@@ -25,13 +25,13 @@ BOOL CBitmapButton::LoadBitmaps(LPCTSTR lpszBitmapResource, LPCTSTR lpszBitmapRe
     return allLoaded;
 }
 
-BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel, UINT nIDBitmapResourceFocus,
-                                UINT nIDBitmapResourceDisabled)
+BOOL CBitmapButton::LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel,
+    UINT nIDBitmapResourceFocus, UINT nIDBitmapResourceDisabled)
 {
     return LoadBitmaps(MAKEINTRESOURCE(nIDBitmapResource),
-                       nIDBitmapResourceSel ? MAKEINTRESOURCE(nIDBitmapResourceSel) : nullptr,
-                       nIDBitmapResourceFocus ? MAKEINTRESOURCE(nIDBitmapResourceFocus) : nullptr,
-                       nIDBitmapResourceDisabled ? MAKEINTRESOURCE(nIDBitmapResourceDisabled) : nullptr);
+        nIDBitmapResourceSel ? MAKEINTRESOURCE(nIDBitmapResourceSel) : nullptr,
+        nIDBitmapResourceFocus ? MAKEINTRESOURCE(nIDBitmapResourceFocus) : nullptr,
+        nIDBitmapResourceDisabled ? MAKEINTRESOURCE(nIDBitmapResourceDisabled) : nullptr);
 }
 
 BOOL CBitmapButton::AutoLoad(UINT nID, CWnd* pParent)
@@ -53,7 +53,7 @@ void CBitmapButton::SizeToContent()
     if (!m_bitmap.GetSafeHandle() || !m_bitmap.GetObject(sizeof info, &info))
         return;
     SetWindowPos(nullptr, -1, -1, info.bmWidth, info.bmHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
 }
 
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

@@ -89,7 +89,8 @@ CFont* CDC::SelectObject(CFont* pFont)
 
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    return CBitmap::FromHandle(static_cast<HBITMAP>(SelectObject(pBitmap ? pBitmap->GetSafeHandle() : nullptr)));
+    return CBitmap::FromHandle(
+        static_cast<HBITMAP>(SelectObject(pBitmap ? pBitmap->GetSafeHandle() : nullptr)));
 }
 
 CGdiObject* CDC::SelectObject(CGdiObject* pObject)
@@ -130,8 +131,7 @@ CBitmap* CDC::GetCurrentBitmap() const
 namespace {
 
 // The GDI calls that answer a point through their last argument; (0, 0) when they fail.
-template <typename Get>
-CPoint PointFrom(Get get, HDC dc)
+template <typename Get> CPoint PointFrom(Get get, HDC dc)
 {
     POINT point {0, 0};
     get(dc, &point);
@@ -139,8 +139,7 @@ CPoint PointFrom(Get get, HDC dc)
 }
 
 // The GDI calls that set a point and answer the one it was before; (0, 0) when they fail.
-template <typename Set>
-CPoint PreviousPoint(Set set, HDC dc, int x, int y)
+template <typename Set> CPoint PreviousPoint(Set set, HDC dc, int x, int y)
 {
     POINT previous {0, 0};
     set(dc, x, y, &previous);
@@ -205,8 +204,8 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
 
 void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight)
 {
-    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, clrTopLeft,
-               clrBottomRight);
+    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
+        clrTopLeft, clrBottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight)
@@ -223,10 +222,10 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
 }
 
 BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
-                     int nSrcHeight, DWORD dwRop)
+    int nSrcHeight, DWORD dwRop)
 {
     return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, nSrcWidth,
-                        nSrcHeight, dwRop);
+        nSrcHeight, dwRop);
 }
 
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
@@ -243,16 +242,19 @@ int CDC::GetTextFace(CString& rString) const
     return length;
 }
 
-CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions,
-                         int nTabOrigin)
+CSize CDC::TabbedTextOut(int x, int y, LPCTSTR lpszString, int nCount, int nTabPositions,
+    LPINT lpnTabStopPositions, int nTabOrigin)
 {
-    LONG extent = ::TabbedTextOutA(m_hDC, x, y, lpszString, nCount, nTabPositions, lpnTabStopPositions, nTabOrigin);
+    LONG extent
+        = ::TabbedTextOutA(m_hDC, x, y, lpszString, nCount, nTabPositions, lpnTabStopPositions, nTabOrigin);
     return CSize(LOWORD(extent), HIWORD(extent));
 }
 
 // ---- The DCs of a window ---------------------------------------------------------------------------
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_ps {}, m_hWnd(pWnd->m_hWnd)
+CPaintDC::CPaintDC(CWnd* pWnd)
+    : m_ps {}
+    , m_hWnd(pWnd->m_hWnd)
 {
     if (!Attach(::BeginPaint(m_hWnd, &m_ps)))
         AfxThrowResourceException();
@@ -264,7 +266,8 @@ CPaintDC::~CPaintDC()
     Detach();
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+CClientDC::CClientDC(CWnd* pWnd)
+    : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 {
     if (!Attach(::GetDC(m_hWnd)))
         AfxThrowResourceException();
@@ -275,7 +278,8 @@ CClientDC::~CClientDC()
     ::ReleaseDC(m_hWnd, Detach());
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+CWindowDC::CWindowDC(CWnd* pWnd)
+    : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
 {
     if (!Attach(::GetWindowDC(m_hWnd)))
         AfxThrowResourceException();

@@ -4,10 +4,10 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-    ON_MESSAGE(WM_SETFONT, HandleSetFont)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_MESSAGE(WM_SETFONT, HandleSetFont)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
@@ -27,7 +27,8 @@ CDialog::CDialog()
 {
 }
 
-CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd) : CDialog()
+CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
+    : CDialog()
 {
     m_pParentWnd = pParentWnd;
     if (IS_INTRESOURCE(lpszTemplateName)) {
@@ -39,7 +40,8 @@ CDialog::CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd) : CDialog()
     }
 }
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : CDialog()
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : CDialog()
 {
     m_pParentWnd = pParentWnd;
     m_lpszTemplateName = MAKEINTRESOURCE(nIDTemplate);
@@ -71,8 +73,8 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     if (!hInst)
         hInst = AfxGetResourceHandle();
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpDialogTemplate, pParentWnd ? pParentWnd->m_hWnd : nullptr,
-                                             &AfxDlgProc, 0);
+    HWND hWnd = ::CreateDialogIndirectParamA(
+        hInst, lpDialogTemplate, pParentWnd ? pParentWnd->m_hWnd : nullptr, &AfxDlgProc, 0);
     if (!AfxUnhookWindowCreate())
         PostNcDestroy();
     return hWnd != nullptr;
@@ -166,7 +168,8 @@ INT_PTR CDialog::DoModal()
             RunModalLoop(flags);
         }
         if (m_hWnd)
-            SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+            SetWindowPos(nullptr, 0, 0, 0, 0,
+                SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     }
     m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
 

@@ -6,7 +6,7 @@
 BOOL CRect::IntersectRect(LPCRECT lpRect1, LPCRECT lpRect2)
 {
     RECT result {std::max(lpRect1->left, lpRect2->left), std::max(lpRect1->top, lpRect2->top),
-                 std::min(lpRect1->right, lpRect2->right), std::min(lpRect1->bottom, lpRect2->bottom)};
+        std::min(lpRect1->right, lpRect2->right), std::min(lpRect1->bottom, lpRect2->bottom)};
     if (result.left >= result.right || result.top >= result.bottom) {
         SetRectEmpty();
         return FALSE;
@@ -32,8 +32,8 @@ BOOL CRect::UnionRect(LPCRECT lpRect1, LPCRECT lpRect2)
         CopyRect(&first);
         return TRUE;
     }
-    SetRect(std::min(first.left, second.left), std::min(first.top, second.top), std::max(first.right, second.right),
-            std::max(first.bottom, second.bottom));
+    SetRect(std::min(first.left, second.left), std::min(first.top, second.top),
+        std::max(first.right, second.right), std::max(first.bottom, second.bottom));
     return TRUE;
 }
 

@@ -62,7 +62,8 @@ void CreateThreadKey()
 HINSTANCE CurrentResourceHandle()
 {
     AFX_MODULE_STATE* state = AfxGetModuleState();
-    return state->m_hCurrentResourceHandle ? state->m_hCurrentResourceHandle : state->m_hCurrentInstanceHandle;
+    return state->m_hCurrentResourceHandle ? state->m_hCurrentResourceHandle
+                                           : state->m_hCurrentInstanceHandle;
 }
 
 struct InstallResourceProvider {
@@ -123,8 +124,8 @@ void AFXAPI AfxUnregisterModuleState(AFX_MODULE_STATE* pModuleState)
     std::lock_guard lock(RegistryMutex());
     auto& modules = Registry();
     modules.erase(std::remove_if(modules.begin(), modules.end(),
-                                 [&](const RegisteredModule& m) { return m.state == pModuleState; }),
-                  modules.end());
+                      [&](const RegisteredModule& m) { return m.state == pModuleState; }),
+        modules.end());
 }
 
 AFX_MODULE_STATE* AFXAPI AfxFindModuleState(const void* pAddressInModule)

@@ -54,12 +54,12 @@ private:
 
 struct ThreadState {
     AFX_MODULE_STATE* moduleState = nullptr; // null: the program's
-    MSG lastSentMsg {};                      // what Default() and ReflectLastMsg work on
-    HWND lockoutNotifyWindow = nullptr;      // UpdateData ignores this window's notifications
-    CWnd* windowBeingCreated = nullptr;      // AfxHookWindowCreate
+    MSG lastSentMsg {}; // what Default() and ReflectLastMsg work on
+    HWND lockoutNotifyWindow = nullptr; // UpdateData ignores this window's notifications
+    CWnd* windowBeingCreated = nullptr; // AfxHookWindowCreate
     HHOOK createHook = nullptr;
-    int windowProcDepth = 0;                 // window procedure calls in progress
-    int waitCursorCount = 0;                 // for a module without an application
+    int windowProcDepth = 0; // window procedure calls in progress
+    int waitCursorCount = 0; // for a module without an application
     HCURSOR waitCursorRestore = nullptr;
     HandleMap<HWND, CWnd> windows;
     HandleMap<HDC, CDC> dcs;

@@ -24,11 +24,11 @@ protected:
     {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, KODRIN_SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+                      KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                                 static_cast<DWORD>(bytes.size())),
-                  ERROR_SUCCESS);
+                      static_cast<DWORD>(bytes.size())),
+            ERROR_SUCCESS);
         RegCloseKey(key);
     }
 
@@ -44,7 +44,10 @@ protected:
     kodrin::test::ScopedRegistryDir m_registry;
 };
 
-std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
+std::string Bytes(const CString& text)
+{
+    return std::string(static_cast<LPCTSTR>(text), text.GetLength());
+}
 
 TEST_F(SettingsStore, TheDefaultTemplatesAreExactly)
 {
@@ -53,8 +56,11 @@ TEST_F(SettingsStore, TheDefaultTemplatesAreExactly)
     EXPECT_EQ(comment, std::string(77, '/') + "\r\n// Function name\r\n\r\n");
     std::string revision = Bytes(DefaultRevisionTemplate());
     EXPECT_EQ(revision.size(), 188u);
-    EXPECT_EQ(revision, "/" + std::string(36, '*') + "\r\n * REVISION LOG ENTRY\r\n * Company:\r\n * Revision By:\r\n"
-                        " * Revised on: ***date***, ***time***\r\n * Comments: \r\n\r\n " + std::string(36, '*') + "/\r\n");
+    EXPECT_EQ(revision,
+        "/" + std::string(36, '*')
+            + "\r\n * REVISION LOG ENTRY\r\n * Company:\r\n * Revision By:\r\n"
+              " * Revised on: ***date***, ***time***\r\n * Comments: \r\n\r\n "
+            + std::string(36, '*') + "/\r\n");
 }
 
 TEST_F(SettingsStore, FirstUseKeepsEveryDefaultAndReadingMakesNoKey)
@@ -97,7 +103,7 @@ TEST_F(SettingsStore, ColorsReplaceAsManyBytesAsTheyHave)
 
 TEST_F(SettingsStore, TemplatesAreReadAsStored)
 {
-    SetValue(KODRIN_VALUE_COMMENT, REG_SZ, std::string("// mine\r\n// Function name", 25));  // no NUL
+    SetValue(KODRIN_VALUE_COMMENT, REG_SZ, std::string("// mine\r\n// Function name", 25)); // no NUL
     SetValue(KODRIN_VALUE_REVISION, REG_SZ, std::string("first\0second", 12));
     LoadSettings();
     EXPECT_EQ(Bytes(CommentTemplate), "// mine\r\n// Function name");
@@ -111,7 +117,7 @@ TEST_F(SettingsStore, TemplatesAreReadAsStored)
 
 TEST_F(SettingsStore, WindowPosRoundTripsAndShortValuesFillTheirBytes)
 {
-    SaveWindowPos(RECT{10, 20, 300, 400});
+    SaveWindowPos(RECT {10, 20, 300, 400});
     RECT rect = LoadWindowPos();
     EXPECT_EQ(rect.left, 10);
     EXPECT_EQ(rect.top, 20);
@@ -138,7 +144,7 @@ TEST_F(SettingsStore, SettingsThatCannotBeWrittenAreStillRead)
     KeywordEntry row = {"mine", 0x00123456, 1};
     SetValue(KODRIN_VALUE_COLORS, REG_BINARY, std::string(reinterpret_cast<const char*>(&row), sizeof(row)));
     SetValue(KODRIN_VALUE_COMMENT, REG_SZ, std::string("stored", 7));
-    SaveWindowPos(RECT{1, 2, 3, 4});
+    SaveWindowPos(RECT {1, 2, 3, 4});
     const std::string hive = m_registry.path() + "/HKEY_CURRENT_USER.reg";
     struct Case {
         const char* what;
@@ -161,7 +167,7 @@ TEST_F(SettingsStore, SettingsThatCannotBeWrittenAreStillRead)
         RECT rect = LoadWindowPos();
         EXPECT_EQ(rect.left, 1);
         EXPECT_EQ(rect.bottom, 4);
-        SaveWindowPos(RECT{9, 9, 9, 9});
+        SaveWindowPos(RECT {9, 9, 9, 9});
         ASSERT_EQ(chmod(c.path.c_str(), c.restore), 0);
         EXPECT_EQ(LoadWindowPos().left, 1);
     }

@@ -1,14 +1,14 @@
 #include "CommandLine.h"
 
-const char kStudioUsage[] =
-    "usage: kodrin-studio [--headless] [--script FILE] [--addin PROGID]... [--register MODULE]... [FILE...]\n"
-    "  --headless         draw into memory: no display is needed (for scripts and tests)\n"
-    "  --script FILE      run the commands of FILE, one a line, whenever the studio waits for input\n"
-    "  --addin PROGID     enable the add-in (for this and later starts) and load it\n"
-    "  --register MODULE  register a COM server module, as regsvr does, before loading add-ins\n"
-    "  FILE               open the file; .bmp and .ico files open as pictures\n"
-    "  --help             print this and end\n"
-    "  --version          print the version and end\n";
+const char kStudioUsage[]
+    = "usage: kodrin-studio [--headless] [--script FILE] [--addin PROGID]... [--register MODULE]... [FILE...]\n"
+      "  --headless         draw into memory: no display is needed (for scripts and tests)\n"
+      "  --script FILE      run the commands of FILE, one a line, whenever the studio waits for input\n"
+      "  --addin PROGID     enable the add-in (for this and later starts) and load it\n"
+      "  --register MODULE  register a COM server module, as regsvr does, before loading add-ins\n"
+      "  FILE               open the file; .bmp and .ico files open as pictures\n"
+      "  --help             print this and end\n"
+      "  --version          print the version and end\n";
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, CStudioOptions& options, std::string& error)
 {

@@ -7,11 +7,11 @@
 #include <vector>
 
 struct CStudioOptions {
-    bool headless = false;           // no display needed: a screen in memory
-    std::string script;              // run this script
+    bool headless = false; // no display needed: a screen in memory
+    std::string script; // run this script
     std::vector<std::string> addIns; // enable these add-ins (kept in the settings) and load them
-    std::vector<std::string> modules;  // register these COM servers first
-    std::vector<std::string> files;  // open these
+    std::vector<std::string> modules; // register these COM servers first
+    std::vector<std::string> files; // open these
     bool help = false;
     bool version = false;
 };

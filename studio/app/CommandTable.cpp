@@ -28,7 +28,8 @@ CAddInRecord* CCommandTable::AddIn(LONG cookie)
     return nullptr;
 }
 
-bool CCommandTable::SetAddInInfo(LONG cookie, HINSTANCE instance, IDispatch* dispatch, LONG medium, LONG large)
+bool CCommandTable::SetAddInInfo(
+    LONG cookie, HINSTANCE instance, IDispatch* dispatch, LONG medium, LONG large)
 {
     CAddInRecord* addIn = AddIn(cookie);
     if (!addIn)
@@ -47,7 +48,8 @@ bool CCommandTable::SetAddInInfo(LONG cookie, HINSTANCE instance, IDispatch* dis
 void CCommandTable::RemoveAddIn(LONG cookie)
 {
     std::erase_if(m_commands, [cookie](const CStudioCommand& command) { return command.cookie == cookie; });
-    auto addIn = std::find_if(m_addIns.begin(), m_addIns.end(), [cookie](const CAddInRecord& a) { return a.cookie == cookie; });
+    auto addIn = std::find_if(
+        m_addIns.begin(), m_addIns.end(), [cookie](const CAddInRecord& a) { return a.cookie == cookie; });
     if (addIn == m_addIns.end())
         return;
     IDispatch* dispatch = addIn->dispatch;
@@ -72,10 +74,11 @@ bool CCommandTable::Add(std::string_view commandText, std::string_view method, L
     if (fields[0].empty())
         return false;
     auto existing = std::find_if(m_commands.begin(), m_commands.end(),
-                                 [&](const CStudioCommand& command) { return command.name == fields[0]; });
+        [&](const CStudioCommand& command) { return command.name == fields[0]; });
     if (existing != m_commands.end() && existing->cookie != cookie)
         return false;
-    CStudioCommand command{fields[0], fields[1], fields[2], fields[3], std::string(method), bitmapOffset, cookie};
+    CStudioCommand command {
+        fields[0], fields[1], fields[2], fields[3], std::string(method), bitmapOffset, cookie};
     if (existing != m_commands.end())
         *existing = std::move(command);
     else

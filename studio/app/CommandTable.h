@@ -8,21 +8,21 @@
 #include <vector>
 
 struct CStudioCommand {
-    std::string name;        // what runs it, as ExecuteCommand and toolbar buttons name it
-    std::string buttonText;  // the button's caption where there is room for one
-    std::string statusText;  // the status bar's text while the pointer is on the button
+    std::string name; // what runs it, as ExecuteCommand and toolbar buttons name it
+    std::string buttonText; // the button's caption where there is room for one
+    std::string statusText; // the status bar's text while the pointer is on the button
     std::string tooltip;
-    std::string method;      // the dispatch method of the add-in's command object
-    LONG bitmapOffset = 0;   // the button's glyph in the add-in's strips
-    LONG cookie = 0;         // the add-in that added it
+    std::string method; // the dispatch method of the add-in's command object
+    LONG bitmapOffset = 0; // the button's glyph in the add-in's strips
+    LONG cookie = 0; // the add-in that added it
 };
 
 // What an add-in told the studio about itself when it connected.
 struct CAddInRecord {
     LONG cookie = 0;
     std::string progId;
-    HINSTANCE instance = nullptr;   // its module, for the toolbar glyph strips
-    IDispatch* dispatch = nullptr;  // its command object; one reference held
+    HINSTANCE instance = nullptr; // its module, for the toolbar glyph strips
+    IDispatch* dispatch = nullptr; // its command object; one reference held
     LONG bitmapMedium = 0;
     LONG bitmapLarge = 0;
 };

@@ -42,7 +42,11 @@ public:
     void MarkClosed() { m_closed = true; }
 
 protected:
-    CDocument(std::string path, std::string title) : m_path(std::move(path)), m_title(std::move(title)) {}
+    CDocument(std::string path, std::string title)
+        : m_path(std::move(path))
+        , m_title(std::move(title))
+    {
+    }
     void SetPath(std::string path) { m_path = std::move(path); }
 
 private:

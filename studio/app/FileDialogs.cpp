@@ -124,7 +124,8 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             bool folder = !text.empty() && text.back() == '/';
             if (HIWORD(wParam) == LBN_SELCHANGE && !folder)
                 SetDlgItemTextA(dialog, IDC_FILE_NAME, text.c_str());
-            if (HIWORD(wParam) == LBN_DBLCLK && Accept(dialog, *choice, folder ? text.substr(0, text.size() - 1) : text))
+            if (HIWORD(wParam) == LBN_DBLCLK
+                && Accept(dialog, *choice, folder ? text.substr(0, text.size() - 1) : text))
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -200,15 +201,15 @@ std::string ChooseFile(HWND owner, bool save, const std::string& folder, const s
     choice.save = save;
     choice.folder = IsDirectory(folder) ? studio::FoldedPath(folder) : "/";
     choice.name = name;
-    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_OPEN), owner, FileDialogProc,
-                                     reinterpret_cast<LPARAM>(&choice));
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_OPEN), owner,
+        FileDialogProc, reinterpret_cast<LPARAM>(&choice));
     return result == IDOK ? choice.chosen : std::string();
 }
 
 int ChooseLine(HWND owner, int lines, int current)
 {
-    LineChoice choice{std::max(1, lines), current, 0};
-    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GOTO_LINE), owner, LineDialogProc,
-                                     reinterpret_cast<LPARAM>(&choice));
+    LineChoice choice {std::max(1, lines), current, 0};
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GOTO_LINE), owner,
+        LineDialogProc, reinterpret_cast<LPARAM>(&choice));
     return result == IDOK ? choice.chosen : 0;
 }

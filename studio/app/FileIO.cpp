@@ -24,7 +24,7 @@ constexpr off_t kLargestFile = off_t(1) << 30;
 
 FileError Failure(int code, const std::string& what, const std::string& path)
 {
-    return FileError{code, what + " " + path + ": " + std::strerror(code)};
+    return FileError {code, what + " " + path + ": " + std::strerror(code)};
 }
 
 std::string CurrentDirectory()
@@ -73,7 +73,7 @@ bool WriteAll(int fd, std::string_view bytes)
 
 FileError OutOfMemory(const std::string& what, const std::string& path)
 {
-    return FileError{ENOMEM, what + " " + path + ": there is not enough memory for it"};
+    return FileError {ENOMEM, what + " " + path + ": there is not enough memory for it"};
 }
 
 std::string FoldedPath(std::string_view path)
@@ -130,7 +130,10 @@ namespace {
 // A descriptor closed however its scope is left.
 class CDescriptor {
 public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
+    explicit CDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     CDescriptor(const CDescriptor&) = delete;
     CDescriptor& operator=(const CDescriptor&) = delete;
     ~CDescriptor()
@@ -153,7 +156,7 @@ FileError ReadOpenFile(int fd, const std::string& path, FileKinds kinds, std::st
         return Failure(EISDIR, "Cannot open", path);
     if (kinds == FileKinds::FilesOnly && !S_ISREG(st.st_mode)) {
         const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
-        return FileError{ENODEV, "Cannot open " + path + ": it is " + what + ", not a file"};
+        return FileError {ENODEV, "Cannot open " + path + ": it is " + what + ", not a file"};
     }
     if (kinds == FileKinds::FilesOnly)
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -184,7 +187,8 @@ FileError ReadOpenFile(int fd, const std::string& path, FileKinds kinds, std::st
 FileError ReadWholeFile(const std::string& path, std::string& bytes, FileKinds kinds)
 {
     // Opening a FIFO would wait for a writer before the check could refuse it.
-    CDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | (kinds == FileKinds::FilesOnly ? O_NONBLOCK : 0)));
+    CDescriptor fd(
+        open(path.c_str(), O_RDONLY | O_CLOEXEC | (kinds == FileKinds::FilesOnly ? O_NONBLOCK : 0)));
     if (fd.Get() < 0)
         return Failure(errno, "Cannot open", path);
     try {
@@ -199,10 +203,10 @@ FileStamp StampOf(const std::string& path)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
-        return FileStamp{};
-    return FileStamp{true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                     static_cast<long long>(st.st_size),
-                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        return FileStamp {};
+    return FileStamp {true, static_cast<unsigned long long>(st.st_dev),
+        static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 bool IsReadOnlyFile(const std::string& path)
@@ -223,9 +227,9 @@ namespace {
 FileError RefuseNonFile(const struct stat& st, const std::string& path)
 {
     if (S_ISDIR(st.st_mode))
-        return FileError{EISDIR, "Cannot save " + path + ": it is a folder now"};
+        return FileError {EISDIR, "Cannot save " + path + ": it is a folder now"};
     const char* what = S_ISFIFO(st.st_mode) ? "a FIFO" : S_ISSOCK(st.st_mode) ? "a socket" : "a device";
-    return FileError{ENODEV, "Cannot save " + path + ": it is " + what + " now, not a file"};
+    return FileError {ENODEV, "Cannot save " + path + ": it is " + what + " now, not a file"};
 }
 
 } // namespace
@@ -250,13 +254,14 @@ FileError SaveFileAtomically(const std::string& requested, std::string_view byte
         int code = errno;
         // The file itself may still be writable where its folder is not.
         if ((code == EACCES || code == EPERM) && existed && access(path.c_str(), W_OK) == 0) {
-            FileError error{code, "Cannot save " + path + ": its folder " + folder +
-                                      " is not writable, so no new file can be written there to replace it"};
+            FileError error {code,
+                "Cannot save " + path + ": its folder " + folder
+                    + " is not writable, so no new file can be written there to replace it"};
             error.inPlacePossible = true;
             return error;
         }
         if (code == EACCES || code == EPERM)
-            return FileError{code, "Cannot save " + path + ": its folder " + folder + " is not writable"};
+            return FileError {code, "Cannot save " + path + ": its folder " + folder + " is not writable"};
         return Failure(code, "Cannot save", path);
     }
     temporary = name.data();
@@ -320,15 +325,15 @@ FileError SaveFileInPlace(const std::string& requested, std::string_view bytes)
     // Written from the start and then cut to its length, so the file is never empty on the way.
     auto failed = [&](int code) {
         close(fd);
-        return FileError{code, "Cannot save " + path + " in place: " + std::strerror(code) +
-                                   "; the file may be left damaged"};
+        return FileError {code,
+            "Cannot save " + path + " in place: " + std::strerror(code) + "; the file may be left damaged"};
     };
     if (lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes))
         return failed(errno);
     if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
         return failed(errno);
     if (close(fd) != 0)
-        return FileError{errno, "Cannot save " + path + " in place: " + std::strerror(errno)};
+        return FileError {errno, "Cannot save " + path + " in place: " + std::strerror(errno)};
     return {};
 }
 

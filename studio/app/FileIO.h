@@ -8,8 +8,8 @@
 namespace studio {
 
 struct FileError {
-    int code = 0;         // errno; 0 when there was no error
-    std::string message;  // for people: what failed, on which file
+    int code = 0; // errno; 0 when there was no error
+    std::string message; // for people: what failed, on which file
     // The save could not replace the file, though the file itself may be written: its folder takes
     // no new file. SaveFileInPlace could still save it, at the risk the message names.
     bool inPlacePossible = false;
@@ -46,7 +46,7 @@ struct FileStamp {
     unsigned long long device = 0;
     unsigned long long inode = 0;
     long long size = 0;
-    long long modified = 0;  // nanoseconds
+    long long modified = 0; // nanoseconds
 
     bool operator==(const FileStamp&) const = default;
 };

@@ -13,8 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-template <class T>
-class CGapVector {
+template <class T> class CGapVector {
     static_assert(std::is_trivially_copyable_v<T>, "items are moved as bytes");
 
 public:
@@ -103,7 +102,10 @@ private:
         std::swap(m_gapEnd, other.m_gapEnd);
     }
 
-    size_t Physical(size_t index) const { return index < m_gapStart ? index : index + (m_gapEnd - m_gapStart); }
+    size_t Physical(size_t index) const
+    {
+        return index < m_gapStart ? index : index + (m_gapEnd - m_gapStart);
+    }
 
     void MoveGapTo(size_t index)
     {

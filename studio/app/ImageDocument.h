@@ -6,7 +6,11 @@
 
 class CImageDocument : public CDocument {
 public:
-    CImageDocument(std::string path, CImage image) : CDocument(std::move(path), std::string()), m_image(std::move(image)) {}
+    CImageDocument(std::string path, CImage image)
+        : CDocument(std::move(path), std::string())
+        , m_image(std::move(image))
+    {
+    }
 
     Kind GetKind() const override { return Kind::Image; }
     const char* TypeName() const override { return "Image"; }

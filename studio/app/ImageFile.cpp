@@ -9,11 +9,14 @@ namespace {
 // A bound on what a file may make us allocate: 16384 × 16384 pixels.
 constexpr int64_t kLargestSide = 16384;
 
-uint16_t Word(std::string_view b, size_t at) { return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t Word(std::string_view b, size_t at)
+{
+    return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 uint32_t Dword(std::string_view b, size_t at)
 {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16
+        | uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
 // One channel through a bit-field mask, scaled to 0..255.
@@ -29,11 +32,11 @@ uint32_t Channel(uint32_t value, uint32_t mask)
 
 struct DibLayout {
     int width = 0;
-    int height = 0;  // rows of the colour image (half the stored height for an icon)
+    int height = 0; // rows of the colour image (half the stored height for an icon)
     bool topDown = false;
     int bitCount = 0;
     uint32_t compression = 0;
-    uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+    uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     std::vector<uint32_t> palette;
     size_t headerSize = 0;
 };
@@ -80,7 +83,13 @@ bool ReadDibHeader(std::string_view dib, bool icon, DibLayout& layout, std::stri
     layout.width = static_cast<int>(width);
     layout.height = static_cast<int>(height);
     switch (layout.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
     default:
         error = "pictures of " + std::to_string(layout.bitCount) + " bits per pixel are not supported";
         return false;
@@ -117,8 +126,8 @@ bool ReadDibHeader(std::string_view dib, bool icon, DibLayout& layout, std::stri
         }
         for (uint32_t i = 0; i < entries; ++i) {
             size_t p = at + i * paletteEntry;
-            layout.palette.push_back(0xFF000000u | uint32_t(uint8_t(dib[p + 2])) << 16 | uint32_t(uint8_t(dib[p + 1])) << 8 |
-                                     uint8_t(dib[p]));
+            layout.palette.push_back(0xFF000000u | uint32_t(uint8_t(dib[p + 2])) << 16
+                | uint32_t(uint8_t(dib[p + 1])) << 8 | uint8_t(dib[p]));
         }
         at += entries * paletteEntry;
     }
@@ -126,7 +135,10 @@ bool ReadDibHeader(std::string_view dib, bool icon, DibLayout& layout, std::stri
     return true;
 }
 
-size_t Stride(int width, int bitCount) { return ((static_cast<size_t>(width) * static_cast<size_t>(bitCount) + 31) / 32) * 4; }
+size_t Stride(int width, int bitCount)
+{
+    return ((static_cast<size_t>(width) * static_cast<size_t>(bitCount) + 31) / 32) * 4;
+}
 
 // Refuses a picture of more pixels than the caller has room for, before they are allocated.
 bool FitsTheLimit(int64_t width, int64_t height, uint64_t limit, CImage& image, std::string& error)
@@ -136,14 +148,14 @@ bool FitsTheLimit(int64_t width, int64_t height, uint64_t limit, CImage& image, 
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.pixels.clear();
-    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
-            std::to_string(limit) + " that there is room for";
+    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than "
+        + std::to_string(limit) + " that there is room for";
     return false;
 }
 
 // The colour rows at `bits`, then, for an icon, the 1-bit mask rows after them.
 bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, uint64_t limit, CImage& image,
-                     std::string& error)
+    std::string& error)
 {
     const size_t stride = Stride(layout.width, layout.bitCount);
     const size_t colourBytes = stride * static_cast<size_t>(layout.height);
@@ -162,7 +174,8 @@ bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, 
     bool anyAlpha = false;
     for (int row = 0; row < layout.height; ++row) {
         int y = layout.topDown ? row : layout.height - 1 - row;
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(bits.data()) + stride * static_cast<size_t>(row);
+        const uint8_t* src
+            = reinterpret_cast<const uint8_t*>(bits.data()) + stride * static_cast<size_t>(row);
         uint32_t* dst = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(layout.width);
         for (int x = 0; x < layout.width; ++x) {
             uint32_t pixel = 0xFF000000u;
@@ -176,8 +189,8 @@ bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, 
                 uint32_t value = 0;
                 for (size_t k = 0; k < bytes; ++k)
                     value |= uint32_t(src[static_cast<size_t>(x) * bytes + k]) << (8 * k);
-                pixel = Channel(value, layout.masks[0]) << 16 | Channel(value, layout.masks[1]) << 8 |
-                        Channel(value, layout.masks[2]);
+                pixel = Channel(value, layout.masks[0]) << 16 | Channel(value, layout.masks[1]) << 8
+                    | Channel(value, layout.masks[2]);
                 if (layout.masks[3] || (icon && layout.bitCount == 32)) {
                     uint32_t alphaMask = layout.masks[3] ? layout.masks[3] : 0xFF000000u;
                     uint32_t alpha = Channel(value, alphaMask);
@@ -202,7 +215,9 @@ bool DecodeDibPixels(std::string_view bits, const DibLayout& layout, bool icon, 
             const uint8_t* m = mask + maskStride * static_cast<size_t>(row);
             for (int x = 0; x < layout.width; ++x) {
                 if (m[x / 8] & (0x80 >> (x % 8)))
-                    image.pixels[static_cast<size_t>(y) * static_cast<size_t>(layout.width) + static_cast<size_t>(x)] = 0;
+                    image.pixels[static_cast<size_t>(y) * static_cast<size_t>(layout.width)
+                        + static_cast<size_t>(x)]
+                        = 0;
             }
         }
     }
@@ -316,7 +331,8 @@ ImageFormat DetectImageFormat(std::string_view bytes)
 {
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
         return ImageFormat::Bmp;
-    if (bytes.size() >= 6 && Word(bytes, 0) == 0 && (Word(bytes, 2) == 1 || Word(bytes, 2) == 2) && Word(bytes, 4) > 0)
+    if (bytes.size() >= 6 && Word(bytes, 0) == 0 && (Word(bytes, 2) == 1 || Word(bytes, 2) == 2)
+        && Word(bytes, 4) > 0)
         return ImageFormat::Icon;
     return ImageFormat::None;
 }
@@ -326,9 +342,15 @@ bool DecodeImage(std::string_view bytes, CImage& image, std::string& error, uint
     image = CImage();
     bool decoded = false;
     switch (DetectImageFormat(bytes)) {
-    case ImageFormat::Bmp: decoded = DecodeBmp(bytes, pixelLimit, image, error); break;
-    case ImageFormat::Icon: decoded = DecodeIcon(bytes, pixelLimit, image, error); break;
-    case ImageFormat::None: error = "the file is neither a BMP nor an icon"; break;
+    case ImageFormat::Bmp:
+        decoded = DecodeBmp(bytes, pixelLimit, image, error);
+        break;
+    case ImageFormat::Icon:
+        decoded = DecodeIcon(bytes, pixelLimit, image, error);
+        break;
+    case ImageFormat::None:
+        error = "the file is neither a BMP nor an icon";
+        break;
     }
     // A picture damaged part way through its pixels leaves nothing of them; one refused for want of
     // room leaves its size.

@@ -25,8 +25,8 @@ CImageView::~CImageView()
 bool CImageView::Create(HWND parent, const RECT& rect)
 {
     Register(kClassName, 0, nullptr, COLOR_APPWORKSPACE);
-    return CStudioWindow::Create(kClassName, 0, "", WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, rect, parent,
-                                 0);
+    return CStudioWindow::Create(
+        kClassName, 0, "", WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, rect, parent, 0);
 }
 
 HBITMAP CImageView::Picture(HDC dc)
@@ -34,10 +34,10 @@ HBITMAP CImageView::Picture(HDC dc)
     if (m_picture)
         return m_picture;
     const CImage& image = m_document.Image();
-    BITMAPINFO info{};
+    BITMAPINFO info {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;  // top-down, as the image is
+    info.bmiHeader.biHeight = -image.height; // top-down, as the image is
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -55,7 +55,8 @@ HBITMAP CImageView::Picture(HDC dc)
             uint32_t r = Blend((pixel >> 16) & 0xFF, ground, alpha);
             uint32_t g = Blend((pixel >> 8) & 0xFF, ground, alpha);
             uint32_t b = Blend(pixel & 0xFF, ground, alpha);
-            out[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] = r << 16 | g << 8 | b;
+            out[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)]
+                = r << 16 | g << 8 | b;
         }
     }
     return m_picture;
@@ -68,11 +69,11 @@ void CImageView::UpdateScrollBars()
     const CImage& image = m_document.Image();
     m_left = std::clamp(m_left, 0, std::max(0, image.width - static_cast<int>(client.right)));
     m_top = std::clamp(m_top, 0, std::max(0, image.height - static_cast<int>(client.bottom)));
-    SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, image.height - 1,
-                        static_cast<UINT>(client.bottom), m_top, 0};
+    SCROLLINFO vertical {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, image.height - 1,
+        static_cast<UINT>(client.bottom), m_top, 0};
     SetScrollInfo(m_hwnd, SB_VERT, &vertical, TRUE);
-    SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, image.width - 1,
-                          static_cast<UINT>(client.right), m_left, 0};
+    SCROLLINFO horizontal {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, image.width - 1,
+        static_cast<UINT>(client.right), m_left, 0};
     SetScrollInfo(m_hwnd, SB_HORZ, &horizontal, TRUE);
 }
 
@@ -86,7 +87,7 @@ void CImageView::OnPaint(HDC dc, const RECT&)
     int y = image.height < client.bottom ? (static_cast<int>(client.bottom) - image.height) / 2 : -m_top;
     HBRUSH ground = GetSysColorBrush(COLOR_APPWORKSPACE);
     RECT parts[] = {{0, 0, client.right, y}, {0, y + image.height, client.right, client.bottom},
-                    {0, y, x, y + image.height}, {x + image.width, y, client.right, y + image.height}};
+        {0, y, x, y + image.height}, {x + image.width, y, client.right, y + image.height}};
     for (const RECT& part : parts) {
         if (part.right > part.left && part.bottom > part.top)
             FillRect(dc, &part, ground);
@@ -100,7 +101,7 @@ void CImageView::OnPaint(HDC dc, const RECT&)
     SelectObject(memory, old);
     DeleteDC(memory);
     // A thin frame marks where the picture ends.
-    RECT frame{x - 1, y - 1, x + image.width + 1, y + image.height + 1};
+    RECT frame {x - 1, y - 1, x + image.width + 1, y + image.height + 1};
     FrameRect(dc, &frame, GetSysColorBrush(COLOR_3DSHADOW));
 }
 
@@ -121,17 +122,28 @@ LRESULT CImageView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
     case WM_HSCROLL: {
         bool vertical = message == WM_VSCROLL;
-        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        SCROLLINFO info {sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(m_hwnd, vertical ? SB_VERT : SB_HORZ, &info);
         int& position = vertical ? m_top : m_left;
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: position -= 16; break;
-        case SB_LINEDOWN: position += 16; break;
-        case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-        case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+        case SB_LINEUP:
+            position -= 16;
+            break;
+        case SB_LINEDOWN:
+            position += 16;
+            break;
+        case SB_PAGEUP:
+            position -= static_cast<int>(info.nPage);
+            break;
+        case SB_PAGEDOWN:
+            position += static_cast<int>(info.nPage);
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = info.nTrackPos; break;
-        default: break;
+        case SB_THUMBPOSITION:
+            position = info.nTrackPos;
+            break;
+        default:
+            break;
         }
         UpdateScrollBars();
         InvalidateRect(m_hwnd, nullptr, FALSE);

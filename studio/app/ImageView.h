@@ -7,7 +7,10 @@
 
 class CImageView : public CPaintedWindow {
 public:
-    explicit CImageView(CImageDocument& document) : m_document(document) {}
+    explicit CImageView(CImageDocument& document)
+        : m_document(document)
+    {
+    }
     ~CImageView() override;
 
     bool Create(HWND parent, const RECT& rect);
@@ -21,7 +24,7 @@ private:
     HBITMAP Picture(HDC dc);
 
     CImageDocument& m_document;
-    HBITMAP m_picture = nullptr;  // the image over its checkerboard, made on first paint
+    HBITMAP m_picture = nullptr; // the image over its checkerboard, made on first paint
     int m_left = 0;
     int m_top = 0;
 };

@@ -46,7 +46,8 @@ CMainFrame::CMainFrame(CStudio& studio)
     m_studio.SetSaveQuestion([this](CDocument& document) { return AskToSave(document); });
     m_studio.SetSaveAsQuestion([this](CDocument& document) { return AskForName(document); });
     m_studio.SetReloadQuestion([this](CDocument& document) { return AskToReload(document); });
-    m_studio.SetInPlaceQuestion([this](CDocument&, const std::string& why) { return AskToWriteInPlace(why); });
+    m_studio.SetInPlaceQuestion(
+        [this](CDocument&, const std::string& why) { return AskToWriteInPlace(why); });
 }
 
 CMainFrame::~CMainFrame()
@@ -69,9 +70,10 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::Create(const RECT& rect)
 {
     Register(kClassName, 0, nullptr, COLOR_3DFACE);
-    if (!CStudioWindow::Create(kClassName, 0, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
+    if (!CStudioWindow::Create(
+            kClassName, 0, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect, nullptr, 0))
         return false;
-    RECT none{0, 0, 0, 0};
+    RECT none {0, 0, 0, 0};
     if (!m_toolbar.Create(m_hwnd, none) || !m_tabs.Create(m_hwnd, none) || !m_statusBar.Create(m_hwnd, none))
         return false;
     m_ownGlyphs = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_STUDIO_TOOLBAR));
@@ -93,7 +95,7 @@ bool CMainFrame::HandleKey(UINT key)
 {
     if (!m_hwnd || !m_accelerators || !IsWindowEnabled(m_hwnd) || GetKeyState(VK_MENU) < 0)
         return false;
-    MSG msg{m_hwnd, WM_KEYDOWN, key, 0, static_cast<DWORD>(GetMessageTime()), {0, 0}};
+    MSG msg {m_hwnd, WM_KEYDOWN, key, 0, static_cast<DWORD>(GetMessageTime()), {0, 0}};
     // A command may close the view whose key this is, or run a dialog: it runs once the key is done.
     m_translatingKey = true;
     bool taken = TranslateAcceleratorA(m_hwnd, m_accelerators, &msg) != 0;
@@ -119,8 +121,9 @@ RECT CMainFrame::ViewRect() const
     RECT client;
     GetClientRect(m_hwnd, &client);
     int top = (m_showToolbar ? CToolbar::Height() : 0) + CTabStrip::Height();
-    int bottom = std::max<int>(top, static_cast<int>(client.bottom) - (m_showStatusBar ? CStatusBar::Height() : 0));
-    return RECT{0, top, client.right, bottom};
+    int bottom
+        = std::max<int>(top, static_cast<int>(client.bottom) - (m_showStatusBar ? CStatusBar::Height() : 0));
+    return RECT {0, top, client.right, bottom};
 }
 
 void CMainFrame::Layout()
@@ -130,7 +133,8 @@ void CMainFrame::Layout()
     int toolbar = m_showToolbar ? CToolbar::Height() : 0;
     MoveWindow(m_toolbar.Hwnd(), 0, 0, client.right, CToolbar::Height(), TRUE);
     MoveWindow(m_tabs.Hwnd(), 0, toolbar, client.right, CTabStrip::Height(), TRUE);
-    MoveWindow(m_statusBar.Hwnd(), 0, client.bottom - CStatusBar::Height(), client.right, CStatusBar::Height(), TRUE);
+    MoveWindow(m_statusBar.Hwnd(), 0, client.bottom - CStatusBar::Height(), client.right,
+        CStatusBar::Height(), TRUE);
     RECT view = ViewRect();
     for (auto& [document, window] : m_views)
         MoveWindow(window->Hwnd(), view.left, view.top, view.right - view.left, view.bottom - view.top, TRUE);
@@ -208,12 +212,12 @@ void CMainFrame::BuildToolbar()
             }
         }
         if (m_buttonCommands.empty())
-            buttons.push_back(CToolbarButton{});  // a separator before the add-ins' buttons
+            buttons.push_back(CToolbarButton {}); // a separator before the add-ins' buttons
         UINT id = static_cast<UINT>(ID_ADDIN_COMMAND_FIRST + m_buttonCommands.size());
         std::string tooltip = command->tooltip.empty() ? command->name : command->tooltip;
         std::string text = command->buttonText.empty() ? command->name : command->buttonText;
-        buttons.push_back(CToolbarButton{id, strip, static_cast<int>(command->bitmapOffset), text, tooltip,
-                                         command->statusText});
+        buttons.push_back(CToolbarButton {
+            id, strip, static_cast<int>(command->bitmapOffset), text, tooltip, command->statusText});
         m_buttonCommands.push_back(command->name);
     }
     m_toolbar.SetButtons(std::move(buttons));
@@ -345,7 +349,8 @@ void CMainFrame::OnStatusMessage(const std::string& message)
 CTextDocument* CMainFrame::ActiveText() const
 {
     CDocument* active = m_studio.Active();
-    return active && active->GetKind() == CDocument::Kind::Text ? static_cast<CTextDocument*>(active) : nullptr;
+    return active && active->GetKind() == CDocument::Kind::Text ? static_cast<CTextDocument*>(active)
+                                                                : nullptr;
 }
 
 bool CMainFrame::OpenFile(const std::string& path, std::string& error)
@@ -410,9 +415,13 @@ UINT CMainFrame::CommandState(UINT id) const
 
 void CMainFrame::ToggleView(UINT id)
 {
-    bool* option = id == ID_VIEW_LINE_NUMBERS ? &m_showLineNumbers : id == ID_VIEW_STATUS_BAR ? &m_showStatusBar : &m_showToolbar;
+    bool* option = id == ID_VIEW_LINE_NUMBERS ? &m_showLineNumbers
+        : id == ID_VIEW_STATUS_BAR            ? &m_showStatusBar
+                                              : &m_showToolbar;
     *option = !*option;
-    const char* name = id == ID_VIEW_LINE_NUMBERS ? kLineNumbers : id == ID_VIEW_STATUS_BAR ? kStatusBar : kToolbarOption;
+    const char* name = id == ID_VIEW_LINE_NUMBERS ? kLineNumbers
+        : id == ID_VIEW_STATUS_BAR                ? kStatusBar
+                                                  : kToolbarOption;
     CStudioSettings::SetViewOption(name, *option);
     ShowWindow(m_toolbar.Hwnd(), m_showToolbar ? SW_SHOW : SW_HIDE);
     ShowWindow(m_statusBar.Hwnd(), m_showStatusBar ? SW_SHOW : SW_HIDE);
@@ -435,8 +444,12 @@ void CMainFrame::EditCommand(CTextDocument& text, UINT id)
 {
     std::string status;
     switch (id) {
-    case ID_EDIT_UNDO: text.Undo(); break;
-    case ID_EDIT_REDO: text.Redo(); break;
+    case ID_EDIT_UNDO:
+        text.Undo();
+        break;
+    case ID_EDIT_REDO:
+        text.Redo();
+        break;
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
         if (!text.HasSelection())
@@ -454,7 +467,9 @@ void CMainFrame::EditCommand(CTextDocument& text, UINT id)
             text.ReplaceSelection(pasted);
         break;
     }
-    case ID_EDIT_SELECT_ALL: text.SelectAll(); break;
+    case ID_EDIT_SELECT_ALL:
+        text.SelectAll();
+        break;
     case ID_EDIT_FIND:
     case ID_EDIT_REPLACE:
         m_find.Show(m_hwnd, id == ID_EDIT_REPLACE, SearchTextFromSelection());
@@ -466,8 +481,12 @@ void CMainFrame::EditCommand(CTextDocument& text, UINT id)
             m_find.Show(m_hwnd, false, SearchTextFromSelection());
         OnStatusMessage(status);
         break;
-    case ID_GOTO_LINE: GoToLine(); break;
-    case ID_TOGGLE_BOOKMARK: text.ToggleBookmark(text.Caret().line); break;
+    case ID_GOTO_LINE:
+        GoToLine();
+        break;
+    case ID_TOGGLE_BOOKMARK:
+        text.ToggleBookmark(text.Caret().line);
+        break;
     case ID_NEXT_BOOKMARK:
     case ID_PREVIOUS_BOOKMARK: {
         bool found = id == ID_NEXT_BOOKMARK ? text.GoToNextBookmark() : text.GoToPreviousBookmark();
@@ -475,8 +494,11 @@ void CMainFrame::EditCommand(CTextDocument& text, UINT id)
             OnStatusMessage("The document has no bookmarks");
         break;
     }
-    case ID_CLEAR_BOOKMARKS: text.ClearAllBookmarks(); break;
-    default: break;
+    case ID_CLEAR_BOOKMARKS:
+        text.ClearAllBookmarks();
+        break;
+    default:
+        break;
     }
 }
 
@@ -516,8 +538,8 @@ void CMainFrame::SaveActiveAs()
 void CMainFrame::About()
 {
     MessageBoxA(m_hwnd,
-                "Kodrin Studio 1.0\n\nThe IDE that hosts Kodrin and the add-ins written for the same object model.",
-                "About Kodrin Studio", MB_OK | MB_ICONINFORMATION);
+        "Kodrin Studio 1.0\n\nThe IDE that hosts Kodrin and the add-ins written for the same object model.",
+        "About Kodrin Studio", MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OpenWithDialog()
@@ -564,12 +586,15 @@ CStudio::SaveAnswer CMainFrame::AskToSave(CDocument& document)
 {
     std::string question = "Save changes to " + document.Name() + "?";
     int answer = MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-    return answer == IDYES ? CStudio::SaveAnswer::Yes : answer == IDNO ? CStudio::SaveAnswer::No : CStudio::SaveAnswer::Cancel;
+    return answer == IDYES ? CStudio::SaveAnswer::Yes
+        : answer == IDNO   ? CStudio::SaveAnswer::No
+                           : CStudio::SaveAnswer::Cancel;
 }
 
 bool CMainFrame::AskToReload(CDocument& document)
 {
-    std::string question = document.Name() + " has changed on disk.\n\nReload it and lose the changes made here?";
+    std::string question
+        = document.Name() + " has changed on disk.\n\nReload it and lose the changes made here?";
     return MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -583,8 +608,9 @@ void CMainFrame::CheckFiles()
 
 bool CMainFrame::AskToWriteInPlace(const std::string& why)
 {
-    std::string question = why + ".\n\nWrite over the file in place instead? If that write fails part way, the "
-                                 "file is left damaged.";
+    std::string question = why
+        + ".\n\nWrite over the file in place instead? If that write fails part way, the "
+          "file is left damaged.";
     return MessageBoxA(m_hwnd, question.c_str(), kTitle, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -596,25 +622,46 @@ std::string CMainFrame::AskForName(CDocument& document)
 void CMainFrame::Command(UINT id)
 {
     switch (id) {
-    case ID_FILE_NEW: NewDocument(); return;
-    case ID_FILE_OPEN: OpenWithDialog(); return;
-    case ID_FILE_SAVE: SaveActive(); return;
-    case ID_FILE_SAVE_AS: SaveActiveAs(); return;
-    case ID_FILE_CLOSE: CloseActive(); return;
-    case ID_APP_EXIT: Quit(); return;
-    case ID_APP_ABOUT: About(); return;
-    case ID_NEXT_DOCUMENT: m_studio.ActivateNext(1); return;
-    case ID_PREVIOUS_DOCUMENT: m_studio.ActivateNext(-1); return;
+    case ID_FILE_NEW:
+        NewDocument();
+        return;
+    case ID_FILE_OPEN:
+        OpenWithDialog();
+        return;
+    case ID_FILE_SAVE:
+        SaveActive();
+        return;
+    case ID_FILE_SAVE_AS:
+        SaveActiveAs();
+        return;
+    case ID_FILE_CLOSE:
+        CloseActive();
+        return;
+    case ID_APP_EXIT:
+        Quit();
+        return;
+    case ID_APP_ABOUT:
+        About();
+        return;
+    case ID_NEXT_DOCUMENT:
+        m_studio.ActivateNext(1);
+        return;
+    case ID_PREVIOUS_DOCUMENT:
+        m_studio.ActivateNext(-1);
+        return;
     case ID_VIEW_LINE_NUMBERS:
     case ID_VIEW_STATUS_BAR:
-    case ID_VIEW_TOOLBAR: ToggleView(id); return;
+    case ID_VIEW_TOOLBAR:
+        ToggleView(id);
+        return;
     case ID_TOOLS_CUSTOMIZE:
         if (m_addIns) {
             CAddInsDialog(*m_addIns).Run(m_hwnd);
             TakeFocusBack();
         }
         return;
-    default: break;
+    default:
+        break;
     }
     if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
         OpenRecent(m_menu.RecentFile(id));

@@ -117,8 +117,8 @@ private:
     CStatusBar m_statusBar;
     std::map<const CDocument*, std::unique_ptr<CStudioWindow>> m_views;
     HBITMAP m_ownGlyphs = nullptr;
-    std::map<LONG, HBITMAP> m_addInGlyphs;  // each add-in's strip, by cookie
-    std::vector<std::string> m_buttonCommands;  // the add-in command of each add-in button
+    std::map<LONG, HBITMAP> m_addInGlyphs; // each add-in's strip, by cookie
+    std::vector<std::string> m_buttonCommands; // the add-in command of each add-in button
     std::deque<std::string> m_postedCommands;
     std::function<HRESULT(const std::string&)> m_runCommand;
     std::function<void()> m_shutDown;
@@ -127,7 +127,7 @@ private:
     std::string m_message = "Ready";
     bool m_refreshPosted = false;
     bool m_closing = false;
-    bool m_translatingKey = false;  // a command an accelerator sends now runs once the key is done
+    bool m_translatingKey = false; // a command an accelerator sends now runs once the key is done
     bool m_showToolbar = true;
     bool m_showStatusBar = true;
     bool m_showLineNumbers = true;

@@ -47,8 +47,12 @@ std::string ClassOf(HWND hwnd)
 
 } // namespace
 
-CScriptRunner::CScriptRunner(std::string scriptName, std::vector<Command> commands, CMainFrame& frame, CStudio& studio)
-    : m_name(std::move(scriptName)), m_commands(std::move(commands)), m_frame(frame), m_studio(studio)
+CScriptRunner::CScriptRunner(
+    std::string scriptName, std::vector<Command> commands, CMainFrame& frame, CStudio& studio)
+    : m_name(std::move(scriptName))
+    , m_commands(std::move(commands))
+    , m_frame(frame)
+    , m_studio(studio)
 {
 }
 
@@ -70,8 +74,8 @@ bool CScriptRunner::Check(std::string& error) const
         for (const std::string& chord : command.keys) {
             UINT vk = 0, modifiers = 0;
             if (!kodrin::ui::ParseKeyChord(chord, &vk, &modifiers)) {
-                error = m_name + ":" + std::to_string(command.line) + ": " + command.source + ": no key is called \"" +
-                        chord + "\"";
+                error = m_name + ":" + std::to_string(command.line) + ": " + command.source
+                    + ": no key is called \"" + chord + "\"";
                 return false;
             }
         }
@@ -129,7 +133,8 @@ void CScriptRunner::TracePaint()
 
 void CScriptRunner::Fail(const Command& command, const std::string& why)
 {
-    std::fprintf(stderr, "%s:%d: %s: %s\n", m_name.c_str(), command.line, command.source.c_str(), why.c_str());
+    std::fprintf(
+        stderr, "%s:%d: %s: %s\n", m_name.c_str(), command.line, command.source.c_str(), why.c_str());
     std::fflush(stderr);
     // No further line runs. WM_QUIT ends every modal loop on its way out, so the studio shuts down
     // as it does after the last line: add-ins disconnected and every object released.
@@ -165,8 +170,8 @@ void CScriptRunner::Run(const Command& command)
 {
     CDocument* active = m_studio.Active();
     // Input is given through the headless display; a real one takes only the user's.
-    bool input = command.verb == Verb::Type || command.verb == Verb::Key || command.verb == Verb::Click ||
-                 command.verb == Verb::Answer;
+    bool input = command.verb == Verb::Type || command.verb == Verb::Key || command.verb == Verb::Click
+        || command.verb == Verb::Answer;
     if (input && !kodrin::ui::Headless())
         return Fail(command, "input can be given only on a headless display (--headless)");
     switch (command.verb) {
@@ -189,7 +194,8 @@ void CScriptRunner::Run(const Command& command)
     case Verb::Click: {
         HWND target = FindControl(ActiveWindow(), command.text, command.id);
         if (!target)
-            return Fail(command, "the active window \"" + TextOf(ActiveWindow()) + "\" has no control " + command.text);
+            return Fail(command,
+                "the active window \"" + TextOf(ActiveWindow()) + "\" has no control " + command.text);
         kodrin::ui::Click(target);
         return;
     }
@@ -201,7 +207,8 @@ void CScriptRunner::Run(const Command& command)
         bool list = strcasecmp(kind.c_str(), "ListBox") == 0;
         bool combo = strcasecmp(kind.c_str(), "ComboBox") == 0;
         if (!list && !combo)
-            return Fail(command, "control #" + std::to_string(command.id) + " (" + kind + ") is not a list or combo box");
+            return Fail(command,
+                "control #" + std::to_string(command.id) + " (" + kind + ") is not a list or combo box");
         UINT count = list ? LB_GETCOUNT : CB_GETCOUNT;
         if (command.number >= SendMessageA(target, count, 0, 0))
             return Fail(command, "the list has no item " + std::to_string(command.number));
@@ -211,7 +218,7 @@ void CScriptRunner::Run(const Command& command)
         WORD notification = list ? LBN_SELCHANGE : CBN_SELCHANGE;
         if (notifies)
             SendMessageA(GetParent(target), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), notification),
-                         reinterpret_cast<LPARAM>(target));
+                reinterpret_cast<LPARAM>(target));
         return;
     }
     case Verb::Run:
@@ -240,18 +247,21 @@ void CScriptRunner::Run(const Command& command)
         if (!active || active->GetKind() != CDocument::Kind::Text)
             return Fail(command, "the active window holds no text document");
         TextPosition caret = static_cast<CTextDocument*>(active)->Caret();
-        bool same = caret.line + 1 == command.number && (command.column == 0 || caret.column + 1 == command.column);
+        bool same
+            = caret.line + 1 == command.number && (command.column == 0 || caret.column + 1 == command.column);
         if (!same)
-            return Fail(command, "the caret is on line " + std::to_string(caret.line + 1) + ", column " +
-                              std::to_string(caret.column + 1));
+            return Fail(command,
+                "the caret is on line " + std::to_string(caret.line + 1) + ", column "
+                    + std::to_string(caret.column + 1));
         return;
     }
     case Verb::ExpectModified:
         if (!active)
             return Fail(command, "no document is open");
         if (active->IsModified() != command.flag)
-            return Fail(command, std::string("the document ") + active->Name() + (active->IsModified() ? " has" : " has no") +
-                              " unsaved changes");
+            return Fail(command,
+                std::string("the document ") + active->Name() + (active->IsModified() ? " has" : " has no")
+                    + " unsaved changes");
         return;
     case Verb::ExpectWindow: {
         std::string title = TextOf(ActiveWindow());

@@ -17,7 +17,7 @@ class CStudio;
 class CScriptRunner {
 public:
     CScriptRunner(std::string scriptName, std::vector<studio::script::Command> commands, CMainFrame& frame,
-                  CStudio& studio);
+        CStudio& studio);
     ~CScriptRunner();
     CScriptRunner(const CScriptRunner&) = delete;
     CScriptRunner& operator=(const CScriptRunner&) = delete;

@@ -14,14 +14,15 @@ struct PaneLayout {
     UINT id;
     int width;
 };
-const PaneLayout kFixedPanes[] = {{IDC_STATUS_READONLY, 70}, {IDC_STATUS_MODIFIED, 70}, {IDC_STATUS_POSITION, 120}};
+const PaneLayout kFixedPanes[]
+    = {{IDC_STATUS_READONLY, 70}, {IDC_STATUS_MODIFIED, 70}, {IDC_STATUS_POSITION, 120}};
 
 } // namespace
 
 bool CStatusPane::Create(HWND parent, UINT id)
 {
     Register(kPaneClassName, 0, nullptr, COLOR_3DFACE);
-    RECT none{0, 0, 0, 0};
+    RECT none {0, 0, 0, 0};
     return CStudioWindow::Create(kPaneClassName, 0, "", WS_CHILD | WS_VISIBLE, none, parent, id);
 }
 
@@ -37,7 +38,7 @@ void CStatusPane::OnPaint(HDC dc, const RECT&)
     HGDIOBJ old = SelectObject(dc, UiFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    RECT inner{client.left + 4, client.top, client.right - 2, client.bottom};
+    RECT inner {client.left + 4, client.top, client.right - 2, client.bottom};
     DrawTextA(dc, text, length, &inner, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old);
 }
@@ -60,8 +61,8 @@ int CStatusBar::Height()
 bool CStatusBar::Create(HWND parent, const RECT& rect)
 {
     Register(kBarClassName, 0, nullptr, COLOR_3DFACE);
-    if (!CStudioWindow::Create(kBarClassName, 0, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent,
-                               IDC_STATUS_BAR))
+    if (!CStudioWindow::Create(
+            kBarClassName, 0, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, IDC_STATUS_BAR))
         return false;
     for (UINT id : {IDC_STATUS_MESSAGE, IDC_STATUS_POSITION, IDC_STATUS_MODIFIED, IDC_STATUS_READONLY}) {
         auto pane = std::make_unique<CStatusPane>();
@@ -79,8 +80,8 @@ void CStatusBar::Layout()
     GetClientRect(m_hwnd, &client);
     int right = static_cast<int>(client.right) - 2;
     for (const PaneLayout& pane : kFixedPanes) {
-        MoveWindow(GetDlgItem(m_hwnd, static_cast<int>(pane.id)), right - pane.width, 3, pane.width, client.bottom - 5,
-                   TRUE);
+        MoveWindow(GetDlgItem(m_hwnd, static_cast<int>(pane.id)), right - pane.width, 3, pane.width,
+            client.bottom - 5, TRUE);
         right -= pane.width + 2;
     }
     MoveWindow(GetDlgItem(m_hwnd, IDC_STATUS_MESSAGE), 2, 3, std::max(0, right - 2), client.bottom - 5, TRUE);

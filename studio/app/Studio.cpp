@@ -29,7 +29,8 @@ bool SameFile(const std::string& a, const std::string& b)
     if (a == b)
         return true;
     struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -56,8 +57,7 @@ void CStudio::RemoveListener(IStudioListener* listener)
     std::erase(m_listeners, listener);
 }
 
-template <class Event>
-void CStudio::Fire(Event event)
+template <class Event> void CStudio::Fire(Event event)
 {
     // A listener may come or go while the event is on its way.
     std::vector<IStudioListener*> listeners = m_listeners;
@@ -86,7 +86,8 @@ void CStudio::Adopt(std::shared_ptr<CDocument> document)
     m_documents.push_back(std::move(document));
 }
 
-std::shared_ptr<CDocument> CStudio::Open(std::string_view spelled, OpenAs as, bool readOnly, std::string& error)
+std::shared_ptr<CDocument> CStudio::Open(
+    std::string_view spelled, OpenAs as, bool readOnly, std::string& error)
 {
     std::string path = studio::AbsoluteHostPath(spelled);
     if (path.empty()) {
@@ -146,13 +147,13 @@ std::shared_ptr<CDocument> CStudio::Read(const std::string& path, OpenAs as, std
     if (!image.pixels.empty() || size <= room)
         error = "Cannot show " + path + ": " + why;
     else if (size > m_picturePixels)
-        error = "Cannot show " + path + ": it is " + std::to_string(image.width) + " x " +
-                std::to_string(image.height) + " pixels, more than the " + std::to_string(m_picturePixels) +
-                " the studio shows";
+        error = "Cannot show " + path + ": it is " + std::to_string(image.width) + " x "
+            + std::to_string(image.height) + " pixels, more than the " + std::to_string(m_picturePixels)
+            + " the studio shows";
     else
-        error = "Cannot show " + path + ": it is " + std::to_string(image.width) + " x " +
-                std::to_string(image.height) + " pixels, and the pictures open now leave room for " +
-                std::to_string(room) + " more; close one first";
+        error = "Cannot show " + path + ": it is " + std::to_string(image.width) + " x "
+            + std::to_string(image.height) + " pixels, and the pictures open now leave room for "
+            + std::to_string(room) + " more; close one first";
     return nullptr;
 }
 
@@ -193,7 +194,8 @@ void CStudio::ActivateNext(int step)
 {
     if (m_documents.empty())
         return;
-    auto at = std::find_if(m_documents.begin(), m_documents.end(), [this](const auto& d) { return d.get() == m_active; });
+    auto at = std::find_if(
+        m_documents.begin(), m_documents.end(), [this](const auto& d) { return d.get() == m_active; });
     long count = static_cast<long>(m_documents.size());
     long index = at == m_documents.end() ? 0 : (at - m_documents.begin() + step) % count;
     if (index < 0)
@@ -209,7 +211,7 @@ studio::FileError CStudio::Save(CDocument& document, const std::string& path)
     if (target.empty() && document.Path().empty()) {
         target = m_askForName ? m_askForName(document) : std::string();
         if (target.empty())
-            return studio::FileError{ECANCELED, "The document was not saved: it has no file name"};
+            return studio::FileError {ECANCELED, "The document was not saved: it has no file name"};
     }
     auto& text = static_cast<CTextDocument&>(document);
     studio::FileError error = text.Save(target);
@@ -302,7 +304,8 @@ void CStudio::LoadToolbarButtons()
 
 void CStudio::AddToolbarButton(const std::string& command)
 {
-    if (command.empty() || std::find(m_toolbarButtons.begin(), m_toolbarButtons.end(), command) != m_toolbarButtons.end())
+    if (command.empty()
+        || std::find(m_toolbarButtons.begin(), m_toolbarButtons.end(), command) != m_toolbarButtons.end())
         return;
     m_toolbarButtons.push_back(command);
     CStudioSettings::SetToolbarButtons(m_toolbarButtons);

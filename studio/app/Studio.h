@@ -17,21 +17,21 @@ class CTextDocument;
 // What happens in the studio, in the order it happens. Each method has an empty default.
 class IStudioListener {
 public:
-    virtual void OnDocumentOpened(CDocument&) {}
-    virtual void OnNewDocument(CDocument&) {}
-    virtual void OnBeforeDocumentClose(CDocument&) {}
-    virtual void OnDocumentClosed(CDocument&) {}
-    virtual void OnDocumentSaved(CDocument&) {}
-    virtual void OnWindowActivated(CDocument&) {}
-    virtual void OnWindowDeactivated(CDocument&) {}
+    virtual void OnDocumentOpened(CDocument&) { }
+    virtual void OnNewDocument(CDocument&) { }
+    virtual void OnBeforeDocumentClose(CDocument&) { }
+    virtual void OnDocumentClosed(CDocument&) { }
+    virtual void OnDocumentSaved(CDocument&) { }
+    virtual void OnWindowActivated(CDocument&) { }
+    virtual void OnWindowDeactivated(CDocument&) { }
     // The text, caret, selection or bookmarks of a document changed.
-    virtual void OnDocumentChanged(CDocument&) {}
-    virtual void OnModelessChanged(bool /*enabled*/) {}
-    virtual void OnCommandsChanged() {}
-    virtual void OnBeforeShutDown() {}
-    virtual void OnQuitRequested() {}
+    virtual void OnDocumentChanged(CDocument&) { }
+    virtual void OnModelessChanged(bool /*enabled*/) { }
+    virtual void OnCommandsChanged() { }
+    virtual void OnBeforeShutDown() { }
+    virtual void OnQuitRequested() { }
     // Something worth a line in the status bar.
-    virtual void OnStatusMessage(const std::string&) {}
+    virtual void OnStatusMessage(const std::string&) { }
 
 protected:
     ~IStudioListener() = default;
@@ -124,8 +124,7 @@ private:
     std::shared_ptr<CDocument> Read(const std::string& path, OpenAs as, std::string& error);
     void Adopt(std::shared_ptr<CDocument> document);
     void Remove(CDocument& document);
-    template <class Event>
-    void Fire(Event event);
+    template <class Event> void Fire(Event event);
 
     std::vector<std::shared_ptr<CDocument>> m_documents;
     CDocument* m_active = nullptr;

@@ -18,8 +18,8 @@ class RegistryKey {
 public:
     RegistryKey(const std::string& path, bool write)
     {
-        m_result = write ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                              KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr)
+        m_result = write ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                       REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &m_key, nullptr)
                          : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key);
         if (m_result != ERROR_SUCCESS)
             m_key = nullptr;
@@ -39,8 +39,10 @@ public:
     DWORD ReadDword(const char* name, DWORD fallback) const
     {
         DWORD value = 0, type = 0, size = sizeof value;
-        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
-            type != REG_DWORD || size != sizeof value)
+        if (!m_key
+            || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size)
+                != ERROR_SUCCESS
+            || type != REG_DWORD || size != sizeof value)
             return fallback;
         return value;
     }
@@ -54,8 +56,10 @@ public:
     {
         char text[4096];
         DWORD type = 0, size = sizeof text;
-        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
-            type != REG_SZ || size == 0)
+        if (!m_key
+            || RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size)
+                != ERROR_SUCCESS
+            || type != REG_SZ || size == 0)
             return std::string();
         return std::string(text, strnlen(text, size));
     }
@@ -63,7 +67,7 @@ public:
     {
         if (m_key)
             RegSetValueExA(m_key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           static_cast<DWORD>(value.size() + 1));
+                static_cast<DWORD>(value.size() + 1));
     }
     void DeleteValue(const char* name) const
     {
@@ -76,12 +80,13 @@ public:
     {
         strings.clear();
         DWORD type = 0, size = 0;
-        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != REG_MULTI_SZ || size > 65536)
+        if (!m_key || RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS
+            || type != REG_MULTI_SZ || size > 65536)
             return false;
         std::string data(size, '\0');
-        if (size > 0 &&
-            RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        if (size > 0
+            && RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size)
+                != ERROR_SUCCESS)
             return false;
         data.resize(size);
         size_t start = 0;
@@ -106,7 +111,7 @@ public:
         }
         data += '\0';
         RegSetValueExA(m_key, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
-                       static_cast<DWORD>(data.size()));
+            static_cast<DWORD>(data.size()));
     }
 
 private:
@@ -191,7 +196,8 @@ void CStudioSettings::SetToolbarButtons(const std::vector<std::string>& commands
     RegistryKey(kToolbar, true).WriteStrings("Buttons", commands);
 }
 
-bool CStudioSettings::BundledModule(const std::string& path, std::string& stamp, std::vector<std::string>& progIds)
+bool CStudioSettings::BundledModule(
+    const std::string& path, std::string& stamp, std::vector<std::string>& progIds)
 {
     std::vector<std::string> strings;
     stamp.clear();
@@ -203,10 +209,10 @@ bool CStudioSettings::BundledModule(const std::string& path, std::string& stamp,
     return true;
 }
 
-void CStudioSettings::SetBundledModule(const std::string& path, const std::string& stamp,
-                                       const std::vector<std::string>& progIds)
+void CStudioSettings::SetBundledModule(
+    const std::string& path, const std::string& stamp, const std::vector<std::string>& progIds)
 {
-    std::vector<std::string> strings{stamp};
+    std::vector<std::string> strings {stamp};
     strings.insert(strings.end(), progIds.begin(), progIds.end());
     RegistryKey(kBundledModules, true).WriteStrings(path.c_str(), strings);
 }

@@ -35,8 +35,8 @@ public:
 
     // What the studio learnt about a module of its add-in folder; false when it never met it.
     static bool BundledModule(const std::string& path, std::string& stamp, std::vector<std::string>& progIds);
-    static void SetBundledModule(const std::string& path, const std::string& stamp,
-                                 const std::vector<std::string>& progIds);
+    static void SetBundledModule(
+        const std::string& path, const std::string& stamp, const std::vector<std::string>& progIds);
     static constexpr size_t kRecentFiles = 8;
     static std::vector<std::string> RecentFiles();
     // Puts the file first, once, and lets the oldest go beyond kRecentFiles.

@@ -17,7 +17,7 @@ void CStudioWindow::Register(const char* className, UINT style, HCURSOR cursor, 
     static std::set<std::string> registered;
     if (!registered.insert(className).second)
         return;
-    WNDCLASSA wc{};
+    WNDCLASSA wc {};
     wc.style = style;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -27,12 +27,12 @@ void CStudioWindow::Register(const char* className, UINT style, HCURSOR cursor, 
     RegisterClassA(&wc);
 }
 
-bool CStudioWindow::Create(const char* className, DWORD exStyle, const char* text, DWORD style, const RECT& rect,
-                           HWND parent, UINT id)
+bool CStudioWindow::Create(const char* className, DWORD exStyle, const char* text, DWORD style,
+    const RECT& rect, HWND parent, UINT id)
 {
     HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)) : nullptr;
     HWND made = CreateWindowExA(exStyle, className, text, style, rect.left, rect.top, rect.right - rect.left,
-                                rect.bottom - rect.top, parent, menu, GetModuleHandleA(nullptr), this);
+        rect.bottom - rect.top, parent, menu, GetModuleHandleA(nullptr), this);
     return made != nullptr;
 }
 
@@ -89,14 +89,14 @@ void ReportOutOfMemory(HWND hwnd)
 
 HFONT UiFont()
 {
-    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
     return font;
 }
 
 HFONT EditorFont()
 {
-    static HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    static HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
     return font;
 }

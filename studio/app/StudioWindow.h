@@ -16,11 +16,11 @@ public:
 protected:
     // Registers the class once per process; every class of the studio uses the same procedure.
     static void Register(const char* className, UINT style, HCURSOR cursor, int background);
-    bool Create(const char* className, DWORD exStyle, const char* text, DWORD style, const RECT& rect, HWND parent,
-                UINT id);
+    bool Create(const char* className, DWORD exStyle, const char* text, DWORD style, const RECT& rect,
+        HWND parent, UINT id);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The window is gone; the object stays until its owner deletes it.
-    virtual void OnDestroyed() {}
+    virtual void OnDestroyed() { }
 
     HWND m_hwnd = nullptr;
 
@@ -33,8 +33,14 @@ private:
 void ReportOutOfMemory(HWND hwnd);
 
 // Coordinates of a mouse message.
-inline int XOf(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
-inline int YOf(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
+inline int XOf(LPARAM lParam)
+{
+    return static_cast<short>(LOWORD(lParam));
+}
+inline int YOf(LPARAM lParam)
+{
+    return static_cast<short>(HIWORD(lParam));
+}
 
 // The fonts the studio draws with: the dialog font for its frame, a fixed one for text.
 HFONT UiFont();

@@ -9,7 +9,10 @@
 
 class CTabStrip : public CPaintedWindow {
 public:
-    explicit CTabStrip(CStudio& studio) : m_studio(studio) {}
+    explicit CTabStrip(CStudio& studio)
+        : m_studio(studio)
+    {
+    }
 
     bool Create(HWND parent, const RECT& rect);
     void Refresh() { InvalidateRect(m_hwnd, nullptr, FALSE); }
@@ -22,5 +25,5 @@ private:
     void OnPaint(HDC dc, const RECT& dirty) override;
 
     CStudio& m_studio;
-    std::vector<RECT> m_tabs;  // where each document's tab was drawn, in document order
+    std::vector<RECT> m_tabs; // where each document's tab was drawn, in document order
 };

@@ -20,7 +20,8 @@ void CTextBuffer::Load(std::string bytes)
     starts.push_back(0);
     const char* begin = bytes.data();
     const char* end = begin + bytes.size();
-    for (const char* at = begin; (at = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at))));) {
+    for (const char* at = begin;
+         (at = static_cast<const char*>(memchr(at, '\n', static_cast<size_t>(end - at))));) {
         ++at;
         starts.push_back(static_cast<uint32_t>(at - begin));
     }
@@ -45,7 +46,7 @@ std::string_view CTextBuffer::FileLine(LineRef line) const
     size_t begin = m_fileLines[line];
     size_t end = m_fileLines[line + 1];
     if (line + 2 < m_fileLines.size()) {
-        --end;  // the LF
+        --end; // the LF
         if (end > begin && m_file[end - 1] == '\r')
             --end;
     }
@@ -77,12 +78,12 @@ CTextBuffer::LineRef CTextBuffer::NewLine(std::string text, LineEnd end)
     if (!m_freeEdited.empty()) {
         uint32_t slot = m_freeEdited.back();
         m_freeEdited.pop_back();
-        m_edited[slot] = EditedLine{std::move(text), end};
+        m_edited[slot] = EditedLine {std::move(text), end};
         return kEdited + slot;
     }
     if (m_edited.size() >= kEdited)
         throw std::length_error("more than 2^31 changed lines");
-    m_edited.push_back(EditedLine{std::move(text), end});
+    m_edited.push_back(EditedLine {std::move(text), end});
     return kEdited + static_cast<LineRef>(m_edited.size() - 1);
 }
 
@@ -157,7 +158,7 @@ TextPosition CTextBuffer::Insert(TextPosition at, std::string_view text)
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
-            pieces.push_back(Piece{text.substr(start, i - start), newEnd});
+            pieces.push_back(Piece {text.substr(start, i - start), newEnd});
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
@@ -166,9 +167,9 @@ TextPosition CTextBuffer::Insert(TextPosition at, std::string_view text)
     if (pieces.empty()) {
         Editable(at.line).text.insert(static_cast<size_t>(at.column), text);
         Changed();
-        return TextPosition{at.line, at.column + static_cast<int>(text.size())};
+        return TextPosition {at.line, at.column + static_cast<int>(text.size())};
     }
-    pieces.push_back(Piece{text.substr(start), end});
+    pieces.push_back(Piece {text.substr(start), end});
     return InsertPieces(at, pieces);
 }
 
@@ -181,14 +182,14 @@ TextPosition CTextBuffer::InsertAsStored(TextPosition at, std::string_view text)
     size_t start = 0;
     for (size_t feed; (feed = text.find('\n', start)) != std::string_view::npos; start = feed + 1) {
         bool cr = feed > start && text[feed - 1] == '\r';
-        pieces.push_back(Piece{text.substr(start, feed - start - cr), cr ? LineEnd::CRLF : LineEnd::LF});
+        pieces.push_back(Piece {text.substr(start, feed - start - cr), cr ? LineEnd::CRLF : LineEnd::LF});
     }
     if (pieces.empty()) {
         Editable(at.line).text.insert(static_cast<size_t>(at.column), text);
         Changed();
-        return TextPosition{at.line, at.column + static_cast<int>(text.size())};
+        return TextPosition {at.line, at.column + static_cast<int>(text.size())};
     }
-    pieces.push_back(Piece{text.substr(start), EndOf(at.line)});
+    pieces.push_back(Piece {text.substr(start), EndOf(at.line)});
     return InsertPieces(at, pieces);
 }
 
@@ -208,7 +209,7 @@ TextPosition CTextBuffer::InsertPieces(TextPosition at, const std::vector<Piece>
         }
         ShiftBookmarks(at.line, added);
         Changed();
-        return TextPosition{at.line + added, 0};
+        return TextPosition {at.line + added, 0};
     }
 
     std::string tail(Line(at.line).substr(column));
@@ -233,7 +234,7 @@ TextPosition CTextBuffer::InsertPieces(TextPosition at, const std::vector<Piece>
     // Text put in front of a line pushes the line down, and its bookmark with it.
     ShiftBookmarks(at.column == 0 ? at.line : at.line + 1, added);
     Changed();
-    return TextPosition{at.line + added, lastColumn};
+    return TextPosition {at.line + added, lastColumn};
 }
 
 void CTextBuffer::Erase(TextPosition from, TextPosition to)
@@ -245,7 +246,8 @@ void CTextBuffer::Erase(TextPosition from, TextPosition to)
     if (from == to)
         return;
     if (from.line == to.line) {
-        Editable(from.line).text.erase(static_cast<size_t>(from.column), static_cast<size_t>(to.column - from.column));
+        Editable(from.line).text.erase(
+            static_cast<size_t>(from.column), static_cast<size_t>(to.column - from.column));
         Changed();
         return;
     }
@@ -258,8 +260,8 @@ void CTextBuffer::Erase(TextPosition from, TextPosition to)
             FreeLine(m_lines[static_cast<size_t>(line)]);
         m_lines.erase(static_cast<size_t>(from.line), static_cast<size_t>(removed));
     } else {
-        const bool firstStays = from.column == LineLength(from.line) && to.column == LineLength(to.line) &&
-                                EndOf(from.line) == EndOf(to.line);
+        const bool firstStays = from.column == LineLength(from.line) && to.column == LineLength(to.line)
+            && EndOf(from.line) == EndOf(to.line);
         if (!firstStays) {
             std::string joined(Line(from.line).substr(0, static_cast<size_t>(from.column)));
             joined += Line(to.line).substr(static_cast<size_t>(to.column));
@@ -303,7 +305,8 @@ std::string CTextBuffer::Text(TextPosition from, TextPosition to) const
     if (to < from)
         std::swap(from, to);
     if (from.line == to.line)
-        return std::string(Line(from.line).substr(static_cast<size_t>(from.column), static_cast<size_t>(to.column - from.column)));
+        return std::string(Line(from.line).substr(
+            static_cast<size_t>(from.column), static_cast<size_t>(to.column - from.column)));
     size_t total = 0;
     for (int line = from.line; line <= to.line; ++line)
         total += Line(line).size() + 2;
@@ -327,7 +330,9 @@ std::string CTextBuffer::StoredText(TextPosition from, TextPosition to) const
         std::swap(from, to);
     if (from.line == to.line)
         return Text(from, to);
-    auto endBytes = [](LineEnd end) { return end == LineEnd::CRLF ? "\r\n" : end == LineEnd::LF ? "\n" : ""; };
+    auto endBytes = [](LineEnd end) {
+        return end == LineEnd::CRLF ? "\r\n" : end == LineEnd::LF ? "\n" : "";
+    };
     std::string text(Line(from.line).substr(static_cast<size_t>(from.column)));
     text += endBytes(EndOf(from.line));
     for (int line = from.line + 1; line < to.line; ++line) {

@@ -117,12 +117,12 @@ private:
     // Bookmarks on lines from `first` on move by `delta` lines; those landing before `first` go.
     void ShiftBookmarks(int first, int delta);
 
-    std::string m_file;                 // the bytes as loaded
-    std::vector<uint32_t> m_fileLines;  // where each loaded line starts, then the end of the bytes
+    std::string m_file; // the bytes as loaded
+    std::vector<uint32_t> m_fileLines; // where each loaded line starts, then the end of the bytes
     CGapVector<LineRef> m_lines;
     std::vector<EditedLine> m_edited;
-    std::vector<uint32_t> m_freeEdited;  // edited slots no line uses
-    std::vector<int> m_bookmarks;        // sorted line numbers
+    std::vector<uint32_t> m_freeEdited; // edited slots no line uses
+    std::vector<int> m_bookmarks; // sorted line numbers
     bool m_modified = false;
     uint64_t m_version = 0;
 };

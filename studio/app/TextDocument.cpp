@@ -69,7 +69,8 @@ void CTextDocument::Select(TextPosition anchor, TextPosition caret)
 void CTextDocument::SelectLine(int line)
 {
     line = std::clamp(line, 0, LineCount() - 1);
-    TextPosition end = line + 1 < LineCount() ? TextPosition{line + 1, 0} : TextPosition{line, m_buffer.LineLength(line)};
+    TextPosition end = line + 1 < LineCount() ? TextPosition {line + 1, 0}
+                                              : TextPosition {line, m_buffer.LineLength(line)};
     Select({line, 0}, end);
 }
 
@@ -81,7 +82,8 @@ void CTextDocument::SelectAll()
 
 void CTextDocument::ReplaceSelection(std::string_view text)
 {
-    Replace(SelectionStart(), SelectionEnd(), text, !HasSelection() && IsOneCharacter(text) && !BreaksLine(text));
+    Replace(
+        SelectionStart(), SelectionEnd(), text, !HasSelection() && IsOneCharacter(text) && !BreaksLine(text));
 }
 
 void CTextDocument::DeleteBackward()
@@ -133,8 +135,8 @@ void CTextDocument::Replace(TextPosition from, TextPosition to, std::string_view
     // Typing goes back in words of characters typed one after another, not one key at a time; a
     // step of many edits (Replace All) is a step of its own.
     Edit* last = m_undo.empty() ? nullptr : &m_undo.back();
-    const bool joins = typing && last && last->parts.empty() && last->removed.empty() && last->insertedEnd == from &&
-                       !BreaksLine(last->inserted);
+    const bool joins = typing && last && last->parts.empty() && last->removed.empty()
+        && last->insertedEnd == from && !BreaksLine(last->inserted);
     std::string joined = joins ? last->inserted + edit.inserted : std::string();
     EnsureRoomFor(text);
     if (!joins)
@@ -189,7 +191,7 @@ void CTextDocument::Apply(const Edit& edit, bool forward)
     const std::string& put = forward ? edit.inserted : edit.removed;
     if (edit.wholeLine) {
         m_buffer.SetLine(edit.from.line, put);
-        m_anchor = m_caret = TextPosition{edit.from.line, static_cast<int>(put.size())};
+        m_anchor = m_caret = TextPosition {edit.from.line, static_cast<int>(put.size())};
         return;
     }
     TextPosition takeEnd = forward ? edit.removedEnd : edit.insertedEnd;
@@ -247,9 +249,9 @@ bool CTextDocument::ReplaceSelectedMatch(const CTextSearch& search, std::string_
 {
     TextPosition start = SelectionStart(), end = SelectionEnd();
     bool replaced = false;
-    if (start.line == end.line && !(start == end) &&
-        search.IsMatchAt(m_buffer.Line(start.line), static_cast<size_t>(start.column),
-                         static_cast<size_t>(end.column - start.column))) {
+    if (start.line == end.line && !(start == end)
+        && search.IsMatchAt(m_buffer.Line(start.line), static_cast<size_t>(start.column),
+            static_cast<size_t>(end.column - start.column))) {
         Replace(start, end, with, false);
         replaced = true;
     }
@@ -318,7 +320,7 @@ int CTextDocument::ReplaceAll(const CTextSearch& search, std::string_view with)
     } else {
         m_undo.emplace_back();
     }
-    step.from = TextPosition{step.parts.back().from.line, 0};
+    step.from = TextPosition {step.parts.back().from.line, 0};
     m_redo.clear();
     m_undo.back() = std::move(step);
     if (m_undo.size() > kUndoLimit)
@@ -381,7 +383,7 @@ void CTextDocument::Reload(std::string bytes)
         m_buffer.SetBookmark(line);
     m_undo.clear();
     m_redo.clear();
-    m_caret = m_anchor = m_buffer.Clamp(TextPosition{caretLine, 0});
+    m_caret = m_anchor = m_buffer.Clamp(TextPosition {caretLine, 0});
     Notify();
 }
 
@@ -389,9 +391,9 @@ studio::FileError CTextDocument::Save(const std::string& path, SaveMode mode)
 {
     std::string target = path.empty() ? Path() : studio::AbsoluteHostPath(path);
     if (target.empty())
-        return studio::FileError{ENOENT, "The document has no file name yet"};
+        return studio::FileError {ENOENT, "The document has no file name yet"};
     if (target == Path() && OpenedReadOnly())
-        return studio::FileError{EACCES, "Cannot save " + target + ": the document is read-only"};
+        return studio::FileError {EACCES, "Cannot save " + target + ": the document is read-only"};
     studio::FileError error;
     try {
         std::string bytes = m_buffer.Save();

@@ -89,12 +89,12 @@ public:
 private:
     struct Edit {
         TextPosition from;
-        std::string removed;   // as the buffer's StoredText gives it
-        std::string inserted;  // as it was given to Insert
-        TextPosition removedEnd;   // where the removed text ended before the edit
-        TextPosition insertedEnd;  // where the inserted text ends after it
-        std::vector<Edit> parts;   // a step of many edits: done in order, undone in reverse
-        bool wholeLine = false;    // removed and inserted are the bytes of line from.line
+        std::string removed; // as the buffer's StoredText gives it
+        std::string inserted; // as it was given to Insert
+        TextPosition removedEnd; // where the removed text ended before the edit
+        TextPosition insertedEnd; // where the inserted text ends after it
+        std::vector<Edit> parts; // a step of many edits: done in order, undone in reverse
+        bool wholeLine = false; // removed and inserted are the bytes of line from.line
     };
 
     TextPosition Place(TextPosition position) const;

@@ -16,7 +16,10 @@ bool IsWordChar(char c)
     return std::isalnum(u) || c == '_' || u >= 0x80;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // The bytes of the character at i (at least one).
 int LengthAt(std::string_view line, size_t i, UINT codePage)
@@ -27,13 +30,76 @@ int LengthAt(std::string_view line, size_t i, UINT codePage)
 bool IsKeyword(std::string_view word)
 {
     static const char* const kKeywords[] = {
-        "alignas", "alignof", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
-        "constexpr", "const_cast", "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast",
-        "else", "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if",
-        "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "nullptr", "operator", "override",
-        "private", "protected", "public", "register", "reinterpret_cast", "return", "short", "signed", "sizeof",
-        "static", "static_assert", "static_cast", "struct", "switch", "template", "this", "throw", "true", "try",
-        "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile", "while",
+        "alignas",
+        "alignof",
+        "asm",
+        "auto",
+        "bool",
+        "break",
+        "case",
+        "catch",
+        "char",
+        "class",
+        "const",
+        "constexpr",
+        "const_cast",
+        "continue",
+        "decltype",
+        "default",
+        "delete",
+        "do",
+        "double",
+        "dynamic_cast",
+        "else",
+        "enum",
+        "explicit",
+        "export",
+        "extern",
+        "false",
+        "float",
+        "for",
+        "friend",
+        "goto",
+        "if",
+        "inline",
+        "int",
+        "long",
+        "mutable",
+        "namespace",
+        "new",
+        "noexcept",
+        "nullptr",
+        "operator",
+        "override",
+        "private",
+        "protected",
+        "public",
+        "register",
+        "reinterpret_cast",
+        "return",
+        "short",
+        "signed",
+        "sizeof",
+        "static",
+        "static_assert",
+        "static_cast",
+        "struct",
+        "switch",
+        "template",
+        "this",
+        "throw",
+        "true",
+        "try",
+        "typedef",
+        "typeid",
+        "typename",
+        "union",
+        "unsigned",
+        "using",
+        "virtual",
+        "void",
+        "volatile",
+        "while",
     };
     for (const char* keyword : kKeywords) {
         if (word == keyword)
@@ -170,7 +236,8 @@ std::vector<Tint> TintLine(std::string_view line)
             ++end;
         while (end < line.size() && IsWordChar(line[end]))
             ++end;
-        std::fill(tints.begin() + static_cast<long>(first), tints.begin() + static_cast<long>(end), Tint::Directive);
+        std::fill(tints.begin() + static_cast<long>(first), tints.begin() + static_cast<long>(end),
+            Tint::Directive);
         first = end;
     }
     for (size_t i = first; i < line.size();) {
@@ -182,7 +249,8 @@ std::vector<Tint> TintLine(std::string_view line)
         if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
             size_t close = line.find("*/", i + 2);
             size_t end = close == std::string_view::npos ? line.size() : close + 2;
-            std::fill(tints.begin() + static_cast<long>(i), tints.begin() + static_cast<long>(end), Tint::Comment);
+            std::fill(
+                tints.begin() + static_cast<long>(i), tints.begin() + static_cast<long>(end), Tint::Comment);
             i = end;
             continue;
         }
@@ -191,7 +259,8 @@ std::vector<Tint> TintLine(std::string_view line)
             while (end < line.size() && line[end] != c)
                 end += line[end] == '\\' ? 2 : 1;
             end = std::min(end + 1, line.size());
-            std::fill(tints.begin() + static_cast<long>(i), tints.begin() + static_cast<long>(end), Tint::String);
+            std::fill(
+                tints.begin() + static_cast<long>(i), tints.begin() + static_cast<long>(end), Tint::String);
             i = end;
             continue;
         }
@@ -201,7 +270,7 @@ std::vector<Tint> TintLine(std::string_view line)
                 ++end;
             std::string_view word = line.substr(i, end - i);
             Tint tint = std::isdigit(static_cast<unsigned char>(c)) ? Tint::Number
-                        : IsKeyword(word)                           ? Tint::Keyword
+                : IsKeyword(word)                                   ? Tint::Keyword
                                                                     : Tint::Plain;
             std::fill(tints.begin() + static_cast<long>(i), tints.begin() + static_cast<long>(end), tint);
             i = end;
@@ -220,7 +289,8 @@ bool IsSourceFile(std::string_view name)
     std::string extension(name.substr(dot + 1));
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char* const kExtensions[] = {"c", "cc", "cpp", "cxx", "h", "hh", "hpp", "hxx", "inl", "odl", "idl", "rc"};
+    static const char* const kExtensions[]
+        = {"c", "cc", "cpp", "cxx", "h", "hh", "hpp", "hxx", "inl", "odl", "idl", "rc"};
     for (const char* known : kExtensions) {
         if (extension == known)
             return true;

@@ -30,8 +30,8 @@ int ByteColumnAt(std::string_view line, int displayColumn);
 
 // A line as the screen shows it, one character a screen column.
 struct ShownLine {
-    std::string text;         // the line with its tabs expanded to blanks
-    std::vector<int> starts;  // where each screen column's character begins in `text`, then its size
+    std::string text; // the line with its tabs expanded to blanks
+    std::vector<int> starts; // where each screen column's character begins in `text`, then its size
     std::vector<int> sources; // the byte column of the line that each screen column shows
     int Columns() const { return static_cast<int>(sources.size()); }
 };

@@ -13,18 +13,24 @@
 namespace {
 
 const char kClassName[] = "KodrinTextView";
-constexpr int kMarkWidth = 14;   // the bookmark column of the gutter
-constexpr int kTextMargin = 4;   // between the gutter and the text
+constexpr int kMarkWidth = 14; // the bookmark column of the gutter
+constexpr int kTextMargin = 4; // between the gutter and the text
 
 COLORREF TintColour(layout::Tint tint)
 {
     switch (tint) {
-    case layout::Tint::Keyword: return RGB(0, 0, 255);
-    case layout::Tint::Directive: return RGB(0, 0, 255);
-    case layout::Tint::Comment: return RGB(0, 128, 0);
-    case layout::Tint::String: return RGB(128, 0, 0);
-    case layout::Tint::Number: return RGB(0, 0, 0);
-    case layout::Tint::Plain: break;
+    case layout::Tint::Keyword:
+        return RGB(0, 0, 255);
+    case layout::Tint::Directive:
+        return RGB(0, 0, 255);
+    case layout::Tint::Comment:
+        return RGB(0, 128, 0);
+    case layout::Tint::String:
+        return RGB(128, 0, 0);
+    case layout::Tint::Number:
+        return RGB(0, 0, 0);
+    case layout::Tint::Plain:
+        break;
     }
     return RGB(0, 0, 0);
 }
@@ -42,15 +48,17 @@ int Digits(int n)
 } // namespace
 
 CTextView::CTextView(CTextDocument& document)
-    : m_document(document), m_source(layout::IsSourceFile(document.Name())), m_lastCaret(document.Caret())
+    : m_document(document)
+    , m_source(layout::IsSourceFile(document.Name()))
+    , m_lastCaret(document.Caret())
 {
 }
 
 bool CTextView::Create(HWND parent, const RECT& rect)
 {
     Register(kClassName, CS_DBLCLKS, LoadCursorA(nullptr, IDC_IBEAM), -1);
-    if (!CStudioWindow::Create(kClassName, 0, "", WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, rect, parent,
-                               0))
+    if (!CStudioWindow::Create(
+            kClassName, 0, "", WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, rect, parent, 0))
         return false;
     MeasureFont();
     UpdateScrollBars();
@@ -61,9 +69,9 @@ void CTextView::MeasureFont()
 {
     HDC dc = GetDC(m_hwnd);
     HGDIOBJ old = SelectObject(dc, EditorFont());
-    TEXTMETRICA metrics{};
+    TEXTMETRICA metrics {};
     GetTextMetricsA(dc, &metrics);
-    SIZE size{};
+    SIZE size {};
     GetTextExtentPoint32A(dc, "M", 1, &size);
     SelectObject(dc, old);
     ReleaseDC(m_hwnd, dc);
@@ -123,7 +131,8 @@ void CTextView::OnPaint(HDC dc, const RECT& dirty)
     SetBkMode(dc, OPAQUE);
 
     int first = m_topLine + static_cast<int>(dirty.top) / m_lineHeight;
-    int last = std::min(m_document.LineCount() - 1, m_topLine + static_cast<int>(dirty.bottom) / m_lineHeight);
+    int last
+        = std::min(m_document.LineCount() - 1, m_topLine + static_cast<int>(dirty.bottom) / m_lineHeight);
     for (int line = first; line <= last; ++line) {
         int y = (line - m_topLine) * m_lineHeight;
         PaintLine(dc, line, y, client);
@@ -132,9 +141,9 @@ void CTextView::OnPaint(HDC dc, const RECT& dirty)
     // Below the last line: the page, and the gutter carried on.
     int below = (m_document.LineCount() - m_topLine) * m_lineHeight;
     if (below < client.bottom) {
-        RECT page{GutterWidth(), std::max<LONG>(below, 0), client.right, client.bottom};
+        RECT page {GutterWidth(), std::max<LONG>(below, 0), client.right, client.bottom};
         FillRect(dc, &page, GetSysColorBrush(COLOR_WINDOW));
-        RECT gutter{0, std::max<LONG>(below, 0), GutterWidth(), client.bottom};
+        RECT gutter {0, std::max<LONG>(below, 0), GutterWidth(), client.bottom};
         FillRect(dc, &gutter, GetSysColorBrush(COLOR_3DFACE));
     }
     SelectObject(dc, oldFont);
@@ -146,7 +155,7 @@ void CTextView::OnPaint(HDC dc, const RECT& dirty)
 void CTextView::PaintGutter(HDC dc, int line, int y)
 {
     int width = GutterWidth();
-    RECT gutter{0, y, width, y + m_lineHeight};
+    RECT gutter {0, y, width, y + m_lineHeight};
     FillRect(dc, &gutter, GetSysColorBrush(COLOR_3DFACE));
     if (m_document.HasBookmark(line)) {
         // A rounded cyan mark, as bookmarks have always looked.
@@ -157,7 +166,7 @@ void CTextView::PaintGutter(HDC dc, int line, int y)
         int top = y + 2;
         int bottom = y + m_lineHeight - 2;
         POINT corners[] = {{3, top + 2}, {5, top}, {kMarkWidth - 3, top}, {kMarkWidth - 1, top + 2},
-                           {kMarkWidth - 1, bottom - 2}, {kMarkWidth - 3, bottom}, {5, bottom}, {3, bottom - 2}};
+            {kMarkWidth - 1, bottom - 2}, {kMarkWidth - 3, bottom}, {5, bottom}, {3, bottom - 2}};
         Polygon(dc, corners, 8);
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
@@ -199,13 +208,15 @@ void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
     if (m_source) {
         std::vector<layout::Tint> tints = layout::TintLine(text);
         for (int c = 0; c < columns; ++c)
-            shownTints[static_cast<size_t>(c)] = tints[static_cast<size_t>(shown.sources[static_cast<size_t>(c)])];
+            shownTints[static_cast<size_t>(c)]
+                = tints[static_cast<size_t>(shown.sources[static_cast<size_t>(c)])];
     }
 
     // Runs of columns that look alike, drawn with their background; only the part on screen. Every
     // character takes one column, whatever its glyph's own width.
     int lastColumn = std::min(columns, firstColumn + width / m_charWidth + 2);
-    RECT before{GutterWidth(), y, std::max(GutterWidth(), left + firstColumn * m_charWidth), y + m_lineHeight};
+    RECT before {
+        GutterWidth(), y, std::max(GutterWidth(), left + firstColumn * m_charWidth), y + m_lineHeight};
     FillRect(dc, &before, GetSysColorBrush(COLOR_WINDOW));
     std::vector<INT> advances;
     int column = firstColumn;
@@ -213,26 +224,28 @@ void CTextView::PaintLine(HDC dc, int line, int y, const RECT& client)
         bool selected = column >= selFrom && column < selTo;
         layout::Tint tint = shownTints[static_cast<size_t>(column)];
         int end = column + 1;
-        while (end < lastColumn && (end >= selFrom && end < selTo) == selected && shownTints[static_cast<size_t>(end)] == tint)
+        while (end < lastColumn && (end >= selFrom && end < selTo) == selected
+            && shownTints[static_cast<size_t>(end)] == tint)
             ++end;
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TintColour(tint));
         SetBkColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOW));
-        RECT run{std::max(GutterWidth(), left + column * m_charWidth), y, left + end * m_charWidth, y + m_lineHeight};
+        RECT run {std::max(GutterWidth(), left + column * m_charWidth), y, left + end * m_charWidth,
+            y + m_lineHeight};
         int from = shown.starts[static_cast<size_t>(column)];
         int to = shown.starts[static_cast<size_t>(end)];
         advances.assign(static_cast<size_t>(to - from), 0);
         for (int c = column; c < end; ++c)
             advances[static_cast<size_t>(shown.starts[static_cast<size_t>(c)] - from)] = m_charWidth;
-        ExtTextOutA(dc, left + column * m_charWidth, y, ETO_OPAQUE | ETO_CLIPPED, &run, shown.text.data() + from,
-                    static_cast<UINT>(to - from), advances.data());
+        ExtTextOutA(dc, left + column * m_charWidth, y, ETO_OPAQUE | ETO_CLIPPED, &run,
+            shown.text.data() + from, static_cast<UINT>(to - from), advances.data());
         column = end;
     }
     // The rest of the line: the page, with the selected line end.
     int restStart = std::max(GutterWidth(), left + std::max(column, columns) * m_charWidth);
-    RECT rest{restStart, y, width, y + m_lineHeight};
+    RECT rest {restStart, y, width, y + m_lineHeight};
     FillRect(dc, &rest, GetSysColorBrush(COLOR_WINDOW));
     if (selTo > columns) {
-        RECT lineEnd{restStart, y, restStart + m_charWidth, y + m_lineHeight};
+        RECT lineEnd {restStart, y, restStart + m_charWidth, y + m_lineHeight};
         FillRect(dc, &lineEnd, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
 }
@@ -266,11 +279,11 @@ void CTextView::UpdateScrollBars()
     if (std::equal(std::begin(state), std::end(state), std::begin(m_scrollState)))
         return;
     std::copy(std::begin(state), std::end(state), std::begin(m_scrollState));
-    SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                        std::max(0, m_document.LineCount() - 1), static_cast<UINT>(VisibleLines()), m_topLine, 0};
+    SCROLLINFO vertical {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+        std::max(0, m_document.LineCount() - 1), static_cast<UINT>(VisibleLines()), m_topLine, 0};
     SetScrollInfo(m_hwnd, SB_VERT, &vertical, TRUE);
-    SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, widest,
-                          static_cast<UINT>(page), m_leftPixel, 0};
+    SCROLLINFO horizontal {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
+        widest, static_cast<UINT>(page), m_leftPixel, 0};
     SetScrollInfo(m_hwnd, SB_HORZ, &horizontal, TRUE);
 }
 
@@ -498,9 +511,11 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // A double click selects the word under the pointer.
         TextPosition at = PositionAt(x, y);
         std::string_view line = m_document.Buffer().Line(at.line);
-        int start = layout::PreviousWordStart(line, std::min<int>(at.column + 1, static_cast<int>(line.size())));
+        int start
+            = layout::PreviousWordStart(line, std::min<int>(at.column + 1, static_cast<int>(line.size())));
         int end = layout::NextWordStart(line, start);
-        while (end > start && (line[static_cast<size_t>(end - 1)] == ' ' || line[static_cast<size_t>(end - 1)] == '\t'))
+        while (end > start
+            && (line[static_cast<size_t>(end - 1)] == ' ' || line[static_cast<size_t>(end - 1)] == '\t'))
             --end;
         m_document.Select({at.line, start}, {at.line, end});
         OfferPrimary();
@@ -538,35 +553,61 @@ LRESULT CTextView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_VSCROLL: {
-        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        SCROLLINFO info {sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(m_hwnd, SB_VERT, &info);
         int top = m_topLine;
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: top -= 1; break;
-        case SB_LINEDOWN: top += 1; break;
-        case SB_PAGEUP: top -= VisibleLines(); break;
-        case SB_PAGEDOWN: top += VisibleLines(); break;
+        case SB_LINEUP:
+            top -= 1;
+            break;
+        case SB_LINEDOWN:
+            top += 1;
+            break;
+        case SB_PAGEUP:
+            top -= VisibleLines();
+            break;
+        case SB_PAGEDOWN:
+            top += VisibleLines();
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: top = info.nTrackPos; break;
-        case SB_TOP: top = 0; break;
-        case SB_BOTTOM: top = m_document.LineCount(); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            top = info.nTrackPos;
+            break;
+        case SB_TOP:
+            top = 0;
+            break;
+        case SB_BOTTOM:
+            top = m_document.LineCount();
+            break;
+        default:
+            break;
         }
         ScrollTo(top, m_leftPixel);
         return 0;
     }
     case WM_HSCROLL: {
-        SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+        SCROLLINFO info {sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
         GetScrollInfo(m_hwnd, SB_HORZ, &info);
         int left = m_leftPixel;
         switch (LOWORD(wParam)) {
-        case SB_LINELEFT: left -= m_charWidth; break;
-        case SB_LINERIGHT: left += m_charWidth; break;
-        case SB_PAGELEFT: left -= static_cast<int>(info.nPage); break;
-        case SB_PAGERIGHT: left += static_cast<int>(info.nPage); break;
+        case SB_LINELEFT:
+            left -= m_charWidth;
+            break;
+        case SB_LINERIGHT:
+            left += m_charWidth;
+            break;
+        case SB_PAGELEFT:
+            left -= static_cast<int>(info.nPage);
+            break;
+        case SB_PAGERIGHT:
+            left += static_cast<int>(info.nPage);
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: left = info.nTrackPos; break;
-        default: break;
+        case SB_THUMBPOSITION:
+            left = info.nTrackPos;
+            break;
+        default:
+            break;
         }
         ScrollTo(m_topLine, left);
         return 0;

@@ -50,14 +50,14 @@ private:
     int m_leftPixel = 0;
     int m_lineHeight = 16;
     int m_charWidth = 8;
-    bool m_source = false;  // C or C++: tinted
+    bool m_source = false; // C or C++: tinted
     bool m_lineNumbers = true;
     bool m_focused = false;
-    bool m_selecting = false;  // the left button is down in the text
+    bool m_selecting = false; // the left button is down in the text
     bool m_followCaret = false;
-    bool m_invalid = false;  // invalidated since the last paint
-    int m_desiredColumn = -1;  // the screen column up and down keep to
-    kodrin::TypedCharacter m_typed;  // a character that comes as several WM_CHARs
+    bool m_invalid = false; // invalidated since the last paint
+    int m_desiredColumn = -1; // the screen column up and down keep to
+    kodrin::TypedCharacter m_typed; // a character that comes as several WM_CHARs
     TextPosition m_lastCaret;
     int m_scrollState[6] = {-1, -1, -1, -1, -1, -1};
 };

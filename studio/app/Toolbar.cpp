@@ -12,11 +12,14 @@ constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 constexpr int kSeparatorWidth = 8;
 constexpr int kGlyph = 16;
-constexpr UINT_PTR kLeaveTimer = 2;  // notices the pointer leaving
+constexpr UINT_PTR kLeaveTimer = 2; // notices the pointer leaving
 
 } // namespace
 
-CToolbar::CToolbar(std::function<void(const std::string&)> status) : m_status(std::move(status)) {}
+CToolbar::CToolbar(std::function<void(const std::string&)> status)
+    : m_status(std::move(status))
+{
+}
 
 CToolbar::~CToolbar() = default;
 
@@ -28,12 +31,12 @@ int CToolbar::Height()
 bool CToolbar::Create(HWND parent, const RECT& rect)
 {
     Register(kClassName, 0, nullptr, COLOR_3DFACE);
-    if (!CStudioWindow::Create(kClassName, 0, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect,
-                               parent, IDC_TOOLBAR))
+    if (!CStudioWindow::Create(kClassName, 0, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+            rect, parent, IDC_TOOLBAR))
         return false;
     InitCommonControls();
-    m_tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", TTS_NOPREFIX, 0, 0, 0, 0, GetAncestor(parent, GA_ROOT), nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+    m_tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", TTS_NOPREFIX, 0, 0, 0, 0, GetAncestor(parent, GA_ROOT),
+        nullptr, GetModuleHandleA(nullptr), nullptr);
     return true;
 }
 
@@ -41,7 +44,8 @@ void CToolbar::SetButtons(std::vector<CToolbarButton> buttons)
 {
     Hover(nullptr);
     for (const auto& window : m_windows) {
-        TOOLINFOA tool{sizeof tool, 0, m_hwnd, reinterpret_cast<UINT_PTR>(window->Hwnd()), {}, nullptr, nullptr, 0};
+        TOOLINFOA tool {
+            sizeof tool, 0, m_hwnd, reinterpret_cast<UINT_PTR>(window->Hwnd()), {}, nullptr, nullptr, 0};
         if (m_tip)
             SendMessageA(m_tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -56,9 +60,10 @@ void CToolbar::SetButtons(std::vector<CToolbarButton> buttons)
             continue;
         }
         auto window = std::make_unique<CToolButton>(*this, button);
-        if (window->Create(m_hwnd, RECT{x, 3, x + kButtonWidth, 3 + kButtonHeight})) {
-            TOOLINFOA tool{sizeof tool, TTF_IDISHWND | TTF_SUBCLASS, m_hwnd, reinterpret_cast<UINT_PTR>(window->Hwnd()),
-                           {}, nullptr, const_cast<LPSTR>(window->Button().tooltip.c_str()), 0};
+        if (window->Create(m_hwnd, RECT {x, 3, x + kButtonWidth, 3 + kButtonHeight})) {
+            TOOLINFOA tool {sizeof tool, TTF_IDISHWND | TTF_SUBCLASS, m_hwnd,
+                reinterpret_cast<UINT_PTR>(window->Hwnd()), {}, nullptr,
+                const_cast<LPSTR>(window->Button().tooltip.c_str()), 0};
             if (m_tip && !button.tooltip.empty())
                 SendMessageA(m_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
             m_windows.push_back(std::move(window));
@@ -73,10 +78,10 @@ void CToolbar::OnPaint(HDC dc, const RECT&)
     RECT client;
     GetClientRect(m_hwnd, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
-    RECT line{0, client.bottom - 2, client.right, client.bottom};
+    RECT line {0, client.bottom - 2, client.right, client.bottom};
     DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
     for (int x : m_separators) {
-        RECT separator{x, 4, x + 2, 3 + kButtonHeight - 1};
+        RECT separator {x, 4, x + 2, 3 + kButtonHeight - 1};
         DrawEdge(dc, &separator, EDGE_ETCHED, BF_LEFT);
     }
 }
@@ -138,8 +143,8 @@ LRESULT CToolbar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 bool CToolButton::Create(HWND parent, const RECT& rect)
 {
     Register(kButtonClassName, 0, nullptr, COLOR_3DFACE);
-    return CStudioWindow::Create(kButtonClassName, 0, m_button.text.c_str(), WS_CHILD | WS_VISIBLE, rect, parent,
-                                 m_button.command);
+    return CStudioWindow::Create(
+        kButtonClassName, 0, m_button.text.c_str(), WS_CHILD | WS_VISIBLE, rect, parent, m_button.command);
 }
 
 void CToolButton::SetHot(bool hot)
@@ -155,7 +160,7 @@ bool CToolButton::Inside(LPARAM lParam) const
 {
     RECT client;
     GetClientRect(m_hwnd, &client);
-    return PtInRect(&client, POINT{XOf(lParam), YOf(lParam)});
+    return PtInRect(&client, POINT {XOf(lParam), YOf(lParam)});
 }
 
 void CToolButton::OnPaint(HDC dc, const RECT&)
@@ -183,9 +188,9 @@ void CToolButton::OnPaint(HDC dc, const RECT&)
     HGDIOBJ old = SelectObject(dc, UiFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    RECT inner{r.left + shift, r.top + shift, r.right + shift, r.bottom + shift};
+    RECT inner {r.left + shift, r.top + shift, r.right + shift, r.bottom + shift};
     DrawTextA(dc, m_button.text.c_str(), m_button.text.empty() ? 0 : 1, &inner,
-              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     SelectObject(dc, old);
 }
 

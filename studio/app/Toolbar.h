@@ -15,10 +15,10 @@
 class CToolButton;
 
 struct CToolbarButton {
-    UINT command = 0;         // sent to the toolbar's parent as WM_COMMAND; 0 makes a separator
-    HBITMAP strip = nullptr;  // not owned
-    int glyph = 0;            // the cell of the strip
-    std::string text;         // the button's caption: its window text, drawn when there is no strip
+    UINT command = 0; // sent to the toolbar's parent as WM_COMMAND; 0 makes a separator
+    HBITMAP strip = nullptr; // not owned
+    int glyph = 0; // the cell of the strip
+    std::string text; // the button's caption: its window text, drawn when there is no strip
     std::string tooltip;
     std::string status;
 };
@@ -48,14 +48,18 @@ private:
     std::function<void(const std::string&)> m_status;
     std::vector<CToolbarButton> m_buttons;
     std::vector<std::unique_ptr<CToolButton>> m_windows;
-    std::vector<int> m_separators;  // the x of each separator's line
-    HWND m_tip = nullptr;           // destroyed with the frame, which owns it
+    std::vector<int> m_separators; // the x of each separator's line
+    HWND m_tip = nullptr; // destroyed with the frame, which owns it
     CToolButton* m_hot = nullptr;
 };
 
 class CToolButton : public CPaintedWindow {
 public:
-    CToolButton(CToolbar& toolbar, const CToolbarButton& button) : m_toolbar(toolbar), m_button(button) {}
+    CToolButton(CToolbar& toolbar, const CToolbarButton& button)
+        : m_toolbar(toolbar)
+        , m_button(button)
+    {
+    }
 
     bool Create(HWND parent, const RECT& rect);
     const CToolbarButton& Button() const { return m_button; }

@@ -2,7 +2,7 @@
 #pragma once
 
 // Bitmaps
-#define IDB_STUDIO_TOOLBAR 101  // New, Open and Save, 16 × 16 each
+#define IDB_STUDIO_TOOLBAR 101 // New, Open and Save, 16 × 16 each
 
 // The main window's menu bar and its accelerators
 #define IDR_MAINFRAME 128
@@ -20,9 +20,9 @@
 #define IDD_ADDINS 202
 
 // Controls of the open and save dialogs
-#define IDC_FILE_NAME 1152   // the file name field
-#define IDC_FILE_LIST 1120   // the files and folders of the folder shown
-#define IDC_FOLDER 1088      // the folder shown
+#define IDC_FILE_NAME 1152 // the file name field
+#define IDC_FILE_LIST 1120 // the files and folders of the folder shown
+#define IDC_FOLDER 1088 // the folder shown
 // Controls of the go-to-line dialog
 #define IDC_LINE_NUMBER 1200
 #define IDC_LINE_RANGE 1201
@@ -55,13 +55,13 @@
 #define ID_NEXT_BOOKMARK 0xE204
 #define ID_PREVIOUS_BOOKMARK 0xE205
 #define ID_FILE_SAVE_AS 0xE104
-#define ID_FILE_MRU_FIRST 0xE110  // the recent files, up to eight
+#define ID_FILE_MRU_FIRST 0xE110 // the recent files, up to eight
 #define ID_FILE_MRU_LAST 0xE117
 #define ID_EDIT_COPY 0xE122
 #define ID_EDIT_CUT 0xE123
 #define ID_EDIT_FIND 0xE124
 #define ID_EDIT_PASTE 0xE125
-#define ID_EDIT_REPEAT 0xE128     // Find Next
+#define ID_EDIT_REPEAT 0xE128 // Find Next
 #define ID_EDIT_REPLACE 0xE129
 #define ID_EDIT_SELECT_ALL 0xE12A
 #define ID_APP_ABOUT 0xE140

@@ -29,7 +29,8 @@ enum : DISPID {
 } // namespace
 
 CApplicationObject::CApplicationObject()
-    : m_link(std::make_shared<automation::CStudioLink>()), m_events(GetUnknown(), this)
+    : m_link(std::make_shared<automation::CStudioLink>())
+    , m_events(GetUnknown(), this)
 {
 }
 
@@ -160,13 +161,13 @@ HRESULT CApplicationObject::RunCommand(const std::string& name)
         studio->Status("The command " + name + " has no method " + method);
         return hr;
     }
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    DISPPARAMS none {nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
-    EXCEPINFO exception{};
+    EXCEPINFO exception {};
     UINT argumentError = 0;
-    hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, &exception,
-                          &argumentError);
+    hr = dispatch->Invoke(
+        dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, &exception, &argumentError);
     VariantClear(&result);
     SysFreeString(exception.bstrSource);
     SysFreeString(exception.bstrDescription);
@@ -249,8 +250,8 @@ STDMETHODIMP CApplicationObject::EnableModeless(VARIANT_BOOL enable)
     return S_OK;
 }
 
-STDMETHODIMP CApplicationObject::SetAddInInfo(LONG instance, IDispatch* commandDispatch, LONG bitmapMedium,
-                                              LONG bitmapLarge, LONG cookie)
+STDMETHODIMP CApplicationObject::SetAddInInfo(
+    LONG instance, IDispatch* commandDispatch, LONG bitmapMedium, LONG bitmapLarge, LONG cookie)
 {
     CStudio* studio = Studio();
     if (!studio)
@@ -265,8 +266,8 @@ STDMETHODIMP CApplicationObject::SetAddInInfo(LONG instance, IDispatch* commandD
     return S_OK;
 }
 
-STDMETHODIMP CApplicationObject::AddCommand(BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie,
-                                            VARIANT_BOOL* added)
+STDMETHODIMP CApplicationObject::AddCommand(
+    BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie, VARIANT_BOOL* added)
 {
     if (!added)
         return E_POINTER;
@@ -322,7 +323,7 @@ STDMETHODIMP CApplicationObject::EnumConnectionPoints(IEnumConnectionPoints** pp
     if (!ppEnum)
         return E_POINTER;
     m_events.AddRef();
-    std::vector<IConnectionPoint*> points{&m_events};
+    std::vector<IConnectionPoint*> points {&m_events};
     return AtlCreateEnum<IEnumConnectionPoints, &IID_IEnumConnectionPoints>(std::move(points), ppEnum);
 }
 
@@ -351,7 +352,8 @@ void CApplicationObject::FireDocumentEvent(DISPID dispid, DocumentEvent event, C
     VariantInit(&argument);
     argument.vt = VT_DISPATCH;
     argument.pdispVal = object;
-    m_events.Fire(dispid, [&](IApplicationEvents* sink) { (sink->*event)(object); }, &argument, 1);
+    m_events.Fire(
+        dispid, [&](IApplicationEvents* sink) { (sink->*event)(object); }, &argument, 1);
     object->Release();
 }
 
@@ -397,5 +399,6 @@ void CApplicationObject::OnWindowDeactivated(CDocument& document)
 
 void CApplicationObject::OnBeforeShutDown()
 {
-    m_events.Fire(kBeforeApplicationShutDown, [](IApplicationEvents* sink) { sink->BeforeApplicationShutDown(); });
+    m_events.Fire(
+        kBeforeApplicationShutDown, [](IApplicationEvents* sink) { sink->BeforeApplicationShutDown(); });
 }

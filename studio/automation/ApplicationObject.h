@@ -21,10 +21,11 @@ struct CStudioInfo {
     std::string version = "1.0";
 };
 
-class ATL_NO_VTABLE CApplicationObject : public CComObjectRootEx<CComSingleThreadModel>,
-                                         public IDispatchImpl<IApplication, &IID_IApplication, &LIBID_DevShl, 6, 0>,
-                                         public IConnectionPointContainer,
-                                         public IStudioListener {
+class ATL_NO_VTABLE CApplicationObject
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public IDispatchImpl<IApplication, &IID_IApplication, &LIBID_DevShl, 6, 0>,
+      public IConnectionPointContainer,
+      public IStudioListener {
 public:
     BEGIN_COM_MAP(CApplicationObject)
     COM_INTERFACE_ENTRY(IApplication)
@@ -60,9 +61,10 @@ public:
     STDMETHOD(get_Debugger)(IDispatch** debugger) override;
     STDMETHOD(get_CurrentDirectory)(BSTR* directory) override;
     STDMETHOD(EnableModeless)(VARIANT_BOOL enable) override;
-    STDMETHOD(SetAddInInfo)(LONG instance, IDispatch* commandDispatch, LONG bitmapMedium, LONG bitmapLarge,
-                            LONG cookie) override;
-    STDMETHOD(AddCommand)(BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie, VARIANT_BOOL* added) override;
+    STDMETHOD(SetAddInInfo)
+    (LONG instance, IDispatch* commandDispatch, LONG bitmapMedium, LONG bitmapLarge, LONG cookie) override;
+    STDMETHOD(AddCommand)
+    (BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie, VARIANT_BOOL* added) override;
     STDMETHOD(AddCommandBarButton)(LONG buttonType, BSTR commandName, LONG cookie) override;
     STDMETHOD(ExecuteCommand)(BSTR commandName) override;
     STDMETHOD(Quit)() override;

@@ -25,8 +25,9 @@ HRESULT BstrFromAnsi(std::string_view text, BSTR* out)
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    int length = text.empty() ? 0
-                              : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    int length = text.empty()
+        ? 0
+        : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     BSTR made = SysAllocStringLen(nullptr, static_cast<UINT>(length));
     if (!made)
         return E_OUTOFMEMORY;

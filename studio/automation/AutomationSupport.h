@@ -41,8 +41,7 @@ HRESULT OptionalString(const VARIANT& argument, std::string& value);
 HRESULT ResultFromErrno(int code);
 
 // Hands out an interface of a CComObject, with a reference for the caller.
-template <class Interface, class Object>
-HRESULT HandOut(Object* object, Interface** out)
+template <class Interface, class Object> HRESULT HandOut(Object* object, Interface** out)
 {
     if (!out)
         return E_POINTER;

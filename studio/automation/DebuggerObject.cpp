@@ -26,7 +26,7 @@ STDMETHODIMP CDebuggerObject::EnumConnectionPoints(IEnumConnectionPoints** ppEnu
     if (!ppEnum)
         return E_POINTER;
     m_events.AddRef();
-    std::vector<IConnectionPoint*> points{&m_events};
+    std::vector<IConnectionPoint*> points {&m_events};
     return AtlCreateEnum<IEnumConnectionPoints, &IID_IEnumConnectionPoints>(std::move(points), ppEnum);
 }
 

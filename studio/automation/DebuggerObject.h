@@ -16,7 +16,10 @@ public:
     COM_INTERFACE_ENTRY(IConnectionPointContainer)
     END_COM_MAP()
 
-    CDebuggerObject() : m_events(GetUnknown(), this) {}
+    CDebuggerObject()
+        : m_events(GetUnknown(), this)
+    {
+    }
 
     size_t EventSinkCount() const { return m_events.SinkCount(); }
     void Disconnect() { m_events.UnadviseAll(); }

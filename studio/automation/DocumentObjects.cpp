@@ -129,18 +129,24 @@ STDMETHODIMP CDocumentObjectBase<Interface, piid>::Close(VARIANT saveChanges, LO
         return hr;
     CStudio::CloseChoice how;
     switch (choice) {
-    case dsSaveChangesYes: how = CStudio::CloseChoice::Save; break;
-    case dsSaveChangesNo: how = CStudio::CloseChoice::Discard; break;
-    case dsSaveChangesPrompt: how = CStudio::CloseChoice::Ask; break;
-    default: return E_INVALIDARG;
+    case dsSaveChangesYes:
+        how = CStudio::CloseChoice::Save;
+        break;
+    case dsSaveChangesNo:
+        how = CStudio::CloseChoice::Discard;
+        break;
+    case dsSaveChangesPrompt:
+        how = CStudio::CloseChoice::Ask;
+        break;
+    default:
+        return E_INVALIDARG;
     }
     if (m_link->studio->Close(*document, how) && saveStatus)
         *saveStatus = dsSaveSucceeded;
     return S_OK;
 }
 
-template <class Interface, const IID* piid>
-STDMETHODIMP CDocumentObjectBase<Interface, piid>::Activate()
+template <class Interface, const IID* piid> STDMETHODIMP CDocumentObjectBase<Interface, piid>::Activate()
 {
     CDocument* document = Live();
     if (!document)
@@ -165,7 +171,8 @@ void CTextDocumentObject::FinalRelease()
 CTextDocument* CTextDocumentObject::LiveText() const
 {
     CDocument* document = Live();
-    return document && document->GetKind() == CDocument::Kind::Text ? static_cast<CTextDocument*>(document) : nullptr;
+    return document && document->GetKind() == CDocument::Kind::Text ? static_cast<CTextDocument*>(document)
+                                                                    : nullptr;
 }
 
 STDMETHODIMP CTextDocumentObject::get_Selection(IDispatch** selection)

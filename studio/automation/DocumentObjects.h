@@ -66,7 +66,8 @@ private:
     CComObject<CTextSelectionObject>* m_selection = nullptr;
 };
 
-class ATL_NO_VTABLE CImageDocumentObject : public CDocumentObjectBase<IGenericDocument, &IID_IGenericDocument> {
+class ATL_NO_VTABLE CImageDocumentObject
+    : public CDocumentObjectBase<IGenericDocument, &IID_IGenericDocument> {
 public:
     BEGIN_COM_MAP(CImageDocumentObject)
     COM_INTERFACE_ENTRY(IGenericDocument)

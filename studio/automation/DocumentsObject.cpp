@@ -158,10 +158,17 @@ STDMETHODIMP CDocumentsObject::CloseAll(VARIANT saveChanges)
     if (FAILED(hr))
         return hr;
     switch (choice) {
-    case dsSaveChangesYes: studio->CloseAll(CStudio::CloseChoice::Save); break;
-    case dsSaveChangesNo: studio->CloseAll(CStudio::CloseChoice::Discard); break;
-    case dsSaveChangesPrompt: studio->CloseAll(CStudio::CloseChoice::Ask); break;
-    default: return E_INVALIDARG;
+    case dsSaveChangesYes:
+        studio->CloseAll(CStudio::CloseChoice::Save);
+        break;
+    case dsSaveChangesNo:
+        studio->CloseAll(CStudio::CloseChoice::Discard);
+        break;
+    case dsSaveChangesPrompt:
+        studio->CloseAll(CStudio::CloseChoice::Ask);
+        break;
+    default:
+        return E_INVALIDARG;
     }
     return S_OK;
 }

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-class ATL_NO_VTABLE CDocumentsObject : public CComObjectRootEx<CComSingleThreadModel>,
-                                       public IDispatchImpl<IDocuments, &IID_IDocuments, &LIBID_DevShl, 6, 0> {
+class ATL_NO_VTABLE CDocumentsObject
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public IDispatchImpl<IDocuments, &IID_IDocuments, &LIBID_DevShl, 6, 0> {
 public:
     BEGIN_COM_MAP(CDocumentsObject)
     COM_INTERFACE_ENTRY(IDocuments)

@@ -7,10 +7,13 @@
 
 #include <vector>
 
-template <class Events>
-class CEventPoint : public IConnectionPoint {
+template <class Events> class CEventPoint : public IConnectionPoint {
 public:
-    CEventPoint(IUnknown* owner, IConnectionPointContainer* container) : m_owner(owner), m_container(container) {}
+    CEventPoint(IUnknown* owner, IConnectionPointContainer* container)
+        : m_owner(owner)
+        , m_container(container)
+    {
+    }
     CEventPoint(const CEventPoint&) = delete;
     CEventPoint& operator=(const CEventPoint&) = delete;
     virtual ~CEventPoint() { UnadviseAll(); }
@@ -50,10 +53,11 @@ public:
             return E_POINTER;
         *pdwCookie = 0;
         Sink sink;
-        if (SUCCEEDED(pUnkSink->QueryInterface(__uuidof(Events), reinterpret_cast<void**>(&sink.events))) && sink.events) {
+        if (SUCCEEDED(pUnkSink->QueryInterface(__uuidof(Events), reinterpret_cast<void**>(&sink.events)))
+            && sink.events) {
             sink.dispatch = sink.events;
-        } else if (FAILED(pUnkSink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink.dispatch))) ||
-                   !sink.dispatch) {
+        } else if (FAILED(pUnkSink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink.dispatch)))
+            || !sink.dispatch) {
             return CONNECT_E_CANNOTCONNECT;
         }
         sink.cookie = ++m_lastCookie;
@@ -80,7 +84,7 @@ public:
         std::vector<CONNECTDATA> connections;
         for (const Sink& sink : m_sinks) {
             sink.dispatch->AddRef();
-            connections.push_back(CONNECTDATA{sink.dispatch, sink.cookie});
+            connections.push_back(CONNECTDATA {sink.dispatch, sink.cookie});
         }
         return AtlCreateEnum<IEnumConnections, &IID_IEnumConnections>(std::move(connections), ppEnum);
     }
@@ -90,8 +94,7 @@ public:
     // Calls every sink subscribed when the event starts: `call` on the events interface, or Invoke of
     // `dispid` with `arguments` (in reverse order, as DISPPARAMS holds them). A sink that leaves
     // during the event is not called after it has left.
-    template <class Call>
-    void Fire(DISPID dispid, Call call, VARIANT* arguments = nullptr, UINT count = 0)
+    template <class Call> void Fire(DISPID dispid, Call call, VARIANT* arguments = nullptr, UINT count = 0)
     {
         std::vector<Sink> sinks = m_sinks;
         for (Sink& sink : sinks)
@@ -102,9 +105,9 @@ public:
             if (sink.events) {
                 call(sink.events);
             } else {
-                DISPPARAMS params{arguments, nullptr, count, 0};
-                sink.dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
-                                      nullptr, nullptr);
+                DISPPARAMS params {arguments, nullptr, count, 0};
+                sink.dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                    nullptr, nullptr, nullptr);
             }
         }
         for (Sink& sink : sinks)
@@ -123,7 +126,7 @@ public:
 private:
     struct Sink {
         DWORD cookie = 0;
-        Events* events = nullptr;      // set when the sink answers the events interface
+        Events* events = nullptr; // set when the sink answers the events interface
         IDispatch* dispatch = nullptr; // the one reference held: `events` itself, or the IDispatch
     };
 

@@ -6,7 +6,10 @@
 namespace {
 
 // Positions are 0-based inside the studio and 1-based for add-ins.
-LONG Outside(int position) { return static_cast<LONG>(position) + 1; }
+LONG Outside(int position)
+{
+    return static_cast<LONG>(position) + 1;
+}
 
 // The selection runs back from the line's end to its start, where the caret stays: an add-in that
 // goes to a line and selects it leaves the caret on that line, with the whole line highlighted.
@@ -20,8 +23,8 @@ void SelectWholeLine(CTextDocument& document, int line)
 
 CTextDocument* CTextSelectionObject::Live() const
 {
-    if (!m_link || !m_link->studio || !m_document || m_document->IsClosed() ||
-        m_document->GetKind() != CDocument::Kind::Text)
+    if (!m_link || !m_link->studio || !m_document || m_document->IsClosed()
+        || m_document->GetKind() != CDocument::Kind::Text)
         return nullptr;
     return static_cast<CTextDocument*>(m_document.get());
 }
@@ -111,7 +114,8 @@ STDMETHODIMP CTextSelectionObject::MoveTo(LONG line, LONG column, VARIANT extend
     if (line < 1 || column < 1)
         return E_INVALIDARG;
     int targetLine = static_cast<int>(std::min<LONG>(line, document->LineCount())) - 1;
-    int targetColumn = static_cast<int>(std::min<LONG>(column - 1, document->Buffer().LineLength(targetLine)));
+    int targetColumn
+        = static_cast<int>(std::min<LONG>(column - 1, document->Buffer().LineLength(targetLine)));
     document->SetCaret({targetLine, targetColumn}, keepAnchor);
     return S_OK;
 }

@@ -14,8 +14,9 @@ std::string Describe(HRESULT hr)
     char code[16];
     snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     char* text = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(hr), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string message = length && text ? std::string(text, length) : std::string();
     if (text)
         LocalFree(text);
@@ -46,8 +47,8 @@ bool RegisterLibrary(const std::string& path, std::string& error)
     bool registered = false;
     if (SUCCEEDED(library->GetLibAttr(&attributes))) {
         CComBSTR known;
-        if (SUCCEEDED(QueryPathOfRegTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                                            attributes->lcid, &known)))
+        if (SUCCEEDED(QueryPathOfRegTypeLib(attributes->guid, attributes->wMajorVerNum,
+                attributes->wMinorVerNum, attributes->lcid, &known)))
             registered = automation::AnsiFromBstr(known) == path;
         library->ReleaseTLibAttr(attributes);
     }
@@ -81,7 +82,8 @@ bool CAddInHost::RegisterModule(const std::string& module, std::string& error)
         return false;
     }
     using RegisterServer = HRESULT(STDAPICALLTYPE*)();
-    auto entry = reinterpret_cast<RegisterServer>(reinterpret_cast<void (*)()>(GetProcAddress(loaded, "DllRegisterServer")));
+    auto entry = reinterpret_cast<RegisterServer>(
+        reinterpret_cast<void (*)()>(GetProcAddress(loaded, "DllRegisterServer")));
     if (!entry) {
         FreeLibrary(loaded);
         error = module + " has no DllRegisterServer";
@@ -115,18 +117,19 @@ bool CAddInHost::Connect(const std::string& progId, std::string* why)
             *why = message;
         return false;
     };
-    CLSID clsid{};
+    CLSID clsid {};
     HRESULT hr = CLSIDFromProgID(Wide(progId), &clsid);
     IDSAddIn* addIn = nullptr;
     if (SUCCEEDED(hr))
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn));
+        hr = CoCreateInstance(
+            clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn));
     if (FAILED(hr) || !addIn) {
         // ole32 refuses a module that a hive others could write names, as that could be their code.
         if (hr == E_ACCESSDENIED) {
             std::string trust = kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT);
             if (!trust.empty()) {
-                std::string refusal = "The add-in " + progId + " was not loaded: " + trust +
-                                      ". Whoever can change that could make the studio run their code.";
+                std::string refusal = "The add-in " + progId + " was not loaded: " + trust
+                    + ". Whoever can change that could make the studio run their code.";
                 m_refusals.push_back(refusal);
                 m_studio.Status("The add-in " + progId + " could not be loaded: " + Describe(hr));
                 if (why)
@@ -150,7 +153,7 @@ bool CAddInHost::Connect(const std::string& progId, std::string* why)
         return fail("The add-in " + progId + " refused to connect");
     }
     CStudioSettings::SetConnectedBefore(progId);
-    m_connected.push_back(Connected{progId, addIn, cookie});
+    m_connected.push_back(Connected {progId, addIn, cookie});
     return true;
 }
 
@@ -162,7 +165,8 @@ void CAddInHost::ConnectEnabled()
 
 void CAddInHost::Disconnect(const std::string& progId)
 {
-    auto at = std::find_if(m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
+    auto at = std::find_if(
+        m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
     if (at == m_connected.end())
         return;
     Connected gone = *at;
@@ -176,7 +180,8 @@ void CAddInHost::Disconnect(const std::string& progId)
 
 bool CAddInHost::IsConnected(const std::string& progId) const
 {
-    return std::any_of(m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
+    return std::any_of(
+        m_connected.begin(), m_connected.end(), [&](const Connected& c) { return c.progId == progId; });
 }
 
 std::vector<CAddInChoice> CAddInHost::AddIns()
@@ -190,8 +195,8 @@ bool CAddInHost::SetAddInEnabled(const std::string& progId, bool enabled, std::s
         Disconnect(progId);
         // Unloaded either way; only the later starts would load it again.
         if (LONG failed = CStudioSettings::SetAddInEnabled(progId, false); failed != ERROR_SUCCESS)
-            m_studio.Status("The add-in " + progId + " is unloaded, but the settings could not keep it so: " +
-                            Describe(HRESULT_FROM_WIN32(failed)));
+            m_studio.Status("The add-in " + progId + " is unloaded, but the settings could not keep it so: "
+                + Describe(HRESULT_FROM_WIN32(failed)));
         return true;
     }
     // As --addin does: enabled first, so that a refusal leaves it as it was.

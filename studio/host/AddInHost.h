@@ -11,7 +11,11 @@
 
 class CAddInHost final : public IAddInManager {
 public:
-    CAddInHost(CStudio& studio, CApplicationObject* application) : m_studio(studio), m_application(application) {}
+    CAddInHost(CStudio& studio, CApplicationObject* application)
+        : m_studio(studio)
+        , m_application(application)
+    {
+    }
     ~CAddInHost() { DisconnectAll(); }
     CAddInHost(const CAddInHost&) = delete;
     CAddInHost& operator=(const CAddInHost&) = delete;

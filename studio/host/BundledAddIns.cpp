@@ -61,12 +61,13 @@ bool IsAddIn(const std::string& progId)
 {
     CComBSTR name;
     automation::BstrFromAnsi(progId, &name);
-    CLSID clsid{};
+    CLSID clsid {};
     if (FAILED(CLSIDFromProgID(name, &clsid)))
         return false;
     IDSAddIn* addIn = nullptr;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn))) ||
-        !addIn)
+    if (FAILED(CoCreateInstance(
+            clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDSAddIn, reinterpret_cast<void**>(&addIn)))
+        || !addIn)
         return false;
     addIn->Release();
     CoFreeUnusedLibraries();
@@ -76,8 +77,9 @@ bool IsAddIn(const std::string& progId)
 // What a module file is, as far as the studio needs to see that it changed.
 std::string Stamp(const struct stat& file)
 {
-    return std::to_string(static_cast<long long>(file.st_size)) + " " + std::to_string(static_cast<long long>(file.st_mtim.tv_sec)) +
-           "." + std::to_string(file.st_mtim.tv_nsec);
+    return std::to_string(static_cast<long long>(file.st_size)) + " "
+        + std::to_string(static_cast<long long>(file.st_mtim.tv_sec)) + "."
+        + std::to_string(file.st_mtim.tv_nsec);
 }
 
 // What is wrong with a file or folder whose code the studio would run, or "": anybody but the
@@ -147,14 +149,16 @@ std::string CBundledAddIns::RegisteredModule(const std::string& progId)
     return ModuleFor(HKEY_CLASSES_ROOT, progId);
 }
 
-bool CBundledAddIns::ServedProgIds(const std::string& module, std::vector<std::string>& progIds, std::string& error)
+bool CBundledAddIns::ServedProgIds(
+    const std::string& module, std::vector<std::string>& progIds, std::string& error)
 {
     progIds.clear();
     // A scratch key left by a studio that ended while looking would mix into this one.
     RegDeleteTreeA(HKEY_CURRENT_USER, kScratch);
     HKEY scratch = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kScratch, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &scratch, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kScratch, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+            nullptr, &scratch, nullptr)
+        != ERROR_SUCCESS) {
         error = "Cannot look at what " + module + " registers: the registry cannot be written";
         return false;
     }

@@ -22,7 +22,8 @@ public:
 
     // The ProgIDs whose classes `module` registers, without registering anything; false with the
     // reason when it cannot be loaded or its registration fails.
-    static bool ServedProgIds(const std::string& module, std::vector<std::string>& progIds, std::string& error);
+    static bool ServedProgIds(
+        const std::string& module, std::vector<std::string>& progIds, std::string& error);
 
     // The module HKEY_CLASSES_ROOT names for the ProgID's class; empty when it names none.
     static std::string RegisteredModule(const std::string& progId);

@@ -86,7 +86,8 @@ int main(int argc, char** argv)
     std::vector<studio::script::Command> script;
     if (!options.script.empty()) {
         std::string text;
-        if (studio::FileError failed = studio::ReadWholeFile(studio::AbsoluteHostPath(options.script), text, studio::FileKinds::Any))
+        if (studio::FileError failed
+            = studio::ReadWholeFile(studio::AbsoluteHostPath(options.script), text, studio::FileKinds::Any))
             return Fail(failed.message);
         studio::script::ParseError parseError;
         if (!studio::script::Parse(text, script, parseError))
@@ -131,24 +132,25 @@ int main(int argc, char** argv)
         CStudio studio;
         studio.LoadToolbarButtons();
         CMainFrame frame(studio);
-        RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        RECT screen {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         if (!frame.Create(screen))
             return Fail("the main window could not be made");
 
         std::unique_ptr<CScriptRunner> runner;
         if (!script.empty() || options.headless) {
-            runner = std::make_unique<CScriptRunner>(options.script.empty() ? "(no script)" : options.script,
-                                                     std::move(script), frame, studio);
+            runner = std::make_unique<CScriptRunner>(
+                options.script.empty() ? "(no script)" : options.script, std::move(script), frame, studio);
             if (!runner->Check(error))
                 return Fail(error);
         }
 
         CApplicationObject* application = nullptr;
-        HRESULT hr = CApplicationObject::Create(studio, CStudioInfo{bin, program, "1.0"}, &application);
+        HRESULT hr = CApplicationObject::Create(studio, CStudioInfo {bin, program, "1.0"}, &application);
         if (FAILED(hr))
             return Fail("the application object could not be made");
         auto host = std::make_unique<CAddInHost>(studio, application);
-        frame.SetCommandRunner([application](const std::string& name) { return application->RunCommand(name); });
+        frame.SetCommandRunner(
+            [application](const std::string& name) { return application->RunCommand(name); });
         frame.SetShutDown([&host] { host->DisconnectAll(); });
         frame.SetAddInManager(host.get());
 

@@ -9,7 +9,10 @@ namespace {
 // Longest line a script may have: scripts are written by hand or by tests.
 constexpr size_t kLongestLine = 1 << 16;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimLeft(std::string_view s)
 {
@@ -74,7 +77,9 @@ bool ParseId(std::string_view text, int& id)
 
 class LineParser {
 public:
-    LineParser(std::string_view line, int number, ParseError& error) : m_rest(line), m_error(error)
+    LineParser(std::string_view line, int number, ParseError& error)
+        : m_rest(line)
+        , m_error(error)
     {
         m_command.line = number;
         m_command.source = std::string(Trim(line));
@@ -201,7 +206,8 @@ private:
             if (ok && colon != std::string_view::npos)
                 ok = ParseNumber(where.substr(colon + 1), c.column) && c.column >= 1;
             if (!ok)
-                return Fail("\"expect caret\" needs a line (from 1), and may give a column: expect caret 12:5");
+                return Fail(
+                    "\"expect caret\" needs a line (from 1), and may give a column: expect caret 12:5");
             return true;
         }
         if (what == "modified") {
@@ -274,21 +280,36 @@ bool Parse(std::string_view script, std::vector<Command>& commands, ParseError& 
 const char* VerbName(Verb verb)
 {
     switch (verb) {
-    case Verb::Open: return "open";
-    case Verb::New: return "new";
-    case Verb::Type: return "type";
-    case Verb::Key: return "key";
-    case Verb::Click: return "click";
-    case Verb::Select: return "select";
-    case Verb::Run: return "run";
-    case Verb::Answer: return "answer";
-    case Verb::Snapshot: return "snapshot";
-    case Verb::ExpectCaret: return "expect caret";
-    case Verb::ExpectModified: return "expect modified";
-    case Verb::ExpectWindow: return "expect window";
-    case Verb::ExpectText: return "expect text";
-    case Verb::ExpectDocument: return "expect document";
-    case Verb::Quit: return "quit";
+    case Verb::Open:
+        return "open";
+    case Verb::New:
+        return "new";
+    case Verb::Type:
+        return "type";
+    case Verb::Key:
+        return "key";
+    case Verb::Click:
+        return "click";
+    case Verb::Select:
+        return "select";
+    case Verb::Run:
+        return "run";
+    case Verb::Answer:
+        return "answer";
+    case Verb::Snapshot:
+        return "snapshot";
+    case Verb::ExpectCaret:
+        return "expect caret";
+    case Verb::ExpectModified:
+        return "expect modified";
+    case Verb::ExpectWindow:
+        return "expect window";
+    case Verb::ExpectText:
+        return "expect text";
+    case Verb::ExpectDocument:
+        return "expect document";
+    case Verb::Quit:
+        return "quit";
     }
     return "?";
 }

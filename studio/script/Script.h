@@ -43,14 +43,14 @@ enum class Verb {
 
 struct Command {
     Verb verb = Verb::Quit;
-    int line = 0;              // 1-based line of the script
-    std::string source;        // the line as written, for messages
-    std::string text;          // path, text, target, command, button, file, name
-    std::vector<std::string> keys;  // the chords of `key`
-    int id = -1;               // #ID of select, expect text, and click #N
-    int number = 0;            // item of select; line of expect caret
-    int column = 0;            // column of expect caret; 0 when not given
-    bool flag = false;         // expect modified yes; snapshot window
+    int line = 0; // 1-based line of the script
+    std::string source; // the line as written, for messages
+    std::string text; // path, text, target, command, button, file, name
+    std::vector<std::string> keys; // the chords of `key`
+    int id = -1; // #ID of select, expect text, and click #N
+    int number = 0; // item of select; line of expect caret
+    int column = 0; // column of expect caret; 0 when not given
+    bool flag = false; // expect modified yes; snapshot window
 };
 
 struct ParseError {

@@ -20,7 +20,7 @@ class CCalculator : public IDispatchImpl<ICalculator, &IID_ICalculator, &LIBID_K
                     public CComCoClass<CCalculator, &CLSID_Calculator> {
 public:
     DECLARE_REGISTRY(CCalculator, CALCULATOR_PROGID, CALCULATOR_VERSION_INDEPENDENT_PROGID,
-                     IDS_CALCULATOR_DESCRIPTION, THREADFLAGS_BOTH)
+        IDS_CALCULATOR_DESCRIPTION, THREADFLAGS_BOTH)
     DECLARE_NOT_AGGREGATABLE(CCalculator)
 
     BEGIN_COM_MAP(CCalculator)

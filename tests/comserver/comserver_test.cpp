@@ -89,9 +89,9 @@ HiveKeys Subtree(const HiveKeys& keys, const std::string& top)
 
 class Sink : public ICalculatorEvents {
 public:
-    std::atomic<LONG> refs{1};
-    std::atomic<LONG> lastTotal{0};
-    std::atomic<int> calls{0};
+    std::atomic<LONG> refs {1};
+    std::atomic<LONG> lastTotal {0};
+    std::atomic<int> calls {0};
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
@@ -150,8 +150,8 @@ protected:
     {
         IDispatch* calculator = nullptr;
         EXPECT_EQ(CoCreateInstance(CalculatorClsid(), nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&calculator)),
-                  S_OK);
+                      reinterpret_cast<void**>(&calculator)),
+            S_OK);
         return calculator;
     }
     static DISPID IdOf(IDispatch* object, const char16_t* name)
@@ -181,20 +181,19 @@ TEST_F(ComServer, RegistrationWritesTheKeysWindowsWrites)
     std::string description = "@=\"Kodrin Test Calculator\"";
     std::string classKey = std::string("HKEY_CLASSES_ROOT\\CLSID\\") + kClsidText;
     EXPECT_EQ(Subtree(keys, "Kodrin.TestCalculator.1"),
-              (HiveKeys{{"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator.1", {description}},
-                        {"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator.1\\CLSID", {clsid}}}));
+        (HiveKeys {{"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator.1", {description}},
+            {"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator.1\\CLSID", {clsid}}}));
     EXPECT_EQ(Subtree(keys, "Kodrin.TestCalculator"),
-              (HiveKeys{{"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator", {description}},
-                        {"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator\\CLSID", {clsid}}}));
+        (HiveKeys {{"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator", {description}},
+            {"HKEY_CLASSES_ROOT\\Kodrin.TestCalculator\\CLSID", {clsid}}}));
     EXPECT_EQ(Subtree(keys, std::string("CLSID\\") + kClsidText),
-              (HiveKeys{{classKey, {description}},
-                        {classKey + "\\ProgID", {"@=\"Kodrin.TestCalculator.1\""}},
-                        {classKey + "\\VersionIndependentProgID", {"@=\"Kodrin.TestCalculator\""}},
-                        {classKey + "\\InprocServer32", {"@=\"" COMSERVER_PATH "\"", "\"ThreadingModel\"=\"both\""}}}));
+        (HiveKeys {{classKey, {description}}, {classKey + "\\ProgID", {"@=\"Kodrin.TestCalculator.1\""}},
+            {classKey + "\\VersionIndependentProgID", {"@=\"Kodrin.TestCalculator\""}},
+            {classKey + "\\InprocServer32", {"@=\"" COMSERVER_PATH "\"", "\"ThreadingModel\"=\"both\""}}}));
     // The type library's registration, written by RegisterTypeLib.
     std::string library = "HKEY_CLASSES_ROOT\\TypeLib\\{085122B0-0AD7-4624-B238-25DA1CE132C9}\\1.0";
     ASSERT_TRUE(keys.count(library));
-    EXPECT_EQ(keys[library], (std::vector<std::string>{"@=\"Kodrin COM test server\""}));
+    EXPECT_EQ(keys[library], (std::vector<std::string> {"@=\"Kodrin COM test server\""}));
     EXPECT_TRUE(keys.count("HKEY_CLASSES_ROOT\\Interface\\{C99C2436-6CAC-45F8-B2C4-4438571715D9}"));
 }
 
@@ -211,7 +210,7 @@ TEST_F(ComServer, UnregistrationRemovesTheClassButNotTheTypeLibrary)
     EXPECT_EQ(CLSIDFromProgID(u"Kodrin.TestCalculator.1", &clsid), CO_E_CLASSSTRING);
     void* out = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_Calculator, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
-              REGDB_E_CLASSNOTREG);
+        REGDB_E_CLASSNOTREG);
     EXPECT_EQ(RunRegsvr("/u /s '" COMSERVER_PATH "'").status, 0) << "unregistering twice";
 }
 
@@ -222,8 +221,8 @@ TEST_F(ComServer, CreatedByEitherProgIdAndAnswersQueryInterfaceByComsRules)
     EXPECT_EQ(clsid, CLSID_Calculator);
     IUnknown* unknown = nullptr;
     ASSERT_EQ(CoCreateInstance(CalculatorClsid(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&unknown)),
-              S_OK);
+                  reinterpret_cast<void**>(&unknown)),
+        S_OK);
     for (REFIID iid : {IID_ICalculator, IID_IDispatch, IID_IConnectionPointContainer}) {
         IUnknown* asked = nullptr;
         ASSERT_EQ(unknown->QueryInterface(iid, reinterpret_cast<void**>(&asked)), S_OK);
@@ -260,8 +259,9 @@ TEST_F(ComServer, RunsMethodsThroughGetIDsOfNamesAndInvoke)
     DISPPARAMS params = {args, nullptr, 2, 0};
     VARIANT result;
     VariantInit(&result);
-    ASSERT_EQ(calculator->Invoke(1, IID_NULL, kEnglishUs, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        calculator->Invoke(1, IID_NULL, kEnglishUs, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+        S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 5);
 
@@ -271,16 +271,18 @@ TEST_F(ComServer, RunsMethodsThroughGetIDsOfNamesAndInvoke)
     describeArgs[1].vt = VT_BSTR;
     describeArgs[1].bstrVal = SysAllocString(u"Kodrin");
     DISPPARAMS describe = {describeArgs, nullptr, 2, 0};
-    ASSERT_EQ(calculator->Invoke(2, IID_NULL, kEnglishUs, DISPATCH_METHOD, &describe, &result, nullptr, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        calculator->Invoke(2, IID_NULL, kEnglishUs, DISPATCH_METHOD, &describe, &result, nullptr, nullptr),
+        S_OK);
     ASSERT_EQ(result.vt, VT_BSTR);
     EXPECT_EQ(std::u16string(result.bstrVal), u"HELLO, Kodrin!");
     VariantClear(&result);
     SysFreeString(describeArgs[1].bstrVal);
 
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    ASSERT_EQ(calculator->Invoke(3, IID_NULL, kEnglishUs, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
-              S_OK);
+    ASSERT_EQ(
+        calculator->Invoke(3, IID_NULL, kEnglishUs, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+        S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 5);
     calculator->Release();
@@ -298,7 +300,9 @@ TEST_F(ComServer, ArgumentsAreConvertedToTheParameterTypes)
     DISPPARAMS params = {args, nullptr, 2, 0};
     VARIANT result;
     VariantInit(&result);
-    ASSERT_EQ(calculator->Invoke(1, IID_NULL, kEnglishUs, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(
+        calculator->Invoke(1, IID_NULL, kEnglishUs, DISPATCH_METHOD, &params, &result, nullptr, nullptr),
+        S_OK);
     EXPECT_EQ(result.lVal, 42);
     SysFreeString(args[0].bstrVal);
     calculator->Release();
@@ -355,7 +359,8 @@ TEST_F(ComServer, AFailingMethodIsAComErrorWithItsInterface)
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     EXCEPINFO info = {};
     HRESULT hr = dispatch->Invoke(5, IID_NULL, kEnglishUs, DISPATCH_METHOD, &none, nullptr, &info, nullptr);
-    EXPECT_TRUE(hr == E_ACCESSDENIED || (hr == DISP_E_EXCEPTION && info.scode == E_ACCESSDENIED)) << std::hex << hr;
+    EXPECT_TRUE(hr == E_ACCESSDENIED || (hr == DISP_E_EXCEPTION && info.scode == E_ACCESSDENIED))
+        << std::hex << hr;
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrHelpFile);
@@ -390,15 +395,15 @@ TEST_F(ComServer, CanUnloadExactlyWhenObjectsFactoryReferencesAndLocksAreGone)
 
     IClassFactory* factory = nullptr;
     ASSERT_EQ(CoGetClassObject(CalculatorClsid(), CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
-              S_OK);
+                  reinterpret_cast<void**>(&factory)),
+        S_OK);
     EXPECT_EQ(CanUnloadNow(), S_FALSE) << "an outside factory reference";
     factory->LockServer(TRUE);
     factory->Release();
     EXPECT_EQ(CanUnloadNow(), S_FALSE) << "a server lock";
     ASSERT_EQ(CoGetClassObject(CalculatorClsid(), CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
-              S_OK);
+                  reinterpret_cast<void**>(&factory)),
+        S_OK);
     factory->LockServer(FALSE);
     factory->Release();
     EXPECT_EQ(CanUnloadNow(), S_OK) << "the cached factory alone";
@@ -410,22 +415,21 @@ TEST_F(ComServer, ManyThreadsShareOneFactoryAndBalanceTheirCounts)
 {
     constexpr int kThreads = 12;
     std::vector<IClassFactory*> factories(kThreads, nullptr);
-    std::atomic<int> ready{0};
-    std::atomic<int> sums{0};
+    std::atomic<int> ready {0};
+    std::atomic<int> sums {0};
     CLSID clsid = CalculatorClsid();
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             CoInitializeEx(nullptr, COINIT_MULTITHREADED);
             ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
+            while (ready.load() < kThreads) { }
             CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                             reinterpret_cast<void**>(&factories[static_cast<size_t>(t)]));
+                reinterpret_cast<void**>(&factories[static_cast<size_t>(t)]));
             for (int i = 0; i < 20; ++i) {
                 IDispatch* calculator = nullptr;
                 if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                            reinterpret_cast<void**>(&calculator))))
+                        reinterpret_cast<void**>(&calculator))))
                     continue;
                 VARIANT args[2];
                 args[0].vt = VT_I4;
@@ -436,7 +440,7 @@ TEST_F(ComServer, ManyThreadsShareOneFactoryAndBalanceTheirCounts)
                 VARIANT result;
                 VariantInit(&result);
                 if (SUCCEEDED(calculator->Invoke(IdOf(calculator, u"Add"), IID_NULL, kEnglishUs,
-                                                 DISPATCH_METHOD, &params, &result, nullptr, nullptr))
+                        DISPATCH_METHOD, &params, &result, nullptr, nullptr))
                     && result.lVal == i + 1)
                     sums.fetch_add(1);
                 calculator->Release();
@@ -493,8 +497,8 @@ TEST_F(ComServer, ThreadsAskingTheModuleAtOnceGetOneFactory)
 
     // The factory works for the threads that got it.
     IDispatch* calculator = nullptr;
-    ASSERT_EQ(factories[0]->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&calculator)),
-              S_OK);
+    ASSERT_EQ(
+        factories[0]->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&calculator)), S_OK);
     calculator->Release();
 
     for (IClassFactory* factory : factories)

@@ -46,9 +46,11 @@ std::string Narrow(BSTR text)
 {
     if (!text)
         return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(SysStringLen(text)), nullptr, 0, nullptr, nullptr);
+    int length = WideCharToMultiByte(
+        CP_ACP, 0, text, static_cast<int>(SysStringLen(text)), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(SysStringLen(text)), narrow.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(
+        CP_ACP, 0, text, static_cast<int>(SysStringLen(text)), narrow.data(), length, nullptr, nullptr);
     return narrow;
 }
 
@@ -104,13 +106,13 @@ STDMETHODIMP CFakeSelection::GoToLine(LONG line, VARIANT select)
         return m_failGoToLine;
     if (line < 1 || line > m_buffer->LineCount())
         return E_INVALIDARG;
-    m_caret = TextPosition{static_cast<int>(line) - 1, 0};
+    m_caret = TextPosition {static_cast<int>(line) - 1, 0};
     return S_OK;
 }
 
 STDMETHODIMP CFakeSelection::MoveTo(LONG line, LONG column, VARIANT)
 {
-    m_caret = m_buffer->Clamp(TextPosition{static_cast<int>(line) - 1, static_cast<int>(column) - 1});
+    m_caret = m_buffer->Clamp(TextPosition {static_cast<int>(line) - 1, static_cast<int>(column) - 1});
     return S_OK;
 }
 
@@ -133,7 +135,10 @@ STDMETHODIMP CFakeSelection::SelectLine()
     return S_OK;
 }
 
-STDMETHODIMP CFakeSelection::SelectAll() { return S_OK; }
+STDMETHODIMP CFakeSelection::SelectAll()
+{
+    return S_OK;
+}
 
 STDMETHODIMP CFakeSelection::NextBookmark(VARIANT_BOOL* found)
 {
@@ -141,7 +146,7 @@ STDMETHODIMP CFakeSelection::NextBookmark(VARIANT_BOOL* found)
     int next = m_buffer->NextBookmark(m_caret.line);
     *found = next >= 0 ? VARIANT_TRUE : VARIANT_FALSE;
     if (next >= 0)
-        m_caret = TextPosition{next, 0};
+        m_caret = TextPosition {next, 0};
     return S_OK;
 }
 
@@ -150,7 +155,7 @@ STDMETHODIMP CFakeSelection::PreviousBookmark(VARIANT_BOOL* found)
     int previous = m_buffer->PreviousBookmark(m_caret.line);
     *found = previous >= 0 ? VARIANT_TRUE : VARIANT_FALSE;
     if (previous >= 0)
-        m_caret = TextPosition{previous, 0};
+        m_caret = TextPosition {previous, 0};
     return S_OK;
 }
 
@@ -244,7 +249,10 @@ STDMETHODIMP CFakeDocument::get_ReadOnly(VARIANT_BOOL* readOnly)
     return S_OK;
 }
 
-STDMETHODIMP CFakeDocument::put_ReadOnly(VARIANT_BOOL) { return S_OK; }
+STDMETHODIMP CFakeDocument::put_ReadOnly(VARIANT_BOOL)
+{
+    return S_OK;
+}
 
 STDMETHODIMP CFakeDocument::Save(VARIANT fileName, VARIANT prompt, LONG* status)
 {
@@ -265,7 +273,10 @@ STDMETHODIMP CFakeDocument::Close(VARIANT, LONG* status)
     return S_OK;
 }
 
-STDMETHODIMP CFakeDocument::Activate() { return S_OK; }
+STDMETHODIMP CFakeDocument::Activate()
+{
+    return S_OK;
+}
 
 STDMETHODIMP CFakeDocument::get_Selection(IDispatch** selection)
 {
@@ -279,8 +290,14 @@ STDMETHODIMP CFakeDocument::get_Selection(IDispatch** selection)
     return m_selection->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(selection));
 }
 
-STDMETHODIMP CFakeDocument::Undo() { return S_OK; }
-STDMETHODIMP CFakeDocument::Redo() { return S_OK; }
+STDMETHODIMP CFakeDocument::Undo()
+{
+    return S_OK;
+}
+STDMETHODIMP CFakeDocument::Redo()
+{
+    return S_OK;
+}
 
 STDMETHODIMP CFakeOtherDocument::get_Name(BSTR* name)
 {
@@ -335,8 +352,14 @@ STDMETHODIMP CFakeDocuments::Open(BSTR fileName, VARIANT docType, VARIANT readOn
     return opened->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(document));
 }
 
-STDMETHODIMP CFakeDocuments::SaveAll(VARIANT) { return S_OK; }
-STDMETHODIMP CFakeDocuments::CloseAll(VARIANT) { return S_OK; }
+STDMETHODIMP CFakeDocuments::SaveAll(VARIANT)
+{
+    return S_OK;
+}
+STDMETHODIMP CFakeDocuments::CloseAll(VARIANT)
+{
+    return S_OK;
+}
 
 // ---- Debugger and application ----------------------------------------------------------------------------
 
@@ -441,11 +464,12 @@ STDMETHODIMP CFakeApplication::EnableModeless(VARIANT_BOOL enable)
     return S_OK;
 }
 
-STDMETHODIMP CFakeApplication::SetAddInInfo(LONG instance, IDispatch* commandDispatch, LONG bitmapMedium,
-                                            LONG bitmapLarge, LONG cookie)
+STDMETHODIMP CFakeApplication::SetAddInInfo(
+    LONG instance, IDispatch* commandDispatch, LONG bitmapMedium, LONG bitmapLarge, LONG cookie)
 {
-    m_log.Add("SetAddInInfo(" + std::to_string(instance) + "," + (commandDispatch ? "dispatch" : "null") + "," +
-              std::to_string(bitmapMedium) + "," + std::to_string(bitmapLarge) + "," + std::to_string(cookie) + ")");
+    m_log.Add("SetAddInInfo(" + std::to_string(instance) + "," + (commandDispatch ? "dispatch" : "null") + ","
+        + std::to_string(bitmapMedium) + "," + std::to_string(bitmapLarge) + "," + std::to_string(cookie)
+        + ")");
     if (m_commandDispatch)
         m_commandDispatch->Release();
     m_commandDispatch = commandDispatch;
@@ -454,23 +478,26 @@ STDMETHODIMP CFakeApplication::SetAddInInfo(LONG instance, IDispatch* commandDis
     return S_OK;
 }
 
-STDMETHODIMP CFakeApplication::AddCommand(BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie,
-                                          VARIANT_BOOL* added)
+STDMETHODIMP CFakeApplication::AddCommand(
+    BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie, VARIANT_BOOL* added)
 {
-    m_log.Add("AddCommand(" + Narrow(commandText) + "|" + Narrow(methodName) + "|" + std::to_string(bitmapOffset) +
-              "|" + std::to_string(cookie) + ")");
+    m_log.Add("AddCommand(" + Narrow(commandText) + "|" + Narrow(methodName) + "|"
+        + std::to_string(bitmapOffset) + "|" + std::to_string(cookie) + ")");
     *added = m_refuseCommand ? VARIANT_FALSE : VARIANT_TRUE;
     return S_OK;
 }
 
 STDMETHODIMP CFakeApplication::AddCommandBarButton(LONG buttonType, BSTR commandName, LONG cookie)
 {
-    m_log.Add("AddCommandBarButton(" + std::to_string(buttonType) + "," + Narrow(commandName) + "," +
-              std::to_string(cookie) + ")");
+    m_log.Add("AddCommandBarButton(" + std::to_string(buttonType) + "," + Narrow(commandName) + ","
+        + std::to_string(cookie) + ")");
     return S_OK;
 }
 
-STDMETHODIMP CFakeApplication::ExecuteCommand(BSTR) { return S_OK; }
+STDMETHODIMP CFakeApplication::ExecuteCommand(BSTR)
+{
+    return S_OK;
+}
 
 CFakeDocument* CFakeApplication::OpenTextDocument(const std::string& fullName)
 {

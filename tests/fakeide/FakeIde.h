@@ -33,8 +33,7 @@ private:
 };
 
 // IDispatch for objects the add-in only calls through their vtables.
-template <class Interface>
-class CVtableOnly : public Interface {
+template <class Interface> class CVtableOnly : public Interface {
 public:
     STDMETHOD(GetTypeInfoCount)(UINT* count) override
     {
@@ -52,8 +51,8 @@ public:
 class CFakeSelection : public CVtableOnly<ITextSelection>, public CComObjectRootEx<CComSingleThreadModel> {
 public:
     BEGIN_COM_MAP(CFakeSelection)
-        COM_INTERFACE_ENTRY(ITextSelection)
-        COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(ITextSelection)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     STDMETHOD(get_CurrentLine)(LONG* line) override;
@@ -75,15 +74,15 @@ public:
     CCallLog* m_log = nullptr;
     CTextBuffer* m_buffer = nullptr;
     TextPosition m_caret;
-    HRESULT m_failGoToLine = S_OK;  // what GoToLine answers when not S_OK
+    HRESULT m_failGoToLine = S_OK; // what GoToLine answers when not S_OK
 };
 
 class CFakeDocument : public CVtableOnly<ITextDocument>, public CComObjectRootEx<CComSingleThreadModel> {
 public:
     BEGIN_COM_MAP(CFakeDocument)
-        COM_INTERFACE_ENTRY(ITextDocument)
-        COM_INTERFACE_ENTRY(IGenericDocument)
-        COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(ITextDocument)
+    COM_INTERFACE_ENTRY(IGenericDocument)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     HRESULT FinalConstruct();
@@ -110,15 +109,16 @@ public:
     std::string m_name, m_fullName, m_type = "Text";
     CTextBuffer m_buffer;
     CComObject<CFakeSelection>* m_selection = nullptr;
-    bool m_offerSelection = true;  // false: get_Selection gives an object without ITextSelection
+    bool m_offerSelection = true; // false: get_Selection gives an object without ITextSelection
 };
 
 // A document that says "Text" but is not a text document.
-class CFakeOtherDocument : public CVtableOnly<IGenericDocument>, public CComObjectRootEx<CComSingleThreadModel> {
+class CFakeOtherDocument : public CVtableOnly<IGenericDocument>,
+                           public CComObjectRootEx<CComSingleThreadModel> {
 public:
     BEGIN_COM_MAP(CFakeOtherDocument)
-        COM_INTERFACE_ENTRY(IGenericDocument)
-        COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(IGenericDocument)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     STDMETHOD(get_Name)(BSTR* name) override;
@@ -140,8 +140,8 @@ public:
 class CFakeDocuments : public CVtableOnly<IDocuments>, public CComObjectRootEx<CComSingleThreadModel> {
 public:
     BEGIN_COM_MAP(CFakeDocuments)
-        COM_INTERFACE_ENTRY(IDocuments)
-        COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(IDocuments)
+    COM_INTERFACE_ENTRY(IDispatch)
     END_COM_MAP()
 
     STDMETHOD(get_Count)(LONG* count) override;
@@ -160,12 +160,12 @@ class CFakeDebugger : public CVtableOnly<IDebugger>,
                       public IConnectionPointImpl<CFakeDebugger, &IID_IDebuggerEvents> {
 public:
     BEGIN_COM_MAP(CFakeDebugger)
-        COM_INTERFACE_ENTRY(IDebugger)
-        COM_INTERFACE_ENTRY(IDispatch)
-        COM_INTERFACE_ENTRY(IConnectionPointContainer)
+    COM_INTERFACE_ENTRY(IDebugger)
+    COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(IConnectionPointContainer)
     END_COM_MAP()
     BEGIN_CONNECTION_POINT_MAP(CFakeDebugger)
-        CONNECTION_POINT_ENTRY(IID_IDebuggerEvents)
+    CONNECTION_POINT_ENTRY(IID_IDebuggerEvents)
     END_CONNECTION_POINT_MAP()
 
     STDMETHOD(get_State)(LONG* state) override;
@@ -181,12 +181,12 @@ class CFakeApplication : public CVtableOnly<IApplication>,
                          public IConnectionPointImpl<CFakeApplication, &IID_IApplicationEvents> {
 public:
     BEGIN_COM_MAP(CFakeApplication)
-        COM_INTERFACE_ENTRY(IApplication)
-        COM_INTERFACE_ENTRY(IDispatch)
-        COM_INTERFACE_ENTRY(IConnectionPointContainer)
+    COM_INTERFACE_ENTRY(IApplication)
+    COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY(IConnectionPointContainer)
     END_COM_MAP()
     BEGIN_CONNECTION_POINT_MAP(CFakeApplication)
-        CONNECTION_POINT_ENTRY(IID_IApplicationEvents)
+    CONNECTION_POINT_ENTRY(IID_IApplicationEvents)
     END_CONNECTION_POINT_MAP()
 
     HRESULT FinalConstruct();
@@ -201,10 +201,10 @@ public:
     STDMETHOD(get_Debugger)(IDispatch** debugger) override;
     STDMETHOD(get_CurrentDirectory)(BSTR* directory) override;
     STDMETHOD(EnableModeless)(VARIANT_BOOL enable) override;
-    STDMETHOD(SetAddInInfo)(LONG instance, IDispatch* commandDispatch, LONG bitmapMedium, LONG bitmapLarge,
-                            LONG cookie) override;
-    STDMETHOD(AddCommand)(BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie,
-                          VARIANT_BOOL* added) override;
+    STDMETHOD(SetAddInInfo)
+    (LONG instance, IDispatch* commandDispatch, LONG bitmapMedium, LONG bitmapLarge, LONG cookie) override;
+    STDMETHOD(AddCommand)
+    (BSTR commandText, BSTR methodName, LONG bitmapOffset, LONG cookie, VARIANT_BOOL* added) override;
     STDMETHOD(AddCommandBarButton)(LONG buttonType, BSTR commandName, LONG cookie) override;
     STDMETHOD(ExecuteCommand)(BSTR commandName) override;
     STDMETHOD(Quit)() override { return S_OK; }
@@ -221,7 +221,7 @@ public:
     std::string m_path = "/opt/Devstudio/Common/Bin";
     bool m_debuggerAvailable = true;
     bool m_refuseCommand = false;
-    IDispatch* m_commandDispatch = nullptr;  // what the add-in registered (one reference)
+    IDispatch* m_commandDispatch = nullptr; // what the add-in registered (one reference)
     CComObject<CFakeDebugger>* m_debugger = nullptr;
     CComObject<CFakeDocuments>* m_documents = nullptr;
     IDispatch* m_activeDocument = nullptr;

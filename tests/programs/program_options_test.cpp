@@ -49,7 +49,7 @@ Result RunProgram(const char* path, const std::vector<std::string>& arguments)
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         unsetenv("DISPLAY");
-        std::vector<char*> argv{const_cast<char*>(path)};
+        std::vector<char*> argv {const_cast<char*>(path)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);

@@ -75,7 +75,8 @@ void CProbeAddIn::Unsubscribe(IUnknown* source, REFIID events, DWORD cookie)
         point->Unadvise(cookie);
 }
 
-STDMETHODIMP CProbeAddIn::OnConnection(IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection)
+STDMETHODIMP CProbeAddIn::OnConnection(
+    IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection)
 {
     *onConnection = VARIANT_FALSE;
     m_application = app;
@@ -95,11 +96,12 @@ STDMETHODIMP CProbeAddIn::OnConnection(IApplication* app, VARIANT_BOOL firstTime
     m_commands->AddRef();
     m_commands->Attach(m_application, m_events);
     LONG instance = static_cast<LONG>(reinterpret_cast<INT_PTR>(_Module.GetModuleInstance()));
-    m_application->SetAddInInfo(instance, static_cast<IProbeCommands*>(m_commands), IDR_PROBE_MEDIUM, IDR_PROBE_LARGE,
-                                cookie);
+    m_application->SetAddInInfo(
+        instance, static_cast<IProbeCommands*>(m_commands), IDR_PROBE_MEDIUM, IDR_PROBE_LARGE, cookie);
     VARIANT_BOOL added = VARIANT_FALSE;
-    m_application->AddCommand(Wide(PROBE_COMMAND "\nProbe\nRuns the probe of the object model\nProbe the studio"),
-                              Wide("ProbeCommandMethod"), 0, cookie, &added);
+    m_application->AddCommand(
+        Wide(PROBE_COMMAND "\nProbe\nRuns the probe of the object model\nProbe the studio"),
+        Wide("ProbeCommandMethod"), 0, cookie, &added);
     Report("connect first=" + std::to_string(firstTime) + " added=" + std::to_string(added));
     if (added && firstTime == VARIANT_TRUE)
         m_application->AddCommandBarButton(1, Wide(PROBE_COMMAND), cookie);
@@ -117,8 +119,8 @@ STDMETHODIMP CProbeAddIn::OnDisconnection(VARIANT_BOOL lastTime)
             Unsubscribe(debugger, IID_IDebuggerEvents, m_debuggerCookie);
     }
     for (IUnknown* held : {static_cast<IUnknown*>(m_commands ? m_commands->GetUnknown() : nullptr),
-                           static_cast<IUnknown*>(m_events ? m_events->GetUnknown() : nullptr),
-                           static_cast<IUnknown*>(m_debuggerEvents ? m_debuggerEvents->GetUnknown() : nullptr)}) {
+             static_cast<IUnknown*>(m_events ? m_events->GetUnknown() : nullptr),
+             static_cast<IUnknown*>(m_debuggerEvents ? m_debuggerEvents->GetUnknown() : nullptr)}) {
         if (held)
             held->Release();
     }
@@ -129,7 +131,8 @@ STDMETHODIMP CProbeAddIn::OnDisconnection(VARIANT_BOOL lastTime)
     return S_OK;
 }
 
-STDMETHODIMP CRivalAddIn::OnConnection(IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection)
+STDMETHODIMP CRivalAddIn::OnConnection(
+    IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection)
 {
     *onConnection = VARIANT_FALSE;
     if (!app)

@@ -17,16 +17,19 @@ extern CComModule _Module;
 
 #include <string>
 
-inline constexpr CLSID CLSID_ProbeAddIn = {0x3F1A2B4C, 0x5D6E, 0x4F70, {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8}};
-inline constexpr CLSID CLSID_RivalAddIn = {0x4A2B3C5D, 0x6E7F, 0x4081, {0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8, 0x09}};
+inline constexpr CLSID CLSID_ProbeAddIn
+    = {0x3F1A2B4C, 0x5D6E, 0x4F70, {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8}};
+inline constexpr CLSID CLSID_RivalAddIn
+    = {0x4A2B3C5D, 0x6E7F, 0x4081, {0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8, 0x09}};
 
 #define PROBE_COMMAND "ProbeCommand"
 
 // One line of the report.
 void Report(const std::string& line);
 
-class ATL_NO_VTABLE CProbeEvents : public CComObjectRootEx<CComSingleThreadModel>,
-                                   public IDispatchImpl<IApplicationEvents, &IID_IApplicationEvents, &LIBID_DevShl, 6, 0> {
+class ATL_NO_VTABLE CProbeEvents
+    : public CComObjectRootEx<CComSingleThreadModel>,
+      public IDispatchImpl<IApplicationEvents, &IID_IApplicationEvents, &LIBID_DevShl, 6, 0> {
 public:
     BEGIN_COM_MAP(CProbeEvents)
     COM_INTERFACE_ENTRY(IApplicationEvents)
@@ -46,7 +49,7 @@ public:
     STDMETHOD(WorkspaceClose)() override { return Note("WorkspaceClose", nullptr); }
     STDMETHOD(NewWorkspace)() override { return Note("NewWorkspace", nullptr); }
 
-    std::string heard;  // every event so far, one a line
+    std::string heard; // every event so far, one a line
 
 private:
     HRESULT Note(const char* event, IDispatch* document);
@@ -74,27 +77,32 @@ public:
     END_COM_MAP()
 
     void FinalRelease();
-    void Attach(IApplication* application, CComObject<CProbeEvents>* events) { m_application = application, m_events = events; }
+    void Attach(IApplication* application, CComObject<CProbeEvents>* events)
+    {
+        m_application = application, m_events = events;
+    }
 
     STDMETHOD(ProbeCommandMethod)() override;
 
 private:
     CComPtr<IApplication> m_application;
-    CComObject<CProbeEvents>* m_events = nullptr;  // not owned: the add-in holds it
+    CComObject<CProbeEvents>* m_events = nullptr; // not owned: the add-in holds it
 };
 
 class ATL_NO_VTABLE CProbeAddIn : public IDSAddIn,
                                   public CComObjectRootEx<CComSingleThreadModel>,
                                   public CComCoClass<CProbeAddIn, &CLSID_ProbeAddIn> {
 public:
-    DECLARE_REGISTRY(CProbeAddIn, "StudioProbe.AddIn.1", "StudioProbe.AddIn", IDS_PROBE_DESCRIPTION, THREADFLAGS_BOTH)
+    DECLARE_REGISTRY(
+        CProbeAddIn, "StudioProbe.AddIn.1", "StudioProbe.AddIn", IDS_PROBE_DESCRIPTION, THREADFLAGS_BOTH)
     DECLARE_NOT_AGGREGATABLE(CProbeAddIn)
 
     BEGIN_COM_MAP(CProbeAddIn)
     COM_INTERFACE_ENTRY(IDSAddIn)
     END_COM_MAP()
 
-    STDMETHOD(OnConnection)(IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection) override;
+    STDMETHOD(OnConnection)
+    (IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection) override;
     STDMETHOD(OnDisconnection)(VARIANT_BOOL lastTime) override;
 
 private:
@@ -114,14 +122,16 @@ class ATL_NO_VTABLE CRivalAddIn : public IDSAddIn,
                                   public CComObjectRootEx<CComSingleThreadModel>,
                                   public CComCoClass<CRivalAddIn, &CLSID_RivalAddIn> {
 public:
-    DECLARE_REGISTRY(CRivalAddIn, "StudioProbe.Rival.1", "StudioProbe.Rival", IDS_RIVAL_DESCRIPTION, THREADFLAGS_BOTH)
+    DECLARE_REGISTRY(
+        CRivalAddIn, "StudioProbe.Rival.1", "StudioProbe.Rival", IDS_RIVAL_DESCRIPTION, THREADFLAGS_BOTH)
     DECLARE_NOT_AGGREGATABLE(CRivalAddIn)
 
     BEGIN_COM_MAP(CRivalAddIn)
     COM_INTERFACE_ENTRY(IDSAddIn)
     END_COM_MAP()
 
-    STDMETHOD(OnConnection)(IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection) override;
+    STDMETHOD(OnConnection)
+    (IApplication* app, VARIANT_BOOL firstTime, LONG cookie, VARIANT_BOOL* onConnection) override;
     STDMETHOD(OnDisconnection)(VARIANT_BOOL lastTime) override;
 
     // Refused, it is let go at once: the last reference goes.

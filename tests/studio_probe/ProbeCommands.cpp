@@ -50,7 +50,7 @@ FileFacts Facts(const std::string& path)
     struct stat st;
     FileFacts facts;
     if (stat(path.c_str(), &st) == 0)
-        facts = FileFacts{true, static_cast<unsigned>(st.st_mode & 07777), st.st_ino};
+        facts = FileFacts {true, static_cast<unsigned>(st.st_mode & 07777), st.st_ino};
     return facts;
 }
 
@@ -127,24 +127,31 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     for (char& ch : upper)
         ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
     size_t common = upper.find("COMMON");
-    bool includes = common != std::string::npos &&
-                    GetFileAttributesA((upper.substr(0, common) + "VC98\\Include\\stdio.h").c_str()) != INVALID_FILE_ATTRIBUTES &&
-                    GetFileAttributesA((upper.substr(0, common) + "VC98\\MFC\\Include\\afx.h").c_str()) != INVALID_FILE_ATTRIBUTES &&
-                    GetFileAttributesA((upper.substr(0, common) + "VC98\\ATL\\Include\\atlbase.h").c_str()) != INVALID_FILE_ATTRIBUTES;
-    c.Check("path", idePath.size() > 11 && idePath.compare(idePath.size() - 11, 11, "/Common/Bin") == 0 && includes, idePath);
+    bool includes = common != std::string::npos
+        && GetFileAttributesA((upper.substr(0, common) + "VC98\\Include\\stdio.h").c_str())
+            != INVALID_FILE_ATTRIBUTES
+        && GetFileAttributesA((upper.substr(0, common) + "VC98\\MFC\\Include\\afx.h").c_str())
+            != INVALID_FILE_ATTRIBUTES
+        && GetFileAttributesA((upper.substr(0, common) + "VC98\\ATL\\Include\\atlbase.h").c_str())
+            != INVALID_FILE_ATTRIBUTES;
+    c.Check("path",
+        idePath.size() > 11 && idePath.compare(idePath.size() - 11, 11, "/Common/Bin") == 0 && includes,
+        idePath);
 
     CComPtr<IDispatch> active;
     HRESULT hr = app->get_ActiveDocument(&active);
     c.Check("active-document-none", hr == S_OK && !active, "hr " + std::to_string(hr));
     CComPtr<IDispatch> debugger;
     hr = app->get_Debugger(&debugger);
-    c.Check("debugger", SUCCEEDED(hr) && debugger && CComQIPtr<IDebugger>(debugger.p), "hr " + std::to_string(hr));
+    c.Check("debugger", SUCCEEDED(hr) && debugger && CComQIPtr<IDebugger>(debugger.p),
+        "hr " + std::to_string(hr));
 
     HWND frame = FindWindowA("KodrinStudioFrame", nullptr);
     app->EnableModeless(VARIANT_FALSE);
     bool disabled = frame && !IsWindowEnabled(frame);
     app->EnableModeless(VARIANT_TRUE);
-    c.Check("enable-modeless", disabled && IsWindowEnabled(frame), disabled ? "not enabled again" : "not disabled");
+    c.Check("enable-modeless", disabled && IsWindowEnabled(frame),
+        disabled ? "not enabled again" : "not disabled");
 
     // Opening a file, as the add-in does.
     CComPtr<IDispatch> documentsDispatch;
@@ -161,11 +168,13 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     CComBSTR type;
     if (document)
         document->get_Type(&type);
-    c.Check("open-auto", SUCCEEDED(hr) && document && Narrow(type) == "Text", "hr " + std::to_string(hr) + " type " + Narrow(type));
+    c.Check("open-auto", SUCCEEDED(hr) && document && Narrow(type) == "Text",
+        "hr " + std::to_string(hr) + " type " + Narrow(type));
     if (!document)
         return S_OK;
     // Nothing was open before: the one text view that can be seen is the file's.
-    c.Check("open-shown", VisibleTextViews(frame) == 1, std::to_string(VisibleTextViews(frame)) + " visible text views");
+    c.Check("open-shown", VisibleTextViews(frame) == 1,
+        std::to_string(VisibleTextViews(frame)) + " visible text views");
     app->get_ActiveDocument(&active);
     c.Check("active-document", active.IsEqualObject(document), "another object");
     CComBSTR docName, fullName;
@@ -189,11 +198,13 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
 
     selection->MoveTo(3, 4, Missing());
     hr = selection->GoToLine(6, Missing());
-    c.Check("go-to-line", hr == S_OK && Caret(selection) == std::pair<LONG, LONG>(6, 1), Where(Caret(selection)));
+    c.Check(
+        "go-to-line", hr == S_OK && Caret(selection) == std::pair<LONG, LONG>(6, 1), Where(Caret(selection)));
 
     VARIANT_BOOL found = VARIANT_TRUE;
     selection->NextBookmark(&found);
-    c.Check("next-bookmark-none", found == VARIANT_FALSE && Caret(selection) == std::pair<LONG, LONG>(6, 1), Where(Caret(selection)));
+    c.Check("next-bookmark-none", found == VARIANT_FALSE && Caret(selection) == std::pair<LONG, LONG>(6, 1),
+        Where(Caret(selection)));
     selection->GoToLine(3, Missing());
     selection->SetBookmark();
     selection->GoToLine(8, Missing());
@@ -204,7 +215,7 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     selection->NextBookmark(&found);
     LONG second = Caret(selection).first;
     c.Check("set-and-next-bookmark", first == 8 && second == 3 && found == VARIANT_TRUE,
-            std::to_string(first) + " then " + std::to_string(second));
+        std::to_string(first) + " then " + std::to_string(second));
 
     selection->GoToLine(2, Missing());
     selection->put_Text(CComBSTR("// probe\r\n"));
@@ -235,14 +246,14 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     expected.insert(expected.find('\n') + 1, "replaced\n");
     document->get_Saved(&saved);
     c.Check("save", hr == S_OK && FileBytes(probePath) == expected && saved == VARIANT_TRUE,
-            "hr " + std::to_string(hr) + " bytes " + FileBytes(probePath));
+        "hr " + std::to_string(hr) + " bytes " + FileBytes(probePath));
     // A new file renamed over the old one: a new inode with the old one's permissions.
     c.Check("save-atomic-keeps-mode", after.inode != before.inode && after.mode == before.mode,
-            "mode " + std::to_string(after.mode) + " was " + std::to_string(before.mode));
+        "mode " + std::to_string(after.mode) + " was " + std::to_string(before.mode));
 
     // A read-only file: the text can change, the save fails and keeps it.
     const std::string lockedPath = dir + "/locked.cpp";
-    const std::string lockedBytes = FileBytes(lockedPath);  // "locked\n"
+    const std::string lockedBytes = FileBytes(lockedPath); // "locked\n"
     CComPtr<IDispatch> lockedDispatch;
     documents->Open(CComBSTR(lockedPath.c_str()), autoType, notReadOnly, &lockedDispatch);
     CComQIPtr<ITextDocument> locked(lockedDispatch.p);
@@ -254,9 +265,10 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
         hr = locked->Save(Missing(), Missing(), &status);
         locked->get_Saved(&saved);
         std::string kept = AllText(lockedSelection);
-        c.Check("save-read-only-fails", FAILED(hr) && saved == VARIANT_FALSE && FileBytes(lockedPath) == lockedBytes &&
-                                            kept == "xlocked\r\n",
-                "hr " + std::to_string(hr) + " text " + kept);
+        c.Check("save-read-only-fails",
+            FAILED(hr) && saved == VARIANT_FALSE && FileBytes(lockedPath) == lockedBytes
+                && kept == "xlocked\r\n",
+            "hr " + std::to_string(hr) + " text " + kept);
     } else {
         c.Check("save-read-only-fails", false, "the file did not open");
     }
@@ -269,7 +281,7 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     if (image)
         image->get_Type(&imageType);
     c.Check("image-type", image && Narrow(imageType) != "Text" && !CComQIPtr<ITextDocument>(imageDispatch.p),
-            Narrow(imageType));
+        Narrow(imageType));
 
     // A new document, going back to the first, closing the read-only one.
     CComPtr<IDispatch> added;
@@ -287,19 +299,20 @@ STDMETHODIMP CProbeCommands::ProbeCommandMethod()
     LPOLESTR names[1] = {member};
     DISPID id = DISPID_UNKNOWN;
     hr = selectionDispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    DISPPARAMS none {nullptr, nullptr, 0, 0};
     VARIANT result;
     VariantInit(&result);
     if (SUCCEEDED(hr))
-        hr = selectionDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+        hr = selectionDispatch->Invoke(
+            id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
     c.Check("late-bound", SUCCEEDED(hr) && result.vt == VT_I4 && result.lVal == Caret(selection).first,
-            "hr " + std::to_string(hr));
+        "hr " + std::to_string(hr));
 
     // What the events said, in order.
     const char* wanted[] = {"DocumentOpen probe.cpp", "WindowActivate probe.cpp", "DocumentSave probe.cpp",
-                            "DocumentOpen locked.cpp", "WindowDeactivate probe.cpp", "WindowActivate locked.cpp",
-                            "DocumentOpen image.bmp", "NewDocument Text1", "WindowActivate probe.cpp",
-                            "BeforeDocumentClose locked.cpp"};
+        "DocumentOpen locked.cpp", "WindowDeactivate probe.cpp", "WindowActivate locked.cpp",
+        "DocumentOpen image.bmp", "NewDocument Text1", "WindowActivate probe.cpp",
+        "BeforeDocumentClose locked.cpp"};
     std::string heard = m_events ? m_events->heard : std::string();
     size_t at = 0;
     std::string missing;

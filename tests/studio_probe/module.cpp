@@ -44,8 +44,9 @@ extern "C" WINEXPORT HRESULT STDAPICALLTYPE DllRegisterServer()
     CoTaskMemFree(clsid);
     key += "\\Description";
     HKEY description = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        &description, nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+            nullptr, &description, nullptr)
+        == ERROR_SUCCESS) {
         const char text[] = "Studio Probe Add-in";
         RegSetValueExA(description, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
         RegCloseKey(description);

@@ -42,7 +42,8 @@ LocaleFolder::LocaleFolder(const std::vector<std::string>& names)
             m_error += (m_error.empty() ? "" : ", ") + names[i];
     }
     if (!m_error.empty())
-        m_error = "localedef could not build " + m_error + " (are the sources of Debian's locales package there?)";
+        m_error = "localedef could not build " + m_error
+            + " (are the sources of Debian's locales package there?)";
 }
 
 } // namespace kodrin::test

@@ -21,7 +21,10 @@ TempDir::TempDir()
     m_path = pattern;
 }
 
-TempDir::~TempDir() { RemoveTree(m_path); }
+TempDir::~TempDir()
+{
+    RemoveTree(m_path);
+}
 
 ScopedRegistryDir::ScopedRegistryDir()
 {

@@ -13,9 +13,15 @@ namespace kodrin::test {
 
 namespace {
 
-::Display* Dpy(void* display) { return static_cast<::Display*>(display); }
+::Display* Dpy(void* display)
+{
+    return static_cast<::Display*>(display);
+}
 
-int ShiftOf(unsigned long mask) { return mask ? __builtin_ctzl(mask) : 0; }
+int ShiftOf(unsigned long mask)
+{
+    return mask ? __builtin_ctzl(mask) : 0;
+}
 
 // Events sent with XSendEvent reach the window as the server's own would, to the clients that
 // selected them.

@@ -34,12 +34,13 @@ struct Options {
 
 void PrintUsage(FILE* to)
 {
-    std::fprintf(to, "usage: dlgview [--display headless|x11] [--show] MODULE DIALOG_ID OUT.png\n"
-                     "       dlgview --help | --version\n"
-                     "  MODULE     the module whose resources hold the dialog template\n"
-                     "  DIALOG_ID  the template's number (decimal or 0x hexadecimal) or name\n"
-                     "  --display  where to draw: a headless screen (the default) or the X server of $DISPLAY\n"
-                     "  --show     keep the dialog on the display until it is closed\n");
+    std::fprintf(to,
+        "usage: dlgview [--display headless|x11] [--show] MODULE DIALOG_ID OUT.png\n"
+        "       dlgview --help | --version\n"
+        "  MODULE     the module whose resources hold the dialog template\n"
+        "  DIALOG_ID  the template's number (decimal or 0x hexadecimal) or name\n"
+        "  --display  where to draw: a headless screen (the default) or the X server of $DISPLAY\n"
+        "  --show     keep the dialog on the display until it is closed\n");
 }
 
 bool ParseArguments(int argc, char** argv, Options& options)
@@ -158,8 +159,8 @@ HWND CreateHost()
     wc.lpszClassName = "DlgviewHost";
     RegisterClassA(&wc);
     RECT screen {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, screen.right, screen.bottom, nullptr,
-                           nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+        screen.right, screen.bottom, nullptr, nullptr, nullptr, nullptr);
 }
 
 int Run(const Options& options)
@@ -167,7 +168,7 @@ int Run(const Options& options)
     LPCSTR name = nullptr;
     if (!TemplateName(options.dialog, name)) {
         std::fprintf(stderr, "dlgview: \"%s\" is not a dialog id (a number from 1 to 65535, or a name)\n",
-                     options.dialog.c_str());
+            options.dialog.c_str());
         return 1;
     }
     if (!OpenDisplay(options.x11))
@@ -177,13 +178,13 @@ int Run(const Options& options)
     HMODULE module = LoadLibraryExA(options.module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) {
         std::fprintf(stderr, "dlgview: cannot load %s (error %u)\n", options.module.c_str(),
-                     static_cast<unsigned>(GetLastError()));
+            static_cast<unsigned>(GetLastError()));
         return 1;
     }
     HRSRC resource = FindResourceA(module, name, RT_DIALOG);
     if (!resource) {
         std::fprintf(stderr, "dlgview: %s has no dialog template %s\n", options.module.c_str(),
-                     options.dialog.c_str());
+            options.dialog.c_str());
         FreeLibrary(module);
         return 1;
     }
@@ -193,11 +194,12 @@ int Run(const Options& options)
     if (dialogTemplate && (TemplateStyle(dialogTemplate, SizeofResource(module, resource)) & WS_CHILD))
         host = CreateHost();
     SetLastError(0);
-    HWND dialog = dialogTemplate ? CreateDialogIndirectParamA(module, dialogTemplate, host, PlainDialogProc, 0)
-                                 : nullptr;
+    HWND dialog = dialogTemplate
+        ? CreateDialogIndirectParamA(module, dialogTemplate, host, PlainDialogProc, 0)
+        : nullptr;
     if (!dialog) {
-        std::fprintf(stderr, "dlgview: dialog %s of %s cannot be created (error %u)\n", options.dialog.c_str(),
-                     options.module.c_str(), static_cast<unsigned>(GetLastError()));
+        std::fprintf(stderr, "dlgview: dialog %s of %s cannot be created (error %u)\n",
+            options.dialog.c_str(), options.module.c_str(), static_cast<unsigned>(GetLastError()));
         if (host)
             DestroyWindow(host);
         FreeLibrary(module);

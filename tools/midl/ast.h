@@ -13,7 +13,7 @@ namespace kodrin::midl {
 // One argument of an attribute: id(5), helpstring("x"), uuid(...), version(1.0), defaultvalue(-1).
 struct AttributeValue {
     enum class Kind { Number, String, Uuid, Identifier } kind = Kind::Number;
-    std::string text;   // the token's text; for Number without the sign
+    std::string text; // the token's text; for Number without the sign
     bool negative = false;
 };
 
@@ -69,9 +69,9 @@ struct Property {
 struct Interface {
     AttributeList attrs;
     std::string name;
-    std::string base;  // empty for a root interface
+    std::string base; // empty for a root interface
     bool isDispinterface = false;
-    std::vector<Property> properties;  // dispinterfaces only
+    std::vector<Property> properties; // dispinterfaces only
     std::vector<Method> methods;
     Location where;
 };
@@ -132,8 +132,8 @@ struct Module {
 // An item of a library block, in the order written.
 struct LibraryItem {
     enum class Kind { Import, Interface, ForwardDeclaration, CoClass, Enum, Module } kind = Kind::Interface;
-    std::string name;  // the import's file name, or the type's name
-    size_t index = 0;  // into SourceFile::interfaces or Library::coclasses, enums or modules
+    std::string name; // the import's file name, or the type's name
+    size_t index = 0; // into SourceFile::interfaces or Library::coclasses, enums or modules
     Location where;
 };
 
@@ -149,7 +149,8 @@ struct Library {
 
 struct SourceFile {
     std::string path;
-    std::vector<Interface> interfaces;  // every interface and dispinterface defined, inside or outside the library
+    std::vector<Interface>
+        interfaces; // every interface and dispinterface defined, inside or outside the library
     std::optional<Library> library;
 };
 

@@ -38,7 +38,8 @@ std::optional<GUID> ParseGuid(const std::string& text)
 std::optional<int64_t> ParseInteger(const std::string& text)
 {
     std::string digits = text;
-    while (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l' || digits.back() == 'U' || digits.back() == 'u'))
+    while (!digits.empty()
+        && (digits.back() == 'L' || digits.back() == 'l' || digits.back() == 'U' || digits.back() == 'u'))
         digits.pop_back();
     if (digits.empty())
         return std::nullopt;
@@ -51,9 +52,9 @@ std::optional<int64_t> ParseInteger(const std::string& text)
     int64_t value = 0;
     for (size_t i = start; i < digits.size(); ++i) {
         char c = digits[i];
-        int d = isdigit(static_cast<unsigned char>(c)) ? c - '0'
+        int d = isdigit(static_cast<unsigned char>(c))                ? c - '0'
             : (base == 16 && isxdigit(static_cast<unsigned char>(c))) ? (tolower(c) - 'a' + 10)
-                                                                        : -1;
+                                                                      : -1;
         if (d < 0)
             return std::nullopt;
         value = value * base + d;
@@ -66,13 +67,13 @@ std::optional<int64_t> ParseInteger(const std::string& text)
 // Which attributes a construct takes, and how many values each has.
 struct AttributeRule {
     const char* name;
-    int values;  // 0 for a flag
+    int values; // 0 for a flag
 };
 
 class AttributeCheck {
 public:
     AttributeCheck(const AttributeList& list, const char* construct, const std::string& name,
-                   std::initializer_list<AttributeRule> rules)
+        std::initializer_list<AttributeRule> rules)
     {
         std::set<std::string> seen;
         for (const Attribute& a : list.items) {
@@ -81,18 +82,25 @@ public:
                 if (a.name == r.name)
                     rule = &r;
             if (!rule)
-                throw CompileError(a.where, "unknown attribute '" + a.name + "' on " + construct + " '" + name + "'");
+                throw CompileError(
+                    a.where, "unknown attribute '" + a.name + "' on " + construct + " '" + name + "'");
             if (!seen.insert(a.name).second)
-                throw CompileError(a.where, "attribute '" + a.name + "' given twice on " + construct + " '" + name + "'");
+                throw CompileError(
+                    a.where, "attribute '" + a.name + "' given twice on " + construct + " '" + name + "'");
             if (static_cast<int>(a.values.size()) != rule->values) {
-                std::string expected = rule->values == 0 ? "no value" : rule->values == 1 ? "one value" : "values";
+                std::string expected = rule->values == 0 ? "no value"
+                    : rule->values == 1                  ? "one value"
+                                                         : "values";
                 throw CompileError(a.where, "attribute '" + a.name + "' takes " + expected);
             }
         }
     }
 };
 
-const AttributeValue& ValueOf(const Attribute& a) { return a.values.front(); }
+const AttributeValue& ValueOf(const Attribute& a)
+{
+    return a.values.front();
+}
 
 std::string StringValue(const Attribute& a)
 {
@@ -116,8 +124,9 @@ GUID GuidValue(const Attribute& a)
     const AttributeValue& v = ValueOf(a);
     std::optional<GUID> g = ParseGuid(v.text);
     if (!g)
-        throw CompileError(a.where, "expected a GUID of the form 12345678-1234-1234-1234-123456789ABC in uuid(), found '"
-                                        + v.text + "'");
+        throw CompileError(a.where,
+            "expected a GUID of the form 12345678-1234-1234-1234-123456789ABC in uuid(), found '" + v.text
+                + "'");
     return *g;
 }
 
@@ -127,9 +136,12 @@ std::pair<WORD, WORD> VersionValue(const Attribute& a)
     std::string text = v.text;
     size_t dot = text.find('.');
     std::optional<int64_t> major = ParseInteger(text.substr(0, dot));
-    std::optional<int64_t> minor = dot == std::string::npos ? std::optional<int64_t>(0) : ParseInteger(text.substr(dot + 1));
-    if (v.kind != AttributeValue::Kind::Number || v.negative || !major || !minor || *major > 0xFFFF || *minor > 0xFFFF)
-        throw CompileError(a.where, "expected a version of the form major.minor in version(), found '" + text + "'");
+    std::optional<int64_t> minor
+        = dot == std::string::npos ? std::optional<int64_t>(0) : ParseInteger(text.substr(dot + 1));
+    if (v.kind != AttributeValue::Kind::Number || v.negative || !major || !minor || *major > 0xFFFF
+        || *minor > 0xFFFF)
+        throw CompileError(
+            a.where, "expected a version of the form major.minor in version(), found '" + text + "'");
     return {static_cast<WORD>(*major), static_cast<WORD>(*minor)};
 }
 
@@ -190,7 +202,10 @@ const BaseTypeRule kBaseTypes[] = {
     {"LPWSTR", VT_LPWSTR},
 };
 
-std::shared_ptr<const TypeDesc> Share(TypeDesc t) { return std::make_shared<const TypeDesc>(std::move(t)); }
+std::shared_ptr<const TypeDesc> Share(TypeDesc t)
+{
+    return std::make_shared<const TypeDesc>(std::move(t));
+}
 
 TypeDesc WrapPointers(TypeDesc t, int pointers)
 {
@@ -221,13 +236,17 @@ struct ImportedType {
 struct BaseInfo {
     TypeRef ref;
     int slots = 0;
-    int depth = 0;           // the number of interfaces above it
+    int depth = 0; // the number of interfaces above it
     bool dispatchable = false;
 };
 
 class Binder {
 public:
-    Binder(const SourceFile& source, const CompileOptions& options) : m_src(source), m_options(options) {}
+    Binder(const SourceFile& source, const CompileOptions& options)
+        : m_src(source)
+        , m_options(options)
+    {
+    }
 
     LibraryModel Run()
     {
@@ -241,10 +260,10 @@ public:
                 Import(item);
         OrderTypes(lib);
         for (const Pending& p : m_order)
-            m_model.types.push_back(p.itf   ? BindInterface(*p.itf)
-                                    : p.enm ? BindEnum(*p.enm)
-                                    : p.mod ? BindModule(*p.mod)
-                                            : BindCoClass(*p.cls));
+            m_model.types.push_back(p.itf ? BindInterface(*p.itf)
+                    : p.enm               ? BindEnum(*p.enm)
+                    : p.mod               ? BindModule(*p.mod)
+                                          : BindCoClass(*p.cls));
         return std::move(m_model);
     }
 
@@ -315,13 +334,14 @@ private:
     void BindLibraryAttributes(const Library& lib)
     {
         AttributeCheck(lib.attrs, "library", lib.name,
-                       {{"uuid", 1}, {"version", 1}, {"lcid", 1}, {"helpstring", 1}, {"helpfile", 1},
-                        {"helpcontext", 1}, {"restricted", 0}, {"control", 0}, {"hidden", 0}});
+            {{"uuid", 1}, {"version", 1}, {"lcid", 1}, {"helpstring", 1}, {"helpfile", 1}, {"helpcontext", 1},
+                {"restricted", 0}, {"control", 0}, {"hidden", 0}});
         CheckName(lib.name, lib.where);
         m_model.name = lib.name;
         const Attribute* uuid = lib.attrs.Find("uuid");
         if (!uuid)
-            throw CompileError(lib.where, "library '" + lib.name + "' has no uuid: expected [uuid(...)] before it");
+            throw CompileError(
+                lib.where, "library '" + lib.name + "' has no uuid: expected [uuid(...)] before it");
         m_model.libid = GuidValue(*uuid);
         if (const Attribute* a = lib.attrs.Find("version"))
             std::tie(m_model.majorVersion, m_model.minorVersion) = VersionValue(*a);
@@ -349,13 +369,16 @@ private:
     {
         std::string path = FindImport(item.name, m_src.path, m_options);
         if (path.empty())
-            throw CompileError(item.where, "cannot find the imported library '" + item.name
-                                               + "': expected it in the source's folder, an -I folder or the registry");
+            throw CompileError(item.where,
+                "cannot find the imported library '" + item.name
+                    + "': expected it in the source's folder, an -I folder or the registry");
         ImportedLibrary imported;
         std::u16string wide = WideFromAnsi(path);
-        HRESULT hr = LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(wide.c_str()), REGKIND_NONE, imported.lib.put());
+        HRESULT hr
+            = LoadTypeLibEx(reinterpret_cast<LPCOLESTR>(wide.c_str()), REGKIND_NONE, imported.lib.put());
         if (FAILED(hr))
-            throw CompileError(item.where, "cannot read the imported library '" + path + "' (" + HexHr(hr) + ")");
+            throw CompileError(
+                item.where, "cannot read the imported library '" + path + "' (" + HexHr(hr) + ")");
         TLIBATTR* attr = nullptr;
         if (FAILED(imported.lib->GetLibAttr(&attr)))
             throw CompileError(item.where, "cannot read the attributes of '" + path + "'");
@@ -376,16 +399,19 @@ private:
             ComRef<ITypeInfo> info;
             BSTR typeName = nullptr;
             if (FAILED(imported.lib->GetTypeInfo(i, info.put()))
-                || FAILED(imported.lib->GetDocumentation(static_cast<INT>(i), &typeName, nullptr, nullptr, nullptr)))
-                throw CompileError(item.where, "cannot read type " + std::to_string(i) + " of '" + path + "'");
+                || FAILED(imported.lib->GetDocumentation(
+                    static_cast<INT>(i), &typeName, nullptr, nullptr, nullptr)))
+                throw CompileError(
+                    item.where, "cannot read type " + std::to_string(i) + " of '" + path + "'");
             std::string key = AnsiFromWide(typeName);
             SysFreeString(typeName);
             TYPEATTR* ta = nullptr;
             if (FAILED(info->GetTypeAttr(&ta)))
-                throw CompileError(item.where, "cannot read the attributes of '" + key + "' in '" + path + "'");
-            ImportedType t{importIndex, i, ta->typekind, ta->guid, ta->wTypeFlags};
+                throw CompileError(
+                    item.where, "cannot read the attributes of '" + key + "' in '" + path + "'");
+            ImportedType t {importIndex, i, ta->typekind, ta->guid, ta->wTypeFlags};
             info->ReleaseTypeAttr(ta);
-            m_importedTypes.emplace(key, t);  // the first import that names a type wins
+            m_importedTypes.emplace(key, t); // the first import that names a type wins
         }
         m_model.imports.push_back(imported.model);
         m_imports.push_back(std::move(imported));
@@ -397,10 +423,13 @@ private:
     {
         for (const LibraryItem& item : lib.items) {
             switch (item.kind) {
-            case LibraryItem::Kind::Import: break;
+            case LibraryItem::Kind::Import:
+                break;
             case LibraryItem::Kind::Interface:
             case LibraryItem::Kind::Enum:
-            case LibraryItem::Kind::Module: Schedule(item.name, item.where); break;
+            case LibraryItem::Kind::Module:
+                Schedule(item.name, item.where);
+                break;
             case LibraryItem::Kind::ForwardDeclaration:
                 if (!m_locals.at(item.name).inLibrary)
                     Schedule(item.name, item.where);
@@ -503,7 +532,8 @@ private:
         if (auto it = m_locals.find(name); it != m_locals.end()) {
             const Local& local = it->second;
             if (!local.itf || local.itf->isDispinterface)
-                throw CompileError(where, "'" + name + "' is not an interface: expected an interface as the base");
+                throw CompileError(
+                    where, "'" + name + "' is not an interface: expected an interface as the base");
             BaseInfo info;
             info.ref = RefTo(name, where);
             info.dispatchable = GuidOf(*local.itf) == IID_IDispatch;
@@ -525,10 +555,12 @@ private:
     BaseInfo ImportedInfo(const std::string& name, const ImportedType& t, const Location& where)
     {
         auto fail = [&](HRESULT hr) -> CompileError {
-            return CompileError(where, "cannot read the imported interface '" + name + "' (" + HexHr(hr) + ")");
+            return CompileError(
+                where, "cannot read the imported interface '" + name + "' (" + HexHr(hr) + ")");
         };
         if (t.kind != TKIND_INTERFACE && !(t.kind == TKIND_DISPATCH && (t.flags & TYPEFLAG_FDUAL)))
-            throw CompileError(where, "'" + name + "' is not an interface: expected an interface as the base");
+            throw CompileError(
+                where, "'" + name + "' is not an interface: expected an interface as the base");
         ComRef<ITypeInfo> info;
         HRESULT hr = m_imports[t.importIndex].lib->GetTypeInfo(t.index, info.put());
         if (FAILED(hr))
@@ -555,7 +587,8 @@ private:
                 throw CompileError(where, "the bases of '" + name + "' form a loop");
             HREFTYPE href = 0;
             ComRef<ITypeInfo> base;
-            if (FAILED(hr = info->GetRefTypeOfImplType(0, &href)) || FAILED(hr = info->GetRefTypeInfo(href, base.put())))
+            if (FAILED(hr = info->GetRefTypeOfImplType(0, &href))
+                || FAILED(hr = info->GetRefTypeInfo(href, base.put())))
                 throw fail(hr);
             if (FAILED(hr = base->GetTypeAttr(&ta)))
                 throw fail(hr);
@@ -579,12 +612,13 @@ private:
         if (itf.isDispinterface)
             return BindDispinterface(itf);
         AttributeCheck(itf.attrs, "interface", itf.name,
-                       {{"uuid", 1}, {"object", 0}, {"odl", 0}, {"dual", 0}, {"oleautomation", 0}, {"helpstring", 1},
-                        {"helpcontext", 1}, {"hidden", 0}, {"nonextensible", 0}, {"restricted", 0}, {"version", 1},
-                        {"local", 0}, {"pointer_default", 1}});
+            {{"uuid", 1}, {"object", 0}, {"odl", 0}, {"dual", 0}, {"oleautomation", 0}, {"helpstring", 1},
+                {"helpcontext", 1}, {"hidden", 0}, {"nonextensible", 0}, {"restricted", 0}, {"version", 1},
+                {"local", 0}, {"pointer_default", 1}});
         TypeInfoModel t = Common(itf.attrs, itf.name);
         if (!t.hasGuid)
-            throw CompileError(itf.where, "interface '" + itf.name + "' has no uuid: expected [uuid(...)] before it");
+            throw CompileError(
+                itf.where, "interface '" + itf.name + "' has no uuid: expected [uuid(...)] before it");
         bool dual = itf.attrs.Has("dual");
         bool automation = dual || itf.attrs.Has("oleautomation");
         int baseSlots = 0, depth = 0;
@@ -612,7 +646,8 @@ private:
             FunctionModel f = BindMethod(itf, m, FUNC_PUREVIRTUAL, automation);
             f.vtableSlot = baseSlots + static_cast<int>(i);
             if (!m.attrs.Has("id"))
-                f.memid = static_cast<MEMBERID>(0x60000000u | (static_cast<uint32_t>(depth) << 16) | static_cast<uint32_t>(i));
+                f.memid = static_cast<MEMBERID>(
+                    0x60000000u | (static_cast<uint32_t>(depth) << 16) | static_cast<uint32_t>(i));
             t.functions.push_back(std::move(f));
         }
         CheckDistinctMembers(itf, t);
@@ -623,28 +658,31 @@ private:
     TypeInfoModel BindDispinterface(const Interface& itf)
     {
         AttributeCheck(itf.attrs, "dispinterface", itf.name,
-                       {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"nonextensible", 0},
-                        {"restricted", 0}, {"version", 1}});
+            {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"nonextensible", 0},
+                {"restricted", 0}, {"version", 1}});
         TypeInfoModel t = Common(itf.attrs, itf.name);
         if (!t.hasGuid)
-            throw CompileError(itf.where, "dispinterface '" + itf.name + "' has no uuid: expected [uuid(...)] before it");
+            throw CompileError(
+                itf.where, "dispinterface '" + itf.name + "' has no uuid: expected [uuid(...)] before it");
         t.kind = TKIND_DISPATCH;
         t.flags |= TYPEFLAG_FDISPATCHABLE;
         if (itf.attrs.Has("nonextensible"))
             t.flags |= TYPEFLAG_FNONEXTENSIBLE;
         if (!m_locals.count("IDispatch") && !m_importedTypes.count("IDispatch"))
-            throw CompileError(itf.where, "dispinterface '" + itf.name
-                                              + "' needs IDispatch: expected importlib(\"stdole2.tlb\") in the library");
+            throw CompileError(itf.where,
+                "dispinterface '" + itf.name
+                    + "' needs IDispatch: expected importlib(\"stdole2.tlb\") in the library");
         t.implTypes.push_back({RefTo("IDispatch", itf.where), 0});
         for (const Property& p : itf.properties) {
             AttributeCheck(p.attrs, "property", p.name,
-                           {{"id", 1}, {"readonly", 0}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0},
-                            {"restricted", 0}, {"bindable", 0}, {"nonbrowsable", 0}});
+                {{"id", 1}, {"readonly", 0}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0},
+                    {"restricted", 0}, {"bindable", 0}, {"nonbrowsable", 0}});
             CheckName(p.name, p.where);
             const Attribute* id = p.attrs.Find("id");
             if (!id)
-                throw CompileError(p.where, "property '" + p.name + "' of dispinterface '" + itf.name
-                                                + "' has no id: expected [id(n)]");
+                throw CompileError(p.where,
+                    "property '" + p.name + "' of dispinterface '" + itf.name
+                        + "' has no id: expected [id(n)]");
             VariableModel v;
             v.name = p.name;
             v.memid = IdValue(*id);
@@ -670,8 +708,9 @@ private:
         }
         for (const Method& m : itf.methods) {
             if (!m.attrs.Has("id"))
-                throw CompileError(m.where, "method '" + m.name + "' of dispinterface '" + itf.name
-                                                + "' has no id: expected [id(n)]");
+                throw CompileError(m.where,
+                    "method '" + m.name + "' of dispinterface '" + itf.name
+                        + "' has no id: expected [id(n)]");
             t.functions.push_back(BindMethod(itf, m, FUNC_DISPATCH, false));
         }
         CheckDistinctMembers(itf, t);
@@ -708,18 +747,23 @@ private:
             const char* name;
             WORD flag;
         } kFuncFlags[] = {
-            {"restricted", FUNCFLAG_FRESTRICTED},     {"source", FUNCFLAG_FSOURCE},
-            {"bindable", FUNCFLAG_FBINDABLE},         {"requestedit", FUNCFLAG_FREQUESTEDIT},
-            {"displaybind", FUNCFLAG_FDISPLAYBIND},   {"defaultbind", FUNCFLAG_FDEFAULTBIND},
-            {"hidden", FUNCFLAG_FHIDDEN},             {"defaultcollelem", FUNCFLAG_FDEFAULTCOLLELEM},
-            {"uidefault", FUNCFLAG_FUIDEFAULT},       {"nonbrowsable", FUNCFLAG_FNONBROWSABLE},
+            {"restricted", FUNCFLAG_FRESTRICTED},
+            {"source", FUNCFLAG_FSOURCE},
+            {"bindable", FUNCFLAG_FBINDABLE},
+            {"requestedit", FUNCFLAG_FREQUESTEDIT},
+            {"displaybind", FUNCFLAG_FDISPLAYBIND},
+            {"defaultbind", FUNCFLAG_FDEFAULTBIND},
+            {"hidden", FUNCFLAG_FHIDDEN},
+            {"defaultcollelem", FUNCFLAG_FDEFAULTCOLLELEM},
+            {"uidefault", FUNCFLAG_FUIDEFAULT},
+            {"nonbrowsable", FUNCFLAG_FNONBROWSABLE},
             {"immediatebind", FUNCFLAG_FIMMEDIATEBIND},
         };
         AttributeCheck(m.attrs, "method", m.name,
-                       {{"id", 1}, {"propget", 0}, {"propput", 0}, {"propputref", 0}, {"helpstring", 1},
-                        {"helpcontext", 1}, {"restricted", 0}, {"source", 0}, {"bindable", 0}, {"requestedit", 0},
-                        {"displaybind", 0}, {"defaultbind", 0}, {"hidden", 0}, {"defaultcollelem", 0},
-                        {"uidefault", 0}, {"nonbrowsable", 0}, {"immediatebind", 0}});
+            {{"id", 1}, {"propget", 0}, {"propput", 0}, {"propputref", 0}, {"helpstring", 1},
+                {"helpcontext", 1}, {"restricted", 0}, {"source", 0}, {"bindable", 0}, {"requestedit", 0},
+                {"displaybind", 0}, {"defaultbind", 0}, {"hidden", 0}, {"defaultcollelem", 0},
+                {"uidefault", 0}, {"nonbrowsable", 0}, {"immediatebind", 0}});
         CheckName(m.name, m.where);
         FunctionModel f;
         f.name = m.name;
@@ -741,7 +785,8 @@ private:
             ++propKinds;
         }
         if (propKinds > 1)
-            throw CompileError(m.where, "method '" + m.name + "' has more than one of propget, propput and propputref");
+            throw CompileError(
+                m.where, "method '" + m.name + "' has more than one of propget, propput and propputref");
         for (const auto& ff : kFuncFlags)
             if (m.attrs.Has(ff.name))
                 f.flags |= ff.flag;
@@ -751,19 +796,22 @@ private:
             f.helpContext = static_cast<DWORD>(IntegerValue(*a));
         f.result = ResolveType(m.result);
         if (automation && f.result.vt != VT_HRESULT)
-            throw CompileError(m.where, "method '" + m.name + "' of '" + itf.name + "' returns '" + m.result.base
-                                            + "': a dual or oleautomation interface's methods return HRESULT");
+            throw CompileError(m.where,
+                "method '" + m.name + "' of '" + itf.name + "' returns '" + m.result.base
+                    + "': a dual or oleautomation interface's methods return HRESULT");
         bool seenOptional = false;
         std::set<std::string> names;
         for (size_t i = 0; i < m.params.size(); ++i) {
             ParamModel p = BindParam(m, m.params[i], i + 1 == m.params.size());
             if (!names.insert(p.name).second)
-                throw CompileError(m.params[i].where, "parameter '" + p.name + "' appears twice in '" + m.name + "'");
+                throw CompileError(
+                    m.params[i].where, "parameter '" + p.name + "' appears twice in '" + m.name + "'");
             bool optional = p.flags & PARAMFLAG_FOPT;
             bool trailingKind = p.flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID);
             if (seenOptional && !optional && !trailingKind)
-                throw CompileError(m.params[i].where, "parameter '" + p.name + "' of '" + m.name
-                                                          + "' follows an [optional] one: expected it to be [optional] too");
+                throw CompileError(m.params[i].where,
+                    "parameter '" + p.name + "' of '" + m.name
+                        + "' follows an [optional] one: expected it to be [optional] too");
             seenOptional |= optional;
             if (optional)
                 ++f.optionalCount;
@@ -776,7 +824,7 @@ private:
     ParamModel BindParam(const Method& m, const Param& src, bool last)
     {
         AttributeCheck(src.attrs, "parameter", src.name,
-                       {{"in", 0}, {"out", 0}, {"retval", 0}, {"optional", 0}, {"lcid", 0}});
+            {{"in", 0}, {"out", 0}, {"retval", 0}, {"optional", 0}, {"lcid", 0}});
         CheckName(src.name, src.where);
         ParamModel p;
         p.name = src.name;
@@ -796,15 +844,17 @@ private:
         if (src.attrs.Has("retval")) {
             p.flags |= PARAMFLAG_FRETVAL;
             if (!last)
-                throw CompileError(src.where, "[retval] parameter '" + src.name + "' of '" + m.name
-                                                  + "' is not the last: expected it at the end");
+                throw CompileError(src.where,
+                    "[retval] parameter '" + src.name + "' of '" + m.name
+                        + "' is not the last: expected it at the end");
             if (!(p.flags & PARAMFLAG_FOUT) || p.type.vt != VT_PTR)
-                throw CompileError(src.where, "[retval] parameter '" + src.name
-                                                  + "' is not an [out] pointer: expected [out, retval] T*");
+                throw CompileError(src.where,
+                    "[retval] parameter '" + src.name
+                        + "' is not an [out] pointer: expected [out, retval] T*");
         }
         if ((p.flags & PARAMFLAG_FOUT) && p.type.vt != VT_PTR)
-            throw CompileError(src.where, "[out] parameter '" + src.name + "' of '" + m.name
-                                              + "' is not a pointer: expected T*");
+            throw CompileError(src.where,
+                "[out] parameter '" + src.name + "' of '" + m.name + "' is not a pointer: expected T*");
         return p;
     }
 
@@ -813,13 +863,16 @@ private:
         if (f.invKind == INVOKE_FUNC)
             return;
         if (f.params.empty())
-            throw CompileError(m.where, "property '" + m.name + "' has no parameter: expected "
-                                            + (f.invKind == INVOKE_PROPERTYGET ? "[out, retval] T*" : "the [in] value"));
+            throw CompileError(m.where,
+                "property '" + m.name + "' has no parameter: expected "
+                    + (f.invKind == INVOKE_PROPERTYGET ? "[out, retval] T*" : "the [in] value"));
         USHORT last = f.params.back().flags;
         if (f.invKind == INVOKE_PROPERTYGET && !(last & PARAMFLAG_FOUT))
-            throw CompileError(m.where, "[propget] '" + m.name + "' ends with an [in] parameter: expected [out, retval] T*");
+            throw CompileError(
+                m.where, "[propget] '" + m.name + "' ends with an [in] parameter: expected [out, retval] T*");
         if (f.invKind != INVOKE_PROPERTYGET && (last & PARAMFLAG_FOUT))
-            throw CompileError(m.where, "[propput] '" + m.name + "' ends with an [out] parameter: expected the [in] value");
+            throw CompileError(
+                m.where, "[propput] '" + m.name + "' ends with an [out] parameter: expected the [in] value");
     }
 
     static void CheckDistinctMembers(const Interface& itf, const TypeInfoModel& t)
@@ -830,22 +883,22 @@ private:
             if (!ids.insert({f.memid, f.invKind}).second) {
                 char id[16];
                 snprintf(id, sizeof id, "0x%08X", static_cast<unsigned>(f.memid));
-                throw CompileError(itf.methods[i].where, "id " + std::string(id) + " of '" + f.name
-                                                             + "' is used twice in '" + itf.name + "'");
+                throw CompileError(itf.methods[i].where,
+                    "id " + std::string(id) + " of '" + f.name + "' is used twice in '" + itf.name + "'");
             }
         }
         for (size_t i = 0; i < t.variables.size(); ++i)
             if (!ids.insert({t.variables[i].memid, 0}).second)
-                throw CompileError(itf.properties[i].where, "id of property '" + t.variables[i].name
-                                                                + "' is used twice in '" + itf.name + "'");
+                throw CompileError(itf.properties[i].where,
+                    "id of property '" + t.variables[i].name + "' is used twice in '" + itf.name + "'");
     }
 
     // An enumeration's members are constants of type INT, numbered from 0 or from the last value.
     TypeInfoModel BindEnum(const Enum& e)
     {
         AttributeCheck(e.attrs, "enumeration", e.name,
-                       {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"version", 1},
-                        {"public", 0}, {"v1_enum", 0}, {"restricted", 0}});
+            {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"version", 1}, {"public", 0},
+                {"v1_enum", 0}, {"restricted", 0}});
         TypeInfoModel t = Common(e.attrs, e.name);
         t.kind = TKIND_ENUM;
         if (e.attrs.Has("restricted"))
@@ -857,7 +910,8 @@ private:
             AttributeCheck(m.attrs, "enumeration member", m.name, {{"helpstring", 1}, {"helpcontext", 1}});
             CheckName(m.name, m.where);
             if (!names.insert(m.name).second)
-                throw CompileError(m.where, "'" + m.name + "' is listed twice in enumeration '" + e.name + "'");
+                throw CompileError(
+                    m.where, "'" + m.name + "' is listed twice in enumeration '" + e.name + "'");
             if (m.value)
                 next = NumberOf(*m.value, m.name);
             if (next < INT32_MIN || next > INT32_MAX)
@@ -882,8 +936,8 @@ private:
     TypeInfoModel BindModule(const Module& mod)
     {
         AttributeCheck(mod.attrs, "module", mod.name,
-                       {{"uuid", 1}, {"dllname", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0},
-                        {"version", 1}});
+            {{"uuid", 1}, {"dllname", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0},
+                {"version", 1}});
         TypeInfoModel t = Common(mod.attrs, mod.name);
         t.kind = TKIND_MODULE;
         if (const Attribute* dll = mod.attrs.Find("dllname"))
@@ -902,16 +956,32 @@ private:
             v.type = ResolveType(c.type);
             bool text = v.type.vt == VT_BSTR || v.type.vt == VT_LPSTR || v.type.vt == VT_LPWSTR;
             if (c.value.isString != text)
-                throw CompileError(c.value.where, "the value of '" + c.name + "' is " + (text ? "not text" : "text")
-                                                      + ": expected " + (text ? "a string" : "a number"));
+                throw CompileError(c.value.where,
+                    "the value of '" + c.name + "' is " + (text ? "not text" : "text") + ": expected "
+                        + (text ? "a string" : "a number"));
             switch (v.type.vt) {
-            case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
-            case VT_BOOL: case VT_ERROR: case VT_HRESULT: case VT_BSTR: case VT_LPSTR: case VT_LPWSTR:
+            case VT_I1:
+            case VT_UI1:
+            case VT_I2:
+            case VT_UI2:
+            case VT_I4:
+            case VT_UI4:
+            case VT_INT:
+            case VT_UINT:
+            case VT_BOOL:
+            case VT_ERROR:
+            case VT_HRESULT:
+            case VT_BSTR:
+            case VT_LPSTR:
+            case VT_LPWSTR:
                 break;
             default:
-                throw CompileError(c.where, "constant '" + c.name + "' has a type a module constant cannot have");
+                throw CompileError(
+                    c.where, "constant '" + c.name + "' has a type a module constant cannot have");
             }
-            v.value.vt = text ? static_cast<VARTYPE>(VT_BSTR) : v.type.vt == VT_INT ? static_cast<VARTYPE>(VT_I4) : v.type.vt;
+            v.value.vt = text         ? static_cast<VARTYPE>(VT_BSTR)
+                : v.type.vt == VT_INT ? static_cast<VARTYPE>(VT_I4)
+                                      : v.type.vt;
             if (text) {
                 v.value.text = c.value.text;
             } else {
@@ -930,19 +1000,21 @@ private:
     {
         std::optional<int64_t> n = ParseInteger(v.text);
         if (!n)
-            throw CompileError(v.where, "expected a number as the value of '" + of + "', found '" + v.text + "'");
+            throw CompileError(
+                v.where, "expected a number as the value of '" + of + "', found '" + v.text + "'");
         return v.negative ? -*n : *n;
     }
 
     TypeInfoModel BindCoClass(const CoClass& cls)
     {
         AttributeCheck(cls.attrs, "coclass", cls.name,
-                       {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"noncreatable", 0},
-                        {"appobject", 0}, {"control", 0}, {"licensed", 0}, {"aggregatable", 0}, {"restricted", 0},
-                        {"version", 1}});
+            {{"uuid", 1}, {"helpstring", 1}, {"helpcontext", 1}, {"hidden", 0}, {"noncreatable", 0},
+                {"appobject", 0}, {"control", 0}, {"licensed", 0}, {"aggregatable", 0}, {"restricted", 0},
+                {"version", 1}});
         TypeInfoModel t = Common(cls.attrs, cls.name);
         if (!t.hasGuid)
-            throw CompileError(cls.where, "coclass '" + cls.name + "' has no uuid: expected [uuid(...)] before it");
+            throw CompileError(
+                cls.where, "coclass '" + cls.name + "' has no uuid: expected [uuid(...)] before it");
         t.kind = TKIND_COCLASS;
         if (!cls.attrs.Has("noncreatable"))
             t.flags |= TYPEFLAG_FCANCREATE;
@@ -957,7 +1029,7 @@ private:
         std::set<std::string> seen;
         for (const CoClassMember& m : cls.members) {
             AttributeCheck(m.attrs, "coclass member", m.name,
-                           {{"default", 0}, {"source", 0}, {"restricted", 0}, {"defaultvtable", 0}});
+                {{"default", 0}, {"source", 0}, {"restricted", 0}, {"defaultvtable", 0}});
             if (!seen.insert(m.name).second)
                 throw CompileError(m.where, "'" + m.name + "' is listed twice in coclass '" + cls.name + "'");
             ImplTypeModel impl;
@@ -983,7 +1055,8 @@ private:
     // unrestricted one of them is the default, as consumers looking for FDEFAULT expect.
     static void MarkImplicitDefault(std::vector<ImplTypeModel>& impls, bool source)
     {
-        auto onSide = [source](const ImplTypeModel& m) { return ((m.flags & IMPLTYPEFLAG_FSOURCE) != 0) == source; };
+        auto onSide
+            = [source](const ImplTypeModel& m) { return ((m.flags & IMPLTYPEFLAG_FSOURCE) != 0) == source; };
         for (const ImplTypeModel& m : impls)
             if (onSide(m) && (m.flags & IMPLTYPEFLAG_FDEFAULT))
                 return;
@@ -1012,7 +1085,8 @@ LibraryModel Compile(const std::string& path, std::string_view text, const Compi
     return Binder(source, options).Run();
 }
 
-std::string FindImport(const std::string& fileName, const std::string& sourcePath, const CompileOptions& options)
+std::string FindImport(
+    const std::string& fileName, const std::string& sourcePath, const CompileOptions& options)
 {
     namespace fs = std::filesystem;
     std::vector<std::string> dirs;

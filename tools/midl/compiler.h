@@ -20,6 +20,7 @@ LibraryModel Compile(const std::string& path, std::string_view text, const Compi
 
 // Finds an importlib() file: in the source's folder, the include folders (the name's case does not
 // matter), then among the registered type libraries by file name. Empty when it is nowhere.
-std::string FindImport(const std::string& fileName, const std::string& sourcePath, const CompileOptions& options);
+std::string FindImport(
+    const std::string& fileName, const std::string& sourcePath, const CompileOptions& options);
 
 } // namespace kodrin::midl

@@ -26,7 +26,10 @@ std::string GuidText(const GUID& g)
     return AnsiFromWide(text);
 }
 
-std::string Quoted(BSTR text) { return "\"" + AnsiFromWide(text) + "\""; }
+std::string Quoted(BSTR text)
+{
+    return "\"" + AnsiFromWide(text) + "\"";
+}
 
 // Owns the BSTRs a call hands out.
 struct Strings {
@@ -39,11 +42,15 @@ struct Strings {
     }
 };
 
-std::string HrText(HRESULT hr) { return "<error " + Hex(static_cast<uint32_t>(hr), 8) + ">"; }
+std::string HrText(HRESULT hr)
+{
+    return "<error " + Hex(static_cast<uint32_t>(hr), 8) + ">";
+}
 
 const char* KindName(TYPEKIND kind)
 {
-    static const char* names[] = {"enum", "record", "module", "interface", "dispatch", "coclass", "alias", "union"};
+    static const char* names[]
+        = {"enum", "record", "module", "interface", "dispatch", "coclass", "alias", "union"};
     return kind < TKIND_MAX ? names[kind] : "?";
 }
 
@@ -64,47 +71,53 @@ std::string FlagNames(unsigned flags, const std::vector<std::pair<unsigned, cons
 
 std::string TypeFlags(unsigned flags)
 {
-    return FlagNames(flags, {{TYPEFLAG_FAPPOBJECT, "appobject"}, {TYPEFLAG_FCANCREATE, "cancreate"},
-                             {TYPEFLAG_FLICENSED, "licensed"}, {TYPEFLAG_FPREDECLID, "predeclid"},
-                             {TYPEFLAG_FHIDDEN, "hidden"}, {TYPEFLAG_FCONTROL, "control"}, {TYPEFLAG_FDUAL, "dual"},
-                             {TYPEFLAG_FNONEXTENSIBLE, "nonextensible"}, {TYPEFLAG_FOLEAUTOMATION, "oleautomation"},
-                             {TYPEFLAG_FRESTRICTED, "restricted"}, {TYPEFLAG_FAGGREGATABLE, "aggregatable"},
-                             {TYPEFLAG_FREPLACEABLE, "replaceable"}, {TYPEFLAG_FDISPATCHABLE, "dispatchable"},
-                             {TYPEFLAG_FREVERSEBIND, "reversebind"}, {TYPEFLAG_FPROXY, "proxy"}});
+    return FlagNames(flags,
+        {{TYPEFLAG_FAPPOBJECT, "appobject"}, {TYPEFLAG_FCANCREATE, "cancreate"},
+            {TYPEFLAG_FLICENSED, "licensed"}, {TYPEFLAG_FPREDECLID, "predeclid"},
+            {TYPEFLAG_FHIDDEN, "hidden"}, {TYPEFLAG_FCONTROL, "control"}, {TYPEFLAG_FDUAL, "dual"},
+            {TYPEFLAG_FNONEXTENSIBLE, "nonextensible"}, {TYPEFLAG_FOLEAUTOMATION, "oleautomation"},
+            {TYPEFLAG_FRESTRICTED, "restricted"}, {TYPEFLAG_FAGGREGATABLE, "aggregatable"},
+            {TYPEFLAG_FREPLACEABLE, "replaceable"}, {TYPEFLAG_FDISPATCHABLE, "dispatchable"},
+            {TYPEFLAG_FREVERSEBIND, "reversebind"}, {TYPEFLAG_FPROXY, "proxy"}});
 }
 
 std::string FuncFlags(unsigned flags)
 {
-    return FlagNames(flags, {{FUNCFLAG_FRESTRICTED, "restricted"}, {FUNCFLAG_FSOURCE, "source"},
-                             {FUNCFLAG_FBINDABLE, "bindable"}, {FUNCFLAG_FREQUESTEDIT, "requestedit"},
-                             {FUNCFLAG_FDISPLAYBIND, "displaybind"}, {FUNCFLAG_FDEFAULTBIND, "defaultbind"},
-                             {FUNCFLAG_FHIDDEN, "hidden"}, {FUNCFLAG_FUSESGETLASTERROR, "usesgetlasterror"},
-                             {FUNCFLAG_FDEFAULTCOLLELEM, "defaultcollelem"}, {FUNCFLAG_FUIDEFAULT, "uidefault"},
-                             {FUNCFLAG_FNONBROWSABLE, "nonbrowsable"}, {FUNCFLAG_FREPLACEABLE, "replaceable"},
-                             {FUNCFLAG_FIMMEDIATEBIND, "immediatebind"}});
+    return FlagNames(flags,
+        {{FUNCFLAG_FRESTRICTED, "restricted"}, {FUNCFLAG_FSOURCE, "source"}, {FUNCFLAG_FBINDABLE, "bindable"},
+            {FUNCFLAG_FREQUESTEDIT, "requestedit"}, {FUNCFLAG_FDISPLAYBIND, "displaybind"},
+            {FUNCFLAG_FDEFAULTBIND, "defaultbind"}, {FUNCFLAG_FHIDDEN, "hidden"},
+            {FUNCFLAG_FUSESGETLASTERROR, "usesgetlasterror"}, {FUNCFLAG_FDEFAULTCOLLELEM, "defaultcollelem"},
+            {FUNCFLAG_FUIDEFAULT, "uidefault"}, {FUNCFLAG_FNONBROWSABLE, "nonbrowsable"},
+            {FUNCFLAG_FREPLACEABLE, "replaceable"}, {FUNCFLAG_FIMMEDIATEBIND, "immediatebind"}});
 }
 
 std::string ParamFlags(unsigned flags)
 {
-    return FlagNames(flags, {{PARAMFLAG_FIN, "in"}, {PARAMFLAG_FOUT, "out"}, {PARAMFLAG_FLCID, "lcid"},
-                             {PARAMFLAG_FRETVAL, "retval"}, {PARAMFLAG_FOPT, "optional"},
-                             {PARAMFLAG_FHASDEFAULT, "hasdefault"}});
+    return FlagNames(flags,
+        {{PARAMFLAG_FIN, "in"}, {PARAMFLAG_FOUT, "out"}, {PARAMFLAG_FLCID, "lcid"},
+            {PARAMFLAG_FRETVAL, "retval"}, {PARAMFLAG_FOPT, "optional"},
+            {PARAMFLAG_FHASDEFAULT, "hasdefault"}});
 }
 
 std::string ImplFlags(int flags)
 {
-    return FlagNames(static_cast<unsigned>(flags), {{IMPLTYPEFLAG_FDEFAULT, "default"}, {IMPLTYPEFLAG_FSOURCE, "source"},
-                                                    {IMPLTYPEFLAG_FRESTRICTED, "restricted"},
-                                                    {IMPLTYPEFLAG_FDEFAULTVTABLE, "defaultvtable"}});
+    return FlagNames(static_cast<unsigned>(flags),
+        {{IMPLTYPEFLAG_FDEFAULT, "default"}, {IMPLTYPEFLAG_FSOURCE, "source"},
+            {IMPLTYPEFLAG_FRESTRICTED, "restricted"}, {IMPLTYPEFLAG_FDEFAULTVTABLE, "defaultvtable"}});
 }
 
 const char* InvokeKindName(INVOKEKIND kind)
 {
     switch (kind) {
-    case INVOKE_PROPERTYGET: return "propget";
-    case INVOKE_PROPERTYPUT: return "propput";
-    case INVOKE_PROPERTYPUTREF: return "propputref";
-    default: return "func";
+    case INVOKE_PROPERTYGET:
+        return "propget";
+    case INVOKE_PROPERTYPUT:
+        return "propput";
+    case INVOKE_PROPERTYPUTREF:
+        return "propputref";
+    default:
+        return "func";
     }
 }
 
@@ -117,11 +130,16 @@ const char* FuncKindName(FUNCKIND kind)
 const char* CallConvName(CALLCONV cc)
 {
     switch (cc) {
-    case CC_CDECL: return "cdecl";
-    case CC_STDCALL: return "stdcall";
-    case CC_FASTCALL: return "fastcall";
-    case CC_PASCAL: return "pascal";
-    default: return "other";
+    case CC_CDECL:
+        return "cdecl";
+    case CC_STDCALL:
+        return "stdcall";
+    case CC_FASTCALL:
+        return "fastcall";
+    case CC_PASCAL:
+        return "pascal";
+    default:
+        return "other";
     }
 }
 
@@ -150,36 +168,60 @@ std::string RefName(ITypeInfo* owner, HREFTYPE href)
 std::string TypeText(ITypeInfo* owner, const TYPEDESC& t)
 {
     switch (t.vt) {
-    case VT_PTR: return TypeText(owner, *t.lptdesc) + "*";
-    case VT_SAFEARRAY: return "SAFEARRAY(" + TypeText(owner, *t.lptdesc) + ")";
+    case VT_PTR:
+        return TypeText(owner, *t.lptdesc) + "*";
+    case VT_SAFEARRAY:
+        return "SAFEARRAY(" + TypeText(owner, *t.lptdesc) + ")";
     case VT_CARRAY: {
         std::string text = TypeText(owner, t.lpadesc->tdescElem);
         for (USHORT d = 0; d < t.lpadesc->cDims; ++d)
             text += "[" + std::to_string(t.lpadesc->rgbounds[d].cElements) + "]";
         return text;
     }
-    case VT_USERDEFINED: return RefName(owner, t.hreftype);
-    case VT_VOID: return "void";
-    case VT_HRESULT: return "HRESULT";
-    case VT_I1: return "char";
-    case VT_UI1: return "unsigned char";
-    case VT_I2: return "short";
-    case VT_UI2: return "unsigned short";
-    case VT_I4: return "long";
-    case VT_UI4: return "unsigned long";
-    case VT_INT: return "int";
-    case VT_UINT: return "unsigned int";
-    case VT_R4: return "float";
-    case VT_R8: return "double";
-    case VT_BSTR: return "BSTR";
-    case VT_VARIANT: return "VARIANT";
-    case VT_BOOL: return "VARIANT_BOOL";
-    case VT_DATE: return "DATE";
-    case VT_ERROR: return "SCODE";
-    case VT_CY: return "CURRENCY";
-    case VT_DISPATCH: return "IDispatch*";
-    case VT_UNKNOWN: return "IUnknown*";
-    default: return "vt" + std::to_string(t.vt);
+    case VT_USERDEFINED:
+        return RefName(owner, t.hreftype);
+    case VT_VOID:
+        return "void";
+    case VT_HRESULT:
+        return "HRESULT";
+    case VT_I1:
+        return "char";
+    case VT_UI1:
+        return "unsigned char";
+    case VT_I2:
+        return "short";
+    case VT_UI2:
+        return "unsigned short";
+    case VT_I4:
+        return "long";
+    case VT_UI4:
+        return "unsigned long";
+    case VT_INT:
+        return "int";
+    case VT_UINT:
+        return "unsigned int";
+    case VT_R4:
+        return "float";
+    case VT_R8:
+        return "double";
+    case VT_BSTR:
+        return "BSTR";
+    case VT_VARIANT:
+        return "VARIANT";
+    case VT_BOOL:
+        return "VARIANT_BOOL";
+    case VT_DATE:
+        return "DATE";
+    case VT_ERROR:
+        return "SCODE";
+    case VT_CY:
+        return "CURRENCY";
+    case VT_DISPATCH:
+        return "IDispatch*";
+    case VT_UNKNOWN:
+        return "IUnknown*";
+    default:
+        return "vt" + std::to_string(t.vt);
     }
 }
 
@@ -196,9 +238,10 @@ void DumpFunctions(std::ostringstream& out, ITypeInfo* info, UINT count, const c
         UINT named = 0;
         info->GetNames(fd->memid, names, 64, &named);
         out << indent << "function " << (named ? AnsiFromWide(names[0]) : "?") << "\n";
-        out << indent << "  id " << Hex(static_cast<uint32_t>(fd->memid), 8) << ", " << FuncKindName(fd->funckind)
-            << ", " << InvokeKindName(fd->invkind) << ", " << CallConvName(fd->callconv) << ", vtable offset "
-            << fd->oVft << ", flags " << FuncFlags(fd->wFuncFlags) << "\n";
+        out << indent << "  id " << Hex(static_cast<uint32_t>(fd->memid), 8) << ", "
+            << FuncKindName(fd->funckind) << ", " << InvokeKindName(fd->invkind) << ", "
+            << CallConvName(fd->callconv) << ", vtable offset " << fd->oVft << ", flags "
+            << FuncFlags(fd->wFuncFlags) << "\n";
         out << indent << "  returns " << TypeText(info, fd->elemdescFunc.tdesc) << "\n";
         for (SHORT p = 0; p < fd->cParams; ++p) {
             const ELEMDESC& e = fd->lprgelemdescParam[p];
@@ -226,15 +269,19 @@ void DumpVariables(std::ostringstream& out, ITypeInfo* info, UINT count)
             VARIANT text;
             VariantInit(&text);
             bool shown = vd->lpvarValue && SUCCEEDED(VariantChangeType(&text, vd->lpvarValue, 0, VT_BSTR));
-            out << "  constant " << AnsiFromWide(s.name) << ": " << TypeText(info, vd->elemdescVar.tdesc) << " = "
-                << (shown ? (vd->lpvarValue->vt == VT_BSTR ? Quoted(text.bstrVal) : AnsiFromWide(text.bstrVal)) : "?")
+            out << "  constant " << AnsiFromWide(s.name) << ": " << TypeText(info, vd->elemdescVar.tdesc)
+                << " = "
+                << (shown ? (
+                        vd->lpvarValue->vt == VT_BSTR ? Quoted(text.bstrVal) : AnsiFromWide(text.bstrVal))
+                          : "?")
                 << ", id " << Hex(static_cast<uint32_t>(vd->memid), 8) << "\n";
             VariantClear(&text);
             info->ReleaseVarDesc(vd);
             continue;
         }
-        out << "  property " << AnsiFromWide(s.name) << ": " << TypeText(info, vd->elemdescVar.tdesc) << ", id "
-            << Hex(static_cast<uint32_t>(vd->memid), 8) << (vd->wVarFlags & VARFLAG_FREADONLY ? ", readonly" : "") << "\n";
+        out << "  property " << AnsiFromWide(s.name) << ": " << TypeText(info, vd->elemdescVar.tdesc)
+            << ", id " << Hex(static_cast<uint32_t>(vd->memid), 8)
+            << (vd->wVarFlags & VARFLAG_FREADONLY ? ", readonly" : "") << "\n";
         info->ReleaseVarDesc(vd);
     }
 }
@@ -326,11 +373,12 @@ std::string DumpTypeLib(ITypeLib* lib)
     if (SUCCEEDED(lib->QueryInterface(IID_IKodrinTypeLibImports, reinterpret_cast<void**>(imports.put())))) {
         for (UINT i = 0; i < imports->GetImportCount(); ++i) {
             BSTR file = nullptr;
-            TLIBATTR imported{};
+            TLIBATTR imported {};
             if (FAILED(imports->GetImport(i, &file, &imported)))
                 continue;
             out << "  import " << Quoted(file) << " " << GuidText(imported.guid) << " version "
-                << imported.wMajorVerNum << "." << imported.wMinorVerNum << " lcid " << Hex(imported.lcid, 4) << "\n";
+                << imported.wMajorVerNum << "." << imported.wMinorVerNum << " lcid " << Hex(imported.lcid, 4)
+                << "\n";
             SysFreeString(file);
         }
     }

@@ -11,40 +11,66 @@ namespace {
 std::string GuidInitializer(const GUID& g)
 {
     char text[128];
-    snprintf(text, sizeof text, "{0x%08X, 0x%04X, 0x%04X, {0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}}",
-             static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
-             g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    snprintf(text, sizeof text,
+        "{0x%08X, 0x%04X, 0x%04X, {0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}}",
+        static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+        g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return text;
 }
 
 std::string CppType(const TypeDesc& t)
 {
     switch (t.vt) {
-    case VT_VOID: return "void";
-    case VT_HRESULT: return "HRESULT";
-    case VT_I4: return "LONG";
-    case VT_INT: return "INT";
-    case VT_I2: return "SHORT";
-    case VT_I1: return "CHAR";
-    case VT_UI1: return "BYTE";
-    case VT_UI2: return "USHORT";
-    case VT_UI4: return "ULONG";
-    case VT_UINT: return "UINT";
-    case VT_R4: return "FLOAT";
-    case VT_R8: return "DOUBLE";
-    case VT_BSTR: return "BSTR";
-    case VT_VARIANT: return "VARIANT";
-    case VT_BOOL: return "VARIANT_BOOL";
-    case VT_DATE: return "DATE";
-    case VT_ERROR: return "SCODE";
-    case VT_CY: return "CY";
-    case VT_LPSTR: return "LPSTR";
-    case VT_LPWSTR: return "LPWSTR";
-    case VT_DISPATCH: return "IDispatch*";
-    case VT_UNKNOWN: return "IUnknown*";
-    case VT_PTR: return CppType(*t.element) + "*";
-    case VT_USERDEFINED: return t.ref.name;
-    default: return "void";
+    case VT_VOID:
+        return "void";
+    case VT_HRESULT:
+        return "HRESULT";
+    case VT_I4:
+        return "LONG";
+    case VT_INT:
+        return "INT";
+    case VT_I2:
+        return "SHORT";
+    case VT_I1:
+        return "CHAR";
+    case VT_UI1:
+        return "BYTE";
+    case VT_UI2:
+        return "USHORT";
+    case VT_UI4:
+        return "ULONG";
+    case VT_UINT:
+        return "UINT";
+    case VT_R4:
+        return "FLOAT";
+    case VT_R8:
+        return "DOUBLE";
+    case VT_BSTR:
+        return "BSTR";
+    case VT_VARIANT:
+        return "VARIANT";
+    case VT_BOOL:
+        return "VARIANT_BOOL";
+    case VT_DATE:
+        return "DATE";
+    case VT_ERROR:
+        return "SCODE";
+    case VT_CY:
+        return "CY";
+    case VT_LPSTR:
+        return "LPSTR";
+    case VT_LPWSTR:
+        return "LPWSTR";
+    case VT_DISPATCH:
+        return "IDispatch*";
+    case VT_UNKNOWN:
+        return "IUnknown*";
+    case VT_PTR:
+        return CppType(*t.element) + "*";
+    case VT_USERDEFINED:
+        return t.ref.name;
+    default:
+        return "void";
     }
 }
 
@@ -70,10 +96,14 @@ std::string CppString(const std::string& text)
 std::string MethodName(const FunctionModel& f)
 {
     switch (f.invKind) {
-    case INVOKE_PROPERTYGET: return "get_" + f.name;
-    case INVOKE_PROPERTYPUT: return "put_" + f.name;
-    case INVOKE_PROPERTYPUTREF: return "putref_" + f.name;
-    default: return f.name;
+    case INVOKE_PROPERTYGET:
+        return "get_" + f.name;
+    case INVOKE_PROPERTYPUT:
+        return "put_" + f.name;
+    case INVOKE_PROPERTYPUTREF:
+        return "putref_" + f.name;
+    default:
+        return f.name;
     }
 }
 
@@ -94,7 +124,10 @@ std::string ImportHeader(const std::string& fileName)
     return (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + ".h";
 }
 
-bool IsStandardInterface(const std::string& name) { return name == "IUnknown" || name == "IDispatch"; }
+bool IsStandardInterface(const std::string& name)
+{
+    return name == "IUnknown" || name == "IDispatch";
+}
 
 void WriteComment(std::ostringstream& out, const std::string& text, const char* indent)
 {
@@ -118,7 +151,8 @@ std::string WriteHeader(const LibraryModel& lib, const std::string& sourceName)
         if (t.kind == TKIND_COCLASS || t.kind == TKIND_ENUM || t.kind == TKIND_MODULE)
             continue;
         forwards.insert(t.name);
-        if (!t.implTypes.empty() && t.implTypes[0].ref.IsImported() && !IsStandardInterface(t.implTypes[0].ref.name))
+        if (!t.implTypes.empty() && t.implTypes[0].ref.IsImported()
+            && !IsStandardInterface(t.implTypes[0].ref.name))
             includes.insert(ImportHeader(lib.imports[t.implTypes[0].ref.importIndex].fileName));
         for (const FunctionModel& f : t.functions) {
             for (const ParamModel& p : f.params) {
@@ -161,10 +195,11 @@ std::string WriteHeader(const LibraryModel& lib, const std::string& sourceName)
         for (const VariableModel& v : t.variables) {
             WriteComment(out, v.helpString, "");
             if (v.value.vt == VT_BSTR)
-                out << "inline constexpr " << (v.type.vt == VT_LPSTR ? "char " : "OLECHAR ") << v.name << "[] = "
-                    << (v.type.vt == VT_LPSTR ? "" : "u") << CppString(v.value.text) << ";\n";
+                out << "inline constexpr " << (v.type.vt == VT_LPSTR ? "char " : "OLECHAR ") << v.name
+                    << "[] = " << (v.type.vt == VT_LPSTR ? "" : "u") << CppString(v.value.text) << ";\n";
             else
-                out << "inline constexpr " << CppType(v.type) << " " << v.name << " = " << v.value.number << ";\n";
+                out << "inline constexpr " << CppType(v.type) << " " << v.name << " = " << v.value.number
+                    << ";\n";
         }
     }
 

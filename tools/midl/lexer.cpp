@@ -8,7 +8,11 @@ namespace {
 
 class Lexer {
 public:
-    Lexer(const std::string& file, std::string_view source) : m_file(file), m_src(source) {}
+    Lexer(const std::string& file, std::string_view source)
+        : m_file(file)
+        , m_src(source)
+    {
+    }
 
     std::vector<Token> Run()
     {
@@ -18,7 +22,8 @@ public:
             if (AtEnd())
                 break;
             // uuid(...) holds a GUID that does not tokenise as C: take its text as it stands.
-            if (tokens.size() >= 2 && tokens.back().text == "(" && tokens[tokens.size() - 2].kind == TokenKind::Identifier
+            if (tokens.size() >= 2 && tokens.back().text == "("
+                && tokens[tokens.size() - 2].kind == TokenKind::Identifier
                 && tokens[tokens.size() - 2].text == "uuid" && Peek() != '"') {
                 tokens.push_back(ReadUuid());
                 continue;
@@ -33,7 +38,10 @@ private:
     bool AtEnd() const { return m_pos >= m_src.size(); }
     char Peek(size_t ahead = 0) const { return m_pos + ahead < m_src.size() ? m_src[m_pos + ahead] : '\0'; }
 
-    [[noreturn]] void Fail(const std::string& message) const { throw CompileError({m_file, m_line}, message); }
+    [[noreturn]] void Fail(const std::string& message) const
+    {
+        throw CompileError({m_file, m_line}, message);
+    }
 
     void Advance()
     {
@@ -90,8 +98,7 @@ private:
         token.line = m_line;
         if (isalpha(static_cast<unsigned char>(c)) || c == '_') {
             token.kind = TokenKind::Identifier;
-            while (!AtEnd() && (isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_'))
-                {
+            while (!AtEnd() && (isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_')) {
                 token.text += Peek();
                 Advance();
             }
@@ -99,8 +106,7 @@ private:
         }
         if (isdigit(static_cast<unsigned char>(c))) {
             token.kind = TokenKind::Number;
-            while (!AtEnd() && (isalnum(static_cast<unsigned char>(Peek())) || Peek() == '.'))
-                {
+            while (!AtEnd() && (isalnum(static_cast<unsigned char>(Peek())) || Peek() == '.')) {
                 token.text += Peek();
                 Advance();
             }
@@ -120,7 +126,7 @@ private:
 
     Token ReadString()
     {
-        Token token{TokenKind::String, "", m_line};
+        Token token {TokenKind::String, "", m_line};
         Advance();
         while (true) {
             if (AtEnd() || Peek() == '\n')
@@ -138,18 +144,27 @@ private:
             char e = Peek();
             Advance();
             switch (e) {
-            case 'n': token.text += '\n'; break;
-            case 't': token.text += '\t'; break;
-            case '\\': token.text += '\\'; break;
-            case '"': token.text += '"'; break;
-            default: Fail(std::string("unknown escape '\\") + e + "' in a string");
+            case 'n':
+                token.text += '\n';
+                break;
+            case 't':
+                token.text += '\t';
+                break;
+            case '\\':
+                token.text += '\\';
+                break;
+            case '"':
+                token.text += '"';
+                break;
+            default:
+                Fail(std::string("unknown escape '\\") + e + "' in a string");
             }
         }
     }
 
     Token ReadUuid()
     {
-        Token token{TokenKind::Uuid, "", m_line};
+        Token token {TokenKind::Uuid, "", m_line};
         while (!AtEnd() && Peek() != ')' && Peek() != '\n') {
             if (!isspace(static_cast<unsigned char>(Peek())))
                 token.text += Peek();

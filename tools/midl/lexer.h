@@ -13,10 +13,10 @@ namespace kodrin::midl {
 enum class TokenKind {
     End,
     Identifier,
-    Number,  // digits as written: "12", "0x0409", "1.0"
-    String,  // the text between the quotes, escapes resolved
-    Uuid,    // the raw text inside uuid( ... )
-    Punct,   // one character of [](){};,*=:-.
+    Number, // digits as written: "12", "0x0409", "1.0"
+    String, // the text between the quotes, escapes resolved
+    Uuid, // the raw text inside uuid( ... )
+    Punct, // one character of [](){};,*=:-.
 };
 
 struct Token {

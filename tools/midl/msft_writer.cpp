@@ -32,11 +32,7 @@ public:
         const uint8_t* b = static_cast<const uint8_t*>(p);
         m_data.insert(m_data.end(), b, b + n);
     }
-    template <typename Record>
-    void Put(const Record& r)
-    {
-        Raw(&r, sizeof r);
-    }
+    template <typename Record> void Put(const Record& r) { Raw(&r, sizeof r); }
     void PadTo4(uint8_t pad)
     {
         while (m_data.size() % 4)
@@ -49,14 +45,16 @@ private:
     std::vector<uint8_t> m_data;
 };
 
-constexpr int32_t kTypeAlignment = 4;    // pointers of the 32-bit system
+constexpr int32_t kTypeAlignment = 4; // pointers of the 32-bit system
 constexpr int32_t kSlotBytes = 4;
 constexpr int32_t kDispatchSlots = 7;
 
 class Writer {
 public:
-    explicit Writer(const LibraryModel& lib) : m_lib(lib), m_guidHash(msft::kGuidHashBytes / 4, -1),
-                                               m_nameHash(msft::kNameHashBytes / 4, -1)
+    explicit Writer(const LibraryModel& lib)
+        : m_lib(lib)
+        , m_guidHash(msft::kGuidHashBytes / 4, -1)
+        , m_nameHash(msft::kNameHashBytes / 4, -1)
     {
     }
 
@@ -106,7 +104,8 @@ private:
         if (auto it = m_nameOffsets.find(key); it != m_nameOffsets.end())
             return it->second;
         if (name.empty() || name.size() > 255)
-            throw std::length_error("a name of " + std::to_string(name.size()) + " bytes: names have 1 to 255");
+            throw std::length_error(
+                "a name of " + std::to_string(name.size()) + " bytes: names have 1 to 255");
         uint32_t hash = WHashValOfLHashVal(LHashValOfNameSysA(m_lib.sysKind, m_lib.lcid, name.c_str()));
         int bucket = msft::NameHashBucket(hash);
         msft::NameIntro intro;
@@ -131,7 +130,8 @@ private:
         if (auto it = m_stringOffsets.find(text); it != m_stringOffsets.end())
             return it->second;
         if (text.size() > 0x7FFF)
-            throw std::length_error("a string of " + std::to_string(text.size()) + " bytes: strings have at most 32767");
+            throw std::length_error(
+                "a string of " + std::to_string(text.size()) + " bytes: strings have at most 32767");
         int32_t offset = m_strings.Size();
         m_strings.I16(static_cast<int16_t>(text.size()));
         m_strings.Raw(text.data(), text.size());
@@ -151,7 +151,8 @@ private:
         head.version = imp.majorVersion | (imp.minorVersion << 16);
         m_importFiles.Put(head);
         if (imp.fileName.size() > 0x3FFF)
-            throw std::length_error("an imported file name of " + std::to_string(imp.fileName.size()) + " bytes");
+            throw std::length_error(
+                "an imported file name of " + std::to_string(imp.fileName.size()) + " bytes");
         m_importFiles.I16(static_cast<int16_t>((imp.fileName.size() << msft::kImportNameLengthShift) | 1));
         m_importFiles.Raw(imp.fileName.data(), imp.fileName.size());
         m_importFiles.PadTo4(msft::kPadByte);
@@ -162,11 +163,12 @@ private:
     {
         if (!ref.IsImported())
             return LocalHref(ref.localIndex);
-        std::pair<int, GuidBytes> key{ref.importIndex, BytesOf(ref.guid)};
+        std::pair<int, GuidBytes> key {ref.importIndex, BytesOf(ref.guid)};
         if (auto it = m_importInfoOffsets.find(key); it != m_importInfoOffsets.end())
             return it->second | msft::kHrefImportedBit;
         msft::ImportInfo info;
-        info.flags = msft::kImportOffsetIsGuid | (static_cast<int32_t>(ref.kind) << msft::kImportTypeKindShift);
+        info.flags
+            = msft::kImportOffsetIsGuid | (static_cast<int32_t>(ref.kind) << msft::kImportTypeKindShift);
         info.importFile = m_importFileOffsets.at(ref.importIndex);
         int32_t offset = m_importInfos.Size();
         info.guidOrIndex = AddGuid(ref.guid, offset | msft::kHrefImportedBit);
@@ -194,11 +196,11 @@ private:
 
     int32_t AddTypeDesc(int32_t kind, int32_t target)
     {
-        std::pair<int32_t, int32_t> key{kind, target};
+        std::pair<int32_t, int32_t> key {kind, target};
         if (auto it = m_typeDescOffsets.find(key); it != m_typeDescOffsets.end())
             return it->second;
         int32_t offset = m_typeDescs.Size();
-        m_typeDescs.Put(msft::TypeDescEntry{kind, target});
+        m_typeDescs.Put(msft::TypeDescEntry {kind, target});
         m_typeDescOffsets.emplace(key, offset);
         return offset;
     }
@@ -231,7 +233,7 @@ private:
         CheckCount(t.variables.size(), "variables");
         CheckCount(t.implTypes.size(), "implemented interfaces");
         int32_t href = LocalHref(index);
-        msft::TypeInfoBase base{};
+        msft::TypeInfoBase base {};
         base.typeKind = t.kind | (kTypeAlignment << msft::kTypeKindAlignShift);
         base.memOffset = -1;
         base.res3 = -1;
@@ -258,7 +260,7 @@ private:
             base.cbSizeVft = static_cast<int16_t>(slots * kSlotBytes);
         }
         if (t.kind == TKIND_ENUM)
-            base.size = 4;  // an INT
+            base.size = 4; // an INT
         if (t.kind == TKIND_MODULE) {
             base.size = 0;
             base.dataType1 = AddString(t.dllName);
@@ -314,7 +316,8 @@ private:
     static size_t NestedTypeDescs(const TypeDesc& type)
     {
         size_t count = 0;
-        for (const TypeDesc* t = &type; (t->vt == VT_PTR || t->vt == VT_SAFEARRAY) && t->element; t = t->element.get())
+        for (const TypeDesc* t = &type; (t->vt == VT_PTR || t->vt == VT_SAFEARRAY) && t->element;
+             t = t->element.get())
             ++count;
         return count;
     }
@@ -335,7 +338,8 @@ private:
         CheckCount(f.params.size(), "parameters");
         bool hasHelp = !f.helpString.empty() || f.helpContext;
         int optionalFields = hasHelp ? 2 : 0;
-        size_t size = sizeof(msft::FuncRecordHead) + optionalFields * 4 + f.params.size() * sizeof(msft::ParamInfo);
+        size_t size
+            = sizeof(msft::FuncRecordHead) + optionalFields * 4 + f.params.size() * sizeof(msft::ParamInfo);
         if (size > 0xFFFF)
             throw std::length_error("a function record of " + std::to_string(size) + " bytes");
         bool hasRetval = false;
@@ -348,8 +352,9 @@ private:
         head.flags = f.flags;
         head.vtableOffset = static_cast<int16_t>(f.funcKind == FUNC_DISPATCH ? 0 : f.vtableSlot * kSlotBytes);
         head.funcDescSize = static_cast<int16_t>(FuncDescSize(f));
-        head.fkccic = f.funcKind | (f.invKind << msft::kInvokeKindShift) | (f.callConv << msft::kCallConvShift)
-            | (hasRetval ? msft::kFuncHasRetval : 0) | (nextSameId << 16);
+        head.fkccic = f.funcKind | (f.invKind << msft::kInvokeKindShift)
+            | (f.callConv << msft::kCallConvShift) | (hasRetval ? msft::kFuncHasRetval : 0)
+            | (nextSameId << 16);
         head.paramCount = static_cast<int16_t>(f.params.size());
         head.optionalCount = static_cast<int16_t>(f.optionalCount);
         out.Put(head);
@@ -358,7 +363,7 @@ private:
             out.I32(AddString(f.helpString));
         }
         for (const ParamModel& p : f.params)
-            out.Put(msft::ParamInfo{Encode(p.type), AddName(p.name, -1), p.flags});
+            out.Put(msft::ParamInfo {Encode(p.type), AddName(p.name, -1), p.flags});
     }
 
     void AddVariableRecord(Bytes& out, const VariableModel& v, int index)
@@ -431,7 +436,7 @@ private:
 
         int32_t typeCount = static_cast<int32_t>(m_typeInfos.size());
         int32_t pos = sizeof(msft::Header) + 4 * typeCount + msft::kSegmentCount * sizeof(msft::SegmentEntry);
-        std::vector<msft::SegmentEntry> directory(msft::kSegmentCount, msft::SegmentEntry{-1, 0, -1, 0x0F});
+        std::vector<msft::SegmentEntry> directory(msft::kSegmentCount, msft::SegmentEntry {-1, 0, -1, 0x0F});
         int32_t typeInfoBytes = typeCount * static_cast<int32_t>(sizeof(msft::TypeInfoBase));
         for (int s = 0; s < msft::kSegmentCount; ++s) {
             int32_t length = s == msft::kSegTypeInfo ? typeInfoBytes : segments[s] ? segments[s]->Size() : 0;
@@ -450,13 +455,14 @@ private:
         for (const msft::TypeInfoBase& t : m_typeInfos)
             typeInfoSegment.Put(t);
 
-        msft::Header header{};
+        msft::Header header {};
         header.magic1 = msft::kMagic1;
         header.magic2 = msft::kMagic2;
         header.posGuid = m_libGuid;
         header.lcid = static_cast<int32_t>(m_lib.lcid);
         header.lcid2 = static_cast<int32_t>(m_lib.lcid);
-        header.varFlags = m_lib.sysKind | msft::kVarFlagsAlways | (m_lib.helpFile.empty() ? 0 : msft::kVarFlagsHelpFile);
+        header.varFlags
+            = m_lib.sysKind | msft::kVarFlagsAlways | (m_lib.helpFile.empty() ? 0 : msft::kVarFlagsHelpFile);
         header.version = m_lib.majorVersion | (m_lib.minorVersion << 16);
         header.flags = m_lib.flags;
         header.typeInfoCount = typeCount;

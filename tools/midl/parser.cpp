@@ -9,15 +9,22 @@ namespace {
 std::string Describe(const Token& t)
 {
     switch (t.kind) {
-    case TokenKind::End: return "the end of the file";
-    case TokenKind::String: return "a string";
-    default: return "'" + t.text + "'";
+    case TokenKind::End:
+        return "the end of the file";
+    case TokenKind::String:
+        return "a string";
+    default:
+        return "'" + t.text + "'";
     }
 }
 
 class Parser {
 public:
-    Parser(const std::string& file, std::vector<Token> tokens) : m_file(file), m_tokens(std::move(tokens)) {}
+    Parser(const std::string& file, std::vector<Token> tokens)
+        : m_file(file)
+        , m_tokens(std::move(tokens))
+    {
+    }
 
     SourceFile Run()
     {
@@ -130,11 +137,20 @@ private:
                 Fail("expected a number after '-' in '" + attrName + "', found " + Describe(Current()));
         }
         switch (Current().kind) {
-        case TokenKind::Number: value.kind = AttributeValue::Kind::Number; break;
-        case TokenKind::String: value.kind = AttributeValue::Kind::String; break;
-        case TokenKind::Uuid: value.kind = AttributeValue::Kind::Uuid; break;
-        case TokenKind::Identifier: value.kind = AttributeValue::Kind::Identifier; break;
-        default: Fail("expected a value for '" + attrName + "', found " + Describe(Current()));
+        case TokenKind::Number:
+            value.kind = AttributeValue::Kind::Number;
+            break;
+        case TokenKind::String:
+            value.kind = AttributeValue::Kind::String;
+            break;
+        case TokenKind::Uuid:
+            value.kind = AttributeValue::Kind::Uuid;
+            break;
+        case TokenKind::Identifier:
+            value.kind = AttributeValue::Kind::Identifier;
+            break;
+        default:
+            Fail("expected a value for '" + attrName + "', found " + Describe(Current()));
         }
         value.text = Take().text;
         return value;
@@ -160,28 +176,33 @@ private:
             if (AtIdentifier("typedef")) {
                 Location where = Here();
                 lib.enums.push_back(ParseEnum());
-                lib.items.push_back({LibraryItem::Kind::Enum, lib.enums.back().name, lib.enums.size() - 1, where});
+                lib.items.push_back(
+                    {LibraryItem::Kind::Enum, lib.enums.back().name, lib.enums.size() - 1, where});
                 continue;
             }
             AttributeList itemAttrs = ParseAttributesIfAny();
             Location where = Here();
             if (AtIdentifier("module")) {
                 lib.modules.push_back(ParseModule(std::move(itemAttrs)));
-                lib.items.push_back({LibraryItem::Kind::Module, lib.modules.back().name, lib.modules.size() - 1, where});
+                lib.items.push_back(
+                    {LibraryItem::Kind::Module, lib.modules.back().name, lib.modules.size() - 1, where});
             } else if (AtIdentifier("coclass")) {
                 lib.coclasses.push_back(ParseCoClass(std::move(itemAttrs)));
-                lib.items.push_back({LibraryItem::Kind::CoClass, lib.coclasses.back().name, lib.coclasses.size() - 1, where});
+                lib.items.push_back(
+                    {LibraryItem::Kind::CoClass, lib.coclasses.back().name, lib.coclasses.size() - 1, where});
             } else if (AtIdentifier("interface") || AtIdentifier("dispinterface")) {
                 bool forward = false;
                 std::string name = ParseInterfaceOrForward(std::move(itemAttrs), source, forward);
                 if (forward)
                     lib.items.push_back({LibraryItem::Kind::ForwardDeclaration, name, 0, where});
                 else
-                    lib.items.push_back({LibraryItem::Kind::Interface, name, source.interfaces.size() - 1, where});
+                    lib.items.push_back(
+                        {LibraryItem::Kind::Interface, name, source.interfaces.size() - 1, where});
             } else {
-                Fail("expected 'importlib', 'interface', 'dispinterface', 'coclass', 'module' or 'typedef' in the "
-                     "library, found "
-                     + Describe(Current()));
+                Fail(
+                    "expected 'importlib', 'interface', 'dispinterface', 'coclass', 'module' or 'typedef' in the "
+                    "library, found "
+                    + Describe(Current()));
             }
         }
         AcceptPunct(";");
@@ -197,7 +218,7 @@ private:
         e.where = Here();
         if (!AtIdentifier("enum"))
             Fail("expected 'enum' after 'typedef': only enumerations are declared with typedef, found "
-                 + Describe(Current()));
+                + Describe(Current()));
         Take();
         std::string tag;
         if (At(TokenKind::Identifier))
@@ -240,7 +261,7 @@ private:
             c.where = Here();
             if (!AtIdentifier("const"))
                 Fail("expected 'const' in module '" + mod.name + "': a module holds constants, found "
-                     + Describe(Current()));
+                    + Describe(Current()));
             c.type = ParseType();
             c.name = ExpectIdentifier("the constant's name");
             ExpectPunct("=", ("after the constant '" + c.name + "'").c_str());
@@ -291,8 +312,9 @@ private:
         itf.name = ExpectIdentifier("the interface's name");
         if (AcceptPunct(";")) {
             if (!itf.attrs.items.empty())
-                throw CompileError(itf.where, "attributes on a forward declaration of '" + itf.name
-                                                  + "': expected them on its definition");
+                throw CompileError(itf.where,
+                    "attributes on a forward declaration of '" + itf.name
+                        + "': expected them on its definition");
             forward = true;
             return itf.name;
         }
@@ -334,8 +356,7 @@ private:
         ParseMethods(itf, [this] { return AtPunct("}"); });
     }
 
-    template <typename AtClose>
-    void ParseMethods(Interface& itf, AtClose atClose)
+    template <typename AtClose> void ParseMethods(Interface& itf, AtClose atClose)
     {
         while (!atClose()) {
             if (At(TokenKind::End))
@@ -412,7 +433,7 @@ private:
                 member.isDispinterface = Take().text == "dispinterface";
             else
                 Fail("expected 'interface' or 'dispinterface' in coclass '" + cls.name + "', found "
-                     + Describe(Current()));
+                    + Describe(Current()));
             member.name = ExpectIdentifier("an interface name");
             ExpectPunct(";", "after the coclass member");
             cls.members.push_back(std::move(member));

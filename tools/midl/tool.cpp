@@ -23,10 +23,9 @@ namespace kodrin::midl {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: midl [-I dir]... -o OUT.tlb [--header OUT.h] FILE.odl\n"
-    "       midl [-I dir]... --dump FILE\n"
-    "       midl --help | --version\n";
+constexpr const char* kUsage = "usage: midl [-I dir]... -o OUT.tlb [--header OUT.h] FILE.odl\n"
+                               "       midl [-I dir]... --dump FILE\n"
+                               "       midl --help | --version\n";
 
 struct Arguments {
     std::vector<std::string> includeDirs;
@@ -88,7 +87,11 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& a, std::str
 // Writes beside the target, then renames, so that a reader never sees half a file.
 class PendingFile {
 public:
-    explicit PendingFile(std::string path) : m_path(std::move(path)), m_temp(m_path + ".midl-" + std::to_string(getpid())) {}
+    explicit PendingFile(std::string path)
+        : m_path(std::move(path))
+        , m_temp(m_path + ".midl-" + std::to_string(getpid()))
+    {
+    }
     ~PendingFile()
     {
         if (!m_committed)

@@ -14,22 +14,22 @@ namespace kodrin::midl {
 struct TypeRef {
     int localIndex = -1;
     int importIndex = -1;
-    GUID guid = GUID_NULL;  // the imported type's id
+    GUID guid = GUID_NULL; // the imported type's id
     TYPEKIND kind = TKIND_INTERFACE;
-    std::string name;       // for the header and messages
+    std::string name; // for the header and messages
     bool IsImported() const { return importIndex >= 0; }
 };
 
 struct TypeDesc {
     VARTYPE vt = VT_EMPTY;
-    std::shared_ptr<const TypeDesc> element;  // VT_PTR
-    TypeRef ref;                              // VT_USERDEFINED
+    std::shared_ptr<const TypeDesc> element; // VT_PTR
+    TypeRef ref; // VT_USERDEFINED
 };
 
 struct ParamModel {
     std::string name;
     TypeDesc type;
-    USHORT flags = 0;  // PARAMFLAGS
+    USHORT flags = 0; // PARAMFLAGS
 };
 
 struct FunctionModel {
@@ -40,8 +40,8 @@ struct FunctionModel {
     CALLCONV callConv = CC_STDCALL;
     TypeDesc result;
     std::vector<ParamModel> params;
-    int vtableSlot = 0;     // index in the vtable; 0 for dispatch-only members
-    WORD flags = 0;         // FUNCFLAGS
+    int vtableSlot = 0; // index in the vtable; 0 for dispatch-only members
+    WORD flags = 0; // FUNCFLAGS
     int optionalCount = 0;
     std::string helpString;
     DWORD helpContext = 0;
@@ -58,16 +58,16 @@ struct VariableModel {
     std::string name;
     MEMBERID memid = 0;
     TypeDesc type;
-    WORD flags = 0;         // VARFLAGS
+    WORD flags = 0; // VARFLAGS
     VARKIND kind = VAR_DISPATCH;
-    ConstantModel value;    // VAR_CONST
+    ConstantModel value; // VAR_CONST
     std::string helpString;
     DWORD helpContext = 0;
 };
 
 struct ImplTypeModel {
     TypeRef ref;
-    INT flags = 0;          // IMPLTYPEFLAGS
+    INT flags = 0; // IMPLTYPEFLAGS
 };
 
 struct TypeInfoModel {
@@ -77,20 +77,20 @@ struct TypeInfoModel {
     bool hasGuid = false;
     WORD majorVersion = 0;
     WORD minorVersion = 0;
-    WORD flags = 0;         // TYPEFLAGS
+    WORD flags = 0; // TYPEFLAGS
     std::string helpString;
     DWORD helpContext = 0;
     std::vector<FunctionModel> functions;
     std::vector<VariableModel> variables;
     // An interface's base, a dispinterface's IDispatch, or a coclass's interfaces.
     std::vector<ImplTypeModel> implTypes;
-    int vtableSlots = 0;    // every slot of the interface's vtable, inherited ones included
-    std::string dllName;    // a module's [dllname]
-    std::string source;     // the .odl the type was declared in, for the header's comment
+    int vtableSlots = 0; // every slot of the interface's vtable, inherited ones included
+    std::string dllName; // a module's [dllname]
+    std::string source; // the .odl the type was declared in, for the header's comment
 };
 
 struct ImportModel {
-    std::string fileName;   // as importlib() names it
+    std::string fileName; // as importlib() names it
     std::string libraryName;
     GUID libid = GUID_NULL;
     WORD majorVersion = 0;
@@ -105,7 +105,7 @@ struct LibraryModel {
     WORD minorVersion = 0;
     LCID lcid = 0;
     SYSKIND sysKind = SYS_WIN32;
-    WORD flags = 0;         // LIBFLAGS
+    WORD flags = 0; // LIBFLAGS
     std::string helpString;
     std::string helpFile;
     DWORD helpContext = 0;

@@ -15,8 +15,9 @@ namespace {
 
 void Usage(FILE* to)
 {
-    std::fprintf(to, "usage: rc [-I dir]... [-D name[=value]]... [--depfile file] -o output.cpp script.rc\n"
-                     "       rc --help | --version\n");
+    std::fprintf(to,
+        "usage: rc [-I dir]... [-D name[=value]]... [--depfile file] -o output.cpp script.rc\n"
+        "       rc --help | --version\n");
 }
 
 // Writes through a temporary beside the target, so the target is either the old file or the

@@ -15,7 +15,7 @@ enum class TokenKind { Identifier, Number, String, Punct, End };
 struct Token {
     TokenKind kind = TokenKind::End;
     std::string text; // the spelling; a string keeps its quotes and any L prefix; an End token may
-                      // say what it ends
+        // say what it ends
     FileName file;
     int line = 0;
     int codePage = 0; // the code page its string text is written in

@@ -25,10 +25,11 @@ struct Options {
 
 void PrintUsage()
 {
-    std::fprintf(stderr, "usage: regsvr [/u] [/s] MODULE\n"
-                         "       regsvr --version\n"
-                         "  /u  call DllUnregisterServer instead of DllRegisterServer\n"
-                         "  /s  print nothing\n");
+    std::fprintf(stderr,
+        "usage: regsvr [/u] [/s] MODULE\n"
+        "       regsvr --version\n"
+        "  /u  call DllUnregisterServer instead of DllRegisterServer\n"
+        "  /s  print nothing\n");
 }
 
 // Options are two characters, '/' or '-' and a letter in either case, so that an absolute path is a
@@ -41,7 +42,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
             options.version = true;
             return true;
         }
-        bool optionLike = (arg.size() == 2 && (arg[0] == '/' || arg[0] == '-')) || (arg.size() > 2 && arg[0] == '-');
+        bool optionLike
+            = (arg.size() == 2 && (arg[0] == '/' || arg[0] == '-')) || (arg.size() > 2 && arg[0] == '-');
         if (optionLike) {
             char flag = arg.size() == 2 ? static_cast<char>(arg[1] | 0x20) : 0;
             if (flag == 'u') {
@@ -73,9 +75,9 @@ std::string Describe(HRESULT hr)
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     char* text = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                      | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(hr), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string message;
     if (length && text) {
         message.assign(text, length);
@@ -100,14 +102,15 @@ int Run(const Options& options)
         if (!options.silent) {
             DWORD error = GetLastError();
             std::fprintf(stderr, "regsvr: %s could not be loaded: %s\n", name,
-                         Describe(HRESULT_FROM_WIN32(error ? error : ERROR_MOD_NOT_FOUND)).c_str());
+                Describe(HRESULT_FROM_WIN32(error ? error : ERROR_MOD_NOT_FOUND)).c_str());
             std::string why = kodrin::LastLoadError();
             if (!why.empty())
                 std::fprintf(stderr, "regsvr: the loader said: %s\n", why.c_str());
         }
         return 1;
     }
-    auto entry = reinterpret_cast<RegistrationEntry>(reinterpret_cast<void (*)()>(GetProcAddress(module, entryName)));
+    auto entry = reinterpret_cast<RegistrationEntry>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, entryName)));
     if (!entry) {
         if (!options.silent)
             std::fprintf(stderr, "regsvr: %s was loaded, but it has no %s entry point.\n", name, entryName);

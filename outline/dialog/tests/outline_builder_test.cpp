@@ -28,7 +28,10 @@ struct Built {
     std::vector<int> includeLines;
 };
 
-std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
+std::string Bytes(const CString& s)
+{
+    return std::string(static_cast<LPCTSTR>(s), s.GetLength());
+}
 
 Built Build(const std::string& content)
 {
@@ -60,7 +63,7 @@ struct CountCase {
     int program;
 };
 
-class OutlineCounts : public testing::TestWithParam<CountCase> {};
+class OutlineCounts : public testing::TestWithParam<CountCase> { };
 
 TEST_P(OutlineCounts, CountsLinesAsTheDialogShowsThem)
 {
@@ -70,17 +73,16 @@ TEST_P(OutlineCounts, CountsLinesAsTheDialogShowsThem)
     EXPECT_EQ(built.program, GetParam().program);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OutlineCounts,
-    testing::Values(CountCase{"empty", "", 1, 0}, CountCase{"two_lines_with_end", "a\nb\n", 3, 2},
-                    CountCase{"two_lines_without_end", "a\nb", 3, 2}, CountCase{"crlf", "a\r\nb\r\n", 3, 2},
-                    CountCase{"block_in_first_column", "/* one\ntwo\nthree */\nx\n", 5, 1},
-                    CountCase{"block_indented_opens_nothing", " /* one\ntwo\nthree */\n", 4, 3},
-                    CountCase{"block_never_closed", "x\n/* open\ny\n\n", 5, 2},
-                    CountCase{"blanks_are_program_lines", "   \n\t\n\n", 4, 2},
-                    CountCase{"empty_line_in_block", "/*\n\n*/\n", 4, 0},
-                    CountCase{"line_comments", "  // a\nx; // b\n", 3, 1},
-                    CountCase{"complete_block_on_a_code_line", "x = 1; /* set */\n", 2, 0}),
+INSTANTIATE_TEST_SUITE_P(Files, OutlineCounts,
+    testing::Values(CountCase {"empty", "", 1, 0}, CountCase {"two_lines_with_end", "a\nb\n", 3, 2},
+        CountCase {"two_lines_without_end", "a\nb", 3, 2}, CountCase {"crlf", "a\r\nb\r\n", 3, 2},
+        CountCase {"block_in_first_column", "/* one\ntwo\nthree */\nx\n", 5, 1},
+        CountCase {"block_indented_opens_nothing", " /* one\ntwo\nthree */\n", 4, 3},
+        CountCase {"block_never_closed", "x\n/* open\ny\n\n", 5, 2},
+        CountCase {"blanks_are_program_lines", "   \n\t\n\n", 4, 2},
+        CountCase {"empty_line_in_block", "/*\n\n*/\n", 4, 0},
+        CountCase {"line_comments", "  // a\nx; // b\n", 3, 1},
+        CountCase {"complete_block_on_a_code_line", "x = 1; /* set */\n", 2, 0}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST(OutlineBuilder, KeepsEntriesWithLineNumbersAndTabsAsBlanks)
@@ -94,18 +96,19 @@ TEST(OutlineBuilder, KeepsEntriesWithLineNumbersAndTabsAsBlanks)
                         "*/\n"
                         "void CThing::Run()\n");
     ASSERT_TRUE(built.ok);
-    EXPECT_EQ(built.includes, (std::vector<std::string>{"a.h", "d"}));
-    EXPECT_EQ(built.includeLines, (std::vector<int>{1, 2}));
+    EXPECT_EQ(built.includes, (std::vector<std::string> {"a.h", "d"}));
+    EXPECT_EQ(built.includeLines, (std::vector<int> {1, 2}));
     // Lines inside a block comment are classified like any other.
-    EXPECT_EQ(built.texts, (std::vector<std::string>{"class CThing   {", "class Commented", "void CThing::Run()"}));
-    EXPECT_EQ(built.lines, (std::vector<int>{4, 6, 8}));
-    EXPECT_EQ(built.colors, (std::vector<COLORREF>{0x007F0000, 0x007F0000, 0x00FF0000}));
+    EXPECT_EQ(built.texts,
+        (std::vector<std::string> {"class CThing   {", "class Commented", "void CThing::Run()"}));
+    EXPECT_EQ(built.lines, (std::vector<int> {4, 6, 8}));
+    EXPECT_EQ(built.colors, (std::vector<COLORREF> {0x007F0000, 0x007F0000, 0x00FF0000}));
 }
 
 TEST(OutlineBuilder, IncludeWithOneQuoteAddsNothing)
 {
     Built built = Build("#include \"broken\n#include <ok>\n");
-    EXPECT_EQ(built.includes, (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(built.includes, (std::vector<std::string> {"ok"}));
 }
 
 TEST(OutlineBuilder, AMissingFileIsAFailureWithNothingBuilt)
@@ -135,7 +138,7 @@ TEST(OutlineBuilder, AFifoIsRefusedBeforeAnyRead)
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        alarm(10);  // a build that waits ends the child with SIGALRM
+        alarm(10); // a build that waits ends the child with SIGALRM
         COutlineDialog dialog;
         _exit(!dialog.BuildOutline(fifo.c_str()) && dialog.m_nTotalLines == 0 ? 0 : 1);
     }
@@ -164,7 +167,7 @@ TEST(OutlineBuilder, BinaryBytesDoNotStopTheBuild)
     Built built = Build(content);
     ASSERT_TRUE(built.ok);
     EXPECT_EQ(built.total, 4);
-    EXPECT_EQ(built.lines, (std::vector<int>{3}));
+    EXPECT_EQ(built.lines, (std::vector<int> {3}));
 }
 
 // The command line and the builder draw nothing, so they map none of the drawing libraries.
@@ -172,9 +175,10 @@ TEST(OutlineBuilder, BuildingMapsNoDisplayFontOrPictureLibrary)
 {
     Built built = Build("#include <x.h>\nclass A {\n};\nint main(int argc)\n");
     ASSERT_TRUE(built.ok);
-    EXPECT_EQ(built.lines, (std::vector<int>{2, 4}));
+    EXPECT_EQ(built.lines, (std::vector<int> {2, 4}));
     std::string maps = kodrin::test::ReadFileBytes("/proc/self/maps");
-    for (const char* library : {"libX11.so", "libxcb.so", "libfreetype.so", "libfontconfig.so", "libpng16.so"})
+    for (const char* library :
+        {"libX11.so", "libxcb.so", "libfreetype.so", "libfontconfig.so", "libpng16.so"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
 }
 

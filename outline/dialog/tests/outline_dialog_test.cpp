@@ -42,7 +42,10 @@ struct Outcome {
     std::string fileName;
 };
 
-std::string Bytes(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
+std::string Bytes(const CString& text)
+{
+    return std::string(static_cast<LPCTSTR>(text), text.GetLength());
+}
 
 class OutlineDialogTest : public ::testing::Test {
 protected:
@@ -60,8 +63,9 @@ protected:
     // Runs the dialog; `act` runs once, when the dialog first waits for input. A dialog that is
     // still open after that is closed with Esc and the test fails.
     // `prepare` runs between the build and DoModal.
-    Outcome Run(const std::string& documentName, std::function<void(HWND dialog, COutlineDialog& outline)> act,
-                std::function<void(COutlineDialog& outline)> prepare = nullptr)
+    Outcome Run(const std::string& documentName,
+        std::function<void(HWND dialog, COutlineDialog& outline)> act,
+        std::function<void(COutlineDialog& outline)> prepare = nullptr)
     {
         COutlineDialog outline;
         outline.BuildOutline(m_path.c_str());
@@ -155,9 +159,9 @@ TEST_F(OutlineDialogTest, ListAndComboShowWhatTheBuildFound)
 // Which columns of a count's room hold ink, on the screen and in the same text drawn unclipped in
 // the same font and colours.
 struct CountInk {
-    int room = 0;                  // the static's client width
-    std::vector<bool> onScreen;    // one per column of the room
-    std::vector<bool> unclipped;   // one per column of a far wider room
+    int room = 0; // the static's client width
+    std::vector<bool> onScreen; // one per column of the room
+    std::vector<bool> unclipped; // one per column of a far wider room
 };
 
 CountInk InkOfCount(HWND control)
@@ -182,8 +186,9 @@ CountInk InkOfCount(HWND control)
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, wide, client.bottom);
     HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    RECT all{0, 0, wide, client.bottom};
+    HGDIOBJ oldFont
+        = SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT all {0, 0, wide, client.bottom};
     HBRUSH fill = CreateSolidBrush(background);
     FillRect(memory, &all, fill);
     SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
@@ -255,11 +260,12 @@ TEST_F(OutlineDialogTest, ButtonsEndWithTheirActions)
         int action;
         const char* fileName;
     };
-    const Button buttons[] = {{IDC_CPPH, OA_OPEN_FILE, "thing.H"},      {IDC_STDAFX, OA_OPEN_FILE, "stdafx.h"},
-                              {IDC_BMKSAVE, OA_SAVE_BOOKMARKS, ""},      {IDC_BMKLOAD, OA_LOAD_BOOKMARKS, ""},
-                              {IDC_COMMENT, OA_INSERT_COMMENT, ""},      {IDC_REVISION, OA_INSERT_REVISION, ""}};
+    const Button buttons[] = {{IDC_CPPH, OA_OPEN_FILE, "thing.H"}, {IDC_STDAFX, OA_OPEN_FILE, "stdafx.h"},
+        {IDC_BMKSAVE, OA_SAVE_BOOKMARKS, ""}, {IDC_BMKLOAD, OA_LOAD_BOOKMARKS, ""},
+        {IDC_COMMENT, OA_INSERT_COMMENT, ""}, {IDC_REVISION, OA_INSERT_REVISION, ""}};
     for (const Button& button : buttons) {
-        Outcome outcome = Run("thing.cpp", [&](HWND dialog, COutlineDialog&) { Click(GetDlgItem(dialog, button.id)); });
+        Outcome outcome
+            = Run("thing.cpp", [&](HWND dialog, COutlineDialog&) { Click(GetDlgItem(dialog, button.id)); });
         EXPECT_EQ(outcome.result, IDOK) << button.id;
         EXPECT_EQ(outcome.action, button.action) << button.id;
         EXPECT_EQ(outcome.fileName, button.fileName) << button.id;
@@ -271,10 +277,10 @@ TEST_F(OutlineDialogTest, CompanionNamesFollowTheFirstExtensionFound)
 {
     struct Name {
         const char* document;
-        const char* companion;  // empty: the dialog stays open
+        const char* companion; // empty: the dialog stays open
     };
-    const Name names[] = {{"Main.Cpp", "Main.H"},  {"view.h", "view.CPP"},   {"view.hpp", "view.CPP"},
-                          {"x.h.cpp", "x.h.H"},     {"plain.c", ""},          {"noext", ""}};
+    const Name names[] = {{"Main.Cpp", "Main.H"}, {"view.h", "view.CPP"}, {"view.hpp", "view.CPP"},
+        {"x.h.cpp", "x.h.H"}, {"plain.c", ""}, {"noext", ""}};
     for (const Name& name : names) {
         Outcome outcome = Run(name.document, [&](HWND dialog, COutlineDialog&) {
             Click(GetDlgItem(dialog, IDC_CPPH));
@@ -341,7 +347,7 @@ TEST_F(OutlineDialogTest, ASavedRectangleOffTheScreenIsIgnored)
         PressKeys("esc");
     });
     // Right edge on the screen's width: refused. So are a negative left and an empty rectangle.
-    for (RECT bad : {RECT{10, 10, 1024, 300}, RECT{-1, 10, 300, 300}, RECT{50, 50, 50, 300}}) {
+    for (RECT bad : {RECT {10, 10, 1024, 300}, RECT {-1, 10, 300, 300}, RECT {50, 50, 50, 300}}) {
         SaveWindowPos(bad);
         Run("thing.cpp", [&](HWND dialog, COutlineDialog&) {
             RECT window;
@@ -401,7 +407,7 @@ TEST_F(OutlineDialogTest, AnAmpersandInAnEntryIsShownAsWritten)
         // Read as prefixes, the ten ampersands would show as five.
         HDC dc = GetDC(list);
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(list, WM_GETFONT, 0, 0)));
-        SIZE halved{}, whole{};
+        SIZE halved {}, whole {};
         GetTextExtentPoint32A(dc, "#define AMPS &&&&&", 18, &halved);
         GetTextExtentPoint32A(dc, "#define AMPS &&&&&&&&&&", 23, &whole);
         SelectObject(dc, old);

@@ -98,9 +98,11 @@ std::vector<NameInOrder> SortedByFoldedName(const std::vector<Value>& values)
         while (end < sorted.size() && sorted[end].prefix == sorted[run].prefix)
             ++end;
         if (end - run > 1) {
-            auto first = sorted.begin() + static_cast<ptrdiff_t>(run), last = sorted.begin() + static_cast<ptrdiff_t>(end);
-            std::stable_sort(first, last,
-                [&](const NameInOrder& a, const NameInOrder& b) { return CompareFolded(name(a), name(b)) < 0; });
+            auto first = sorted.begin() + static_cast<ptrdiff_t>(run),
+                 last = sorted.begin() + static_cast<ptrdiff_t>(end);
+            std::stable_sort(first, last, [&](const NameInOrder& a, const NameInOrder& b) {
+                return CompareFolded(name(a), name(b)) < 0;
+            });
             for (size_t i = run + 1; i < end; ++i)
                 sorted[i].sameAsBefore = CompareFolded(name(sorted[i - 1]), name(sorted[i])) == 0;
         }
@@ -231,7 +233,8 @@ bool Key::SetValue(std::string_view name, DWORD type, std::string data)
     }
     size_t slot = ValueSlot(name);
     m_values.push_back(Value {std::string(name), type, std::move(data)});
-    m_valueOrder.insert(m_valueOrder.begin() + static_cast<ptrdiff_t>(slot), static_cast<uint32_t>(m_values.size() - 1));
+    m_valueOrder.insert(
+        m_valueOrder.begin() + static_cast<ptrdiff_t>(slot), static_cast<uint32_t>(m_values.size() - 1));
     return true;
 }
 
@@ -265,7 +268,9 @@ void Key::FinishLoading()
 {
     for (const std::unique_ptr<Key>& sub : m_subkeys)
         sub->FinishLoading();
-    auto byName = [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) { return a->m_folded < b->m_folded; };
+    auto byName = [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) {
+        return a->m_folded < b->m_folded;
+    };
     if (!std::is_sorted(m_subkeys.begin(), m_subkeys.end(), byName))
         std::sort(m_subkeys.begin(), m_subkeys.end(), byName);
     MergeLoadedValues();

@@ -200,7 +200,10 @@ HiveFile::HiveFile(std::string directory, std::string rootName)
 {
 }
 
-HiveFile::~HiveFile() { Pin(-1); }
+HiveFile::~HiveFile()
+{
+    Pin(-1);
+}
 
 void HiveFile::Pin(int fd)
 {

@@ -208,7 +208,8 @@ private:
         // not copied over and over as it grows.
         size_t end = m_text.find("\n[", m_pos);
         end = end == std::string_view::npos ? m_text.size() : end;
-        key->ReserveLoadedValues(static_cast<size_t>(std::count(m_text.begin() + m_pos, m_text.begin() + end, '\n')));
+        key->ReserveLoadedValues(
+            static_cast<size_t>(std::count(m_text.begin() + m_pos, m_text.begin() + end, '\n')));
         return true;
     }
 

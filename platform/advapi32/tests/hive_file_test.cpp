@@ -342,13 +342,15 @@ TEST_F(HiveFiles, AHiveThatIsALinkIsWrittenThroughToWhatItNames)
     const std::string target = dotfiles + "/HKEY_CURRENT_USER.reg";
     struct Case {
         const char* what;
-        std::string link;       // what the hive's link says
+        std::string link; // what the hive's link says
         bool targetExists;
-        std::string second;     // a further link the first names, or nothing
+        std::string second; // a further link the first names, or nothing
     };
     const Case cases[] = {
         {"an absolute link", target, true, ""},
-        {"a relative link", "../" + elsewhere.path().substr(elsewhere.path().rfind('/') + 1) + "/dotfiles/HKEY_CURRENT_USER.reg",
+        {"a relative link",
+            "../" + elsewhere.path().substr(elsewhere.path().rfind('/') + 1)
+                + "/dotfiles/HKEY_CURRENT_USER.reg",
             true, ""},
         {"a link to a file not made yet", target, false, ""},
         {"a link to a link", dotfiles + "/current.reg", true, "HKEY_CURRENT_USER.reg"},
@@ -369,7 +371,8 @@ TEST_F(HiveFiles, AHiveThatIsALinkIsWrittenThroughToWhatItNames)
         int status = RunInChild([&] {
             if (c.targetExists && QueryValue(HKEY_CURRENT_USER, "Software", "old").status != ERROR_SUCCESS)
                 return 1;
-            if (SetValue(HKEY_CURRENT_USER, "Software", "new", REG_DWORD, std::string(4, '\2')) != ERROR_SUCCESS)
+            if (SetValue(HKEY_CURRENT_USER, "Software", "new", REG_DWORD, std::string(4, '\2'))
+                != ERROR_SUCCESS)
                 return 2;
             return SetValue(HKEY_CURRENT_USER, "Software", "newer", REG_DWORD, std::string(4, '\3'));
         });
@@ -383,7 +386,8 @@ TEST_F(HiveFiles, AHiveThatIsALinkIsWrittenThroughToWhatItNames)
             EXPECT_TRUE(S_ISLNK(st.st_mode));
         }
         std::string written = ReadFileBytes(target);
-        EXPECT_NE(written.find("\"new\"=dword:02020202\n\"newer\"=dword:03030303\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("\"new\"=dword:02020202\n\"newer\"=dword:03030303\n"), std::string::npos)
+            << written;
         EXPECT_EQ(written.find("\"old\"") != std::string::npos, c.targetExists) << written;
         EXPECT_EQ(ModeOf(target), 0600u);
         // Nothing is left beside either end of the link but the files themselves and the lock.
@@ -406,7 +410,8 @@ TEST_F(HiveFiles, AFifoInPlaceOfAHiveIsSetAsideWithoutWaitingForAWriter)
             alarm(10); // a hang ends the child with SIGALRM instead of the whole test run
             if (Exists(HKEY_CURRENT_USER, "Software") || SubkeyCount(HKEY_CURRENT_USER) != 0)
                 return 1;
-            return SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')) == ERROR_SUCCESS
+            return SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1'))
+                    == ERROR_SUCCESS
                 ? 0
                 : 2;
         },

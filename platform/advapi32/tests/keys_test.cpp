@@ -195,7 +195,7 @@ TEST_F(RegistryKeys, SubKeyNamesListsEveryNameUpToTheLongestAndNothingOfAClosedK
     }
     HKEY names = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Names", 0, KEY_READ, &names), ERROR_SUCCESS);
-    EXPECT_EQ(kodrin::RegSubKeyNames(names), (std::vector<std::string>{"A", "b", longest}));
+    EXPECT_EQ(kodrin::RegSubKeyNames(names), (std::vector<std::string> {"A", "b", longest}));
     RegCloseKey(names);
     EXPECT_TRUE(kodrin::RegSubKeyNames(names).empty());
 }
@@ -279,8 +279,8 @@ TEST_F(RegistryKeys, ATreeGoesInOneCallAndWithoutASubkeyTheKeyStaysEmptied)
     EXPECT_EQ(RegDeleteTreeA(key, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(SubkeyNames(key, ""), std::vector<std::string>());
     DWORD values = 99;
-    EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                  nullptr, nullptr),
+    EXPECT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                  nullptr, nullptr, nullptr),
         ERROR_SUCCESS);
     EXPECT_EQ(values, 0u);
     RegCloseKey(key);

@@ -101,7 +101,8 @@ TEST(LargeHive, ValuesInAnyOrderAndSubkeysInReverseReadBackInTheirOrder)
     RegCloseKey(key);
 
     // What was read is written back whole by the next change, and reads the same again.
-    ASSERT_EQ(SetValue(HKEY_CURRENT_USER, "Software\\Many", "v000003", REG_DWORD, Bytes("\3\3\3\3")), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(HKEY_CURRENT_USER, "Software\\Many", "v000003", REG_DWORD, Bytes("\3\3\3\3")),
+        ERROR_SUCCESS);
     std::string written = ReadFileBytes(registry.path() + "/HKEY_CURRENT_USER.reg");
     EXPECT_NE(written.find("\"v000003\"=dword:03030303\n"), std::string::npos);
     EXPECT_NE(written.find("\"v000007\"=\"seven\"\n"), std::string::npos);
@@ -117,10 +118,11 @@ TEST(LargeHive, AChangeThatWouldWriteAHiveTooLargeFailsAndKeepsTheHive)
 {
     ScopedRegistryDir registry;
     const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
-    const std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"wide\"=\"" + std::string(17 << 20, '\xE9')
-        + "\"\n\n";
+    const std::string text
+        = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"wide\"=\"" + std::string(17 << 20, '\xE9') + "\"\n\n";
     WriteFileBytes(hive, text);
-    EXPECT_EQ(SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')), ERROR_NOT_ENOUGH_QUOTA);
+    EXPECT_EQ(SetValue(HKEY_CURRENT_USER, "Software", "x", REG_DWORD, std::string(4, '\1')),
+        ERROR_NOT_ENOUGH_QUOTA);
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\New", &key), ERROR_NOT_ENOUGH_QUOTA);
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "wide").bytes.size(), size_t(17 << 20) + 1);

@@ -51,13 +51,12 @@ TEST_P(RegistryTrust, NamesWhatSomeoneElseCouldHaveWritten)
     TempDir base;
     const std::string registry = base.path() + "/registry";
     std::string problem;
-    int status = RunInChild(
-        [&] {
-            setenv("KODRIN_REGISTRY_DIR", registry.c_str(), 1);
-            if (SetValue(HKEY_CLASSES_ROOT, "CLSID", "x", REG_SZ, Bytes("y\0")) != ERROR_SUCCESS)
-                return 1;
-            return kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT).empty() ? 0 : 2;
-        });
+    int status = RunInChild([&] {
+        setenv("KODRIN_REGISTRY_DIR", registry.c_str(), 1);
+        if (SetValue(HKEY_CLASSES_ROOT, "CLSID", "x", REG_SZ, Bytes("y\0")) != ERROR_SUCCESS)
+            return 1;
+        return kodrin::RegistryTrustProblem(HKEY_CLASSES_ROOT).empty() ? 0 : 2;
+    });
     ASSERT_EQ(status, 0) << "a registry as the registry makes it is the user's alone";
 
     char resolved[PATH_MAX];
@@ -157,15 +156,20 @@ TEST(RegistryTrust, AHiveOthersCouldWriteRefusesChangesSoThatItCannotPassForTheU
     std::string message;
     int status = RunInChild(
         [] {
-            if (QueryValue(HKEY_CLASSES_ROOT, "CLSID\\{x}\\InprocServer32", "").bytes != Bytes("/theirs.so\0"))
+            if (QueryValue(HKEY_CLASSES_ROOT, "CLSID\\{x}\\InprocServer32", "").bytes
+                != Bytes("/theirs.so\0"))
                 return 1;
-            if (SetValue(HKEY_CLASSES_ROOT, "CLSID", "x", REG_DWORD, Bytes("\1\0\0\0")) != ERROR_ACCESS_DENIED)
+            if (SetValue(HKEY_CLASSES_ROOT, "CLSID", "x", REG_DWORD, Bytes("\1\0\0\0"))
+                != ERROR_ACCESS_DENIED)
                 return 2;
             HKEY key = nullptr;
             if (RegCreateKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr)
                 != ERROR_ACCESS_DENIED)
                 return 3;
-            return SetValue(HKEY_CLASSES_ROOT, "CLSID", "y", REG_DWORD, Bytes("\1\0\0\0")) == ERROR_ACCESS_DENIED ? 0 : 4;
+            return SetValue(HKEY_CLASSES_ROOT, "CLSID", "y", REG_DWORD, Bytes("\1\0\0\0"))
+                    == ERROR_ACCESS_DENIED
+                ? 0
+                : 4;
         },
         &message);
     EXPECT_EQ(status, 0);

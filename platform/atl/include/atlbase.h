@@ -48,10 +48,10 @@ public:
 
 class CComFakeCriticalSection {
 public:
-    void Lock() {}
-    void Unlock() {}
-    void Init() {}
-    void Term() {}
+    void Lock() { }
+    void Unlock() { }
+    void Init() { }
+    void Term() { }
 };
 
 class CComMultiThreadModelNoCS {
@@ -134,18 +134,21 @@ inline HRESULT WINAPI AtlUnadvise(IUnknown* pUnkCP, const IID& iid, DWORD dw)
 
 // ---- CComPtr and CComQIPtr -----------------------------------------------------------------------
 
-template <class T>
-class CComPtr {
+template <class T> class CComPtr {
 public:
     typedef T _PtrClass;
 
     CComPtr() noexcept = default;
-    CComPtr(T* lp) noexcept : p(lp)
+    CComPtr(T* lp) noexcept
+        : p(lp)
     {
         if (p)
             p->AddRef();
     }
-    CComPtr(const CComPtr& lp) noexcept : CComPtr(lp.p) {}
+    CComPtr(const CComPtr& lp) noexcept
+        : CComPtr(lp.p)
+    {
+    }
     ~CComPtr() { Release(); }
 
     CComPtr& operator=(T* lp) noexcept
@@ -220,19 +223,20 @@ public:
             theirs->Release();
         return same;
     }
-    template <class Q>
-    HRESULT QueryInterface(Q** pp) const noexcept
+    template <class Q> HRESULT QueryInterface(Q** pp) const noexcept
     {
         if (!p)
             return E_POINTER;
         return p->QueryInterface(__uuidof(Q), reinterpret_cast<void**>(pp));
     }
-    HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(
+        REFCLSID rclsid, LPUNKNOWN pUnkOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
     {
         Release();
         return ::CoCreateInstance(rclsid, pUnkOuter, dwClsContext, __uuidof(T), reinterpret_cast<void**>(&p));
     }
-    HRESULT CoCreateInstance(LPCOLESTR szProgID, LPUNKNOWN pUnkOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(
+        LPCOLESTR szProgID, LPUNKNOWN pUnkOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
     {
         CLSID clsid;
         HRESULT hr = CLSIDFromProgID(szProgID, &clsid);
@@ -240,18 +244,26 @@ public:
             return hr;
         return CoCreateInstance(clsid, pUnkOuter, dwClsContext);
     }
-    HRESULT Advise(IUnknown* pUnk, const IID& iid, LPDWORD pdw) noexcept { return AtlAdvise(p, pUnk, iid, pdw); }
+    HRESULT Advise(IUnknown* pUnk, const IID& iid, LPDWORD pdw) noexcept
+    {
+        return AtlAdvise(p, pUnk, iid, pdw);
+    }
 
     T* p = nullptr;
 };
 
 // A CComPtr that asks for its interface when given another one.
-template <class T, const IID* piid = &__uuidof(T)>
-class CComQIPtr : public CComPtr<T> {
+template <class T, const IID* piid = &__uuidof(T)> class CComQIPtr : public CComPtr<T> {
 public:
     CComQIPtr() noexcept = default;
-    CComQIPtr(T* lp) noexcept : CComPtr<T>(lp) {}
-    CComQIPtr(const CComQIPtr& lp) noexcept : CComPtr<T>(lp.p) {}
+    CComQIPtr(T* lp) noexcept
+        : CComPtr<T>(lp)
+    {
+    }
+    CComQIPtr(const CComQIPtr& lp) noexcept
+        : CComPtr<T>(lp.p)
+    {
+    }
     CComQIPtr(IUnknown* lp) noexcept { Query(lp); }
     CComQIPtr& operator=(T* lp) noexcept
     {
@@ -286,11 +298,26 @@ private:
 class CComBSTR {
 public:
     CComBSTR() noexcept = default;
-    explicit CComBSTR(int nSize) : m_str(SysAllocStringLen(nullptr, static_cast<UINT>(nSize))) {}
-    CComBSTR(int nSize, LPCOLESTR sz) : m_str(SysAllocStringLen(sz, static_cast<UINT>(nSize))) {}
-    CComBSTR(LPCOLESTR pSrc) : m_str(SysAllocString(pSrc)) {}
-    CComBSTR(LPCSTR pSrc) : m_str(FromAnsi(pSrc)) {}
-    CComBSTR(const CComBSTR& src) : m_str(src.Copy()) {}
+    explicit CComBSTR(int nSize)
+        : m_str(SysAllocStringLen(nullptr, static_cast<UINT>(nSize)))
+    {
+    }
+    CComBSTR(int nSize, LPCOLESTR sz)
+        : m_str(SysAllocStringLen(sz, static_cast<UINT>(nSize)))
+    {
+    }
+    CComBSTR(LPCOLESTR pSrc)
+        : m_str(SysAllocString(pSrc))
+    {
+    }
+    CComBSTR(LPCSTR pSrc)
+        : m_str(FromAnsi(pSrc))
+    {
+    }
+    CComBSTR(const CComBSTR& src)
+        : m_str(src.Copy())
+    {
+    }
     CComBSTR(REFGUID src)
     {
         OLECHAR text[CHARS_IN_GUID];
@@ -393,7 +420,10 @@ public:
             ++n;
         return Append(lpsz, n);
     }
-    HRESULT Append(const CComBSTR& bstrSrc) { return Append(bstrSrc.m_str, static_cast<int>(bstrSrc.Length())); }
+    HRESULT Append(const CComBSTR& bstrSrc)
+    {
+        return Append(bstrSrc.m_str, static_cast<int>(bstrSrc.Length()));
+    }
     HRESULT Append(LPCSTR lpsz)
     {
         CComBSTR wide(lpsz);
@@ -443,7 +473,10 @@ public:
         VariantInit(this);
         InternalCopy(&varSrc);
     }
-    CComVariant(const CComVariant& varSrc) : CComVariant(static_cast<const VARIANT&>(varSrc)) {}
+    CComVariant(const CComVariant& varSrc)
+        : CComVariant(static_cast<const VARIANT&>(varSrc))
+    {
+    }
     CComVariant(LPCOLESTR lpszSrc)
     {
         vt = VT_BSTR;
@@ -524,8 +557,7 @@ public:
         InternalCopy(&varSrc);
         return *this;
     }
-    template <class T>
-    CComVariant& operator=(const T& value)
+    template <class T> CComVariant& operator=(const T& value)
     {
         CComVariant fresh(value);
         Clear();
@@ -590,13 +622,13 @@ public:
     operator HKEY() const noexcept { return m_hKey; }
 
     LONG Create(HKEY hKeyParent, LPCTSTR lpszKeyName, LPTSTR lpszClass = nullptr,
-                DWORD dwOptions = REG_OPTION_NON_VOLATILE, REGSAM samDesired = KEY_ALL_ACCESS,
-                LPSECURITY_ATTRIBUTES lpSecAttr = nullptr, LPDWORD lpdwDisposition = nullptr)
+        DWORD dwOptions = REG_OPTION_NON_VOLATILE, REGSAM samDesired = KEY_ALL_ACCESS,
+        LPSECURITY_ATTRIBUTES lpSecAttr = nullptr, LPDWORD lpdwDisposition = nullptr)
     {
         HKEY key = nullptr;
         DWORD disposition = 0;
-        LONG res = RegCreateKeyExA(hKeyParent, lpszKeyName, 0, lpszClass, dwOptions, samDesired, lpSecAttr, &key,
-                                   &disposition);
+        LONG res = RegCreateKeyExA(
+            hKeyParent, lpszKeyName, 0, lpszClass, dwOptions, samDesired, lpSecAttr, &key, &disposition);
         if (lpdwDisposition)
             *lpdwDisposition = disposition;
         if (res == ERROR_SUCCESS) {
@@ -640,12 +672,12 @@ public:
     LONG SetValue(LPCTSTR lpszValue, LPCTSTR lpszValueName = nullptr)
     {
         return RegSetValueExA(m_hKey, lpszValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
-                              static_cast<DWORD>(lstrlenA(lpszValue) + 1));
+            static_cast<DWORD>(lstrlenA(lpszValue) + 1));
     }
     LONG SetValue(DWORD dwValue, LPCTSTR lpszValueName)
     {
-        return RegSetValueExA(m_hKey, lpszValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
-                              sizeof(DWORD));
+        return RegSetValueExA(
+            m_hKey, lpszValueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(DWORD));
     }
     // Creates the subkey and sets one of its string values.
     LONG SetKeyValue(LPCTSTR lpszKeyName, LPCTSTR lpszValue, LPCTSTR lpszValueName = nullptr)
@@ -660,7 +692,8 @@ public:
     LONG QueryValue(LPTSTR szValue, LPCTSTR lpszValueName, DWORD* pdwCount)
     {
         DWORD type = 0;
-        LONG res = RegQueryValueExA(m_hKey, lpszValueName, nullptr, &type, reinterpret_cast<LPBYTE>(szValue), pdwCount);
+        LONG res = RegQueryValueExA(
+            m_hKey, lpszValueName, nullptr, &type, reinterpret_cast<LPBYTE>(szValue), pdwCount);
         if (res == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ)
             return ERROR_INVALID_DATA;
         return res;
@@ -669,7 +702,8 @@ public:
     {
         DWORD type = 0;
         DWORD size = sizeof(DWORD);
-        LONG res = RegQueryValueExA(m_hKey, lpszValueName, nullptr, &type, reinterpret_cast<LPBYTE>(&dwValue), &size);
+        LONG res = RegQueryValueExA(
+            m_hKey, lpszValueName, nullptr, &type, reinterpret_cast<LPBYTE>(&dwValue), &size);
         if (res == ERROR_SUCCESS && type != REG_DWORD)
             return ERROR_INVALID_DATA;
         return res;
@@ -707,9 +741,9 @@ typedef void(WINAPI _ATL_TERMFUNC)(DWORD_PTR dw);
 struct _ATL_OBJMAP_ENTRY {
     const CLSID* pclsid;
     HRESULT(WINAPI* pfnUpdateRegistry)(BOOL bRegister); // the class's registration routine
-    _ATL_CREATORFUNC* pfnGetClassObject;                 // creates the class factory
-    _ATL_CREATORFUNC* pfnCreateInstance;                 // creates an instance
-    IUnknown* pCF;                                       // the cached class factory
+    _ATL_CREATORFUNC* pfnGetClassObject; // creates the class factory
+    _ATL_CREATORFUNC* pfnCreateInstance; // creates an instance
+    IUnknown* pCF; // the cached class factory
 };
 
 struct _ATL_TERMFUNC_ELEM {
@@ -719,12 +753,14 @@ struct _ATL_TERMFUNC_ELEM {
 };
 
 #define BEGIN_OBJECT_MAP(x) static _ATL_OBJMAP_ENTRY x[] = {
-#define OBJECT_ENTRY(clsid, class)                                                                       \
-    {&clsid, &class ::UpdateRegistry, &class ::_ClassFactoryCreatorClass::CreateInstance,             \
-     &class ::_CreatorClass::CreateInstance, nullptr},
-#define END_OBJECT_MAP()                      \
-    {nullptr, nullptr, nullptr, nullptr, nullptr} \
-    }                                         \
+#define OBJECT_ENTRY(clsid, class)                                                                           \
+    {&clsid, &class ::UpdateRegistry, &class ::_ClassFactoryCreatorClass::CreateInstance,                    \
+        &class ::_CreatorClass::CreateInstance, nullptr},
+#define END_OBJECT_MAP()                                                                                     \
+    {                                                                                                        \
+        nullptr, nullptr, nullptr, nullptr, nullptr                                                          \
+    }                                                                                                        \
+    }                                                                                                        \
     ;
 
 // Registry flags of DECLARE_REGISTRY: the class's threading model.
@@ -780,7 +816,7 @@ public:
     // A callback for Term, put at the head of the list.
     HRESULT AddTermFunc(_ATL_TERMFUNC* pFunc, DWORD_PTR dw)
     {
-        auto* node = new (std::nothrow) _ATL_TERMFUNC_ELEM{pFunc, dw, nullptr};
+        auto* node = new (std::nothrow) _ATL_TERMFUNC_ELEM {pFunc, dw, nullptr};
         if (!node)
             return E_OUTOFMEMORY;
         EnterCriticalSection(&m_csTypeInfoHolder);
@@ -814,8 +850,8 @@ public:
                 EnterCriticalSection(&m_csObjMap);
                 factory = entry->pCF;
                 if (!factory) {
-                    hr = entry->pfnGetClassObject(reinterpret_cast<void*>(entry->pfnCreateInstance), IID_IUnknown,
-                                                  reinterpret_cast<void**>(&factory));
+                    hr = entry->pfnGetClassObject(reinterpret_cast<void*>(entry->pfnCreateInstance),
+                        IID_IUnknown, reinterpret_cast<void**>(&factory));
                     if (SUCCEEDED(hr))
                         __atomic_store_n(&entry->pCF, factory, __ATOMIC_RELEASE);
                     else
@@ -884,16 +920,16 @@ public:
 
     // The class registration of DECLARE_REGISTRY: both ProgIDs with their CLSID subkeys, and the class
     // key with its description, ProgIDs and in-process server.
-    HRESULT UpdateRegistryClass(const CLSID& clsid, LPCTSTR lpszProgID, LPCTSTR lpszVerIndProgID, UINT nDescID,
-                                DWORD dwFlags, BOOL bRegister)
+    HRESULT UpdateRegistryClass(const CLSID& clsid, LPCTSTR lpszProgID, LPCTSTR lpszVerIndProgID,
+        UINT nDescID, DWORD dwFlags, BOOL bRegister)
     {
         if (bRegister)
             return RegisterClassHelper(clsid, lpszProgID, lpszVerIndProgID, nDescID, dwFlags);
         return UnregisterClassHelper(clsid, lpszProgID, lpszVerIndProgID);
     }
 
-    HRESULT RegisterClassHelper(const CLSID& clsid, LPCTSTR lpszProgID, LPCTSTR lpszVerIndProgID, UINT nDescID,
-                                DWORD dwFlags)
+    HRESULT RegisterClassHelper(
+        const CLSID& clsid, LPCTSTR lpszProgID, LPCTSTR lpszVerIndProgID, UINT nDescID, DWORD dwFlags)
     {
         char description[256] = "";
         if (nDescID)

@@ -15,22 +15,22 @@
 #define _ATL_SIMPLEMAPENTRY ((_ATL_CREATORARGFUNC*)1)
 #define _ATL_PACKING 8
 // Offset of the base class subobject within the derived class.
-#define offsetofclass(base, derived) \
+#define offsetofclass(base, derived)                                                                         \
     (reinterpret_cast<DWORD_PTR>(static_cast<base*>(reinterpret_cast<derived*>(_ATL_PACKING))) - _ATL_PACKING)
 
 typedef HRESULT(WINAPI _ATL_CREATORARGFUNC)(void* pv, REFIID riid, LPVOID* ppv, DWORD_PTR dw);
 
 struct _ATL_INTMAP_ENTRY {
     const IID* piid; // null ends the map
-    DWORD_PTR dw;    // offset of the interface in the object
+    DWORD_PTR dw; // offset of the interface in the object
     _ATL_CREATORARGFUNC* pFunc;
 };
 
 // QueryInterface by COM's rules over a COM map: E_POINTER for a null out pointer; IUnknown is the first
 // entry's interface, so every interface of the object gives the same IUnknown; E_NOINTERFACE when the
 // map does not list the id.
-inline HRESULT WINAPI AtlInternalQueryInterface(void* pThis, const _ATL_INTMAP_ENTRY* pEntries, REFIID iid,
-                                                void** ppvObject)
+inline HRESULT WINAPI AtlInternalQueryInterface(
+    void* pThis, const _ATL_INTMAP_ENTRY* pEntries, REFIID iid, void** ppvObject)
 {
     if (!ppvObject)
         return E_POINTER;
@@ -56,43 +56,47 @@ inline HRESULT WINAPI AtlInternalQueryInterface(void* pThis, const _ATL_INTMAP_E
     return S_OK;
 }
 
-#define BEGIN_COM_MAP(x)                                                                     \
-public:                                                                                      \
-    typedef x _ComMapClass;                                                                  \
-    HRESULT _InternalQueryInterface(REFIID iid, void** ppvObject)                            \
-    {                                                                                        \
-        return AtlInternalQueryInterface(this, _GetEntries(), iid, ppvObject);               \
-    }                                                                                        \
-    IUnknown* GetUnknown()                                                                   \
-    {                                                                                        \
-        return reinterpret_cast<IUnknown*>(reinterpret_cast<DWORD_PTR>(this) + _GetEntries()->dw); \
-    }                                                                                        \
-    static const _ATL_INTMAP_ENTRY* WINAPI _GetEntries()                                     \
-    {                                                                                        \
+#define BEGIN_COM_MAP(x)                                                                                     \
+public:                                                                                                      \
+    typedef x _ComMapClass;                                                                                  \
+    HRESULT _InternalQueryInterface(REFIID iid, void** ppvObject)                                            \
+    {                                                                                                        \
+        return AtlInternalQueryInterface(this, _GetEntries(), iid, ppvObject);                               \
+    }                                                                                                        \
+    IUnknown* GetUnknown()                                                                                   \
+    {                                                                                                        \
+        return reinterpret_cast<IUnknown*>(reinterpret_cast<DWORD_PTR>(this) + _GetEntries()->dw);           \
+    }                                                                                                        \
+    static const _ATL_INTMAP_ENTRY* WINAPI _GetEntries()                                                     \
+    {                                                                                                        \
         static const _ATL_INTMAP_ENTRY _entries[] = {
 #define COM_INTERFACE_ENTRY(x) {&_ATL_IIDOF(x), offsetofclass(x, _ComMapClass), _ATL_SIMPLEMAPENTRY},
 #define COM_INTERFACE_ENTRY_IID(iid, x) {&iid, offsetofclass(x, _ComMapClass), _ATL_SIMPLEMAPENTRY},
 // Interface x as reached through base x2, for an interface that several bases derive from.
 #define COM_INTERFACE_ENTRY2(x, x2)                                                                          \
     {&_ATL_IIDOF(x),                                                                                         \
-     reinterpret_cast<DWORD_PTR>(static_cast<x*>(static_cast<x2*>(reinterpret_cast<_ComMapClass*>(_ATL_PACKING)))) \
-         - _ATL_PACKING,                                                                                     \
-     _ATL_SIMPLEMAPENTRY},
+        reinterpret_cast<DWORD_PTR>(                                                                         \
+            static_cast<x*>(static_cast<x2*>(reinterpret_cast<_ComMapClass*>(_ATL_PACKING))))                \
+            - _ATL_PACKING,                                                                                  \
+        _ATL_SIMPLEMAPENTRY},
 #define COM_INTERFACE_ENTRY2_IID(iid, x, x2)                                                                 \
     {&iid,                                                                                                   \
-     reinterpret_cast<DWORD_PTR>(static_cast<x*>(static_cast<x2*>(reinterpret_cast<_ComMapClass*>(_ATL_PACKING)))) \
-         - _ATL_PACKING,                                                                                     \
-     _ATL_SIMPLEMAPENTRY},
+        reinterpret_cast<DWORD_PTR>(                                                                         \
+            static_cast<x*>(static_cast<x2*>(reinterpret_cast<_ComMapClass*>(_ATL_PACKING))))                \
+            - _ATL_PACKING,                                                                                  \
+        _ATL_SIMPLEMAPENTRY},
 // The object's IUnknown methods come from CComObject; naming them here settles which base's slot a
 // call on the class itself means.
-#define END_COM_MAP()                                 \
-    {nullptr, 0, nullptr}                             \
-    }                                                 \
-    ;                                                 \
-    return _entries;                                  \
-    }                                                 \
-    ULONG STDMETHODCALLTYPE AddRef() override = 0;    \
-    ULONG STDMETHODCALLTYPE Release() override = 0;   \
+#define END_COM_MAP()                                                                                        \
+    {                                                                                                        \
+        nullptr, 0, nullptr                                                                                  \
+    }                                                                                                        \
+    }                                                                                                        \
+    ;                                                                                                        \
+    return _entries;                                                                                         \
+    }                                                                                                        \
+    ULONG STDMETHODCALLTYPE AddRef() override = 0;                                                           \
+    ULONG STDMETHODCALLTYPE Release() override = 0;                                                          \
     STDMETHOD(QueryInterface)(REFIID, void**) override = 0;
 
 // ---- Object roots ------------------------------------------------------------------------------------
@@ -100,22 +104,21 @@ public:                                                                         
 class CComObjectRootBase {
 public:
     HRESULT FinalConstruct() { return S_OK; }
-    void FinalRelease() {}
-    void InternalFinalConstructAddRef() {}
-    void InternalFinalConstructRelease() {}
-    static HRESULT WINAPI InternalQueryInterface(void* pThis, const _ATL_INTMAP_ENTRY* pEntries, REFIID iid,
-                                                 void** ppvObject)
+    void FinalRelease() { }
+    void InternalFinalConstructAddRef() { }
+    void InternalFinalConstructRelease() { }
+    static HRESULT WINAPI InternalQueryInterface(
+        void* pThis, const _ATL_INTMAP_ENTRY* pEntries, REFIID iid, void** ppvObject)
     {
         return AtlInternalQueryInterface(pThis, pEntries, iid, ppvObject);
     }
-    void SetVoid(void*) {}
+    void SetVoid(void*) { }
 
     // Starts at 0: the creator takes the first reference.
     LONG m_dwRef = 0;
 };
 
-template <class ThreadModel>
-class CComObjectRootEx : public CComObjectRootBase {
+template <class ThreadModel> class CComObjectRootEx : public CComObjectRootBase {
 public:
     typedef ThreadModel _ThreadModel;
     typedef typename ThreadModel::AutoCriticalSection _CritSec;
@@ -134,8 +137,7 @@ typedef CComObjectRootEx<CComObjectThreadModel> CComObjectRoot;
 // ---- Objects -------------------------------------------------------------------------------------
 
 // A creatable object: holds one module lock for its whole life and goes with its last reference.
-template <class Base>
-class CComObject : public Base {
+template <class Base> class CComObject : public Base {
 public:
     typedef Base _BaseClass;
 
@@ -159,8 +161,7 @@ public:
     {
         return this->_InternalQueryInterface(iid, ppvObject);
     }
-    template <class Q>
-    HRESULT QueryInterface(Q** pp)
+    template <class Q> HRESULT QueryInterface(Q** pp)
     {
         return QueryInterface(__uuidof(Q), reinterpret_cast<void**>(pp));
     }
@@ -188,12 +189,11 @@ public:
 };
 
 // An object that does not hold the module, for objects the module keeps for itself.
-template <class Base>
-class CComObjectNoLock : public Base {
+template <class Base> class CComObjectNoLock : public Base {
 public:
     typedef Base _BaseClass;
 
-    CComObjectNoLock(void* = nullptr) {}
+    CComObjectNoLock(void* = nullptr) { }
     virtual ~CComObjectNoLock()
     {
         this->m_dwRef = 1;
@@ -216,12 +216,11 @@ public:
 // The class factory as the class table caches it: the table's reference does not hold the module,
 // every other one does. Under its own lock, the count reaching 2 takes a module lock and falling back
 // to 1 gives it up, so the two adjustments cannot interleave.
-template <class Base>
-class CComObjectCached : public Base {
+template <class Base> class CComObjectCached : public Base {
 public:
     typedef Base _BaseClass;
 
-    CComObjectCached(void* = nullptr) {}
+    CComObjectCached(void* = nullptr) { }
     virtual ~CComObjectCached()
     {
         this->m_dwRef = 1;
@@ -260,8 +259,7 @@ private:
 
 // Makes a T1 (a CComObject of some class), runs FinalConstruct and asks it for riid; the object goes
 // again when either fails.
-template <class T1>
-class CComCreator {
+template <class T1> class CComCreator {
 public:
     static HRESULT WINAPI CreateInstance(void* pv, REFIID riid, LPVOID* ppv)
     {
@@ -285,8 +283,7 @@ public:
     }
 };
 
-template <HRESULT hr>
-class CComFailCreator {
+template <HRESULT hr> class CComFailCreator {
 public:
     static HRESULT WINAPI CreateInstance(void*, REFIID, LPVOID* ppv)
     {
@@ -297,8 +294,7 @@ public:
 };
 
 // T1 without an outer object, T2 with one.
-template <class T1, class T2>
-class CComCreator2 {
+template <class T1, class T2> class CComCreator2 {
 public:
     static HRESULT WINAPI CreateInstance(void* pv, REFIID riid, LPVOID* ppv)
     {
@@ -341,20 +337,22 @@ public:
 #define DECLARE_CLASSFACTORY_EX(cf) typedef CComCreator<CComObjectCached<cf>> _ClassFactoryCreatorClass;
 #define DECLARE_CLASSFACTORY() DECLARE_CLASSFACTORY_EX(CComClassFactory)
 // Aggregation is refused: with an outer object the class cannot be created.
-#define DECLARE_NOT_AGGREGATABLE(x) \
+#define DECLARE_NOT_AGGREGATABLE(x)                                                                          \
     typedef CComCreator2<CComCreator<CComObject<x>>, CComFailCreator<CLASS_E_NOAGGREGATION>> _CreatorClass;
 // The class registration routine of the object map: both ProgIDs, the class key and its server.
-#define DECLARE_REGISTRY(class, pid, vpid, nid, flags)                                                \
-    static HRESULT WINAPI UpdateRegistry(BOOL bRegister)                                              \
-    {                                                                                                 \
-        return _Module.UpdateRegistryClass(GetObjectCLSID(), pid, vpid, nid, flags, bRegister);       \
+#define DECLARE_REGISTRY(class, pid, vpid, nid, flags)                                                       \
+    static HRESULT WINAPI UpdateRegistry(BOOL bRegister)                                                     \
+    {                                                                                                        \
+        return _Module.UpdateRegistryClass(GetObjectCLSID(), pid, vpid, nid, flags, bRegister);              \
     }
-#define DECLARE_NO_REGISTRY()                                  \
-    static HRESULT WINAPI UpdateRegistry(BOOL) { return S_OK; }
+#define DECLARE_NO_REGISTRY()                                                                                \
+    static HRESULT WINAPI UpdateRegistry(BOOL)                                                               \
+    {                                                                                                        \
+        return S_OK;                                                                                         \
+    }
 
 // A class of the object map: its class id, its factory and its creator. Aggregation is not offered.
-template <class T, const CLSID* pclsid = &CLSID_NULL>
-class CComCoClass {
+template <class T, const CLSID* pclsid = &CLSID_NULL> class CComCoClass {
 public:
     DECLARE_CLASSFACTORY()
     DECLARE_NOT_AGGREGATABLE(T)
@@ -431,7 +429,7 @@ public:
 
     // The interface id is not looked at: the type information calls the method on the object.
     HRESULT Invoke(IDispatch* p, DISPID dispidMember, REFIID, LCID lcid, WORD wFlags, DISPPARAMS* pdispparams,
-                   VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr)
+        VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr)
     {
         HRESULT hr = EnsureTI(lcid);
         if (FAILED(hr))
@@ -534,8 +532,8 @@ private:
 
 // The IDispatch half of a dual interface T, over the type information of *piid in the registered
 // library *plibid of the given version. Invoke calls the method through T's vtable on this object.
-template <class T, const IID* piid, const GUID* plibid = &CComModule::m_libid, WORD wMajor = 1, WORD wMinor = 0,
-          class tihclass = CComTypeInfoHolder>
+template <class T, const IID* piid, const GUID* plibid = &CComModule::m_libid, WORD wMajor = 1,
+    WORD wMinor = 0, class tihclass = CComTypeInfoHolder>
 class IDispatchImpl : public T {
 public:
     typedef tihclass _tihclass;
@@ -551,15 +549,17 @@ public:
     {
         return _tih.GetTypeInfo(itinfo, lcid, pptinfo);
     }
-    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgdispid) override
+    STDMETHOD(GetIDsOfNames)
+    (REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgdispid) override
     {
         return _tih.GetIDsOfNames(riid, rgszNames, cNames, lcid, rgdispid);
     }
-    STDMETHOD(Invoke)(DISPID dispidMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pdispparams,
-                      VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) override
+    STDMETHOD(Invoke)
+    (DISPID dispidMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pdispparams, VARIANT* pvarResult,
+        EXCEPINFO* pexcepinfo, UINT* puArgErr) override
     {
         return _tih.Invoke(static_cast<IDispatch*>(static_cast<T*>(this)), dispidMember, riid, lcid, wFlags,
-                           pdispparams, pvarResult, pexcepinfo, puArgErr);
+            pdispparams, pvarResult, pexcepinfo, puArgErr);
     }
 
 protected:
@@ -570,11 +570,9 @@ protected:
 
 // How an enumerator hands out an item: CONNECTDATA and interface pointers with a reference of the
 // caller's own.
-template <class T>
-struct _CopyInterfaceItem;
+template <class T> struct _CopyInterfaceItem;
 
-template <>
-struct _CopyInterfaceItem<CONNECTDATA> {
+template <> struct _CopyInterfaceItem<CONNECTDATA> {
     static void copy(CONNECTDATA* dest, const CONNECTDATA* src)
     {
         *dest = *src;
@@ -588,8 +586,7 @@ struct _CopyInterfaceItem<CONNECTDATA> {
     }
 };
 
-template <>
-struct _CopyInterfaceItem<IConnectionPoint*> {
+template <> struct _CopyInterfaceItem<IConnectionPoint*> {
     static void copy(IConnectionPoint** dest, IConnectionPoint* const* src)
     {
         *dest = *src;
@@ -613,7 +610,7 @@ public:
     END_COM_MAP()
 
     // Takes the items over: each already holds the reference the snapshot keeps.
-    void Init(std::vector<T>&& items) { m_items = std::shared_ptr<Items>(new Items{std::move(items)}); }
+    void Init(std::vector<T>&& items) { m_items = std::shared_ptr<Items>(new Items {std::move(items)}); }
 
     STDMETHOD(Next)(ULONG celt, T* rgelt, ULONG* pceltFetched) override
     {
@@ -674,8 +671,7 @@ private:
 };
 
 // Makes an enumerator object over items and gives its interface.
-template <class Base, const IID* piid, class T>
-HRESULT AtlCreateEnum(std::vector<T>&& items, Base** ppEnum)
+template <class Base, const IID* piid, class T> HRESULT AtlCreateEnum(std::vector<T>&& items, Base** ppEnum)
 {
     if (!ppEnum)
         return E_POINTER;
@@ -732,7 +728,10 @@ public:
     }
     // Slots in order, empty ones included (null).
     int GetSize() const { return static_cast<int>(m_slots.size()); }
-    IUnknown* GetAt(int i) const { return (i >= 0 && i < GetSize()) ? m_slots[static_cast<size_t>(i)] : nullptr; }
+    IUnknown* GetAt(int i) const
+    {
+        return (i >= 0 && i < GetSize()) ? m_slots[static_cast<size_t>(i)] : nullptr;
+    }
     IUnknown** begin() { return m_slots.data(); }
     IUnknown** end() { return m_slots.data() + m_slots.size(); }
 
@@ -741,8 +740,7 @@ private:
 };
 
 // Finds the connection point of one interface id among an object's bases.
-template <const IID* piid>
-class _ICPLocator {
+template <const IID* piid> class _ICPLocator {
 public:
     virtual IConnectionPoint* _LocateConnectionPoint() = 0;
 
@@ -757,7 +755,10 @@ protected:
 template <class T, const IID* piid, class CDV = CComDynamicUnkArray>
 class IConnectionPointImpl : public _ICPLocator<piid> {
 public:
-    IConnectionPointImpl() : m_point(this) {}
+    IConnectionPointImpl()
+        : m_point(this)
+    {
+    }
     ~IConnectionPointImpl()
     {
         for (IUnknown* sink : m_vec) {
@@ -773,7 +774,10 @@ public:
 private:
     class Point : public IConnectionPoint {
     public:
-        explicit Point(IConnectionPointImpl* owner) : m_owner(owner) {}
+        explicit Point(IConnectionPointImpl* owner)
+            : m_owner(owner)
+        {
+        }
 
         STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override
         {
@@ -849,7 +853,7 @@ private:
                 if (!sink)
                     continue;
                 sink->AddRef();
-                connections.push_back(CONNECTDATA{sink, static_cast<DWORD>(i + 1)});
+                connections.push_back(CONNECTDATA {sink, static_cast<DWORD>(i + 1)});
             }
             object->Unlock();
             return AtlCreateEnum<IEnumConnections, &IID_IEnumConnections>(std::move(connections), ppEnum);
@@ -868,26 +872,27 @@ struct _ATL_CONNMAP_ENTRY {
     IConnectionPoint* (*pfnLocate)(void* pThis);
 };
 
-#define BEGIN_CONNECTION_POINT_MAP(x)                                   \
-    typedef x _atl_conn_classtype;                                      \
-    static const _ATL_CONNMAP_ENTRY* GetConnMap()                       \
-    {                                                                   \
+#define BEGIN_CONNECTION_POINT_MAP(x)                                                                        \
+    typedef x _atl_conn_classtype;                                                                           \
+    static const _ATL_CONNMAP_ENTRY* GetConnMap()                                                            \
+    {                                                                                                        \
         static const _ATL_CONNMAP_ENTRY _entries[] = {
-#define CONNECTION_POINT_ENTRY(iid)                                                              \
-    {&iid, [](void* pThis) -> IConnectionPoint* {                                                \
-         return static_cast<_ICPLocator<&iid>*>(static_cast<_atl_conn_classtype*>(pThis))        \
-             ->_LocateConnectionPoint();                                                          \
+#define CONNECTION_POINT_ENTRY(iid)                                                                          \
+    {&iid, [](void* pThis) -> IConnectionPoint* {                                                            \
+         return static_cast<_ICPLocator<&iid>*>(static_cast<_atl_conn_classtype*>(pThis))                    \
+             ->_LocateConnectionPoint();                                                                     \
      }},
-#define END_CONNECTION_POINT_MAP() \
-    {nullptr, nullptr}             \
-    }                              \
-    ;                              \
-    return _entries;               \
+#define END_CONNECTION_POINT_MAP()                                                                           \
+    {                                                                                                        \
+        nullptr, nullptr                                                                                     \
+    }                                                                                                        \
+    }                                                                                                        \
+    ;                                                                                                        \
+    return _entries;                                                                                         \
     }
 
 // The connection point container of T, over T's connection point map.
-template <class T>
-class IConnectionPointContainerImpl : public IConnectionPointContainer {
+template <class T> class IConnectionPointContainerImpl : public IConnectionPointContainer {
 public:
     STDMETHOD(EnumConnectionPoints)(IEnumConnectionPoints** ppEnum) override
     {

@@ -56,20 +56,21 @@ TEST_F(ClassFactory, ManyThreadsAskingAtOnceGetOneFactory)
     constexpr int kThreads = 16;
     constexpr int kRounds = 50;
     std::vector<IClassFactory*> seen(kThreads * kRounds, nullptr);
-    std::atomic<int> ready{0};
+    std::atomic<int> ready {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
+            while (ready.load() < kThreads) { }
             for (int r = 0; r < kRounds; ++r) {
                 IClassFactory* factory = nullptr;
                 _Module.GetClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory));
                 seen[static_cast<size_t>(t * kRounds + r)] = factory;
                 // Outside references take and give back the module lock concurrently.
                 IWidget* widget = nullptr;
-                if (factory && SUCCEEDED(factory->CreateInstance(nullptr, IID_IWidget, reinterpret_cast<void**>(&widget))))
+                if (factory
+                    && SUCCEEDED(
+                        factory->CreateInstance(nullptr, IID_IWidget, reinterpret_cast<void**>(&widget))))
                     widget->Release();
             }
         });
@@ -146,18 +147,19 @@ void WINAPI Record(DWORD_PTR dw)
 TEST(ModuleRecord, TermReleasesTheFactoriesAndRunsCallbacksNewestFirst)
 {
     std::vector<int> order;
-    std::pair<std::vector<int>*, int> first{&order, 1};
-    std::pair<std::vector<int>*, int> second{&order, 2};
+    std::pair<std::vector<int>*, int> first {&order, 1};
+    std::pair<std::vector<int>*, int> second {&order, 2};
     _Module.Init(ObjectMap(), GetModuleHandleA(nullptr));
     IClassFactory* factory = nullptr;
-    ASSERT_EQ(_Module.GetClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_EQ(
+        _Module.GetClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     factory->Release();
     ASSERT_NE(ObjectMapEntry(CLSID_Widget)->pCF, nullptr);
     EXPECT_EQ(_Module.AddTermFunc(Record, reinterpret_cast<DWORD_PTR>(&first)), S_OK);
     EXPECT_EQ(_Module.AddTermFunc(Record, reinterpret_cast<DWORD_PTR>(&second)), S_OK);
     _Module.Term();
     EXPECT_EQ(ObjectMapEntry(CLSID_Widget)->pCF, nullptr);
-    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_EQ(order, (std::vector<int> {2, 1}));
     EXPECT_EQ(_Module.m_pTermFuncs, nullptr);
 }
 

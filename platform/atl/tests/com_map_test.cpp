@@ -5,7 +5,7 @@ namespace {
 
 using kodrin::test::ModuleTest;
 
-class ComMap : public ModuleTest {};
+class ComMap : public ModuleTest { };
 
 IUnknown* IdentityOf(IUnknown* p)
 {
@@ -21,7 +21,8 @@ TEST_F(ComMap, EveryInterfaceGivesTheSameIUnknown)
     IWidget* widget = NewWidget();
     ASSERT_NE(widget, nullptr);
     IConnectionPointContainer* container = nullptr;
-    ASSERT_EQ(widget->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+    ASSERT_EQ(
+        widget->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
     EXPECT_NE(static_cast<void*>(container), static_cast<void*>(widget));
     EXPECT_EQ(IdentityOf(widget), IdentityOf(container));
     // IUnknown is the first entry of the map.
@@ -64,8 +65,8 @@ TEST_F(ComMap, ObjectsStartAtZeroAndHoldTheModule)
 
 TEST_F(ComMap, InterfaceReachedThroughABaseNamesThatBase)
 {
-    struct IFirst : public IUnknown {};
-    struct ISecond : public IUnknown {};
+    struct IFirst : public IUnknown { };
+    struct ISecond : public IUnknown { };
     struct Both : public IFirst, public ISecond, public CComObjectRootEx<CComSingleThreadModel> {
         BEGIN_COM_MAP(Both)
         COM_INTERFACE_ENTRY_IID(IID_IWidget, IFirst)

@@ -13,7 +13,9 @@ protected:
         ModuleTest::SetUp();
         m_widget = NewWidget();
         ASSERT_NE(m_widget, nullptr);
-        ASSERT_EQ(m_widget->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&m_container)), S_OK);
+        ASSERT_EQ(
+            m_widget->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&m_container)),
+            S_OK);
         ASSERT_EQ(m_container->FindConnectionPoint(IID_IWidgetEvents, &m_point), S_OK);
     }
     void TearDown() override

@@ -39,7 +39,8 @@ void ModuleTest::TearDown()
 IWidget* ModuleTest::NewWidget()
 {
     IClassFactory* factory = nullptr;
-    EXPECT_EQ(_Module.GetClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(
+        _Module.GetClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     IWidget* widget = nullptr;
     if (factory) {
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IWidget, reinterpret_cast<void**>(&widget)), S_OK);

@@ -64,7 +64,7 @@ TEST_F(Registration, StringsAreRegSzWithTheirTerminatingNul)
     char text[32] = "";
     DWORD size = sizeof text;
     ASSERT_EQ(RegQueryValueExA(key, "ThreadingModel", nullptr, &type, reinterpret_cast<BYTE*>(text), &size),
-              ERROR_SUCCESS);
+        ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(size, 5u);
     EXPECT_STREQ(text, "both");
@@ -85,10 +85,12 @@ TEST_F(Registration, UnregisteringRemovesTheClassWithEverythingUnderItAndNothing
     // What others wrote under the class key goes with it; other classes stay.
     HKEY deep = nullptr, other = nullptr;
     std::string classKey = std::string(kClassKey).substr(sizeof "HKEY_CLASSES_ROOT");
-    ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, (classKey + "\\Description\\Deeper").c_str(), &deep), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyA(HKEY_CLASSES_ROOT, (classKey + "\\Description\\Deeper").c_str(), &deep), ERROR_SUCCESS);
     RegCloseKey(deep);
-    ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000001}\\InprocServer32", &other),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyA(
+                  HKEY_CLASSES_ROOT, "CLSID\\{00000000-0000-0000-0000-000000000001}\\InprocServer32", &other),
+        ERROR_SUCCESS);
     RegCloseKey(other);
 
     ASSERT_EQ(CWidget::UpdateRegistry(FALSE), S_OK);
@@ -106,7 +108,7 @@ TEST_F(Registration, TheModuleRegistersEveryClassOfTheMap)
     ASSERT_EQ(_Module.RegisterServer(FALSE), S_OK);
     EXPECT_EQ(WithoutRoot(ReadHive("HKEY_CLASSES_ROOT")), Expected());
     ASSERT_EQ(_Module.UnregisterServer(), S_OK);
-    EXPECT_EQ(WithoutRoot(ReadHive("HKEY_CLASSES_ROOT")), (HiveKeys{{"HKEY_CLASSES_ROOT\\CLSID", {}}}));
+    EXPECT_EQ(WithoutRoot(ReadHive("HKEY_CLASSES_ROOT")), (HiveKeys {{"HKEY_CLASSES_ROOT\\CLSID", {}}}));
 }
 
 TEST_F(Registration, AKeyThatCannotBeWrittenFailsWithTheSystemError)

@@ -16,17 +16,21 @@ struct IWidget : public IUnknown {
     // Fires Poked to every subscribed sink.
     STDMETHOD(Poke)(LONG value) PURE;
 };
-inline constexpr IID IID_IWidget = {0x2B1E4C10, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
+inline constexpr IID IID_IWidget
+    = {0x2B1E4C10, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
 KODRIN_DEFINE_UUIDOF(IWidget, IID_IWidget);
 
 struct IWidgetEvents : public IUnknown {
     STDMETHOD(Poked)(LONG value) PURE;
 };
-inline constexpr IID IID_IWidgetEvents = {0x2B1E4C11, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
+inline constexpr IID IID_IWidgetEvents
+    = {0x2B1E4C11, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
 KODRIN_DEFINE_UUIDOF(IWidgetEvents, IID_IWidgetEvents);
 
-inline constexpr CLSID CLSID_Widget = {0x2B1E4C12, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
-inline constexpr CLSID CLSID_Gadget = {0x2B1E4C13, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
+inline constexpr CLSID CLSID_Widget
+    = {0x2B1E4C12, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
+inline constexpr CLSID CLSID_Gadget
+    = {0x2B1E4C13, 0x6D0A, 0x4F7B, {0x8E, 0x51, 0x0C, 0x33, 0x9A, 0x74, 0x21, 0x5D}};
 
 #define WIDGET_PROGID "Kodrin.TestWidget.1"
 #define WIDGET_VERSION_INDEPENDENT_PROGID "Kodrin Test Widget"
@@ -37,8 +41,8 @@ class CWidget : public IWidget,
                 public CComObjectRootEx<CComMultiThreadModel>,
                 public CComCoClass<CWidget, &CLSID_Widget> {
 public:
-    DECLARE_REGISTRY(CWidget, WIDGET_PROGID, WIDGET_VERSION_INDEPENDENT_PROGID, IDS_WIDGET_DESCRIPTION,
-                     THREADFLAGS_BOTH)
+    DECLARE_REGISTRY(
+        CWidget, WIDGET_PROGID, WIDGET_VERSION_INDEPENDENT_PROGID, IDS_WIDGET_DESCRIPTION, THREADFLAGS_BOTH)
     DECLARE_NOT_AGGREGATABLE(CWidget)
 
     BEGIN_COM_MAP(CWidget)
@@ -71,7 +75,9 @@ public:
 };
 
 // A second class of the map, with a class id of its own and no registration.
-class CGadget : public IWidget, public CComObjectRootEx<CComSingleThreadModel>, public CComCoClass<CGadget, &CLSID_Gadget> {
+class CGadget : public IWidget,
+                public CComObjectRootEx<CComSingleThreadModel>,
+                public CComCoClass<CGadget, &CLSID_Gadget> {
 public:
     DECLARE_NO_REGISTRY()
     BEGIN_COM_MAP(CGadget)
@@ -86,7 +92,10 @@ namespace kodrin::test {
 // interface.
 class EventSink : public IWidgetEvents {
 public:
-    explicit EventSink(bool offersEvents = true) : m_offersEvents(offersEvents) {}
+    explicit EventSink(bool offersEvents = true)
+        : m_offersEvents(offersEvents)
+    {
+    }
 
     LONG refs = 1;
     LONG heard = 0;
@@ -104,8 +113,14 @@ public:
         }
         return E_NOINTERFACE;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(__atomic_add_fetch(&refs, 1, __ATOMIC_SEQ_CST)); }
-    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(__atomic_sub_fetch(&refs, 1, __ATOMIC_SEQ_CST)); }
+    STDMETHODIMP_(ULONG) AddRef() override
+    {
+        return static_cast<ULONG>(__atomic_add_fetch(&refs, 1, __ATOMIC_SEQ_CST));
+    }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        return static_cast<ULONG>(__atomic_sub_fetch(&refs, 1, __ATOMIC_SEQ_CST));
+    }
     STDMETHODIMP Poked(LONG value) override
     {
         heard = value;

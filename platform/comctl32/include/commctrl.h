@@ -100,11 +100,11 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 typedef struct tagTOOLINFOA {
     UINT cbSize;
     UINT uFlags;
-    HWND hwnd;       // the window the tool belongs to, which gets its notifications
-    UINT_PTR uId;    // the tool's own window with TTF_IDISHWND, else the owner's number for it
-    RECT rect;       // in hwnd's client coordinates, without TTF_IDISHWND
+    HWND hwnd; // the window the tool belongs to, which gets its notifications
+    UINT_PTR uId; // the tool's own window with TTF_IDISHWND, else the owner's number for it
+    RECT rect; // in hwnd's client coordinates, without TTF_IDISHWND
     HINSTANCE hinst;
-    LPSTR lpszText;  // text, a string id of hinst, or LPSTR_TEXTCALLBACK
+    LPSTR lpszText; // text, a string id of hinst, or LPSTR_TEXTCALLBACK
     LPARAM lParam;
 } TOOLINFOA, *LPTOOLINFOA;
 typedef TOOLINFOA TTTOOLINFOA;
@@ -112,8 +112,8 @@ typedef TOOLINFOA TTTOOLINFOA;
 #define LPTOOLINFO LPTOOLINFOA
 
 typedef struct tagNMTTDISPINFOA {
-    NMHDR hdr;       // idFrom is the tool's uId
-    LPSTR lpszText;  // points at szText, or at text of the tool's owner that outlives the call
+    NMHDR hdr; // idFrom is the tool's uId
+    LPSTR lpszText; // points at szText, or at text of the tool's owner that outlives the call
     char szText[80];
     HINSTANCE hinst;
     UINT uFlags;

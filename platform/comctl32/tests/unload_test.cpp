@@ -27,8 +27,8 @@ TEST_F(ModuleUnloadTest, TheTabControlClassGoesWithTheModuleAndWorksAfterTheNext
         HMODULE module = LoadLibraryA(COMCTL32_PATH);
         ASSERT_NE(module, nullptr);
         EXPECT_TRUE(TabClassRegistered());
-        HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_POPUP | WS_VISIBLE, 10, 10, 200, 60, nullptr, nullptr,
-                                   nullptr, nullptr);
+        HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_POPUP | WS_VISIBLE, 10, 10, 200, 60, nullptr,
+            nullptr, nullptr, nullptr);
         ASSERT_NE(tab, nullptr);
         char text[] = "Colors";
         TCITEMA item = {};

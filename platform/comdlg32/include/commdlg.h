@@ -79,7 +79,7 @@ typedef struct tagFINDREPLACEA {
     DWORD Flags;
     LPSTR lpstrFindWhat;
     LPSTR lpstrReplaceWith;
-    WORD wFindWhatLen;     // the buffers' sizes, with room for the NUL
+    WORD wFindWhatLen; // the buffers' sizes, with room for the NUL
     WORD wReplaceWithLen;
     LPARAM lCustData;
     LPFRHOOKPROC lpfnHook;

@@ -584,8 +584,9 @@ private:
         WNDPROC proc;
         int extra;
     };
-    static constexpr Class kClasses[] = {{kGridClass, BoxesProc, 0}, {kSpectrumClass, SpectrumProc, sizeof(Spectrum*)},
-        {kLuminanceClass, LuminanceProc, 0}, {kSampleClass, SampleProc, 0}};
+    static constexpr Class kClasses[]
+        = {{kGridClass, BoxesProc, 0}, {kSpectrumClass, SpectrumProc, sizeof(Spectrum*)},
+            {kLuminanceClass, LuminanceProc, 0}, {kSampleClass, SampleProc, 0}};
 };
 
 void RegisterClasses()

@@ -385,7 +385,7 @@ TEST_F(ColorDialogTest, EveryLabelFitsItsControl)
     }});
     ChooseColorA(&run.cc);
     EXPECT_EQ(labels, 13);
-    EXPECT_EQ(clipped, std::vector<std::string>{});
+    EXPECT_EQ(clipped, std::vector<std::string> {});
 }
 
 TEST_F(ColorDialogTest, BadStructuresFailWithTheirReason)

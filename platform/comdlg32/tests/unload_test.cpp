@@ -15,8 +15,8 @@ namespace {
 
 using ModuleUnloadTest = usertest::UiTest;
 
-const char* const kClasses[] = {"ComDlg32ColorBoxes", "ComDlg32ColorSpectrum", "ComDlg32ColorLuminance",
-    "ComDlg32ColorSample"};
+const char* const kClasses[]
+    = {"ComDlg32ColorBoxes", "ComDlg32ColorSpectrum", "ComDlg32ColorLuminance", "ComDlg32ColorSample"};
 
 int RegisteredClasses()
 {

@@ -27,8 +27,14 @@ struct PixelBuffer {
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
-inline uint32_t PixelFromColorref(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-inline COLORREF ColorrefFromPixel(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+inline uint32_t PixelFromColorref(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF ColorrefFromPixel(uint32_t p)
+{
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
 
 // A device context drawing into `buffer`: logical (0, 0) lies at `origin` in the buffer, and every
 // drawing operation is clipped to the union of `clip` (buffer coordinates). The DC does not own the
@@ -55,20 +61,20 @@ enum : UINT {
 struct DisplayEvent {
     enum class Type { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, Char, Expose, Resize, Close };
     Type type = Type::MouseMove;
-    int x = 0, y = 0;        // screen pixels (mouse events); new size for Resize
-    int button = 0;          // 1 left, 2 right, 3 middle
-    int wheelDelta = 0;      // multiples of 120, positive away from the user
-    UINT vk = 0;             // virtual-key code for KeyDown/KeyUp
-    char32_t ch = 0;         // character for Char, in Unicode (user32 gives it as the ANSI code page's bytes)
-    UINT modifiers = 0;      // MOD_* bits
-    DWORD time = 0;          // milliseconds, monotonic; Inject stamps an event that has none
+    int x = 0, y = 0; // screen pixels (mouse events); new size for Resize
+    int button = 0; // 1 left, 2 right, 3 middle
+    int wheelDelta = 0; // multiples of 120, positive away from the user
+    UINT vk = 0; // virtual-key code for KeyDown/KeyUp
+    char32_t ch = 0; // character for Char, in Unicode (user32 gives it as the ANSI code page's bytes)
+    UINT modifiers = 0; // MOD_* bits
+    DWORD time = 0; // milliseconds, monotonic; Inject stamps an event that has none
 };
 
 class Display {
 public:
     virtual ~Display() = default;
-    virtual const char* Name() const = 0;        // "headless" or "x11"
-    virtual PixelBuffer& Screen() = 0;           // the one surface every window is composed onto
+    virtual const char* Name() const = 0; // "headless" or "x11"
+    virtual PixelBuffer& Screen() = 0; // the one surface every window is composed onto
     virtual void Present(const RECT& dirty) = 0; // shows the screen pixels of `dirty`
     // The next input event; false when none arrives within timeoutMs (-1 waits without limit). A
     // display repaints exposed parts of itself from the screen; Expose is reported after that, for

@@ -393,8 +393,8 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y); // CLR_INVALID outside the clip
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 // Nearest-pixel scaling; a negative width or height mirrors.
-BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
-                       int wSrc, int hSrc, DWORD rop);
+BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+    int ySrc, int wSrc, int hSrc, DWORD rop);
 
 // ---- Bitmaps -----------------------------------------------------------------------------------------
 // Device bitmaps are 32 bits per pixel (colour) or 1 bit per pixel (monochrome). CreateBitmap takes
@@ -404,15 +404,15 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 // DIBs of 1, 4, 8, 16 (5-5-5), 24 and 32 bits per pixel, BI_RGB (or BI_BITFIELDS with the standard
 // masks), bottom-up or top-down.
 HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
-                              const BITMAPINFO* pbmi, UINT iUsage);
-int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi,
-                     UINT ColorUse);
+    const BITMAPINFO* pbmi, UINT iUsage);
+int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+    const BITMAPINFO* lpbmi, UINT ColorUse);
 // Reads rows as 24- or 32-bit BI_RGB DIBs; with null bits it fills in the header from the bitmap.
-int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
-                     UINT usage);
+int WINAPI GetDIBits(
+    HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage);
 // 32 bits per pixel only: the pixels live at *ppvBits and drawing into the bitmap changes them.
-HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
-                                DWORD offset);
+HBITMAP WINAPI CreateDIBSection(
+    HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD offset);
 
 // ---- Regions and clipping ----------------------------------------------------------------------------
 #define RGN_AND 1
@@ -509,9 +509,9 @@ BOOL WINAPI RectVisible(HDC hdc, const RECT* lprect);
 // "Terminal" a monospaced one. Creating a font never fails for a lack of faces. lfQuality
 // ANTIALIASED_QUALITY draws grey-scale glyphs; every other quality draws them monochrome.
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
-HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
-                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
+HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+    DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+    DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
 
 // ---- Text -------------------------------------------------------------------------------------------
 // Text is Windows-1252. In OPAQUE mode the cell behind the text (its width by the font's height) is
@@ -521,13 +521,13 @@ HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientat
 
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 // lpDx, when given, holds the advance of each character.
-BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
-                        const INT* lpDx);
+BOOL WINAPI ExtTextOutA(
+    HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c, const INT* lpDx);
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR lpString, int c, LPSIZE lpsz);
 // lpnFit gets how many characters fit in nMaxExtent; alpDx the extent after each character.
-BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
-                                  LPINT lpnDx, LPSIZE lpSize);
+BOOL WINAPI GetTextExtentExPointA(
+    HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize);
 BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName);
 BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
@@ -537,9 +537,9 @@ BOOL WINAPI GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC);
 // Tabs go to the given stops (one stop: every multiple of it; none: every 8 average characters).
 // Both return MAKELONG(width, height) of the text.
 LONG WINAPI TabbedTextOutA(HDC hdc, int x, int y, LPCSTR lpString, int chCount, int nTabPositions,
-                           const INT* lpnTabStopPositions, int nTabOrigin);
-DWORD WINAPI GetTabbedTextExtentA(HDC hdc, LPCSTR lpString, int chCount, int nTabPositions,
-                                  const INT* lpnTabStopPositions);
+    const INT* lpnTabStopPositions, int nTabOrigin);
+DWORD WINAPI GetTabbedTextExtentA(
+    HDC hdc, LPCSTR lpString, int chCount, int nTabPositions, const INT* lpnTabStopPositions);
 
 // ---- DrawText -------------------------------------------------------------------------------------
 #define DT_TOP 0x00000000
@@ -644,8 +644,8 @@ BOOL WINAPI DestroyIcon(HICON hIcon);
 // The image is drawn through its mask (and its alpha channel when it has one): transparent where the
 // mask is set.
 BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
-BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
-                       HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
+    UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 
 // ---- System colours (the classic Windows 95 scheme) -----------------------------------------------
 #define COLOR_SCROLLBAR 0

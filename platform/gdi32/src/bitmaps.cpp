@@ -13,8 +13,8 @@ Surface Bitmap::GetSurface()
     if (dibBits) {
         if (dibHeader.biHeight < 0)
             return {dibBits.get(), width, width, height, false};
-        return {dibBits.get() + static_cast<std::ptrdiff_t>(height - 1) * width, -static_cast<std::ptrdiff_t>(width),
-                width, height, false};
+        return {dibBits.get() + static_cast<std::ptrdiff_t>(height - 1) * width,
+            -static_cast<std::ptrdiff_t>(width), width, height, false};
     }
     if (pixels.empty())
         return {};
@@ -46,8 +46,8 @@ HBITMAP DefaultMonoBitmap()
 
 bool DibLayout::IsBlackAndWhite() const
 {
-    return bitCount == 1 && palette.size() == 2 &&
-           ((palette[0] == 0 && palette[1] == kWhite) || (palette[0] == kWhite && palette[1] == 0));
+    return bitCount == 1 && palette.size() == 2
+        && ((palette[0] == 0 && palette[1] == kWhite) || (palette[0] == kWhite && palette[1] == 0));
 }
 
 namespace {
@@ -85,7 +85,7 @@ bool ParseDib(const void* info, size_t size, DibLayout& layout, std::string* why
     DWORD headerSize = Read<DWORD>(p);
     size_t paletteEntry = 4;
     DWORD colorsUsed = 0;
-    layout = DibLayout{};
+    layout = DibLayout {};
     if (headerSize == sizeof(BITMAPCOREHEADER)) {
         if (size < headerSize)
             return Fail(why, "the bitmap header is truncated");
@@ -109,8 +109,8 @@ bool ParseDib(const void* info, size_t size, DibLayout& layout, std::string* why
         return Fail(why, "the bitmap header has an unknown size");
     }
     layout.height /= heightScale;
-    if (layout.width <= 0 || layout.height <= 0 || layout.width > 32768 || layout.height > 32768 ||
-        static_cast<long long>(layout.width) * layout.height > kMaxBitmapPixels)
+    if (layout.width <= 0 || layout.height <= 0 || layout.width > 32768 || layout.height > 32768
+        || static_cast<long long>(layout.width) * layout.height > kMaxBitmapPixels)
         return Fail(why, "the bitmap's size is out of range");
 
     switch (layout.bitCount) {
@@ -152,7 +152,7 @@ bool ParseDib(const void* info, size_t size, DibLayout& layout, std::string* why
 
     size_t entries = colorsUsed;
     if (layout.bitCount <= 8) {
-        size_t max = size_t{1} << layout.bitCount;
+        size_t max = size_t {1} << layout.bitCount;
         if (entries == 0 || entries > max)
             entries = max;
     } else if (entries > 256) {
@@ -164,7 +164,7 @@ bool ParseDib(const void* info, size_t size, DibLayout& layout, std::string* why
         layout.palette.resize(entries);
         for (size_t i = 0; i < entries; ++i) {
             const uint8_t* q = p + offset + i * paletteEntry;
-            layout.palette[i] = (uint32_t{q[2]} << 16) | (uint32_t{q[1]} << 8) | q[0];
+            layout.palette[i] = (uint32_t {q[2]} << 16) | (uint32_t {q[1]} << 8) | q[0];
         }
     }
     offset += entries * paletteEntry;
@@ -191,17 +191,17 @@ void DecodeDibRow(const DibLayout& layout, const uint8_t* bits, int y, uint32_t*
             break;
         case 16: {
             uint32_t v = Read<uint16_t>(row + 2 * x);
-            out[x] = (Channel(v, layout.masks[0]) << 16) | (Channel(v, layout.masks[1]) << 8) |
-                     Channel(v, layout.masks[2]);
+            out[x] = (Channel(v, layout.masks[0]) << 16) | (Channel(v, layout.masks[1]) << 8)
+                | Channel(v, layout.masks[2]);
             break;
         }
         case 24:
-            out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+            out[x] = (uint32_t {row[3 * x + 2]} << 16) | (uint32_t {row[3 * x + 1]} << 8) | row[3 * x];
             break;
         case 32: {
             uint32_t v = Read<uint32_t>(row + 4 * x);
-            uint32_t rgb = (Channel(v, layout.masks[0]) << 16) | (Channel(v, layout.masks[1]) << 8) |
-                           Channel(v, layout.masks[2]);
+            uint32_t rgb = (Channel(v, layout.masks[0]) << 16) | (Channel(v, layout.masks[1]) << 8)
+                | Channel(v, layout.masks[2]);
             out[x] = keepAlpha && layout.compression == BI_RGB ? (v & 0xFF000000u) | rgb : rgb;
             break;
         }
@@ -253,7 +253,8 @@ bool LayoutOfInfo(const BITMAPINFO* info, DibLayout& layout)
 
 } // namespace
 
-WINEXPORT HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits)
+WINEXPORT HBITMAP WINAPI CreateBitmap(
+    int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits)
 {
     if (nWidth < 0 || nHeight < 0 || nPlanes != 1)
         return nullptr;
@@ -275,9 +276,9 @@ WINEXPORT HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UIN
             if (nBitCount == 1)
                 dst[x] = (row[x >> 3] >> (7 - (x & 7)) & 1) ? kWhite : 0;
             else if (nBitCount == 24)
-                dst[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+                dst[x] = (uint32_t {row[3 * x + 2]} << 16) | (uint32_t {row[3 * x + 1]} << 8) | row[3 * x];
             else
-                dst[x] = (uint32_t{row[4 * x + 2]} << 16) | (uint32_t{row[4 * x + 1]} << 8) | row[4 * x];
+                dst[x] = (uint32_t {row[4 * x + 2]} << 16) | (uint32_t {row[4 * x + 1]} << 8) | row[4 * x];
         }
     }
     return handle;
@@ -294,8 +295,8 @@ WINEXPORT HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     return NewBitmap(cx, cy, dc->IsMono());
 }
 
-WINEXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
-                                        const BITMAPINFO* pbmi, UINT iUsage)
+WINEXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit,
+    const void* pjBits, const BITMAPINFO* pbmi, UINT iUsage)
 {
     if (!pbmih || iUsage != DIB_RGB_COLORS)
         return nullptr;
@@ -314,12 +315,12 @@ WINEXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, 
         return nullptr;
     }
     StoreDibRows(*As<Bitmap>(handle), layout, static_cast<const uint8_t*>(pjBits), 0,
-                 static_cast<UINT>(layout.height));
+        static_cast<UINT>(layout.height));
     return handle;
 }
 
-WINEXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
-                               const BITMAPINFO* lpbmi, UINT ColorUse)
+WINEXPORT int WINAPI SetDIBits(
+    HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, const BITMAPINFO* lpbmi, UINT ColorUse)
 {
     Bitmap* bitmap = As<Bitmap>(hbm);
     DibLayout layout;
@@ -328,8 +329,8 @@ WINEXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, co
     return StoreDibRows(*bitmap, layout, static_cast<const uint8_t*>(lpBits), start, cLines);
 }
 
-WINEXPORT int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
-                               UINT usage)
+WINEXPORT int WINAPI GetDIBits(
+    HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi, UINT usage)
 {
     Bitmap* bitmap = As<Bitmap>(hbm);
     if (!bitmap || !lpbmi || usage != DIB_RGB_COLORS)
@@ -343,8 +344,8 @@ WINEXPORT int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LP
         h.biPlanes = 1;
         h.biBitCount = bitmap->mono ? 1 : 32;
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>(((static_cast<size_t>(bitmap->width) * h.biBitCount + 31) / 32) * 4 *
-                                           bitmap->height);
+        h.biSizeImage = static_cast<DWORD>(
+            ((static_cast<size_t>(bitmap->width) * h.biBitCount + 31) / 32) * 4 * bitmap->height);
         h.biClrUsed = 0;
         h.biClrImportant = 0;
         return bitmap->height;
@@ -392,8 +393,8 @@ WINEXPORT int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LP
     return done;
 }
 
-WINEXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
-                                          HANDLE hSection, DWORD offset)
+WINEXPORT HBITMAP WINAPI CreateDIBSection(
+    HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD offset)
 {
     if (ppvBits)
         *ppvBits = nullptr;
@@ -402,8 +403,8 @@ WINEXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT 
     DibLayout layout;
     if (!LayoutOfInfo(pbmi, layout) || layout.bitCount != 32)
         return nullptr;
-    if (layout.compression == BI_BITFIELDS &&
-        (layout.masks[0] != 0xFF0000 || layout.masks[1] != 0xFF00 || layout.masks[2] != 0xFF))
+    if (layout.compression == BI_BITFIELDS
+        && (layout.masks[0] != 0xFF0000 || layout.masks[1] != 0xFF00 || layout.masks[2] != 0xFF))
         return nullptr;
     auto bitmap = std::make_unique<Bitmap>();
     bitmap->width = layout.width;

@@ -13,7 +13,10 @@ namespace kodrin::gdi {
 class Bitmap : public Object {
 public:
     static constexpr Kind kKind = Kind::Bitmap;
-    Bitmap() : Object(kKind) {}
+    Bitmap()
+        : Object(kKind)
+    {
+    }
 
     int width = 0;
     int height = 0;
@@ -21,7 +24,7 @@ public:
     std::vector<uint32_t> pixels; // top-down rows, device bitmaps only
     // A DIB section keeps its pixels in the caller-visible DIB layout instead.
     std::unique_ptr<uint32_t[]> dibBits;
-    BITMAPINFOHEADER dibHeader{};
+    BITMAPINFOHEADER dibHeader {};
     HDC selectedInto = nullptr;
 
     bool IsDibSection() const { return dibBits != nullptr; }

@@ -55,7 +55,7 @@ int Combine(Region& target, const Region& other, int mode)
 Region Everything()
 {
     constexpr LONG kFar = 1 << 28;
-    return Region(RECT{-kFar, -kFar, kFar, kFar});
+    return Region(RECT {-kFar, -kFar, kFar, kFar});
 }
 
 RECT DeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom)
@@ -126,7 +126,8 @@ WINEXPORT BOOL WINAPI PtInRegion(HRGN hrgn, int x, int y)
 WINEXPORT BOOL WINAPI RectInRegion(HRGN hrgn, const RECT* lprect)
 {
     Region* region = RegionOf(hrgn);
-    return region && lprect && region->Overlaps(Normalized(lprect->left, lprect->top, lprect->right, lprect->bottom));
+    return region && lprect
+        && region->Overlaps(Normalized(lprect->left, lprect->top, lprect->right, lprect->bottom));
 }
 
 WINEXPORT BOOL WINAPI EqualRgn(HRGN hrgn1, HRGN hrgn2)

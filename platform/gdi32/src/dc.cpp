@@ -70,15 +70,15 @@ void ReleaseState(DcState& state)
 Surface DeviceContext::GetSurface() const
 {
     if (!memory)
-        return buffer ? SurfaceOf(*buffer) : Surface{};
+        return buffer ? SurfaceOf(*buffer) : Surface {};
     Bitmap* b = As<Bitmap>(state.bitmap);
-    return b ? b->GetSurface() : Surface{};
+    return b ? b->GetSurface() : Surface {};
 }
 
 Region DeviceContext::Bounds() const
 {
     Surface s = GetSurface();
-    RECT all{0, 0, s.width, s.height};
+    RECT all {0, 0, s.width, s.height};
     if (memory)
         return Region(all);
     Region bounds;
@@ -102,7 +102,8 @@ Canvas DeviceContext::MakeCanvas() const
     region.Offset(dev.x, dev.y);
     canvas.clip = region.rects();
     canvas.deviceOffset = dev;
-    canvas.offset = {dev.x + state.viewportOrg.x - state.windowOrg.x, dev.y + state.viewportOrg.y - state.windowOrg.y};
+    canvas.offset
+        = {dev.x + state.viewportOrg.x - state.windowOrg.x, dev.y + state.viewportOrg.y - state.windowOrg.y};
     return canvas;
 }
 
@@ -303,10 +304,10 @@ WINEXPORT HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type)
 
 // ---- Colours and modes ----------------------------------------------------------------------------
 
-#define DC_OR(hdc, fail)             \
-    DeviceContext* dc = DcOf(hdc);   \
-    if (!dc)                         \
-        return fail
+#define DC_OR(hdc, fail)                                                                                     \
+    DeviceContext* dc = DcOf(hdc);                                                                           \
+    if (!dc)                                                                                                 \
+    return fail
 
 WINEXPORT COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
 {
@@ -408,7 +409,7 @@ BOOL SetPoint(HDC hdc, POINT DcState::*member, int x, int y, bool relative, LPPO
     POINT& p = dc->state.*member;
     if (previous)
         *previous = p;
-    p = relative ? POINT{p.x + x, p.y + y} : POINT{x, y};
+    p = relative ? POINT {p.x + x, p.y + y} : POINT {x, y};
     return TRUE;
 }
 

@@ -18,10 +18,10 @@ struct DcState {
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
     int rop2 = R2_COPYPEN;
-    POINT pos{};
-    POINT windowOrg{};
-    POINT viewportOrg{};
-    POINT brushOrg{};
+    POINT pos {};
+    POINT windowOrg {};
+    POINT viewportOrg {};
+    POINT brushOrg {};
     bool hasClip = false;
     Region clip; // device coordinates
 };
@@ -29,13 +29,16 @@ struct DcState {
 class DeviceContext : public Object {
 public:
     static constexpr Kind kKind = Kind::DC;
-    DeviceContext() : Object(kKind) {}
+    DeviceContext()
+        : Object(kKind)
+    {
+    }
     ~DeviceContext() override;
 
     bool memory = false;
     // Buffer DCs
     PixelBuffer* buffer = nullptr;
-    POINT origin{};
+    POINT origin {};
     std::vector<RECT> vis; // buffer coordinates
 
     DcState state;
@@ -43,7 +46,7 @@ public:
 
     Surface GetSurface() const;
     bool IsMono() const { return GetSurface().mono; }
-    POINT DeviceOffset() const { return memory ? POINT{0, 0} : origin; }
+    POINT DeviceOffset() const { return memory ? POINT {0, 0} : origin; }
     // What the DC may draw on at all, in device coordinates (before its clip region).
     Region Bounds() const;
     Canvas MakeCanvas() const;

@@ -28,12 +28,16 @@ const char* DefaultTitle()
 
 class Headless : public HeadlessDisplay {
 public:
-    Headless(int width, int height) : m_title(DefaultTitle()) { m_screen.Resize(width, height, DesktopPixel()); }
+    Headless(int width, int height)
+        : m_title(DefaultTitle())
+    {
+        m_screen.Resize(width, height, DesktopPixel());
+    }
 
     const char* Name() const override { return "headless"; }
     PixelBuffer& Screen() override { return m_screen; }
     // Nothing to show: the screen buffer is all there is.
-    void Present(const RECT&) override {}
+    void Present(const RECT&) override { }
 
     bool NextEvent(DisplayEvent& event, int timeoutMs) override
     {
@@ -175,7 +179,7 @@ namespace gdi {
 
 SIZE ConfiguredScreenSize()
 {
-    SIZE size{1024, 768};
+    SIZE size {1024, 768};
     const char* text = getenv("KODRIN_SCREEN_SIZE");
     int w = 0, h = 0;
     if (text && sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384)

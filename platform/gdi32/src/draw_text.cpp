@@ -40,7 +40,12 @@ Line StripPrefixes(const char* s, int n)
 
 class Layout {
 public:
-    Layout(FontFace& face, bool expandTabs, int tabWidth) : m_face(face), m_expandTabs(expandTabs), m_tab(tabWidth) {}
+    Layout(FontFace& face, bool expandTabs, int tabWidth)
+        : m_face(face)
+        , m_expandTabs(expandTabs)
+        , m_tab(tabWidth)
+    {
+    }
 
     // Advances of each byte, with tabs going to their stops from the line's start: a character's
     // on its first byte, 0 on the others.
@@ -49,7 +54,8 @@ public:
         std::vector<int> dx(text.size(), 0);
         int x = 0;
         for (const TextChar& c : CharactersOf(text.data(), static_cast<int>(text.size()))) {
-            int a = c.code == '\t' && m_expandTabs ? NextTabStop(x, 0, nullptr, m_tab) - x : m_face.Advance(c.code);
+            int a = c.code == '\t' && m_expandTabs ? NextTabStop(x, 0, nullptr, m_tab) - x
+                                                   : m_face.Advance(c.code);
             dx[static_cast<size_t>(c.offset)] = a;
             x += a;
         }
@@ -137,7 +143,7 @@ std::vector<Line> SplitLines(const char* s, int n, UINT format)
     auto make = [&](const char* p, int len) {
         if (prefix)
             return StripPrefixes(p, len);
-        return Line{std::string(p, static_cast<size_t>(len)), {}};
+        return Line {std::string(p, static_cast<size_t>(len)), {}};
     };
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
@@ -231,8 +237,8 @@ WINEXPORT int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lpr
         // Tabs take their room but show nothing.
         if (format & DT_EXPANDTABS)
             std::replace(line.text.begin(), line.text.end(), '\t', ' ');
-        TextLine text{line.text.data(), static_cast<int>(line.text.size()), dx.data(), &line.marks,
-                      (format & DT_PREFIXONLY) != 0};
+        TextLine text {line.text.data(), static_cast<int>(line.text.size()), dx.data(), &line.marks,
+            (format & DT_PREFIXONLY) != 0};
         RenderText(*dc, x, lineY, text, clipRect);
         lineY += lineHeight;
     }

@@ -26,6 +26,8 @@ namespace kodrin::gdi {
 
 namespace {
 
+// clang-format lays out a list of calls differently on every run.
+// clang-format off
 #define FREETYPE_CALLS(X)                                                                                 \
     X(FT_Init_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Char_Size) X(FT_Set_Transform)            \
     X(FT_Get_Sfnt_Table) X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_Render_Glyph) X(FT_GlyphSlot_Embolden)
@@ -33,6 +35,7 @@ namespace {
     X(FcInit) X(FcPatternCreate) X(FcPatternDestroy) X(FcPatternAddString) X(FcPatternAddInteger)         \
     X(FcPatternAddBool) X(FcPatternGetString) X(FcPatternGetInteger) X(FcWeightFromOpenType)              \
     X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)
+// clang-format on
 
 struct FreeTypeCalls {
     FREETYPE_CALLS(KODRIN_DECLARE_CALL)
@@ -42,8 +45,7 @@ struct FontconfigCalls {
 };
 
 // Without either library text still takes its room, unseen; the reason is told once.
-template <class Table>
-LoadedCalls<Table> Told(LoadedCalls<Table> calls)
+template <class Table> LoadedCalls<Table> Told(LoadedCalls<Table> calls)
 {
     if (!calls.ok)
         fprintf(stderr, "kodrin gdi32: %s; text is drawn without its glyphs\n", calls.error.c_str());
@@ -52,22 +54,27 @@ LoadedCalls<Table> Told(LoadedCalls<Table> calls)
 
 const FreeTypeCalls* FreeType()
 {
-    static const LoadedCalls<FreeTypeCalls> calls = Told(LoadCalls<FreeTypeCalls>(
-        "libfreetype.so.6", [](FreeTypeCalls& table, LoadedLibrary& library) { FREETYPE_CALLS(KODRIN_RESOLVE_CALL) }));
+    static const LoadedCalls<FreeTypeCalls> calls = Told(LoadCalls<FreeTypeCalls>("libfreetype.so.6",
+        [](FreeTypeCalls& table, LoadedLibrary& library) { FREETYPE_CALLS(KODRIN_RESOLVE_CALL) }));
     return calls.ok ? &calls.table : nullptr;
 }
 
 const FontconfigCalls* Fontconfig()
 {
-    static const LoadedCalls<FontconfigCalls> calls = Told(LoadCalls<FontconfigCalls>(
-        "libfontconfig.so.1",
+    static const LoadedCalls<FontconfigCalls> calls = Told(LoadCalls<FontconfigCalls>("libfontconfig.so.1",
         [](FontconfigCalls& table, LoadedLibrary& library) { FONTCONFIG_CALLS(KODRIN_RESOLVE_CALL) }));
     return calls.ok ? &calls.table : nullptr;
 }
 
 // Only called once RealizeFont has found both libraries.
-const FreeTypeCalls& Ft() { return *FreeType(); }
-const FontconfigCalls& Fc() { return *Fontconfig(); }
+const FreeTypeCalls& Ft()
+{
+    return *FreeType();
+}
+const FontconfigCalls& Fc()
+{
+    return *Fontconfig();
+}
 
 // FreeType faces are not thread-safe; fonts are rarely used from two threads, so one lock serves.
 std::mutex& FontMutex()
@@ -222,7 +229,8 @@ bool MatchFaceUncached(const LOGFONTA& lf, FaceFile& out)
             out.family = reinterpret_cast<const char*>(family);
         // A face of several families (DejaVu Sans Condensed is also "DejaVu Sans") is named by
         // the one it was found as.
-        for (int i = 1; info.dialog && Fc().FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        for (int i = 1; info.dialog && Fc().FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch;
+             ++i) {
             if (strcasecmp(reinterpret_cast<const char*>(family), kDialogFamily) == 0)
                 out.family = kDialogFamily;
         }
@@ -243,7 +251,7 @@ bool MatchFace(const LOGFONTA& lf, FaceFile& out)
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     using Key = std::tuple<std::string, LONG, bool, BYTE>;
     static auto* cache = new std::map<Key, FaceFile>;
-    Key key{face, lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily};
+    Key key {face, lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily};
     if (auto it = cache->find(key); it != cache->end()) {
         out = it->second;
         return true;
@@ -275,7 +283,9 @@ long EmOf(LONG lfHeight, double cellPerEm)
 class FreeTypeFace : public FontFace {
 public:
     FreeTypeFace(FT_Face face, const FaceFile& file, const LOGFONTA& lf, bool mono)
-        : m_face(face), m_file(file), m_mono(mono)
+        : m_face(face)
+        , m_file(file)
+        , m_mono(mono)
     {
         m_family = file.family;
         Setup(lf);
@@ -293,8 +303,10 @@ private:
     {
         const TT_OS2* os2 = static_cast<const TT_OS2*>(Ft().FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
         double upem = m_face->units_per_EM ? m_face->units_per_EM : 2048;
-        double winAscent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinAscent : m_face->ascender;
-        double winDescent = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -m_face->descender;
+        double winAscent
+            = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinAscent : m_face->ascender;
+        double winDescent
+            = os2 && (os2->usWinAscent || os2->usWinDescent) ? os2->usWinDescent : -m_face->descender;
         if (winAscent + winDescent <= 0) {
             winAscent = upem * 0.8;
             winDescent = upem * 0.2;
@@ -312,7 +324,7 @@ private:
         m_squeezed = x64 != em64;
         Ft().FT_Set_Char_Size(m_face, x64, em64, 72, 72);
         if (m_file.synthItalic) {
-            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+            FT_Matrix shear {0x10000, 0x0366A, 0, 0x10000};
             Ft().FT_Set_Transform(m_face, &shear, nullptr);
         }
 
@@ -337,8 +349,11 @@ private:
         tm.tmDefaultChar = 0x1F;
         tm.tmBreakChar = 0x20;
         tm.tmCharSet = ANSI_CHARSET;
-        BYTE family = m_file.generic == Generic::Mono ? FF_MODERN : m_file.generic == Generic::Serif ? FF_ROMAN : FF_SWISS;
-        tm.tmPitchAndFamily = family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(m_face) ? 0 : TMPF_FIXED_PITCH);
+        BYTE family = m_file.generic == Generic::Mono ? FF_MODERN
+            : m_file.generic == Generic::Serif        ? FF_ROMAN
+                                                      : FF_SWISS;
+        tm.tmPitchAndFamily
+            = family | TMPF_VECTOR | TMPF_TRUETYPE | (FT_IS_FIXED_WIDTH(m_face) ? 0 : TMPF_FIXED_PITCH);
 
         int thickness = std::max(1, Round(m_face->underline_thickness * scale));
         int below = std::max(1, Round(-m_face->underline_position * scale - thickness / 2.0));
@@ -357,14 +372,15 @@ private:
         // The widest of the characters of Windows-1252, the code page the metrics describe.
         int widest = 0;
         for (int c = 0x20; c <= 0xFF; ++c)
-            widest = std::max(widest, GlyphOfUnlocked(kodrin::UnicodeOf1252(static_cast<unsigned char>(c))).advance);
+            widest = std::max(
+                widest, GlyphOfUnlocked(kodrin::UnicodeOf1252(static_cast<unsigned char>(c))).advance);
         tm.tmMaxCharWidth = widest;
         // The average of the letters, as dialog units measure it, so that a dialog laid out from
         // tmAveCharWidth fits its text.
         int letters = 0;
         for (int c = 'A'; c <= 'Z'; ++c)
             letters += GlyphOfUnlocked(static_cast<char32_t>(c)).advance
-                       + GlyphOfUnlocked(static_cast<char32_t>(c + 'a' - 'A')).advance;
+                + GlyphOfUnlocked(static_cast<char32_t>(c + 'a' - 'A')).advance;
         tm.tmAveCharWidth = std::max(1, Round(letters / 52.0));
     }
 
@@ -441,7 +457,7 @@ private:
     FaceFile m_file;
     bool m_mono;
     bool m_squeezed = false;
-    std::array<std::optional<Glyph>, 256> m_glyphs;  // U+0000 to U+00FF
+    std::array<std::optional<Glyph>, 256> m_glyphs; // U+0000 to U+00FF
     std::unordered_map<char32_t, Glyph> m_otherGlyphs;
 };
 
@@ -450,7 +466,8 @@ class EmptyFace : public FontFace {
 public:
     explicit EmptyFace(const LOGFONTA& lf)
     {
-        int height = lf.lfHeight > 0 ? static_cast<int>(lf.lfHeight) : static_cast<int>(EmOf(lf.lfHeight, 1.2) * 1.2 / 64);
+        int height = lf.lfHeight > 0 ? static_cast<int>(lf.lfHeight)
+                                     : static_cast<int>(EmOf(lf.lfHeight, 1.2) * 1.2 / 64);
         height = std::max(height, 1);
         m_metrics.tmHeight = height;
         m_metrics.tmAscent = height * 4 / 5;
@@ -485,7 +502,8 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf)
     if (!found)
         return std::make_shared<EmptyFace>(lf);
     using Key = std::tuple<std::string, int, LONG, LONG, bool, bool, bool, bool>;
-    Key key{file.path, file.index, lf.lfHeight, lf.lfWidth, file.synthBold, file.synthItalic, mono, file.dialog};
+    Key key {
+        file.path, file.index, lf.lfHeight, lf.lfWidth, file.synthBold, file.synthItalic, mono, file.dialog};
     static auto* cache = new std::map<Key, std::weak_ptr<FontFace>>;
     std::unique_lock lock(FontMutex());
     if (auto it = cache->find(key); it != cache->end())
@@ -548,11 +566,10 @@ WINEXPORT HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf)
 }
 
 WINEXPORT HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
-                                   DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
-                                   DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
-                                   LPCSTR pszFaceName)
+    DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+    DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfHeight = cHeight;
     lf.lfWidth = cWidth;
     lf.lfEscapement = cEscapement;

@@ -15,7 +15,7 @@ struct Glyph {
     int width = 0; // of the coverage bitmap
     int height = 0;
     int left = 0; // bitmap position relative to the pen on the baseline
-    int top = 0;  // rows above the baseline
+    int top = 0; // rows above the baseline
     int advance = 0;
     std::vector<uint8_t> coverage; // 0..255, full coverage is exactly the text colour
 };
@@ -38,7 +38,7 @@ public:
     int Advance(char32_t c) { return GlyphOf(c).advance; }
 
 protected:
-    TEXTMETRICA m_metrics{};
+    TEXTMETRICA m_metrics {};
     std::string m_family;
     int m_underlineOffset = 1;
     int m_underlineThickness = 1;
@@ -51,8 +51,11 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONTA& lf);
 class FontObject : public Object {
 public:
     static constexpr Kind kKind = Kind::Font;
-    FontObject() : Object(kKind) {}
-    LOGFONTA log{};
+    FontObject()
+        : Object(kKind)
+    {
+    }
+    LOGFONTA log {};
     FontFace& Face();
     // The metrics as GetTextMetrics reports them for this LOGFONT.
     TEXTMETRICA Metrics();

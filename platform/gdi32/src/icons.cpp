@@ -47,7 +47,8 @@ bool ReadIconImage(const uint8_t* data, size_t size, IconImage& image, std::stri
     for (int y = 0; y < layout.height; ++y)
         DecodeDibRow(layout, bits, y, image.color.data() + static_cast<size_t>(y) * layout.width, true);
     if (layout.bitCount == 32)
-        image.hasAlpha = std::any_of(image.color.begin(), image.color.end(), [](uint32_t p) { return p >> 24; });
+        image.hasAlpha
+            = std::any_of(image.color.begin(), image.color.end(), [](uint32_t p) { return p >> 24; });
     if (!image.hasAlpha)
         for (uint32_t& p : image.color)
             p &= kWhite;
@@ -101,11 +102,12 @@ WINEXPORT HICON WINAPI CreateIconIndirect(PICONINFO piconinfo)
     icon->width = width;
     icon->height = height;
     icon->isIcon = piconinfo->fIcon != FALSE;
-    icon->hotspot = icon->isIcon ? POINT{width / 2, height / 2}
-                                 : POINT{static_cast<LONG>(piconinfo->xHotspot), static_cast<LONG>(piconinfo->yHotspot)};
+    icon->hotspot = icon->isIcon
+        ? POINT {width / 2, height / 2}
+        : POINT {static_cast<LONG>(piconinfo->xHotspot), static_cast<LONG>(piconinfo->yHotspot)};
     icon->color.resize(static_cast<size_t>(width) * height);
     icon->mask.resize(icon->color.size());
-    Surface cs = color ? color->GetSurface() : Surface{};
+    Surface cs = color ? color->GetSurface() : Surface {};
     bool alpha = false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -160,7 +162,7 @@ WINEXPORT BOOL WINAPI DestroyIcon(HICON hIcon)
 }
 
 WINEXPORT BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
-                                 UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags)
+    UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags)
 {
     DeviceContext* dc = DcOf(hdc);
     Icon* icon = As<Icon>(hIcon);
@@ -170,7 +172,7 @@ WINEXPORT BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int 
     int height = cyWidth ? cyWidth : (diFlags & DI_DEFAULTSIZE) ? 32 : icon->height;
     if (width <= 0 || height <= 0)
         return FALSE;
-    RECT logical{xLeft, yTop, xLeft + width, yTop + height};
+    RECT logical {xLeft, yTop, xLeft + width, yTop + height};
     if (hbrFlickerFreeDraw)
         FillRect(hdc, &logical, hbrFlickerFreeDraw);
     Canvas canvas = dc->MakeCanvas();

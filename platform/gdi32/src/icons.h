@@ -11,11 +11,14 @@ namespace kodrin::gdi {
 class Icon : public Object, public IconImage {
 public:
     static constexpr Kind kKind = Kind::Icon;
-    Icon() : Object(kKind) {}
+    Icon()
+        : Object(kKind)
+    {
+    }
 
     bool shared = false; // loaded from resources or stock: DestroyIcon leaves it
     bool isIcon = true;
-    POINT hotspot{};
+    POINT hotspot {};
 };
 
 HICON RegisterIcon(std::unique_ptr<Icon> icon);

@@ -37,16 +37,14 @@ private:
 };
 
 // A table of calls and, when it could not be filled, why.
-template <class Table>
-struct LoadedCalls {
+template <class Table> struct LoadedCalls {
     Table table {};
     bool ok = false;
     std::string error;
 };
 
 // Opens soname and fills a table with resolve(table, library).
-template <class Table, class Resolve>
-LoadedCalls<Table> LoadCalls(const char* soname, Resolve resolve)
+template <class Table, class Resolve> LoadedCalls<Table> LoadCalls(const char* soname, Resolve resolve)
 {
     LoadedCalls<Table> calls;
     LoadedLibrary library(soname);

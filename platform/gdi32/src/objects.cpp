@@ -104,7 +104,7 @@ HGDIOBJ MakeBrush(UINT style, COLORREF color, bool stock, bool dcBrush = false)
 
 HGDIOBJ MakeStockFont(LONG height, LONG weight, const char* face)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfCharSet = ANSI_CHARSET;
@@ -243,7 +243,7 @@ template <class T> int CopyOut(const T& value, int size, LPVOID out)
 
 int BitmapObject(Bitmap& bitmap, int size, LPVOID out)
 {
-    BITMAP bm{};
+    BITMAP bm {};
     bm.bmType = 0;
     bm.bmWidth = bitmap.width;
     bm.bmHeight = bitmap.height;
@@ -253,7 +253,7 @@ int BitmapObject(Bitmap& bitmap, int size, LPVOID out)
         bm.bmWidthBytes = bitmap.width * 4;
         bm.bmBits = bitmap.dibBits.get();
         if (out && size >= static_cast<int>(sizeof(DIBSECTION))) {
-            DIBSECTION ds{};
+            DIBSECTION ds {};
             ds.dsBm = bm;
             ds.dsBmih = bitmap.dibHeader;
             return CopyOut(ds, size, out);

@@ -18,7 +18,10 @@ enum class Kind { Pen, Brush, Font, Bitmap, Region, DC, Icon };
 
 class Object {
 public:
-    explicit Object(Kind kind) : m_kind(kind) {}
+    explicit Object(Kind kind)
+        : m_kind(kind)
+    {
+    }
     virtual ~Object() = default;
     Kind kind() const { return m_kind; }
 
@@ -48,8 +51,11 @@ void EndSelection(HANDLE handle);
 class Pen : public Object {
 public:
     static constexpr Kind kKind = Kind::Pen;
-    Pen() : Object(kKind) {}
-    LOGPEN log{};
+    Pen()
+        : Object(kKind)
+    {
+    }
+    LOGPEN log {};
     bool dcPen = false; // DC_PEN: takes the DC's pen colour
 };
 
@@ -58,19 +64,25 @@ class Bitmap;
 class Brush : public Object {
 public:
     static constexpr Kind kKind = Kind::Brush;
-    Brush() : Object(kKind) {}
-    LOGBRUSH log{};
+    Brush()
+        : Object(kKind)
+    {
+    }
+    LOGBRUSH log {};
     bool dcBrush = false; // DC_BRUSH: takes the DC's brush colour
     // BS_PATTERN: 8x8 pixels (0x00RRGGBB); monochrome patterns hold 0 or 0xFFFFFF and take the DC's
     // colours when used.
-    std::array<uint32_t, 64> pattern{};
+    std::array<uint32_t, 64> pattern {};
     bool monoPattern = false;
 };
 
 class RegionObject : public Object {
 public:
     static constexpr Kind kKind = Kind::Region;
-    RegionObject() : Object(kKind) {}
+    RegionObject()
+        : Object(kKind)
+    {
+    }
     Region region;
 };
 

@@ -119,7 +119,7 @@ RECT ToSurface(const Canvas& canvas, const RECT& logical)
 {
     RECT r = Normalized(logical.left, logical.top, logical.right, logical.bottom);
     return {r.left + canvas.offset.x, r.top + canvas.offset.y, r.right + canvas.offset.x,
-            r.bottom + canvas.offset.y};
+        r.bottom + canvas.offset.y};
 }
 
 namespace {
@@ -132,7 +132,7 @@ struct SourceConverter {
     uint32_t zero = 0, one = kWhite;
 
     SourceConverter(const DeviceContext& dst, const Surface& dstSurface, const DeviceContext& src,
-                    const Surface& srcSurface)
+        const Surface& srcSurface)
     {
         if (srcSurface.mono && !dstSurface.mono) {
             fromMono = true;
@@ -161,8 +161,8 @@ struct SourceBlock {
     std::vector<uint8_t> present;
 };
 
-BOOL Transfer(HDC hdcDest, int x, int y, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc,
-              DWORD rop)
+BOOL Transfer(HDC hdcDest, int x, int y, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+    int hSrc, DWORD rop)
 {
     DeviceContext* dst = DcOf(hdcDest);
     if (!dst)
@@ -175,7 +175,7 @@ BOOL Transfer(HDC hdcDest, int x, int y, int wDest, int hDest, HDC hdcSrc, int x
 
     DeviceContext* src = nullptr;
     Surface srcSurface;
-    POINT srcOffset{};
+    POINT srcOffset {};
     if (RopUsesSource(code)) {
         src = DcOf(hdcSrc);
         if (!src)
@@ -189,7 +189,8 @@ BOOL Transfer(HDC hdcDest, int x, int y, int wDest, int hDest, HDC hdcSrc, int x
 
     int dl = std::min(x, x + wDest), dt = std::min(y, y + hDest);
     int dw = std::abs(wDest), dh = std::abs(hDest);
-    RECT target{dl + canvas.offset.x, dt + canvas.offset.y, dl + dw + canvas.offset.x, dt + dh + canvas.offset.y};
+    RECT target {
+        dl + canvas.offset.x, dt + canvas.offset.y, dl + dw + canvas.offset.x, dt + dh + canvas.offset.y};
 
     SourceBlock block;
     if (src) {
@@ -270,8 +271,8 @@ WINEXPORT BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, 
     return Transfer(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
-WINEXPORT BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
-                                 int ySrc, int wSrc, int hSrc, DWORD rop)
+WINEXPORT BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
+    int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop)
 {
     return Transfer(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
 }
@@ -312,7 +313,7 @@ WINEXPORT BOOL WINAPI InvertRect(HDC hDC, const RECT* lprc)
         return FALSE;
     Canvas canvas = dc->MakeCanvas();
     if (!canvas.empty())
-        FillRop3(canvas, ToSurface(canvas, *lprc), Paint{}, 0x55);
+        FillRop3(canvas, ToSurface(canvas, *lprc), Paint {}, 0x55);
     return TRUE;
 }
 
@@ -363,21 +364,22 @@ namespace {
 
 struct EdgeColors {
     int light; // top and left
-    int dark;  // bottom and right
+    int dark; // bottom and right
 };
 
 EdgeColors LayerColors(bool outer, bool raised, UINT flags)
 {
     bool soft = flags & BF_SOFT;
     if (flags & BF_MONO)
-        return outer ? EdgeColors{COLOR_WINDOWFRAME, COLOR_WINDOWFRAME} : EdgeColors{COLOR_WINDOW, COLOR_WINDOW};
+        return outer ? EdgeColors {COLOR_WINDOWFRAME, COLOR_WINDOWFRAME}
+                     : EdgeColors {COLOR_WINDOW, COLOR_WINDOW};
     if (flags & BF_FLAT)
-        return outer ? EdgeColors{COLOR_3DSHADOW, COLOR_3DSHADOW} : EdgeColors{COLOR_3DFACE, COLOR_3DFACE};
+        return outer ? EdgeColors {COLOR_3DSHADOW, COLOR_3DSHADOW} : EdgeColors {COLOR_3DFACE, COLOR_3DFACE};
     if (outer)
-        return raised ? EdgeColors{soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW}
-                      : EdgeColors{soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW, COLOR_3DHILIGHT};
-    return raised ? EdgeColors{soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT, COLOR_3DSHADOW}
-                  : EdgeColors{soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+        return raised ? EdgeColors {soft ? COLOR_3DHILIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW}
+                      : EdgeColors {soft ? COLOR_3DDKSHADOW : COLOR_3DSHADOW, COLOR_3DHILIGHT};
+    return raised ? EdgeColors {soft ? COLOR_3DLIGHT : COLOR_3DHILIGHT, COLOR_3DSHADOW}
+                  : EdgeColors {soft ? COLOR_3DSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT};
 }
 
 void DrawLayer(const Canvas& canvas, const RECT& r, EdgeColors colors, UINT flags)

@@ -12,9 +12,9 @@ struct Paint {
     bool none = true;
     bool solid = true;
     uint32_t color = 0;
-    std::array<uint32_t, 64> pixels{};
-    std::array<uint8_t, 64> mask{}; // 1 where the pattern draws
-    POINT align{};                  // surface position of the pattern's top left
+    std::array<uint32_t, 64> pixels {};
+    std::array<uint8_t, 64> mask {}; // 1 where the pattern draws
+    POINT align {}; // surface position of the pattern's top left
 
     bool At(int x, int y, uint32_t& out) const
     {

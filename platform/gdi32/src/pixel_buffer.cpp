@@ -22,6 +22,8 @@ void PixelBuffer::Resize(int w, int h, uint32_t fill)
 
 namespace {
 
+// clang-format lays out a list of calls differently on every run.
+// clang-format off
 #define PNG_CALLS(X)                                                                                      \
     X(png_create_write_struct) X(png_create_read_struct) X(png_create_info_struct)                        \
     X(png_destroy_write_struct) X(png_destroy_read_struct) X(png_set_longjmp_fn) X(png_longjmp)           \
@@ -30,6 +32,7 @@ namespace {
     X(png_read_update_info) X(png_read_image) X(png_read_end) X(png_get_image_width)                      \
     X(png_get_image_height) X(png_get_rowbytes) X(png_set_expand) X(png_set_strip_16)                     \
     X(png_set_gray_to_rgb) X(png_set_add_alpha) X(png_set_bgr) X(png_set_interlace_handling)
+// clang-format on
 
 struct PngCalls {
     PNG_CALLS(KODRIN_DECLARE_CALL)
@@ -48,10 +51,16 @@ const gdi::LoadedCalls<PngCalls>& LoadedPng()
 }
 
 // Only called once LoadedPng() has succeeded.
-const PngCalls& Png() { return LoadedPng().table; }
+const PngCalls& Png()
+{
+    return LoadedPng().table;
+}
 
 // What png_jmpbuf() is, through the table.
-jmp_buf& JumpBuffer(png_structp png) { return *Png().png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)); }
+jmp_buf& JumpBuffer(png_structp png)
+{
+    return *Png().png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf));
+}
 
 struct FileCloser {
     void operator()(FILE* f) const { fclose(f); }
@@ -83,7 +92,8 @@ bool SavePng(const PixelBuffer& buffer, const std::string& path, std::string* er
     if (!file)
         return fail("cannot create the file");
 
-    png_structp png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, PngErrorToString, nullptr);
+    png_structp png
+        = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, PngErrorToString, nullptr);
     if (!png)
         return fail("out of memory");
     png_infop info = Png().png_create_info_struct(png);
@@ -94,7 +104,7 @@ bool SavePng(const PixelBuffer& buffer, const std::string& path, std::string* er
     }
     Png().png_init_io(png, file.get());
     Png().png_set_IHDR(png, info, buffer.width, buffer.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                       PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     Png().png_write_info(png, info);
     for (int y = 0; y < buffer.height; ++y) {
         const uint32_t* src = buffer.Row(y);
@@ -134,7 +144,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
 namespace gdi {
 
 bool DecodePng(const uint8_t* data, size_t size, int& width, int& height, std::vector<uint32_t>& pixels,
-               std::string* why)
+    std::string* why)
 {
     if (!LoadedPng().ok) {
         if (why)
@@ -146,7 +156,7 @@ bool DecodePng(const uint8_t* data, size_t size, int& width, int& height, std::v
     if (!png)
         return false;
     png_infop info = Png().png_create_info_struct(png);
-    MemoryReader reader{data, size};
+    MemoryReader reader {data, size};
     std::vector<png_bytep> rows;
     if (!info || setjmp(JumpBuffer(png))) {
         Png().png_destroy_read_struct(&png, &info, nullptr);

@@ -93,12 +93,13 @@ RECT Region::Box() const
 bool Region::Contains(int x, int y) const
 {
     return std::any_of(m_rects.begin(), m_rects.end(),
-                       [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+        [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
 }
 
 bool Region::Overlaps(const RECT& r) const
 {
-    return std::any_of(m_rects.begin(), m_rects.end(), [&](const RECT& a) { return !IsEmpty(Intersection(a, r)); });
+    return std::any_of(
+        m_rects.begin(), m_rects.end(), [&](const RECT& a) { return !IsEmpty(Intersection(a, r)); });
 }
 
 bool Region::SameAs(const Region& other) const
@@ -128,7 +129,8 @@ void Region::Coalesce()
                     a.top = std::min(a.top, b.top);
                     a.bottom = std::max(a.bottom, b.bottom);
                     merged = true;
-                } else if (a.top == b.top && a.bottom == b.bottom && (a.right == b.left || b.right == a.left)) {
+                } else if (a.top == b.top && a.bottom == b.bottom
+                    && (a.right == b.left || b.right == a.left)) {
                     a.left = std::min(a.left, b.left);
                     a.right = std::max(a.right, b.right);
                     merged = true;

@@ -109,7 +109,8 @@ WINEXPORT HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName)
     if (!FindData(hInstance, lpBitmapName, RT_BITMAP, res))
         return nullptr;
     DibLayout layout;
-    if (!ParseDib(res.data, res.size, layout, nullptr) || res.size < layout.headerSize + layout.ImageBytes()) {
+    if (!ParseDib(res.data, res.size, layout, nullptr)
+        || res.size < layout.headerSize + layout.ImageBytes()) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -144,7 +145,8 @@ WINEXPORT HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     if (!hInstance) {
         if (!IS_INTRESOURCE(lpIconName))
             return nullptr;
-        std::unique_ptr<Icon> stock = DrawStockIcon(static_cast<int>(reinterpret_cast<uintptr_t>(lpIconName)));
+        std::unique_ptr<Icon> stock
+            = DrawStockIcon(static_cast<int>(reinterpret_cast<uintptr_t>(lpIconName)));
         if (!stock) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return nullptr;

@@ -36,7 +36,12 @@ PenPaint PenOfDc(const DeviceContext& dc, const Surface& surface)
 
 class PenPlotter {
 public:
-    PenPlotter(const Canvas& canvas, const PenPaint& pen, int rop2) : m_canvas(canvas), m_pen(pen), m_rop2(rop2) {}
+    PenPlotter(const Canvas& canvas, const PenPaint& pen, int rop2)
+        : m_canvas(canvas)
+        , m_pen(pen)
+        , m_rop2(rop2)
+    {
+    }
 
     void Plot(int x, int y)
     {
@@ -127,8 +132,8 @@ WINEXPORT BOOL WINAPI LineTo(HDC hdc, int x, int y)
     PenPaint pen = PenOfDc(*dc, canvas.surface);
     if (!canvas.empty() && !pen.none) {
         PenPlotter plotter(canvas, pen, dc->state.rop2);
-        plotter.Line(dc->state.pos.x + canvas.offset.x, dc->state.pos.y + canvas.offset.y, x + canvas.offset.x,
-                     y + canvas.offset.y);
+        plotter.Line(dc->state.pos.x + canvas.offset.x, dc->state.pos.y + canvas.offset.y,
+            x + canvas.offset.x, y + canvas.offset.y);
     }
     dc->state.pos = {x, y};
     return TRUE;
@@ -215,7 +220,8 @@ WINEXPORT BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int botto
         FillRop2(canvas, {r.left, r.top, r.right - 1, r.bottom - 1}, brush, rop2);
         return TRUE;
     }
-    int w = std::min({pen.width, static_cast<int>(r.right - r.left + 1) / 2, static_cast<int>(r.bottom - r.top + 1) / 2});
+    int w = std::min(
+        {pen.width, static_cast<int>(r.right - r.left + 1) / 2, static_cast<int>(r.bottom - r.top + 1) / 2});
     w = std::max(w, 1);
     FillRop2(canvas, {r.left + w, r.top + w, r.right - w, r.bottom - w}, brush, rop2);
     if (!pen.dotted) {

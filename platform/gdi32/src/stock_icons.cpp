@@ -17,7 +17,11 @@ constexpr int kSize = 32;
 // A picture built from shapes, each laid over the ones before with its coverage.
 class Picture {
 public:
-    Picture() : m_rgb(kSize * kSize, 0), m_alpha(kSize * kSize, 0.0) {}
+    Picture()
+        : m_rgb(kSize * kSize, 0)
+        , m_alpha(kSize * kSize, 0.0)
+    {
+    }
 
     // `inside(x, y)` for points in pixel units; four by four samples per pixel.
     void Fill(const std::function<bool(double, double)>& inside, uint32_t rgb, double opacity = 1.0)
@@ -34,7 +38,7 @@ public:
 
     void Glyph(char c, uint32_t rgb, double cx, double cy, LONG height)
     {
-        LOGFONTA lf{};
+        LOGFONTA lf {};
         lf.lfHeight = height;
         lf.lfWeight = FW_BOLD;
         lf.lfQuality = ANTIALIASED_QUALITY;
@@ -108,7 +112,8 @@ auto Triangle(double ax, double ay, double bx, double by, double cx, double cy)
         auto side = [](double x0, double y0, double x1, double y1, double px, double py) {
             return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
         };
-        double d1 = side(ax, ay, bx, by, x, y), d2 = side(bx, by, cx, cy, x, y), d3 = side(cx, cy, ax, ay, x, y);
+        double d1 = side(ax, ay, bx, by, x, y), d2 = side(bx, by, cx, cy, x, y),
+               d3 = side(cx, cy, ax, ay, x, y);
         bool negative = d1 < 0 || d2 < 0 || d3 < 0;
         bool positive = d1 > 0 || d2 > 0 || d3 > 0;
         return !(negative && positive);

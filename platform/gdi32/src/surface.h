@@ -25,8 +25,8 @@ struct Surface {
 
 inline Surface SurfaceOf(PixelBuffer& buffer)
 {
-    if (buffer.pixels.size() < static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height) ||
-        buffer.width <= 0 || buffer.height <= 0)
+    if (buffer.pixels.size() < static_cast<size_t>(buffer.width) * static_cast<size_t>(buffer.height)
+        || buffer.width <= 0 || buffer.height <= 0)
         return {};
     return {buffer.pixels.data(), buffer.width, buffer.width, buffer.height, false};
 }
@@ -35,8 +35,8 @@ inline Surface SurfaceOf(PixelBuffer& buffer)
 struct Canvas {
     Surface surface;
     std::vector<RECT> clip; // disjoint, inside the surface
-    POINT offset{};         // logical to surface
-    POINT deviceOffset{};   // device to surface
+    POINT offset {}; // logical to surface
+    POINT deviceOffset {}; // device to surface
 
     bool empty() const { return !surface.valid() || clip.empty(); }
     bool Visible(int x, int y) const

@@ -55,7 +55,8 @@ void DrawGlyph(const Canvas& canvas, const Glyph& glyph, int x, int baseline, ui
 {
     if (glyph.coverage.empty())
         return;
-    RECT box{x + glyph.left, baseline - glyph.top, x + glyph.left + glyph.width, baseline - glyph.top + glyph.height};
+    RECT box {x + glyph.left, baseline - glyph.top, x + glyph.left + glyph.width,
+        baseline - glyph.top + glyph.height};
     bool mono = canvas.surface.mono;
     canvas.ForEach(box, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
@@ -90,7 +91,8 @@ void RenderText(DeviceContext& dc, int x, int y, const TextLine& line, const REC
     uint32_t color = SurfacePixel(canvas.surface, dc.state.textColor);
 
     if (dc.state.bkMode == OPAQUE && !line.marksOnly)
-        FillSolid(canvas, {left, top, left + width, top + tm.tmHeight}, SurfacePixel(canvas.surface, dc.state.bkColor));
+        FillSolid(canvas, {left, top, left + width, top + tm.tmHeight},
+            SurfacePixel(canvas.surface, dc.state.bkColor));
 
     auto underline = [&](int x0, int x1) {
         int y0 = baseline + face.underlineOffset();
@@ -180,7 +182,7 @@ BOOL TextOutCore(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR s
     }
     int cellX = x, cellY = y;
     Align(*dc, face, width, cellX, cellY);
-    TextLine line{s, count, dx};
+    TextLine line {s, count, dx};
     RECT clip;
     if ((options & ETO_CLIPPED) && rect)
         clip = Normalized(rect->left, rect->top, rect->right, rect->bottom);
@@ -200,8 +202,8 @@ WINEXPORT BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
     return TextOutCore(hdc, x, y, 0, nullptr, lpString, c, nullptr);
 }
 
-WINEXPORT BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
-                                  const INT* lpDx)
+WINEXPORT BOOL WINAPI ExtTextOutA(
+    HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c, const INT* lpDx)
 {
     if (c > 0x7FFFFFFF)
         return FALSE;
@@ -224,8 +226,8 @@ WINEXPORT BOOL WINAPI GetTextExtentPointA(HDC hdc, LPCSTR lpString, int c, LPSIZ
     return GetTextExtentPoint32A(hdc, lpString, c, lpsz);
 }
 
-WINEXPORT BOOL WINAPI GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
-                                            LPINT lpnDx, LPSIZE lpSize)
+WINEXPORT BOOL WINAPI GetTextExtentExPointA(
+    HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit, LPINT lpnDx, LPSIZE lpSize)
 {
     DeviceContext* dc = DcOf(hdc);
     if (!dc || cchString < 0 || (cchString > 0 && !lpszString))
@@ -315,7 +317,8 @@ WINEXPORT BOOL WINAPI GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC 
 namespace {
 
 // Lays the text out between tabs; draws it when `draw`. Returns the extent.
-DWORD TabbedText(HDC hdc, int x, int y, LPCSTR s, int count, int nTabs, const INT* tabs, int origin, bool draw)
+DWORD TabbedText(
+    HDC hdc, int x, int y, LPCSTR s, int count, int nTabs, const INT* tabs, int origin, bool draw)
 {
     DeviceContext* dc = DcOf(hdc);
     if (!dc || count < 0 || (count > 0 && !s))
@@ -331,7 +334,7 @@ DWORD TabbedText(HDC hdc, int x, int y, LPCSTR s, int count, int nTabs, const IN
         int w = TextWidth(face, s + start, i - start);
         int cellX = pen, cellY = y;
         if (draw)
-            RenderText(*dc, cellX, cellY, TextLine{s + start, i - start}, nullptr);
+            RenderText(*dc, cellX, cellY, TextLine {s + start, i - start}, nullptr);
         pen += w;
         if (i < count) {
             int next = origin + NextTabStop(pen - origin, nTabs, tabs, defaultTab);
@@ -339,7 +342,7 @@ DWORD TabbedText(HDC hdc, int x, int y, LPCSTR s, int count, int nTabs, const IN
                 Canvas canvas = dc->MakeCanvas();
                 if (!canvas.empty())
                     FillSolid(canvas, ToSurface(canvas, {pen, y, next, y + height}),
-                              SurfacePixel(canvas.surface, dc->state.bkColor));
+                        SurfacePixel(canvas.surface, dc->state.bkColor));
             }
             pen = next;
         }
@@ -351,13 +354,14 @@ DWORD TabbedText(HDC hdc, int x, int y, LPCSTR s, int count, int nTabs, const IN
 } // namespace
 
 WINEXPORT LONG WINAPI TabbedTextOutA(HDC hdc, int x, int y, LPCSTR lpString, int chCount, int nTabPositions,
-                                     const INT* lpnTabStopPositions, int nTabOrigin)
+    const INT* lpnTabStopPositions, int nTabOrigin)
 {
-    return static_cast<LONG>(TabbedText(hdc, x, y, lpString, chCount, nTabPositions, lpnTabStopPositions, nTabOrigin, true));
+    return static_cast<LONG>(
+        TabbedText(hdc, x, y, lpString, chCount, nTabPositions, lpnTabStopPositions, nTabOrigin, true));
 }
 
-WINEXPORT DWORD WINAPI GetTabbedTextExtentA(HDC hdc, LPCSTR lpString, int chCount, int nTabPositions,
-                                            const INT* lpnTabStopPositions)
+WINEXPORT DWORD WINAPI GetTabbedTextExtentA(
+    HDC hdc, LPCSTR lpString, int chCount, int nTabPositions, const INT* lpnTabStopPositions)
 {
     return TabbedText(hdc, 0, 0, lpString, chCount, nTabPositions, lpnTabStopPositions, 0, false);
 }

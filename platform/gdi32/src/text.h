@@ -21,9 +21,9 @@ std::vector<TextChar> CharactersOf(const char* text, int count);
 struct TextLine {
     const char* text = nullptr;
     int count = 0;
-    const INT* dx = nullptr;          // advances, when given
+    const INT* dx = nullptr; // advances, when given
     const std::vector<int>* marks = nullptr; // first bytes of the characters to underline (the "&" prefix)
-    bool marksOnly = false;          // draw only those underlines
+    bool marksOnly = false; // draw only those underlines
 };
 
 int TextWidth(FontFace& face, const char* text, int count, const INT* dx = nullptr);

@@ -32,6 +32,8 @@ namespace {
 
 using Type = DisplayEvent::Type;
 
+// clang-format lays out a list of calls differently on every run.
+// clang-format off
 #define XLIB_CALLS(X)                                                                                     \
     X(XSetErrorHandler) X(XGetErrorText) X(XOpenDisplay) X(XCloseDisplay) X(XCreateSimpleWindow)          \
     X(XDestroyWindow) X(XSelectInput) X(XInternAtom) X(XSetWMProtocols) X(XSetClassHint) X(XStoreName)    \
@@ -40,6 +42,7 @@ using Type = DisplayEvent::Type;
     X(XFreeCursor) X(XDefineCursor) X(XLookupKeysym) X(XLookupString) X(XSetSelectionOwner)               \
     X(XGetSelectionOwner) X(XConvertSelection) X(XGetWindowProperty) X(XChangeProperty)                   \
     X(XDeleteProperty) X(XSendEvent) X(XFree) X(XMaxRequestSize) X(XSync)
+// clang-format on
 
 struct XlibCalls {
     XLIB_CALLS(KODRIN_DECLARE_CALL)
@@ -53,7 +56,10 @@ const gdi::LoadedCalls<XlibCalls>& LoadedXlib()
 }
 
 // Only called once an X11 display has been opened through LoadedXlib().
-const XlibCalls& Xlib() { return LoadedXlib().table; }
+const XlibCalls& Xlib()
+{
+    return LoadedXlib().table;
+}
 
 // Virtual-key codes of the keys that reach a window.
 UINT VirtualKey(KeySym sym)
@@ -261,16 +267,16 @@ public:
 
     void Present(const RECT& dirty) override
     {
-        RECT r{std::max<LONG>(dirty.left, 0), std::max<LONG>(dirty.top, 0), std::min<LONG>(dirty.right, m_screen.width),
-               std::min<LONG>(dirty.bottom, m_screen.height)};
+        RECT r {std::max<LONG>(dirty.left, 0), std::max<LONG>(dirty.top, 0),
+            std::min<LONG>(dirty.right, m_screen.width), std::min<LONG>(dirty.bottom, m_screen.height)};
         if (r.right <= r.left || r.bottom <= r.top)
             return;
         // The image is made for each call: the caller may resize the screen buffer at any time.
         XImage* image = m_direct ? DirectImage() : ConvertedImage(r);
         if (!image)
             return;
-        Xlib().XPutImage(m_dpy, m_window, m_gc, image, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                  static_cast<unsigned>(r.bottom - r.top));
+        Xlib().XPutImage(m_dpy, m_window, m_gc, image, r.left, r.top, r.left, r.top,
+            static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top));
         image->data = nullptr; // the pixels are ours
         XDestroyImage(image);
         Xlib().XFlush(m_dpy);
@@ -297,7 +303,7 @@ public:
                     return false;
                 wait = timeoutMs - spent;
             }
-            pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
+            pollfd fd {ConnectionNumber(m_dpy), POLLIN, 0};
             if (poll(&fd, 1, wait) == 0 && timeoutMs >= 0)
                 return false;
         }
@@ -370,15 +376,17 @@ public:
 
 private:
     X11(::Display* dpy, int screen, Visual* visual, int width, int height)
-        : m_dpy(dpy), m_visual(visual), m_depth(DefaultDepth(dpy, screen))
+        : m_dpy(dpy)
+        , m_visual(visual)
+        , m_depth(DefaultDepth(dpy, screen))
     {
         m_screen.Resize(width, height, PixelFromColorref(GetSysColor(COLOR_DESKTOP)));
-        m_window = Xlib().XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(width),
-                                       static_cast<unsigned>(height), 0, BlackPixel(dpy, screen),
-                                       BlackPixel(dpy, screen));
+        m_window
+            = Xlib().XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), 0, BlackPixel(dpy, screen), BlackPixel(dpy, screen));
         Xlib().XSelectInput(dpy, m_window,
-                     ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                         PointerMotionMask | StructureNotifyMask | PropertyChangeMask);
+            ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
+                | PointerMotionMask | StructureNotifyMask | PropertyChangeMask);
         m_deleteWindow = Xlib().XInternAtom(dpy, "WM_DELETE_WINDOW", False);
         m_clipboard = Xlib().XInternAtom(dpy, "CLIPBOARD", False);
         m_targets = Xlib().XInternAtom(dpy, "TARGETS", False);
@@ -388,17 +396,18 @@ private:
         m_incr = Xlib().XInternAtom(dpy, "INCR", False);
         m_transferProperty = Xlib().XInternAtom(dpy, "KODRIN_SELECTION", False);
         // Parts of a large text stay well below the largest request the server takes.
-        m_chunk = std::max<size_t>(4096, std::min<size_t>(256 * 1024, static_cast<size_t>(Xlib().XMaxRequestSize(dpy)) * 4 / 2));
+        m_chunk = std::max<size_t>(
+            4096, std::min<size_t>(256 * 1024, static_cast<size_t>(Xlib().XMaxRequestSize(dpy)) * 4 / 2));
         Xlib().XSetWMProtocols(dpy, m_window, &m_deleteWindow, 1);
-        XClassHint hint{const_cast<char*>("kodrin"), const_cast<char*>("Kodrin")};
+        XClassHint hint {const_cast<char*>("kodrin"), const_cast<char*>("Kodrin")};
         Xlib().XSetClassHint(dpy, m_window, &hint);
         const char* title = getenv("KODRIN_DISPLAY_TITLE");
         Xlib().XStoreName(dpy, m_window, title && *title ? title : "Kodrin Studio");
         // Held keys repeat as presses only, as Windows reports them.
         Xlib().XkbSetDetectableAutoRepeat(dpy, True, nullptr);
         m_gc = Xlib().XCreateGC(dpy, m_window, 0, nullptr);
-        m_direct = m_depth >= 24 && m_visual->red_mask == 0xFF0000 && m_visual->green_mask == 0xFF00 &&
-                   m_visual->blue_mask == 0xFF;
+        m_direct = m_depth >= 24 && m_visual->red_mask == 0xFF0000 && m_visual->green_mask == 0xFF00
+            && m_visual->blue_mask == 0xFF;
         Xlib().XMapWindow(dpy, m_window);
         Xlib().XFlush(dpy);
     }
@@ -418,8 +427,8 @@ private:
     // `r` goes into an image of the layout that Xlib chooses for the visual.
     XImage* ConvertedImage(const RECT& r)
     {
-        XImage* image = Xlib().XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0, nullptr,
-            static_cast<unsigned>(m_screen.width), static_cast<unsigned>(m_screen.height), 32, 0);
+        XImage* image = Xlib().XCreateImage(m_dpy, m_visual, static_cast<unsigned>(m_depth), ZPixmap, 0,
+            nullptr, static_cast<unsigned>(m_screen.width), static_cast<unsigned>(m_screen.height), 32, 0);
         if (!image)
             return nullptr;
         m_converted.resize(static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(m_screen.height));
@@ -433,7 +442,8 @@ private:
             for (int x = r.left; x < r.right; ++x) {
                 uint32_t p = src[x];
                 XPutPixel(image, x, y,
-                    channel((p >> 16) & 0xFF, m_visual->red_mask) | channel((p >> 8) & 0xFF, m_visual->green_mask)
+                    channel((p >> 16) & 0xFF, m_visual->red_mask)
+                        | channel((p >> 8) & 0xFF, m_visual->green_mask)
                         | channel(p & 0xFF, m_visual->blue_mask));
             }
         }
@@ -462,7 +472,8 @@ private:
         DisplayEvent e;
         switch (xe.type) {
         case Expose:
-            Present({xe.xexpose.x, xe.xexpose.y, xe.xexpose.x + xe.xexpose.width, xe.xexpose.y + xe.xexpose.height});
+            Present({xe.xexpose.x, xe.xexpose.y, xe.xexpose.x + xe.xexpose.width,
+                xe.xexpose.y + xe.xexpose.height});
             // One report for a run of exposures: the caller has nothing to do for each part.
             if (xe.xexpose.count > 0)
                 break;
@@ -473,8 +484,8 @@ private:
             break;
         case ConfigureNotify:
             // Only our window's: another program's window we follow for a selection says its own.
-            if (xe.xconfigure.window == m_window &&
-                (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height)) {
+            if (xe.xconfigure.window == m_window
+                && (xe.xconfigure.width != m_screen.width || xe.xconfigure.height != m_screen.height)) {
                 ResizeScreen(xe.xconfigure.width, xe.xconfigure.height);
                 e.type = Type::Resize;
                 e.x = m_screen.width;
@@ -490,8 +501,7 @@ private:
             break;
         case MotionNotify:
             // Only the latest position of a run of moves matters.
-            while (Xlib().XCheckTypedWindowEvent(m_dpy, m_window, MotionNotify, &xe)) {
-            }
+            while (Xlib().XCheckTypedWindowEvent(m_dpy, m_window, MotionNotify, &xe)) { }
             e.type = Type::MouseMove;
             e.x = xe.xmotion.x;
             e.y = xe.xmotion.y;
@@ -522,7 +532,8 @@ private:
                 SendNextPart(xe.xproperty.window, xe.xproperty.atom);
             break;
         case DestroyNotify:
-            std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == xe.xdestroywindow.window; });
+            std::erase_if(
+                m_transfers, [&](const Transfer& t) { return t.requestor == xe.xdestroywindow.window; });
             break;
         default:
             break;
@@ -606,7 +617,7 @@ private:
         Atom type;
         std::string data;
         size_t sent = 0;
-        bool finished = false;  // the empty part that ends it has gone
+        bool finished = false; // the empty part that ends it has gone
     };
 
     static size_t Index(Selection which) { return which == Selection::Clipboard ? 0 : 1; }
@@ -650,7 +661,7 @@ private:
     // taken; anything else is refused with no property.
     void Serve(const XSelectionRequestEvent& request)
     {
-        XEvent reply{};
+        XEvent reply {};
         reply.xselection.type = SelectionNotify;
         reply.xselection.display = request.display;
         reply.xselection.requestor = request.requestor;
@@ -669,12 +680,12 @@ private:
             if (request.target == m_targets) {
                 Atom targets[] = {m_targets, m_utf8, m_text, XA_STRING, m_timestamp};
                 Xlib().XChangeProperty(m_dpy, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                                       reinterpret_cast<unsigned char*>(targets), static_cast<int>(std::size(targets)));
+                    reinterpret_cast<unsigned char*>(targets), static_cast<int>(std::size(targets)));
                 reply.xselection.property = property;
             } else if (request.target == m_timestamp) {
                 long since = static_cast<long>(owned->since);
                 Xlib().XChangeProperty(m_dpy, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                                       reinterpret_cast<unsigned char*>(&since), 1);
+                    reinterpret_cast<unsigned char*>(&since), 1);
                 reply.xselection.property = property;
             } else if (request.target == m_utf8 || request.target == m_text || request.target == XA_STRING) {
                 bool latin1 = request.target == XA_STRING;
@@ -693,16 +704,17 @@ private:
     {
         if (data.size() <= m_chunk) {
             Xlib().XChangeProperty(m_dpy, requestor, property, type, 8, PropModeReplace,
-                                   reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
             return;
         }
         // Its deletions say when to send the next part; its going ends the transfer.
         Xlib().XSelectInput(m_dpy, requestor, PropertyChangeMask | StructureNotifyMask);
         long size = static_cast<long>(data.size());
         Xlib().XChangeProperty(m_dpy, requestor, property, m_incr, 32, PropModeReplace,
-                               reinterpret_cast<unsigned char*>(&size), 1);
-        std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
-        m_transfers.push_back(Transfer{requestor, property, type, std::move(data)});
+            reinterpret_cast<unsigned char*>(&size), 1);
+        std::erase_if(m_transfers,
+            [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+        m_transfers.push_back(Transfer {requestor, property, type, std::move(data)});
     }
 
     void SendNextPart(::Window window, Atom property)
@@ -717,7 +729,7 @@ private:
             }
             size_t part = std::min(m_chunk, it->data.size() - it->sent);
             Xlib().XChangeProperty(m_dpy, window, property, it->type, 8, PropModeReplace,
-                                   reinterpret_cast<const unsigned char*>(it->data.data() + it->sent), static_cast<int>(part));
+                reinterpret_cast<const unsigned char*>(it->data.data() + it->sent), static_cast<int>(part));
             it->sent += part;
             // The empty part after the last says that it is all.
             if (part == 0)
@@ -729,8 +741,7 @@ private:
 
     // Waits for an event of the window that `wanted` accepts, taking every other event as it
     // comes; false when none came within the time.
-    template <class Wanted>
-    bool WaitFor(Wanted wanted, int timeoutMs, XEvent& found)
+    template <class Wanted> bool WaitFor(Wanted wanted, int timeoutMs, XEvent& found)
     {
         DWORD start = gdi::EventClock();
         for (;;) {
@@ -743,7 +754,7 @@ private:
             int spent = static_cast<int>(gdi::EventClock() - start);
             if (spent >= timeoutMs)
                 return false;
-            pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
+            pollfd fd {ConnectionNumber(m_dpy), POLLIN, 0};
             poll(&fd, 1, timeoutMs - spent);
         }
     }
@@ -757,8 +768,9 @@ private:
             int format = 0;
             unsigned long items = 0, after = 0;
             unsigned char* data = nullptr;
-            if (Xlib().XGetWindowProperty(m_dpy, m_window, m_transferProperty, static_cast<long>(offset), 1 << 20, False,
-                                          AnyPropertyType, &actual, &format, &items, &after, &data) != Success)
+            if (Xlib().XGetWindowProperty(m_dpy, m_window, m_transferProperty, static_cast<long>(offset),
+                    1 << 20, False, AnyPropertyType, &actual, &format, &items, &after, &data)
+                != Success)
                 return false;
             size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
             if (data && items > 0) {
@@ -786,10 +798,13 @@ private:
         Xlib().XFlush(m_dpy);
         XEvent event;
         ::Window self = m_window;
-        if (!WaitFor([&](const XEvent& e) { return e.type == SelectionNotify && e.xselection.requestor == self &&
-                                                   e.xselection.selection == selection; },
-                     timeoutMs, event) ||
-            event.xselection.property == None)
+        if (!WaitFor(
+                [&](const XEvent& e) {
+                    return e.type == SelectionNotify && e.xselection.requestor == self
+                        && e.xselection.selection == selection;
+                },
+                timeoutMs, event)
+            || event.xselection.property == None)
             return false;
         if (!TakeProperty(bytes, type, false))
             return false;
@@ -799,9 +814,12 @@ private:
         bytes.clear();
         Atom property = m_transferProperty;
         for (;;) {
-            if (!WaitFor([&](const XEvent& e) { return e.type == PropertyNotify && e.xproperty.window == self &&
-                                                       e.xproperty.atom == property && e.xproperty.state == PropertyNewValue; },
-                         timeoutMs, event))
+            if (!WaitFor(
+                    [&](const XEvent& e) {
+                        return e.type == PropertyNotify && e.xproperty.window == self
+                            && e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
+                    },
+                    timeoutMs, event))
                 return false;
             size_t before = bytes.size();
             if (!TakeProperty(bytes, type, true))

@@ -40,12 +40,13 @@ TEST(LoadBitmap, DibsOfEveryDepthAndOrientation)
     };
     const Case cases[] = {
         {"16 colours, bottom-up", MAKEINTRESOURCEA(101), kFourWidth, kFourHeight, 32,
-         [](int x, int y) { return kVga[FourIndex(x, y)]; }},
+            [](int x, int y) { return kVga[FourIndex(x, y)]; }},
         {"256 colours, top-down", MAKEINTRESOURCEA(102), kEightWidth, kEightHeight, 32,
-         [](int x, int y) { return EightPalette(EightIndex(x, y)); }},
-        {"a short palette", MAKEINTRESOURCEA(103), 3, 2, 32, [](int x, int y) { return kShortPalette[ShortIndex(x, y)]; }},
+            [](int x, int y) { return EightPalette(EightIndex(x, y)); }},
+        {"a short palette", MAKEINTRESOURCEA(103), 3, 2, 32,
+            [](int x, int y) { return kShortPalette[ShortIndex(x, y)]; }},
         {"black and white", MAKEINTRESOURCEA(104), kMonoWidth, kMonoHeight, 1,
-         [](int x, int y) { return MonoWhite(x, y) ? 0xFFFFFFu : 0u; }},
+            [](int x, int y) { return MonoWhite(x, y) ? 0xFFFFFFu : 0u; }},
         {"24 bits", MAKEINTRESOURCEA(105), 3, 2, 32, DirectColor},
         {"32 bits", MAKEINTRESOURCEA(106), 2, 2, 32, DirectColor},
         {"by name", "logo", kFourWidth, kFourHeight, 32, [](int x, int y) { return kVga[FourIndex(x, y)]; }},
@@ -53,7 +54,7 @@ TEST(LoadBitmap, DibsOfEveryDepthAndOrientation)
     for (const Case& c : cases) {
         HBITMAP bitmap = LoadBitmapA(Module(), c.id);
         ASSERT_NE(bitmap, nullptr) << c.name;
-        BITMAP bm{};
+        BITMAP bm {};
         GetObjectA(bitmap, sizeof bm, &bm);
         EXPECT_EQ(bm.bmWidth, c.width) << c.name;
         EXPECT_EQ(bm.bmHeight, c.height) << c.name;
@@ -73,7 +74,8 @@ TEST(LoadBitmap, MissingResourcesGiveNull)
     EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(32754)), nullptr) << "system bitmaps are not served";
 }
 
-BITMAPINFO* Info(std::vector<uint8_t>& storage, int width, int height, int bits, const std::vector<RGBQUAD>& palette)
+BITMAPINFO* Info(
+    std::vector<uint8_t>& storage, int width, int height, int bits, const std::vector<RGBQUAD>& palette)
 {
     storage.assign(sizeof(BITMAPINFOHEADER) + palette.size() * sizeof(RGBQUAD) + 4, 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(storage.data());
@@ -146,7 +148,7 @@ TEST(Dibs, DibSectionPixelsAreTheBitmap)
     EXPECT_EQ(words[4 + 1], 0x000A141Eu) << "bottom-up: the top row is the second in memory";
     words[0] = 0x00FF8000;
     EXPECT_EQ(GetPixel(memory, 0, 1), RGB(255, 128, 0));
-    DIBSECTION ds{};
+    DIBSECTION ds {};
     EXPECT_EQ(GetObjectA(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
     EXPECT_EQ(ds.dsBm.bmBits, bits);
     EXPECT_EQ(ds.dsBmih.biBitCount, 32);

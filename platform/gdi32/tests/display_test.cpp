@@ -67,7 +67,8 @@ TEST(HeadlessDisplay, ResizeKeepsThePixelsThatFit)
 {
     auto display = kodrin::CreateHeadlessDisplay(4, 4);
     kodrin::PixelBuffer& screen = display->Screen();
-    EXPECT_EQ(screen.Row(0)[0], kodrin::PixelFromColorref(GetSysColor(COLOR_DESKTOP))) << "starts as the desktop";
+    EXPECT_EQ(screen.Row(0)[0], kodrin::PixelFromColorref(GetSysColor(COLOR_DESKTOP)))
+        << "starts as the desktop";
     screen.Row(1)[1] = 0x123456;
     DisplayEvent resize;
     resize.type = Type::Resize;
@@ -113,10 +114,10 @@ int ReportOnTheDisplay(const std::string& which)
     std::string why;
     kodrin::Display* d = kodrin::GetDisplay(&why);
     if (which == "headless")
-        return d && std::string(d->Name()) == "headless" && d->Screen().width == 800 && d->Screen().height == 600 &&
-                       kodrin::GetDisplay() == d
-                   ? 0
-                   : 1;
+        return d && std::string(d->Name()) == "headless" && d->Screen().width == 800
+                && d->Screen().height == 600 && kodrin::GetDisplay() == d
+            ? 0
+            : 1;
     if (which == "none")
         return !d && why.find("DISPLAY") != std::string::npos ? 0 : 1;
     if (which == "bogus")
@@ -160,7 +161,7 @@ TEST(ProcessDisplay, ComesFromTheEnvironment)
 // Reads a PNG with libpng into 0x00RRGGBB pixels.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels)
 {
-    png_image image{};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return false;
@@ -179,7 +180,7 @@ TEST(SavePng, WritesThePixelsExactly)
 {
     kodrin::test::TempDir dir;
     gditest::BufferCanvas canvas(37, 11, RGB(192, 192, 192));
-    RECT r{3, 2, 30, 9};
+    RECT r {3, 2, 30, 9};
     DrawEdge(canvas.dc, &r, EDGE_SUNKEN, BF_RECT);
     SetPixel(canvas.dc, 36, 10, RGB(1, 254, 128));
     std::string error;
@@ -241,15 +242,14 @@ protected:
         for (int attempt = 0; attempt < 50; ++attempt) {
             m_probe->Raise(m_window);
             DisplayEvent event;
-            while (m_display->NextEvent(event, 20)) {
-            }
+            while (m_display->NextEvent(event, 20)) { }
             shown = m_probe->Pixels(m_window);
             if (Differences(shown, screen) == 0)
                 return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << shown.width << "x" << shown.height << " shown for "
-                                             << screen.width << "x" << screen.height << ", "
-                                             << Differences(shown, screen) << " pixels differ";
+        return ::testing::AssertionFailure()
+            << shown.width << "x" << shown.height << " shown for " << screen.width << "x" << screen.height
+            << ", " << Differences(shown, screen) << " pixels differ";
     }
 
     static int Differences(const kodrin::test::ShownPixels& shown, const kodrin::PixelBuffer& screen)
@@ -281,7 +281,7 @@ TEST_F(X11Display, ShowsTheScreenInAWindow)
     EXPECT_EQ(m_display->Screen().width, 200);
     EXPECT_EQ(m_display->Screen().height, 120);
     HDC dc = kodrin::CreateBufferDC(&m_display->Screen(), {0, 0}, {{0, 0, 200, 120}});
-    RECT r{10, 10, 190, 110};
+    RECT r {10, 10, 190, 110};
     DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
     SetPixel(dc, 100, 60, RGB(254, 254, 254));
     SetPixel(dc, 101, 60, RGB(1, 128, 255));
@@ -354,7 +354,7 @@ TEST_F(X11Display, TheServersInputBecomesEvents)
 TEST_F(X11Display, AResizeTakesTheScreenAlongAndCloseIsReported)
 {
     HDC dc = kodrin::CreateBufferDC(&m_display->Screen(), {0, 0}, {{0, 0, 200, 120}});
-    RECT r{0, 0, 60, 40};
+    RECT r {0, 0, 60, 40};
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     DeleteDC(dc);
     m_display->Present({0, 0, 200, 120});
@@ -369,7 +369,8 @@ TEST_F(X11Display, AResizeTakesTheScreenAlongAndCloseIsReported)
     ASSERT_EQ(screen.width, 150);
     ASSERT_EQ(screen.height, 260);
     EXPECT_EQ(screen.Row(39)[59], 0u) << "what fits is kept";
-    EXPECT_EQ(screen.Row(200)[20], kodrin::PixelFromColorref(GetSysColor(COLOR_DESKTOP))) << "the rest is desktop";
+    EXPECT_EQ(screen.Row(200)[20], kodrin::PixelFromColorref(GetSysColor(COLOR_DESKTOP)))
+        << "the rest is desktop";
     m_display->Present({0, 0, 150, 260});
     EXPECT_TRUE(ShowsTheScreen());
 

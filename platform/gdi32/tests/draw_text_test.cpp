@@ -21,7 +21,7 @@ protected:
         BufferCanvas canvas(160, 30);
         SelectObject(canvas.dc, m_font);
         SetBkColor(canvas.dc, bk);
-        RECT r{4, 4, 156, 26};
+        RECT r {4, 4, 156, 26};
         DrawTextA(canvas.dc, text, -1, &r, format);
         SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
         return canvas.buffer.pixels;
@@ -30,7 +30,7 @@ protected:
     {
         BufferCanvas canvas(1, 1);
         SelectObject(canvas.dc, m_font);
-        SIZE size{};
+        SIZE size {};
         GetTextExtentPoint32A(canvas.dc, text, static_cast<int>(strlen(text)), &size);
         SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
         return size.cx;
@@ -39,7 +39,7 @@ protected:
     {
         BufferCanvas canvas(1, 1);
         SelectObject(canvas.dc, m_font);
-        TEXTMETRICA tm{};
+        TEXTMETRICA tm {};
         GetTextMetricsA(canvas.dc, &tm);
         SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
         return tm;
@@ -83,10 +83,10 @@ TEST_F(DrawTextTest, PrefixSpellings)
         const char* sameAs; // drawn with DT_NOPREFIX
     };
     const Case cases[] = {
-        {"a&&b", DT_SINGLELINE, "a&b"},                    // "&&" shows one "&"
-        {"ab&", DT_SINGLELINE, "ab"},                      // a lone "&" at the end shows nothing
-        {"a&b", DT_SINGLELINE | DT_NOPREFIX, "a&b"},       // DT_NOPREFIX shows the "&"
-        {"a&b", DT_SINGLELINE | DT_HIDEPREFIX, "ab"},      // hidden: no underline either
+        {"a&&b", DT_SINGLELINE, "a&b"}, // "&&" shows one "&"
+        {"ab&", DT_SINGLELINE, "ab"}, // a lone "&" at the end shows nothing
+        {"a&b", DT_SINGLELINE | DT_NOPREFIX, "a&b"}, // DT_NOPREFIX shows the "&"
+        {"a&b", DT_SINGLELINE | DT_HIDEPREFIX, "ab"}, // hidden: no underline either
         {"&&&x", DT_SINGLELINE | DT_HIDEPREFIX, "&x"},
     };
     for (const Case& c : cases)
@@ -99,7 +99,7 @@ TEST_F(DrawTextTest, TextLongerThanTheRectangleStopsAtItsEdge)
     const char* text = "A long outline line that runs far past the right edge of the item";
     BufferCanvas canvas(300, 40);
     SelectObject(canvas.dc, m_font);
-    RECT item{10, 10, 80, 20}; // lower than the text, too
+    RECT item {10, 10, 80, 20}; // lower than the text, too
     DrawTextA(canvas.dc, text, -1, &item, DT_SINGLELINE);
     RECT box = canvas.InkBox(kWhite);
     EXPECT_LE(box.right, 80);
@@ -121,7 +121,7 @@ TEST_F(DrawTextTest, BackgroundShowsBehindTheCharactersOnly)
     SelectObject(canvas.dc, m_font);
     SetTextColor(canvas.dc, kWhite);
     SetBkColor(canvas.dc, kNavy);
-    RECT item{0, 0, 200, 30};
+    RECT item {0, 0, 200, 30};
     int height = DrawTextA(canvas.dc, "CKodrinDlg::OnInitDialog", -1, &item, DT_SINGLELINE);
     TEXTMETRICA tm = Metrics();
     EXPECT_EQ(height, tm.tmHeight);
@@ -129,8 +129,9 @@ TEST_F(DrawTextTest, BackgroundShowsBehindTheCharactersOnly)
     EXPECT_EQ(canvas.Count(kNavy, {width, 0, 200, 30}), 0) << "the item is not filled";
     EXPECT_EQ(canvas.Count(kNavy, {0, tm.tmHeight, 200, 30}), 0);
     EXPECT_GT(canvas.Count(kNavy, {0, 0, width, tm.tmHeight}), width * tm.tmHeight / 2);
-    EXPECT_EQ(canvas.Count(kNavy, {0, 0, width, tm.tmHeight}) + canvas.Count(kWhite, {0, 0, width, tm.tmHeight}),
-              width * tm.tmHeight);
+    EXPECT_EQ(
+        canvas.Count(kNavy, {0, 0, width, tm.tmHeight}) + canvas.Count(kWhite, {0, 0, width, tm.tmHeight}),
+        width * tm.tmHeight);
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
 }
 
@@ -156,7 +157,7 @@ TEST_F(DrawTextTest, Alignment)
         BufferCanvas canvas(240, 70);
         SelectObject(canvas.dc, m_font);
         SetBkColor(canvas.dc, kNavy);
-        RECT r{20, 10, 220, 60};
+        RECT r {20, 10, 220, 60};
         EXPECT_EQ(DrawTextA(canvas.dc, "Kodrin", -1, &r, c.format), c.result) << "format " << c.format;
         RECT box = canvas.InkBox(kWhite);
         EXPECT_EQ(box.left, c.left) << "format " << c.format;
@@ -189,7 +190,7 @@ TEST_F(DrawTextTest, CalcRectMeasuresAndDrawsNothing)
     for (const Case& c : cases) {
         BufferCanvas canvas(40, 40);
         SelectObject(canvas.dc, m_font);
-        RECT r{3, 5, 3 + c.boxWidth, 6};
+        RECT r {3, 5, 3 + c.boxWidth, 6};
         int height = DrawTextA(canvas.dc, c.text, -1, &r, c.format | DT_CALCRECT);
         EXPECT_EQ(height, c.height) << c.text;
         EXPECT_EQ(r.left, 3);
@@ -208,15 +209,16 @@ TEST_F(DrawTextTest, LinesAndWordBreaksDrawOneBelowTheOther)
     SelectObject(canvas.dc, m_font);
     SetBkColor(canvas.dc, kNavy);
     int wide = Width("stdafx.h");
-    RECT r{0, 0, wide + 4, 80};
+    RECT r {0, 0, wide + 4, 80};
     int height = DrawTextA(canvas.dc, "stdafx.h stdafx.h\nabc", -1, &r, DT_WORDBREAK | DT_CENTER);
     EXPECT_EQ(height, 3 * tm.tmHeight);
     for (int line = 0; line < 3; ++line)
         EXPECT_GT(canvas.Count(kNavy, {0, line * tm.tmHeight, 120, (line + 1) * tm.tmHeight}), 0) << line;
     EXPECT_EQ(canvas.Count(kNavy, {0, 3 * tm.tmHeight, 120, 80}), 0);
     int abc = Width("abc");
-    EXPECT_EQ(canvas.Count(kWhite, {(wide + 4 - abc) / 2, 2 * tm.tmHeight, (wide + 4 - abc) / 2 + abc, 3 * tm.tmHeight}),
-              0)
+    EXPECT_EQ(canvas.Count(kWhite,
+                  {(wide + 4 - abc) / 2, 2 * tm.tmHeight, (wide + 4 - abc) / 2 + abc, 3 * tm.tmHeight}),
+        0)
         << "the last line is centred";
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
 }
@@ -226,7 +228,7 @@ TEST_F(DrawTextTest, TabsAndEllipsis)
     TEXTMETRICA tm = Metrics();
     BufferCanvas canvas(200, 20);
     SelectObject(canvas.dc, m_font);
-    RECT r{0, 0, 200, 20};
+    RECT r {0, 0, 200, 20};
     DrawTextA(canvas.dc, "a\tb", -1, &r, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
     EXPECT_EQ(r.right, 8 * tm.tmAveCharWidth + Width("b"));
     // With DT_TABSTOP the second byte of the flags is the tab size, so DT_CALCRECT cannot go with it.
@@ -240,7 +242,7 @@ TEST_F(DrawTextTest, TabsAndEllipsis)
 
     r = {0, 0, 60, 20};
     DrawTextA(canvas.dc, "C:\\Program Files\\Kodrin\\BookMarks", -1, &r,
-              DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+        DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
     EXPECT_LE(r.right, 60);
     EXPECT_GT(r.right, 60 - Width("W") - Width("..."));
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
@@ -251,7 +253,7 @@ TEST_F(DrawTextTest, LengthCountsBytesWhenGiven)
     BufferCanvas a(160, 30), b(160, 30);
     for (BufferCanvas* c : {&a, &b})
         SelectObject(c->dc, m_font);
-    RECT r{4, 4, 156, 26};
+    RECT r {4, 4, 156, 26};
     DrawTextA(a.dc, "Kodrin Studio", 6, &r, DT_SINGLELINE);
     DrawTextA(b.dc, "Kodrin", -1, &r, DT_SINGLELINE);
     EXPECT_EQ(a.buffer.pixels, b.buffer.pixels);
@@ -277,8 +279,8 @@ TEST_F(DrawTextTest, Utf8TextLaysOutAsTheSameCharactersInWindows1252)
         {"&\xC3\xA9t\xC3\xA9 d'\xC3\xA9t\xC3\xA9", "&\xE9t\xE9 d'\xE9t\xE9", DT_SINGLELINE},
         // Far wider than the rectangle: cut before the ellipsis (per mille signs, wider than U+FFFD).
         {repeat("\xE2\x80\xB0", 60), repeat("\x89", 60), DT_SINGLELINE | DT_END_ELLIPSIS},
-        {repeat("\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ", 6), repeat("\xE9\xE9\xE9 \xE9\xE9\xE9\xE9\xE9 ", 6),
-         DT_WORDBREAK},
+        {repeat("\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9 ", 6),
+            repeat("\xE9\xE9\xE9 \xE9\xE9\xE9\xE9\xE9 ", 6), DT_WORDBREAK},
     };
     kodrin::test::EnvGuard env;
     for (const Case& c : cases) {

@@ -21,24 +21,26 @@ void Noise(BufferCanvas& canvas)
 
 TEST(DrawFocusRect, DrawingItTwiceRestoresEveryPixel)
 {
-    for (RECT r : {RECT{2, 3, 40, 20}, RECT{0, 0, 1, 1}, RECT{5, 5, 6, 30}, RECT{1, 1, 50, 2}, RECT{-3, -3, 10, 10}}) {
+    for (RECT r : {RECT {2, 3, 40, 20}, RECT {0, 0, 1, 1}, RECT {5, 5, 6, 30}, RECT {1, 1, 50, 2},
+             RECT {-3, -3, 10, 10}}) {
         BufferCanvas canvas(48, 32);
         Noise(canvas);
         std::vector<uint32_t> before = canvas.buffer.pixels;
         ASSERT_TRUE(DrawFocusRect(canvas.dc, &r));
         EXPECT_NE(canvas.buffer.pixels, before) << "the frame shows";
         DrawFocusRect(canvas.dc, &r);
-        EXPECT_EQ(canvas.buffer.pixels, before) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        EXPECT_EQ(canvas.buffer.pixels, before)
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
 }
 
 TEST(DrawFocusRect, IsADottedFrameOfInvertedPixels)
 {
     BufferCanvas canvas(20, 10);
-    RECT r{2, 2, 12, 8};
+    RECT r {2, 2, 12, 8};
     DrawFocusRect(canvas.dc, &r);
     int inverted = canvas.Count(kBlack, canvas.All());
-    EXPECT_EQ(inverted, canvas.Count(kBlack, {2, 2, 12, 8}) ) << "nothing outside the rectangle";
+    EXPECT_EQ(inverted, canvas.Count(kBlack, {2, 2, 12, 8})) << "nothing outside the rectangle";
     EXPECT_EQ(canvas.Count(kBlack, {3, 3, 11, 7}), 0) << "nothing inside the frame";
     // Along each side every other pixel is inverted.
     for (int x = 2; x < 11; ++x)
@@ -69,7 +71,7 @@ TEST(DrawEdge, ClassicColours)
     };
     for (const EdgeCase& c : cases) {
         BufferCanvas canvas(12, 12, kMarker);
-        RECT r{1, 1, 11, 11};
+        RECT r {1, 1, 11, 11};
         ASSERT_TRUE(DrawEdge(canvas.dc, &r, c.edge, c.flags)) << c.name;
         EXPECT_EQ(canvas.At(1, 5), c.outerTopLeft) << c.name << ": outer left";
         EXPECT_EQ(canvas.At(5, 1), c.outerTopLeft) << c.name << ": outer top";
@@ -91,7 +93,7 @@ TEST(DrawEdge, ClassicColours)
 TEST(DrawEdge, SidesMiddleAndAdjust)
 {
     BufferCanvas canvas(12, 12, kMarker);
-    RECT r{1, 1, 11, 11};
+    RECT r {1, 1, 11, 11};
     DrawEdge(canvas.dc, &r, EDGE_RAISED, BF_BOTTOM | BF_RIGHT | BF_MIDDLE | BF_ADJUST);
     EXPECT_EQ(canvas.At(1, 5), RGB(192, 192, 192)) << "the middle reaches the undrawn left side";
     EXPECT_EQ(canvas.At(5, 10), kBlack);
@@ -106,14 +108,15 @@ TEST(DrawEdge, SidesMiddleAndAdjust)
 TEST(Rectangles, FillFrameAndInvert)
 {
     BufferCanvas canvas(10, 10);
-    RECT r{2, 2, 8, 8};
+    RECT r {2, 2, 8, 8};
     // A class brush may be a system colour index plus one.
-    EXPECT_EQ(FillRect(canvas.dc, &r, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_HIGHLIGHT + 1))), 1);
+    EXPECT_EQ(
+        FillRect(canvas.dc, &r, reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_HIGHLIGHT + 1))), 1);
     EXPECT_EQ(canvas.Count(RGB(0, 0, 128), canvas.All()), 36);
     FrameRect(canvas.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(canvas.Count(kBlack, canvas.All()), 20);
     EXPECT_EQ(canvas.Count(RGB(0, 0, 128), canvas.All()), 16);
-    RECT left{0, 0, 5, 10};
+    RECT left {0, 0, 5, 10};
     InvertRect(canvas.dc, &left);
     EXPECT_EQ(canvas.At(0, 0), kBlack);
     EXPECT_EQ(canvas.At(2, 2), kWhite);

@@ -39,7 +39,7 @@ public:
     // The smallest rectangle holding every pixel that is not `background`; empty when none.
     RECT InkBox(COLORREF background) const
     {
-        RECT box{buffer.width, buffer.height, 0, 0};
+        RECT box {buffer.width, buffer.height, 0, 0};
         for (int y = 0; y < buffer.height; ++y)
             for (int x = 0; x < buffer.width; ++x)
                 if (At(x, y) != background) {
@@ -57,9 +57,10 @@ public:
     HDC dc = nullptr;
 };
 
-inline HFONT MakeFont(LONG height, const char* face = "MS Sans Serif", LONG weight = FW_NORMAL, bool underline = false)
+inline HFONT MakeFont(
+    LONG height, const char* face = "MS Sans Serif", LONG weight = FW_NORMAL, bool underline = false)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfHeight = height;
     lf.lfWeight = weight;
     lf.lfUnderline = underline;

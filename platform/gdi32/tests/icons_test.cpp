@@ -15,9 +15,9 @@ TEST(LoadIcon, PicksThe32x32ImageOfMostColoursAndDrawsItThroughItsMask)
 {
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(201));
     ASSERT_NE(icon, nullptr);
-    ICONINFO info{};
+    ICONINFO info {};
     ASSERT_TRUE(GetIconInfo(icon, &info));
-    BITMAP bm{};
+    BITMAP bm {};
     GetObjectA(info.hbmColor, sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 32);
     EXPECT_EQ(bm.bmHeight, 32);
@@ -99,7 +99,7 @@ TEST(Icons, CreateIconIndirectFromAMaskAndAColourBitmap)
     BitBlt(memory, 0, 0, 8, 2, screen.dc, 0, 0, SRCCOPY);
     SelectObject(memory, initial);
     DeleteDC(memory);
-    ICONINFO info{TRUE, 0, 0, mask, color};
+    ICONINFO info {TRUE, 0, 0, mask, color};
     HICON icon = CreateIconIndirect(&info);
     DeleteObject(mask);
     DeleteObject(color);

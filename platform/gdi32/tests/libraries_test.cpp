@@ -39,7 +39,8 @@ int DrawStepByStep(const std::string& png)
     const char* fontconfig = "libfontconfig.so";
     const char* pngLibrary = "libpng16.so";
     const char* xlib = "libX11.so";
-    bool ok = MapsAsExpected("at start", {{freetype, false}, {fontconfig, false}, {pngLibrary, false}, {xlib, false}});
+    bool ok = MapsAsExpected(
+        "at start", {{freetype, false}, {fontconfig, false}, {pngLibrary, false}, {xlib, false}});
 
     gditest::BufferCanvas canvas(64, 32);
     RECT box {2, 2, 30, 20};

@@ -15,26 +15,29 @@ TEST(StockObjects, HaveTheirKindsAndColours)
         COLORREF color;
     };
     const Case cases[] = {
-        {WHITE_BRUSH, OBJ_BRUSH, RGB(255, 255, 255)}, {LTGRAY_BRUSH, OBJ_BRUSH, RGB(192, 192, 192)},
-        {GRAY_BRUSH, OBJ_BRUSH, RGB(128, 128, 128)},  {DKGRAY_BRUSH, OBJ_BRUSH, RGB(64, 64, 64)},
-        {BLACK_BRUSH, OBJ_BRUSH, RGB(0, 0, 0)},       {WHITE_PEN, OBJ_PEN, RGB(255, 255, 255)},
+        {WHITE_BRUSH, OBJ_BRUSH, RGB(255, 255, 255)},
+        {LTGRAY_BRUSH, OBJ_BRUSH, RGB(192, 192, 192)},
+        {GRAY_BRUSH, OBJ_BRUSH, RGB(128, 128, 128)},
+        {DKGRAY_BRUSH, OBJ_BRUSH, RGB(64, 64, 64)},
+        {BLACK_BRUSH, OBJ_BRUSH, RGB(0, 0, 0)},
+        {WHITE_PEN, OBJ_PEN, RGB(255, 255, 255)},
         {BLACK_PEN, OBJ_PEN, RGB(0, 0, 0)},
     };
     for (const Case& c : cases) {
         HGDIOBJ object = GetStockObject(c.index);
         ASSERT_EQ(GetObjectType(object), c.type) << c.index;
         if (c.type == OBJ_BRUSH) {
-            LOGBRUSH lb{};
+            LOGBRUSH lb {};
             ASSERT_EQ(GetObjectA(object, sizeof lb, &lb), static_cast<int>(sizeof lb));
             EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_SOLID));
             EXPECT_EQ(lb.lbColor, c.color) << c.index;
         } else {
-            LOGPEN lp{};
+            LOGPEN lp {};
             ASSERT_EQ(GetObjectA(object, sizeof lp, &lp), static_cast<int>(sizeof lp));
             EXPECT_EQ(lp.lopnColor, c.color) << c.index;
         }
     }
-    LOGBRUSH hollow{};
+    LOGBRUSH hollow {};
     GetObjectA(GetStockObject(NULL_BRUSH), sizeof hollow, &hollow);
     EXPECT_EQ(hollow.lbStyle, static_cast<UINT>(BS_NULL));
     EXPECT_EQ(GetStockObject(HOLLOW_BRUSH), GetStockObject(NULL_BRUSH));
@@ -49,7 +52,7 @@ TEST(StockObjects, SurviveDeleteObject)
     EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     EXPECT_TRUE(DeleteObject(face));
-    LOGBRUSH lb{};
+    LOGBRUSH lb {};
     ASSERT_NE(GetObjectA(face, sizeof lb, &lb), 0);
     EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_BTNFACE));
 }
@@ -97,7 +100,7 @@ TEST(Objects, DeletingASelectedObjectWaitsUntilItIsDeselected)
 
 TEST(Objects, GetObjectOfAFontIsItsLogfont)
 {
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfHeight = -11;
     lf.lfWeight = FW_BOLD;
     lf.lfUnderline = TRUE;
@@ -105,17 +108,19 @@ TEST(Objects, GetObjectOfAFontIsItsLogfont)
     lf.lfCharSet = ANSI_CHARSET;
     strcpy(lf.lfFaceName, "MS Sans Serif");
     HFONT font = CreateFontIndirectA(&lf);
-    LOGFONTA back{};
+    LOGFONTA back {};
     ASSERT_EQ(GetObjectA(font, sizeof back, &back), static_cast<int>(sizeof(LOGFONTA)));
     EXPECT_EQ(memcmp(&lf, &back, sizeof lf), 0);
-    EXPECT_EQ(GetObjectA(font, 0, nullptr), static_cast<int>(sizeof(LOGFONTA))) << "size asked with no buffer";
+    EXPECT_EQ(GetObjectA(font, 0, nullptr), static_cast<int>(sizeof(LOGFONTA)))
+        << "size asked with no buffer";
     DeleteObject(font);
 
     HFONT made = CreateFontA(-11, 0, 0, 0, FW_BOLD, TRUE, TRUE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
-    LOGFONTA fromArgs{};
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+    LOGFONTA fromArgs {};
     ASSERT_EQ(GetObjectA(made, sizeof fromArgs, &fromArgs), static_cast<int>(sizeof(LOGFONTA)));
-    EXPECT_EQ(memcmp(&lf, &fromArgs, offsetof(LOGFONTA, lfPitchAndFamily)), 0) << "the same font as the LOGFONT above";
+    EXPECT_EQ(memcmp(&lf, &fromArgs, offsetof(LOGFONTA, lfPitchAndFamily)), 0)
+        << "the same font as the LOGFONT above";
     EXPECT_EQ(fromArgs.lfPitchAndFamily, DEFAULT_PITCH | FF_SWISS);
     EXPECT_STREQ(fromArgs.lfFaceName, "MS Sans Serif");
     DeleteObject(made);
@@ -137,7 +142,7 @@ TEST(Objects, GetObjectOfBitmapsGivesSizeAndDepth)
         {CreateCompatibleBitmap(memory, 9, 2), 9, 2, 2, 1},
     };
     for (const Case& c : cases) {
-        BITMAP bm{};
+        BITMAP bm {};
         ASSERT_EQ(GetObjectA(c.bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
         EXPECT_EQ(bm.bmWidth, c.width);
         EXPECT_EQ(bm.bmHeight, c.height);
@@ -231,7 +236,7 @@ TEST(DcState, DeviceCaps)
 TEST(DcState, BadHandlesFailQuietly)
 {
     HDC bogus = reinterpret_cast<HDC>(static_cast<uintptr_t>(0x7777));
-    RECT r{0, 0, 2, 2};
+    RECT r {0, 0, 2, 2};
     EXPECT_EQ(SetTextColor(bogus, 0), CLR_INVALID);
     EXPECT_EQ(FillRect(bogus, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
     EXPECT_EQ(DrawTextA(bogus, "x", 1, &r, 0), 0);

@@ -16,7 +16,7 @@ TEST(Clipping, BufferDcDrawsOnlyInsideItsClipAndFromItsOrigin)
     buffer.Resize(40, 40, kodrin::PixelFromColorref(kWhite));
     // A window at (10, 10) of which two bands are visible.
     HDC dc = kodrin::CreateBufferDC(&buffer, {10, 10}, {{10, 10, 30, 14}, {10, 20, 30, 24}});
-    RECT all{-100, -100, 100, 100};
+    RECT all {-100, -100, 100, 100};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     auto black = [&](int x, int y) { return buffer.Row(y)[x] == 0; };
     EXPECT_TRUE(black(10, 10));
@@ -28,7 +28,7 @@ TEST(Clipping, BufferDcDrawsOnlyInsideItsClipAndFromItsOrigin)
     EXPECT_EQ(GetPixel(dc, 5, 6), CLR_INVALID) << "outside the visible part";
 
     kodrin::SetBufferDCGeometry(dc, {0, 0}, {{0, 30, 40, 40}});
-    RECT corner{0, 30, 2, 32};
+    RECT corner {0, 30, 2, 32};
     FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     EXPECT_EQ(kodrin::ColorrefFromPixel(buffer.Row(31)[1]), RGB(128, 128, 128));
     DeleteDC(dc);
@@ -42,12 +42,12 @@ TEST(Clipping, ClipRegionIsInDeviceCoordinates)
     EXPECT_EQ(ExcludeClipRect(canvas.dc, 4, 4, 6, 6), COMPLEXREGION);
     // Moving the viewport moves the drawing but not the clip.
     SetViewportOrgEx(canvas.dc, 5, 0, nullptr);
-    RECT all{-20, -20, 40, 40};
+    RECT all {-20, -20, 40, 40};
     FillRect(canvas.dc, &all, black);
     EXPECT_EQ(canvas.Count(kBlack, canvas.All()), 10 * 10 - 2 * 2);
     EXPECT_EQ(canvas.At(5, 5), kWhite) << "excluded";
     EXPECT_EQ(canvas.At(1, 1), kWhite);
-    RECT box{};
+    RECT box {};
     EXPECT_EQ(GetClipBox(canvas.dc, &box), COMPLEXREGION);
     EXPECT_EQ(box.left, 2 - 5) << "clip box in logical coordinates";
     EXPECT_EQ(box.right, 12 - 5);
@@ -166,9 +166,9 @@ TEST(MemoryDc, DrawsIntoTheSelectedBitmap)
     HDC memory = CreateCompatibleDC(screen.dc);
     HBITMAP bitmap = CreateCompatibleBitmap(screen.dc, 4, 4);
     HGDIOBJ initial = SelectObject(memory, bitmap);
-    RECT r{0, 0, 4, 4};
+    RECT r {0, 0, 4, 4};
     FillRect(memory, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    RECT inner{1, 1, 3, 3};
+    RECT inner {1, 1, 3, 3};
     HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
     FillRect(memory, &inner, green);
     BitBlt(screen.dc, 4, 4, 4, 4, memory, 0, 0, SRCCOPY);
@@ -191,7 +191,7 @@ TEST(Brushes, PatternAndHatch)
     BufferCanvas canvas(8, 8);
     SetTextColor(canvas.dc, RGB(255, 0, 0));
     SetBkColor(canvas.dc, RGB(0, 0, 255));
-    RECT r{0, 0, 8, 8};
+    RECT r {0, 0, 8, 8};
     FillRect(canvas.dc, &r, brush);
     EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 255)) << "1 bits take the background colour";
     EXPECT_EQ(canvas.At(1, 0), RGB(255, 0, 0));
@@ -215,7 +215,7 @@ TEST(Lines, LeaveOutTheirLastPointAndFollowRop2)
     LineTo(canvas.dc, 8, 1);
     EXPECT_EQ(canvas.Count(kBlack, canvas.All()), 7);
     EXPECT_EQ(canvas.At(8, 1), kWhite);
-    POINT pos{};
+    POINT pos {};
     GetCurrentPositionEx(canvas.dc, &pos);
     EXPECT_EQ(pos.x, 8);
 
@@ -274,7 +274,8 @@ TEST(Shapes, EllipseAndPolygon)
     EXPECT_EQ(canvas.At(10, 10), kWhite);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(canvas.At(x, y), canvas.At(11 - x, y)) << "symmetric about the centre at " << x << "," << y;
+            EXPECT_EQ(canvas.At(x, y), canvas.At(11 - x, y))
+                << "symmetric about the centre at " << x << "," << y;
 
     BufferCanvas triangle(12, 12);
     SelectObject(triangle.dc, red);
@@ -283,7 +284,8 @@ TEST(Shapes, EllipseAndPolygon)
     Polygon(triangle.dc, points, 3);
     EXPECT_EQ(triangle.At(2, 2), RGB(255, 0, 0));
     EXPECT_EQ(triangle.At(10, 10), kWhite);
-    EXPECT_EQ(triangle.Count(RGB(255, 0, 0), triangle.All()), 11 * 12 / 2) << "the pixels whose centres are inside";
+    EXPECT_EQ(triangle.Count(RGB(255, 0, 0), triangle.All()), 11 * 12 / 2)
+        << "the pixels whose centres are inside";
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     SelectObject(triangle.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(red);

@@ -26,16 +26,11 @@ TEST(Regions, CombineModes)
     };
     // a = (0,0)-(8,8), b = (4,4)-(12,12), sampled every second pixel.
     const Case cases[] = {
-        {RGN_AND, SIMPLEREGION,
-         "......\n......\n..##..\n..##..\n......\n......\n"},
-        {RGN_OR, COMPLEXREGION,
-         "####..\n####..\n######\n######\n..####\n..####\n"},
-        {RGN_XOR, COMPLEXREGION,
-         "####..\n####..\n##..##\n##..##\n..####\n..####\n"},
-        {RGN_DIFF, COMPLEXREGION,
-         "####..\n####..\n##....\n##....\n......\n......\n"},
-        {RGN_COPY, SIMPLEREGION,
-         "####..\n####..\n####..\n####..\n......\n......\n"},
+        {RGN_AND, SIMPLEREGION, "......\n......\n..##..\n..##..\n......\n......\n"},
+        {RGN_OR, COMPLEXREGION, "####..\n####..\n######\n######\n..####\n..####\n"},
+        {RGN_XOR, COMPLEXREGION, "####..\n####..\n##..##\n##..##\n..####\n..####\n"},
+        {RGN_DIFF, COMPLEXREGION, "####..\n####..\n##....\n##....\n......\n......\n"},
+        {RGN_COPY, SIMPLEREGION, "####..\n####..\n####..\n####..\n......\n......\n"},
     };
     for (const Case& c : cases) {
         HRGN a = CreateRectRgn(0, 0, 8, 8);
@@ -52,7 +47,7 @@ TEST(Regions, CombineModes)
 TEST(Regions, BoxOffsetAndEmptiness)
 {
     HRGN r = CreateRectRgn(10, 20, 4, 2); // corners in any order
-    RECT box{};
+    RECT box {};
     EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
     EXPECT_EQ(box.left, 4);
     EXPECT_EQ(box.top, 2);
@@ -61,7 +56,7 @@ TEST(Regions, BoxOffsetAndEmptiness)
     EXPECT_EQ(OffsetRgn(r, 1, -2), SIMPLEREGION);
     EXPECT_TRUE(PtInRegion(r, 5, 0));
     EXPECT_FALSE(PtInRegion(r, 11, 5)) << "right edge is outside";
-    RECT probe{0, 0, 6, 1};
+    RECT probe {0, 0, 6, 1};
     EXPECT_TRUE(RectInRegion(r, &probe));
     SetRectRgn(r, 3, 3, 3, 9);
     EXPECT_EQ(GetRgnBox(r, &box), NULLREGION);

@@ -36,8 +36,14 @@ TEST(Fonts, WindowsFacesMapToTheirKind)
         Kind kind;
     };
     const Case cases[] = {
-        {"MS Shell Dlg", Dialog}, {"Microsoft Sans Serif", Dialog}, {"Helv", Sans},        {"", Sans},
-        {"No Such Face 42", Sans}, {"Tahoma", Sans},                 {"Courier New", Other}, {"Fixedsys", Other},
+        {"MS Shell Dlg", Dialog},
+        {"Microsoft Sans Serif", Dialog},
+        {"Helv", Sans},
+        {"", Sans},
+        {"No Such Face 42", Sans},
+        {"Tahoma", Sans},
+        {"Courier New", Other},
+        {"Fixedsys", Other},
     };
     for (const Case& c : cases) {
         HFONT font = MakeFont(-11, c.face);
@@ -68,9 +74,9 @@ TEST(Fonts, TheDialogFaceHasTheDialogBaseUnitsOfMsSansSerif)
         BufferCanvas canvas(1, 1);
         HFONT font = MakeFont(-11, c.face);
         SelectObject(canvas.dc, font);
-        SIZE size{};
+        SIZE size {};
         GetTextExtentPoint32A(canvas.dc, letters, 52, &size);
-        TEXTMETRICA tm{};
+        TEXTMETRICA tm {};
         GetTextMetricsA(canvas.dc, &tm);
         EXPECT_GE(size.cx / 52.0, c.least) << c.face;
         EXPECT_LT(size.cx / 52.0, c.most) << c.face;
@@ -86,7 +92,7 @@ TEST(Fonts, AnUnknownFaceStillDrawsText)
     BufferCanvas canvas(80, 20);
     HFONT font = MakeFont(-11, "No Such Face 42");
     SelectObject(canvas.dc, font);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     ASSERT_TRUE(GetTextMetricsA(canvas.dc, &tm));
     EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11);
     TextOutA(canvas.dc, 2, 2, "Fallback", 8);
@@ -104,7 +110,7 @@ TEST(Fonts, MonospacedFacesHaveOneWidth)
     GetCharWidth32A(canvas.dc, 'i', 'i', &widths[0]);
     GetCharWidth32A(canvas.dc, 'W', 'W', &widths[1]);
     EXPECT_EQ(widths[0], widths[1]);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(canvas.dc, &tm);
     EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the bit says variable pitch";
     EXPECT_EQ(tm.tmAveCharWidth, widths[0]);
@@ -118,7 +124,7 @@ TEST(Fonts, MetricsAreConsistent)
         BufferCanvas canvas(1, 1);
         HFONT font = MakeFont(height);
         SelectObject(canvas.dc, font);
-        TEXTMETRICA tm{};
+        TEXTMETRICA tm {};
         ASSERT_TRUE(GetTextMetricsA(canvas.dc, &tm));
         EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent) << height;
         if (height < 0) {
@@ -128,7 +134,7 @@ TEST(Fonts, MetricsAreConsistent)
         }
         EXPECT_GE(tm.tmInternalLeading, 0);
         const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        SIZE size{};
+        SIZE size {};
         GetTextExtentPoint32A(canvas.dc, letters, 52, &size);
         EXPECT_EQ(size.cy, tm.tmHeight);
         EXPECT_NEAR(size.cx / 52.0, tm.tmAveCharWidth, 1.0) << height;
@@ -145,7 +151,7 @@ TEST(Fonts, MetricsAreConsistent)
 TEST(Fonts, WeightItalicUnderlineInTheMetrics)
 {
     BufferCanvas canvas(1, 1);
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     lf.lfHeight = -11;
     strcpy(lf.lfFaceName, "MS Sans Serif");
     HFONT normal = CreateFontIndirectA(&lf);
@@ -153,13 +159,13 @@ TEST(Fonts, WeightItalicUnderlineInTheMetrics)
     lf.lfItalic = TRUE;
     lf.lfUnderline = TRUE;
     HFONT styled = CreateFontIndirectA(&lf);
-    SIZE plain{}, bold{};
+    SIZE plain {}, bold {};
     SelectObject(canvas.dc, normal);
     GetTextExtentPoint32A(canvas.dc, "Kodrin Studio", 13, &plain);
     SelectObject(canvas.dc, styled);
     GetTextExtentPoint32A(canvas.dc, "Kodrin Studio", 13, &bold);
     EXPECT_GT(bold.cx, plain.cx) << "bold is wider";
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(canvas.dc, &tm);
     EXPECT_EQ(tm.tmWeight, FW_BOLD);
     EXPECT_EQ(tm.tmItalic, 1);
@@ -175,7 +181,7 @@ TEST(Text, FullCoveragePixelsAreExactlyTheTextColour)
     for (BYTE quality : {static_cast<BYTE>(DEFAULT_QUALITY), static_cast<BYTE>(ANTIALIASED_QUALITY)})
         for (COLORREF background : {kNavy, kWhite}) {
             BufferCanvas canvas(200, 20, background);
-            LOGFONTA lf{};
+            LOGFONTA lf {};
             lf.lfHeight = -11;
             lf.lfQuality = quality;
             // Not a dialog face: drawn narrower than its hints expect, it covers few pixels fully.
@@ -184,7 +190,7 @@ TEST(Text, FullCoveragePixelsAreExactlyTheTextColour)
             SelectObject(canvas.dc, font);
             SetTextColor(canvas.dc, kAlmostWhite);
             SetBkColor(canvas.dc, background);
-            RECT r{2, 2, 198, 18};
+            RECT r {2, 2, 198, 18};
             DrawTextA(canvas.dc, "BEGIN_MESSAGE_MAP(CKodrinDlg, CDialog)", -1, &r, DT_SINGLELINE);
             EXPECT_GT(canvas.Count(kAlmostWhite, canvas.All()), 30)
                 << "quality " << int(quality) << " on " << std::hex << background;
@@ -199,10 +205,10 @@ TEST(Text, OpaqueFillsTheCellBehindTheGlyphsOnly)
     HFONT font = gditest::DialogFont();
     SelectObject(canvas.dc, font);
     SetBkColor(canvas.dc, kNavy);
-    SIZE size{};
+    SIZE size {};
     GetTextExtentPoint32A(canvas.dc, "Outline", 7, &size);
     TextOutA(canvas.dc, 10, 5, "Outline", 7);
-    RECT cell{10, 5, 10 + size.cx, 5 + size.cy};
+    RECT cell {10, 5, 10 + size.cx, 5 + size.cy};
     RECT box = canvas.InkBox(kWhite);
     EXPECT_EQ(box.left, cell.left);
     EXPECT_EQ(box.top, cell.top);
@@ -230,7 +236,7 @@ TEST(Text, UnderlineAndStrikeOutFonts)
     BufferCanvas plain(120, 20), lined(120, 20), struck(120, 20);
     HFONT normal = gditest::DialogFont();
     HFONT underline = MakeFont(-11, "MS Sans Serif", FW_NORMAL, true);
-    LOGFONTA lf{};
+    LOGFONTA lf {};
     GetObjectA(normal, sizeof lf, &lf);
     lf.lfStrikeOut = TRUE;
     HFONT strike = CreateFontIndirectA(&lf);
@@ -239,9 +245,9 @@ TEST(Text, UnderlineAndStrikeOutFonts)
     SelectObject(struck.dc, strike);
     for (BufferCanvas* c : {&plain, &lined, &struck})
         TextOutA(c->dc, 5, 2, "mail", 4);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(plain.dc, &tm);
-    SIZE size{};
+    SIZE size {};
     GetTextExtentPoint32A(plain.dc, "mail", 4, &size);
     int baseline = 2 + tm.tmAscent;
     // Each style adds a full row of ink across the text: the underline below the baseline, the
@@ -278,9 +284,9 @@ TEST(Text, AlignmentAndCurrentPosition)
     };
     BufferCanvas probe(1, 1);
     SelectObject(probe.dc, font);
-    SIZE size{};
+    SIZE size {};
     GetTextExtentPoint32A(probe.dc, "Abc", 3, &size);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(probe.dc, &tm);
     const Case cases[] = {
         {TA_LEFT | TA_TOP, 100, 30},
@@ -306,7 +312,7 @@ TEST(Text, AlignmentAndCurrentPosition)
     SetTextAlign(canvas.dc, TA_UPDATECP);
     MoveToEx(canvas.dc, 7, 3, nullptr);
     TextOutA(canvas.dc, 0, 0, "Abc", 3);
-    POINT pos{};
+    POINT pos {};
     GetCurrentPositionEx(canvas.dc, &pos);
     EXPECT_EQ(pos.x, 7 + size.cx);
     EXPECT_EQ(canvas.InkBox(kWhite).top, 3);
@@ -322,7 +328,7 @@ TEST(Text, ExtTextOutOpaqueAndClipped)
     SelectObject(canvas.dc, font);
     SetBkMode(canvas.dc, TRANSPARENT);
     SetBkColor(canvas.dc, kNavy);
-    RECT r{10, 5, 30, 25};
+    RECT r {10, 5, 30, 25};
     ExtTextOutA(canvas.dc, 12, 8, ETO_OPAQUE | ETO_CLIPPED, &r, "Wide text here", 14, nullptr);
     RECT box = canvas.InkBox(kWhite);
     EXPECT_EQ(box.left, 10);
@@ -371,7 +377,7 @@ TEST(Text, Utf8TextIsDrawnByCharacter)
         env.Set("KODRIN_CODEPAGE", codePage);
         BufferCanvas canvas(1, 1);
         SelectObject(canvas.dc, font);
-        SIZE size{};
+        SIZE size {};
         GetTextExtentPoint32A(canvas.dc, text.data(), static_cast<int>(text.size()), &size);
         SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
         return size.cx;
@@ -380,8 +386,14 @@ TEST(Text, Utf8TextIsDrawnByCharacter)
     EXPECT_EQ(width("65001", "Caf\xC3\xA9 \xE2\x82\xAC"), width("1252", "Caf\xE9 \x80"));
     // Ill-formed bytes: one replacement character each as far as they go, never nothing.
     const std::string replacement = "\xEF\xBF\xBD";
-    EXPECT_EQ(picture("65001", "a\xFF" "b"), picture("65001", "a" + replacement + "b"));
-    EXPECT_EQ(picture("65001", "a\xE2\x82" "b"), picture("65001", "a" + replacement + "b"));
+    EXPECT_EQ(picture("65001",
+                  "a\xFF"
+                  "b"),
+        picture("65001", "a" + replacement + "b"));
+    EXPECT_EQ(picture("65001",
+                  "a\xE2\x82"
+                  "b"),
+        picture("65001", "a" + replacement + "b"));
     EXPECT_EQ(picture("65001", "\xC0\xAF"), picture("65001", replacement + replacement));
     EXPECT_NE(picture("65001", replacement), picture("65001", ""));
     // Characters outside Windows-1252 have their own glyphs.
@@ -400,13 +412,14 @@ TEST(Text, Utf8ExtentsCountBytesAndFitWholeCharacters)
     BufferCanvas canvas(1, 1);
     HFONT font = gditest::DialogFont();
     SelectObject(canvas.dc, font);
-    SIZE a{}, e{};
+    SIZE a {}, e {};
     GetTextExtentPoint32A(canvas.dc, "a", 1, &a);
     GetTextExtentPoint32A(canvas.dc, "\xC3\xA9", 2, &e);
-    const char text[] = "a\xC3\xA9" "a";
+    const char text[] = "a\xC3\xA9"
+                        "a";
     INT dx[4] = {};
     INT fit = -1;
-    SIZE size{};
+    SIZE size {};
     // Room for "a" and half of "é": only the "a" fits.
     ASSERT_TRUE(GetTextExtentExPointA(canvas.dc, text, 4, a.cx + e.cx / 2, &fit, dx, &size));
     EXPECT_EQ(fit, 1);
@@ -430,13 +443,13 @@ TEST(Text, ExtentsAndFits)
     GetCharWidth32A(canvas.dc, 'a', 'c', widths);
     INT dx[3];
     INT fit = 0;
-    SIZE size{};
+    SIZE size {};
     ASSERT_TRUE(GetTextExtentExPointA(canvas.dc, "abc", 3, widths[0] + widths[1], &fit, dx, &size));
     EXPECT_EQ(fit, 2);
     EXPECT_EQ(dx[0], widths[0]);
     EXPECT_EQ(dx[2], widths[0] + widths[1] + widths[2]);
     EXPECT_EQ(size.cx, dx[2]);
-    ABC abc{};
+    ABC abc {};
     GetCharABCWidthsA(canvas.dc, 'W', 'W', &abc);
     INT w = 0;
     GetCharWidth32A(canvas.dc, 'W', 'W', &w);
@@ -451,9 +464,9 @@ TEST(Text, TabbedTextGoesToTheStops)
     BufferCanvas canvas(300, 20);
     HFONT font = gditest::DialogFont();
     SelectObject(canvas.dc, font);
-    TEXTMETRICA tm{};
+    TEXTMETRICA tm {};
     GetTextMetricsA(canvas.dc, &tm);
-    SIZE b{};
+    SIZE b {};
     GetTextExtentPoint32A(canvas.dc, "b", 1, &b);
     DWORD byDefault = GetTabbedTextExtentA(canvas.dc, "a\tb", 3, 0, nullptr);
     EXPECT_EQ(LOWORD(byDefault), 8 * tm.tmAveCharWidth + b.cx);

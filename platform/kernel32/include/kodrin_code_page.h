@@ -15,7 +15,8 @@
 namespace kodrin {
 
 // What the rule reads, in this order; LOCPATH says where the locales are.
-inline constexpr const char* kCodePageVariables[] = {"KODRIN_CODEPAGE", "LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+inline constexpr const char* kCodePageVariables[]
+    = {"KODRIN_CODEPAGE", "LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
 inline constexpr size_t kCodePageVariableCount = sizeof kCodePageVariables / sizeof kCodePageVariables[0];
 
 // Whether a locale name's character set part (after "." and before "@") is UTF-8, in any of the

@@ -29,12 +29,12 @@ typedef struct KodrinResourceTableHeader {
     uint32_t magic;
     uint32_t version;
     uint32_t count; /* of records */
-    uint32_t size;  /* of the whole table, this header included */
+    uint32_t size; /* of the whole table, this header included */
 } KodrinResourceTableHeader;
 
 typedef struct KodrinResourceRecord {
     uint32_t typeName; /* offset of the type's name, or 0 when typeId is the type */
-    uint32_t name;     /* offset of the resource's name, or 0 when nameId is the name */
+    uint32_t name; /* offset of the resource's name, or 0 when nameId is the name */
     uint16_t typeId;
     uint16_t nameId;
     uint16_t language; /* a LANGID such as 0x0409 */

@@ -52,7 +52,8 @@ inline uint32_t AppendName(std::vector<uint8_t>& out, const std::string& name)
 inline std::vector<uint8_t> ResourceTableBytes(const std::vector<ResourceItem>& items)
 {
     using namespace resource_writer;
-    std::vector<uint8_t> out(sizeof(KodrinResourceTableHeader) + items.size() * sizeof(KodrinResourceRecord), 0);
+    std::vector<uint8_t> out(
+        sizeof(KodrinResourceTableHeader) + items.size() * sizeof(KodrinResourceRecord), 0);
     std::vector<KodrinResourceRecord> records(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         records[i].typeName = AppendName(out, items[i].typeName);

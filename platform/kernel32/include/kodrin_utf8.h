@@ -27,16 +27,16 @@ inline char32_t DecodeUtf8Sequence(const unsigned char* s, size_t n, size_t& use
         length = 3;
         code = lead & 0x0F;
         if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
+            low = 0xA0; // no overlong forms
         if (lead == 0xED)
-            high = 0x9F;  // no encoded surrogates
+            high = 0x9F; // no encoded surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         code = lead & 0x07;
         if (lead == 0xF0)
             low = 0x90;
         if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
+            high = 0x8F; // nothing above U+10FFFF
     }
     bool good = length != 0;
     for (; good && used < length; ++used) {

@@ -33,7 +33,11 @@ bool IsSurrogateLow(char32_t c)
 // conversion of any size costs no memory of its own.
 template <typename Char> class Output {
 public:
-    Output(Char* out, int capacity) : m_out(out), m_capacity(static_cast<size_t>(capacity)) {}
+    Output(Char* out, int capacity)
+        : m_out(out)
+        , m_capacity(static_cast<size_t>(capacity))
+    {
+    }
     void push_back(Char c)
     {
         if (m_count < m_capacity)
@@ -289,7 +293,7 @@ size_t AnsiCharBefore(UINT codePage, const char* text, size_t offset)
     while (from > 0 && offset - from < 4 && continuation(from))
         --from;
     if (continuation(from) && from > 0)
-        return offset - 1;  // four continuation bytes: the last one stands alone
+        return offset - 1; // four continuation bytes: the last one stands alone
     // Only the bytes before offset are read; a character they cut short still starts where it did.
     size_t start = from;
     for (size_t at = from; at < offset;) {

@@ -96,7 +96,8 @@ DWORD ReadModuleNotes(const std::string& path, ModuleNotes& notes)
         return ERROR_BAD_EXE_FORMAT;
     if (header.e_phnum == 0)
         return ERROR_SUCCESS; // a file without program headers has nothing to show
-    if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum >= PN_XNUM || header.e_phnum > kMaxProgramHeaders)
+    if (header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum >= PN_XNUM
+        || header.e_phnum > kMaxProgramHeaders)
         return ERROR_BAD_EXE_FORMAT;
     const uint64_t tableBytes = uint64_t(header.e_phnum) * sizeof(Elf64_Phdr);
     if (header.e_phoff > fileSize || tableBytes > fileSize - header.e_phoff)

@@ -66,9 +66,11 @@ bool IsResourceTable(const uint8_t* table, size_t size)
         return false;
     for (uint32_t i = 0; i < header.count; ++i) {
         KodrinResourceRecord record = RecordOf(table, i);
-        if (!NameFits(table, size, namesStart, record.typeName) || !NameFits(table, size, namesStart, record.name))
+        if (!NameFits(table, size, namesStart, record.typeName)
+            || !NameFits(table, size, namesStart, record.name))
             return false;
-        if (record.dataOffset % 4 != 0 || record.dataOffset > size || record.dataSize > size - record.dataOffset)
+        if (record.dataOffset % 4 != 0 || record.dataOffset > size
+            || record.dataSize > size - record.dataOffset)
             return false;
     }
     return true;

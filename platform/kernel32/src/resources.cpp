@@ -68,13 +68,15 @@ int CollectLoadedNotes(dl_phdr_info* info, size_t, void* data)
         if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < lowest)
             lowest = info->dlpi_phdr[i].p_vaddr;
     }
-    if (lowest == ~ElfW(Addr)(0) || reinterpret_cast<const void*>(info->dlpi_addr + (lowest & ~(page - 1))) != wanted->base)
+    if (lowest == ~ElfW(Addr)(0)
+        || reinterpret_cast<const void*>(info->dlpi_addr + (lowest & ~(page - 1))) != wanted->base)
         return 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
         if (segment.p_type != PT_NOTE || segment.p_memsz == 0)
             continue;
-        TableBytes bytes {reinterpret_cast<const uint8_t*>(info->dlpi_addr + segment.p_vaddr), segment.p_memsz};
+        TableBytes bytes {
+            reinterpret_cast<const uint8_t*>(info->dlpi_addr + segment.p_vaddr), segment.p_memsz};
         wanted->segments.push_back({bytes, segment.p_align});
     }
     return 1;
@@ -216,7 +218,8 @@ HRSRC Find(HMODULE module, LPCSTR type, LPCSTR name, bool exactLanguage, WORD la
 
 // The entry an HRSRC names, when it is one of the module's records; never a pointer followed
 // blindly. The source keeps a data file's notes alive for as long as the caller holds it.
-bool EntryOf(HMODULE module, HRSRC resource, kodrin::ResourceEntry& entry, kodrin::ModuleResourceSource& source)
+bool EntryOf(
+    HMODULE module, HRSRC resource, kodrin::ResourceEntry& entry, kodrin::ModuleResourceSource& source)
 {
     std::vector<TableBytes> tables;
     if (!resource || !TablesOf(module, tables, source))
@@ -260,7 +263,8 @@ bool LoadStringResource(HINSTANCE instance, UINT id, const WCHAR*& text, WORD& l
         return false;
     kodrin::ResourceEntry entry;
     kodrin::ModuleResourceSource source;
-    if (!EntryOf(instance, block, entry, source) || !StringInBlock(entry.data, entry.size, id & 15, text, length)) {
+    if (!EntryOf(instance, block, entry, source)
+        || !StringInBlock(entry.data, entry.size, id & 15, text, length)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
     }
@@ -385,7 +389,8 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
         size_t limit = static_cast<size_t>(cchBufferMax - 1);
         copied = 0;
         while (copied < limit) {
-            size_t next = copied + kodrin::AnsiCharLength(CP_ACP, narrow.data() + copied, narrow.size() - copied);
+            size_t next
+                = copied + kodrin::AnsiCharLength(CP_ACP, narrow.data() + copied, narrow.size() - copied);
             if (next > limit)
                 break;
             copied = next;

@@ -16,10 +16,10 @@ namespace {
 using kodrin::test::EnvGuard;
 
 struct LocaleCase {
-    const char* forced;  // KODRIN_CODEPAGE
-    const char* all;     // LC_ALL
-    const char* ctype;   // LC_CTYPE
-    const char* lang;    // LANG
+    const char* forced; // KODRIN_CODEPAGE
+    const char* all; // LC_ALL
+    const char* ctype; // LC_CTYPE
+    const char* lang; // LANG
     UINT codePage;
 };
 
@@ -33,9 +33,10 @@ void Use(EnvGuard& env, const LocaleCase& c)
 
 std::string Describe(const LocaleCase& c)
 {
-    auto show = [](const char* value) { return value ? "\"" + std::string(value) + "\"" : std::string("unset"); };
-    return "KODRIN_CODEPAGE " + show(c.forced) + ", LC_ALL " + show(c.all) + ", LC_CTYPE " + show(c.ctype) +
-           ", LANG " + show(c.lang);
+    auto show
+        = [](const char* value) { return value ? "\"" + std::string(value) + "\"" : std::string("unset"); };
+    return "KODRIN_CODEPAGE " + show(c.forced) + ", LC_ALL " + show(c.all) + ", LC_CTYPE " + show(c.ctype)
+        + ", LANG " + show(c.lang);
 }
 
 TEST(AnsiCodePage, FollowsTheLocaleOfCharacters)
@@ -108,7 +109,7 @@ TEST_F(Utf8Ansi, ConvertsAsUtf8WithUtf8sRules)
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, wide, 16), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
 
-    CPINFO info{};
+    CPINFO info {};
     ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
     EXPECT_EQ(info.MaxCharSize, 4u);
     EXPECT_EQ(info.LeadByte[0], 0);
@@ -126,7 +127,8 @@ TEST_F(Utf8Ansi, ConvertsAsUtf8WithUtf8sRules)
 std::vector<size_t> Starts(UINT codePage, const std::string& text)
 {
     std::vector<size_t> starts;
-    for (size_t at = 0; at < text.size(); at += kodrin::AnsiCharLength(codePage, text.data() + at, text.size() - at))
+    for (size_t at = 0; at < text.size();
+         at += kodrin::AnsiCharLength(codePage, text.data() + at, text.size() - at))
         starts.push_back(at);
     return starts;
 }
@@ -164,12 +166,13 @@ TEST(AnsiCharacters, UnitsOfUtf8)
         EXPECT_EQ(codes, c.codes);
         // As many replacement characters as MultiByteToWideChar writes.
         std::u16string wide(c.text.size() * 2, u'\0');
-        int units = MultiByteToWideChar(CP_UTF8, 0, c.text.data(), static_cast<int>(c.text.size()), wide.data(),
-                                        static_cast<int>(wide.size()));
+        int units = MultiByteToWideChar(CP_UTF8, 0, c.text.data(), static_cast<int>(c.text.size()),
+            wide.data(), static_cast<int>(wide.size()));
         wide.resize(static_cast<size_t>(units));
-        EXPECT_EQ(std::count(wide.begin(), wide.end(), u'\uFFFD'), std::count(codes.begin(), codes.end(), U'\uFFFD'));
+        EXPECT_EQ(std::count(wide.begin(), wide.end(), u'\uFFFD'),
+            std::count(codes.begin(), codes.end(), U'\uFFFD'));
     }
-    EXPECT_EQ(Starts(1252, "a\xC3\xA9z"), (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Starts(1252, "a\xC3\xA9z"), (std::vector<size_t> {0, 1, 2, 3}));
     EXPECT_EQ(kodrin::AnsiCharCode(1252, "\x80", 1, nullptr), U'\u20AC');
 }
 
@@ -177,7 +180,8 @@ TEST(AnsiCharacters, UnitsOfUtf8)
 TEST(AnsiCharacters, SteppingBackFindsTheSameCharacters)
 {
     std::mt19937 random(17);
-    const unsigned char pieces[] = {'a', 0x80, 0x9F, 0xA9, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    const unsigned char pieces[]
+        = {'a', 0x80, 0x9F, 0xA9, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         for (int i = static_cast<int>(random() % 12); i >= 0; --i)

@@ -64,7 +64,8 @@ TEST(DataFile, TheFlagsThatCannotBeHonouredAreRefused)
     EXPECT_EQ(LoadLibraryExA(kModulePath, nullptr, DONT_RESOLVE_DLL_REFERENCES), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     int fd = open(kModulePath, O_RDONLY);
-    EXPECT_EQ(LoadLibraryExA(kModulePath, reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd)), LOAD_LIBRARY_AS_DATAFILE),
+    EXPECT_EQ(LoadLibraryExA(
+                  kModulePath, reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd)), LOAD_LIBRARY_AS_DATAFILE),
         nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     close(fd);
@@ -180,15 +181,16 @@ void SpoilTable(ElfImage& image, size_t at, uint32_t value)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFiles,
     testing::Values(
-        Damage {"not an ELF file", [](ElfImage&, std::string& b) { b = "REGEDIT4\n\nnot a module\n"; }, ERROR_BAD_EXE_FORMAT},
+        Damage {"not an ELF file", [](ElfImage&, std::string& b) { b = "REGEDIT4\n\nnot a module\n"; },
+            ERROR_BAD_EXE_FORMAT},
         Damage {"cut inside the header", [](ElfImage& i, std::string& b) { b = i.Bytes().substr(0, 40); },
             ERROR_BAD_EXE_FORMAT},
         Damage {"a 32-bit file", [](ElfImage& i, std::string&) { i.header.e_ident[EI_CLASS] = ELFCLASS32; },
             ERROR_BAD_EXE_FORMAT},
-        Damage {"a big-endian file", [](ElfImage& i, std::string&) { i.header.e_ident[EI_DATA] = ELFDATA2MSB; },
-            ERROR_BAD_EXE_FORMAT},
-        Damage {"program headers of another size", [](ElfImage& i, std::string&) { i.header.e_phentsize = 32; },
-            ERROR_BAD_EXE_FORMAT},
+        Damage {"a big-endian file",
+            [](ElfImage& i, std::string&) { i.header.e_ident[EI_DATA] = ELFDATA2MSB; }, ERROR_BAD_EXE_FORMAT},
+        Damage {"program headers of another size",
+            [](ElfImage& i, std::string&) { i.header.e_phentsize = 32; }, ERROR_BAD_EXE_FORMAT},
         Damage {"program headers past the end", [](ElfImage& i, std::string&) { i.header.e_phoff = 1 << 20; },
             ERROR_BAD_EXE_FORMAT},
         Damage {"more program headers than the file holds",
@@ -210,26 +212,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFiles,
                 i.programs[0].p_filesz = i.notes.size() + 4096;
             },
             ERROR_BAD_EXE_FORMAT},
-        Damage {"a note name longer than its segment", [](ElfImage& i, std::string&) { i.Put<uint32_t>(i.notes.data(), 1 << 20); },
+        Damage {"a note name longer than its segment",
+            [](ElfImage& i, std::string&) { i.Put<uint32_t>(i.notes.data(), 1 << 20); },
             ERROR_BAD_EXE_FORMAT},
         Damage {"a note description longer than its segment",
-            [](ElfImage& i, std::string&) { i.Put<uint32_t>(i.notes.data() + 4, 0xFFFFFFF0u); }, ERROR_BAD_EXE_FORMAT},
+            [](ElfImage& i, std::string&) { i.Put<uint32_t>(i.notes.data() + 4, 0xFFFFFFF0u); },
+            ERROR_BAD_EXE_FORMAT},
         Damage {"a table of another kind", [](ElfImage& i, std::string&) { SpoilTable(i, 0, 0x12345678); },
             ERROR_BAD_EXE_FORMAT},
         Damage {"a table larger than its note", [](ElfImage& i, std::string&) { SpoilTable(i, 12, 1 << 20); },
             ERROR_BAD_EXE_FORMAT},
-        Damage {"more records than the table holds", [](ElfImage& i, std::string&) { SpoilTable(i, 8, 0xFFFFFFFFu); },
-            ERROR_BAD_EXE_FORMAT},
-        Damage {"data past the table", [](ElfImage& i, std::string&) { SpoilTable(i, kRecordDataSize, 1 << 20); },
-            ERROR_BAD_EXE_FORMAT},
+        Damage {"more records than the table holds",
+            [](ElfImage& i, std::string&) { SpoilTable(i, 8, 0xFFFFFFFFu); }, ERROR_BAD_EXE_FORMAT},
+        Damage {"data past the table",
+            [](ElfImage& i, std::string&) { SpoilTable(i, kRecordDataSize, 1 << 20); }, ERROR_BAD_EXE_FORMAT},
         Damage {"data whose end wraps around",
             [](ElfImage& i, std::string&) {
                 SpoilTable(i, kRecordDataOffset, 0xFFFFFFF0u);
                 SpoilTable(i, kRecordDataSize, 0x20);
             },
             ERROR_BAD_EXE_FORMAT},
-        Damage {"data at an odd place", [](ElfImage& i, std::string&) { SpoilTable(i, kRecordDataOffset, 41); },
-            ERROR_BAD_EXE_FORMAT},
+        Damage {"data at an odd place",
+            [](ElfImage& i, std::string&) { SpoilTable(i, kRecordDataOffset, 41); }, ERROR_BAD_EXE_FORMAT},
         Damage {"a name inside the records", [](ElfImage& i, std::string&) { SpoilTable(i, kRecordName, 4); },
             ERROR_BAD_EXE_FORMAT},
         Damage {"a name that does not end",
@@ -266,7 +270,8 @@ TEST(DataFile, NotesOfOtherOwnersAndPaddingAreStepped)
         {"as made", [](ElfImage&) {}},
         {"after another owner's note and padding",
             [](ElfImage& i) {
-                std::vector<uint8_t> before = {4, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 'G', 'N', 'U', 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+                std::vector<uint8_t> before = {
+                    4, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 'G', 'N', 'U', 0, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0};
                 i.notes.insert(i.notes.begin(), before.begin(), before.end());
             }},
         {"in a segment of 8-byte alignment",

@@ -321,11 +321,12 @@ TEST(FileHandle, AFifoOpensAtOnceAndIsAPipe)
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        alarm(10);  // a blocked open ends the child with SIGALRM
+        alarm(10); // a blocked open ends the child with SIGALRM
         struct Case {
             std::string path;
             DWORD type;
-        } cases[] = {{fifo, FILE_TYPE_PIPE}, {dir.file("plain"), FILE_TYPE_DISK}, {"/dev/null", FILE_TYPE_CHAR}};
+        } cases[]
+            = {{fifo, FILE_TYPE_PIPE}, {dir.file("plain"), FILE_TYPE_DISK}, {"/dev/null", FILE_TYPE_CHAR}};
         for (const Case& c : cases) {
             HANDLE h = Open(c.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
             if (h == INVALID_HANDLE_VALUE)

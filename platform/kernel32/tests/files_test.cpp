@@ -83,13 +83,14 @@ TEST(FileAttributes, ALinkIsAReparsePoint)
     ASSERT_EQ(symlink(dir.file("real").c_str(), dir.file("folder-link").c_str()), 0);
     ASSERT_EQ(symlink(dir.file("file").c_str(), dir.file("file-link").c_str()), 0);
     EXPECT_EQ(GetFileAttributesA(dir.file("folder-link").c_str()),
-              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+        static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     EXPECT_EQ(GetFileAttributesA(dir.file("file-link").c_str()),
-              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT));
+        static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT));
     EXPECT_EQ(GetFileAttributesA(dir.file("real").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExA(dir.file("folder-link").c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_EQ(
+        data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
     ASSERT_EQ(chmod(dir.file("file").c_str(), 0644), 0);
 }
 
@@ -178,7 +179,8 @@ TEST(Files, MoveExReplacesAWritableFileOnly)
     TempDir dir;
     WriteFileBytes(dir.file("new"), "fresh");
     WriteFileBytes(dir.file("old"), "stale");
-    EXPECT_TRUE(MoveFileExA(dir.file("new").c_str(), dir.file("OLD").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_TRUE(MoveFileExA(dir.file("new").c_str(), dir.file("OLD").c_str(),
+        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     EXPECT_EQ(kodrin::test::ReadFileBytes(dir.file("old")), "fresh");
     EXPECT_EQ(GetFileAttributesA(dir.file("new").c_str()), INVALID_FILE_ATTRIBUTES);
 
@@ -189,7 +191,8 @@ TEST(Files, MoveExReplacesAWritableFileOnly)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(kodrin::test::ReadFileBytes(dir.file("old")), "fresh");
     ASSERT_TRUE(CreateDirectoryA(dir.file("folder").c_str(), nullptr));
-    EXPECT_FALSE(MoveFileExA(dir.file("again").c_str(), dir.file("folder").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(
+        MoveFileExA(dir.file("again").c_str(), dir.file("folder").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_FALSE(MoveFileExA(dir.file("again").c_str(), dir.file("x").c_str(), 0x100));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

@@ -23,8 +23,9 @@ class ResourceTest : public testing::TestWithParam<Opened> {
 protected:
     void SetUp() override
     {
-        m_module = GetParam() == Opened::Loaded ? LoadLibraryA(kModulePath)
-                                                : LoadLibraryExA(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        m_module = GetParam() == Opened::Loaded
+            ? LoadLibraryA(kModulePath)
+            : LoadLibraryExA(kModulePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(m_module, nullptr) << GetLastError();
     }
     void TearDown() override { FreeLibrary(m_module); }
@@ -139,11 +140,14 @@ TEST_P(ResourceTest, LoadStringInUtf8CutsBetweenCharacters)
     env.Set("KODRIN_CODEPAGE", "65001");
     char text[32];
     EXPECT_EQ(LoadStringA(m_module, 2, text, sizeof text), 10);
-    EXPECT_STREQ(text, "Caf\xC3\xA9 \xE2\x82\xAC" "5");
+    EXPECT_STREQ(text,
+        "Caf\xC3\xA9 \xE2\x82\xAC"
+        "5");
     struct Case {
         int buffer;
         const char* text;
-    } cases[] = {{5, "Caf"}, {6, "Caf\xC3\xA9"}, {8, "Caf\xC3\xA9 "}, {9, "Caf\xC3\xA9 "}, {10, "Caf\xC3\xA9 \xE2\x82\xAC"}};
+    } cases[] = {{5, "Caf"}, {6, "Caf\xC3\xA9"}, {8, "Caf\xC3\xA9 "}, {9, "Caf\xC3\xA9 "},
+        {10, "Caf\xC3\xA9 \xE2\x82\xAC"}};
     for (const Case& c : cases) {
         memset(text, 'x', sizeof text);
         EXPECT_EQ(LoadStringA(m_module, 2, text, c.buffer), static_cast<int>(strlen(c.text))) << c.buffer;
@@ -170,7 +174,9 @@ TEST_P(ResourceTest, ForeignHandlesAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ResourceTest, testing::Values(Opened::Loaded, Opened::AsDataFile),
-    [](const testing::TestParamInfo<Opened>& info) { return info.param == Opened::Loaded ? "Loaded" : "AsDataFile"; });
+    [](const testing::TestParamInfo<Opened>& info) {
+        return info.param == Opened::Loaded ? "Loaded" : "AsDataFile";
+    });
 
 TEST(ProgramResources, ANullModuleIsTheProgram)
 {

@@ -22,19 +22,11 @@ TEST(Lstr, ComparesAsADictionary)
         int cmp;
         int cmpi;
     } cases[] = {
-        {"abc", "abc", 0, 0},
-        {"abc", "ABC", -1, 0},
-        {"a", "B", -1, -1},
-        {"B", "a", 1, 1},
-        {"abc", "abd", -1, -1},
-        {"ab", "abc", -1, -1},
-        {"Zebra", "apple", 1, 1},
-        {"", "a", -1, -1},
-        {nullptr, "a", -1, -1},
-        {nullptr, nullptr, 0, 0},
-        {"\xE9t\xE9", "\xC9T\xC9", -1, 0}, // été, ÉTÉ
-        {"\x9A", "\x8A", -1, 0},             // š, Š
-        {"\xD7", "\xF7", -1, -1},            // × and ÷ are not letters
+        {"abc", "abc", 0, 0}, {"abc", "ABC", -1, 0}, {"a", "B", -1, -1}, {"B", "a", 1, 1},
+        {"abc", "abd", -1, -1}, {"ab", "abc", -1, -1}, {"Zebra", "apple", 1, 1}, {"", "a", -1, -1},
+        {nullptr, "a", -1, -1}, {nullptr, nullptr, 0, 0}, {"\xE9t\xE9", "\xC9T\xC9", -1, 0}, // été, ÉTÉ
+        {"\x9A", "\x8A", -1, 0}, // š, Š
+        {"\xD7", "\xF7", -1, -1}, // × and ÷ are not letters
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");

@@ -15,9 +15,9 @@ public:
     // From the current resource module. FALSE when the first cannot be loaded (nothing is then
     // shown), or when any of the others that was named cannot.
     BOOL LoadBitmaps(LPCTSTR lpszBitmapResource, LPCTSTR lpszBitmapResourceSel = NULL,
-                     LPCTSTR lpszBitmapResourceFocus = NULL, LPCTSTR lpszBitmapResourceDisabled = NULL);
+        LPCTSTR lpszBitmapResourceFocus = NULL, LPCTSTR lpszBitmapResourceDisabled = NULL);
     BOOL LoadBitmaps(UINT nIDBitmapResource, UINT nIDBitmapResourceSel = 0, UINT nIDBitmapResourceFocus = 0,
-                     UINT nIDBitmapResourceDisabled = 0);
+        UINT nIDBitmapResourceDisabled = 0);
     // Subclasses the owner-drawn button nID of pParent and loads the bitmaps named by its text
     // followed by "U", "D", "F" and "X", then sizes the button to them.
     BOOL AutoLoad(UINT nID, CWnd* pParent);

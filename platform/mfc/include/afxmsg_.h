@@ -18,7 +18,10 @@ public:
     ~CBorrowedDC() override { m_hDC = m_hAttribDC = nullptr; }
 };
 
-template <class C> inline C* Self(CCmdTarget* pTarget) { return static_cast<C*>(pTarget); }
+template <class C> inline C* Self(CCmdTarget* pTarget)
+{
+    return static_cast<C*>(pTarget);
+}
 
 // ---- Window messages
 template <class C, auto pfn> BOOL Msg_v(CCmdTarget* p, const AFX_MSGCALL&, LRESULT* r)
@@ -56,8 +59,8 @@ template <class C, auto pfn> BOOL Msg_CtlColor(CCmdTarget* p, const AFX_MSGCALL&
 {
     constexpr HBRUSH (C::*f)(CDC*, CWnd*, UINT) = pfn;
     CBorrowedDC dc(reinterpret_cast<HDC>(m.wParam));
-    HBRUSH brush = (Self<C>(p)->*f)(&dc, CWnd::FromHandle(reinterpret_cast<HWND>(m.lParam)),
-                                    m.message - WM_CTLCOLORMSGBOX);
+    HBRUSH brush = (Self<C>(p)->*f)(
+        &dc, CWnd::FromHandle(reinterpret_cast<HWND>(m.lParam)), m.message - WM_CTLCOLORMSGBOX);
     *r = reinterpret_cast<LRESULT>(brush);
     return TRUE;
 }
@@ -87,7 +90,8 @@ template <class C, auto pfn> BOOL Msg_CompareItem(CCmdTarget* p, const AFX_MSGCA
     return TRUE;
 }
 
-template <class C, auto pfn, class S> BOOL Msg_OwnerReflectVoid(CCmdTarget* p, const AFX_MSGCALL& m, LRESULT* r)
+template <class C, auto pfn, class S>
+BOOL Msg_OwnerReflectVoid(CCmdTarget* p, const AFX_MSGCALL& m, LRESULT* r)
 {
     constexpr void (C::*f)(S*) = pfn;
     (Self<C>(p)->*f)(reinterpret_cast<S*>(m.lParam));
@@ -114,7 +118,7 @@ template <class C, auto pfn> BOOL Msg_Wheel(CCmdTarget* p, const AFX_MSGCALL& m,
 {
     constexpr BOOL (C::*f)(UINT, short, CPoint) = pfn;
     *r = (Self<C>(p)->*f)(LOWORD(m.wParam), static_cast<short>(HIWORD(m.wParam)),
-                          CPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)));
+        CPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)));
     return TRUE;
 }
 
@@ -183,7 +187,8 @@ template <class C, auto pfn> BOOL Msg_GetDlgCode(CCmdTarget* p, const AFX_MSGCAL
 template <class C, auto pfn> BOOL Msg_SetCursor(CCmdTarget* p, const AFX_MSGCALL& m, LRESULT* r)
 {
     constexpr BOOL (C::*f)(CWnd*, UINT, UINT) = pfn;
-    *r = (Self<C>(p)->*f)(CWnd::FromHandle(reinterpret_cast<HWND>(m.wParam)), LOWORD(m.lParam), HIWORD(m.lParam));
+    *r = (Self<C>(p)->*f)(
+        CWnd::FromHandle(reinterpret_cast<HWND>(m.wParam)), LOWORD(m.lParam), HIWORD(m.lParam));
     return TRUE;
 }
 
@@ -251,13 +256,15 @@ template <class C, auto pfn> BOOL Cmd_Notify(CCmdTarget* p, const AFX_MSGCALL& m
 #define ON_WM_ERASEBKGND() AFX_MSG_ENTRY(WM_ERASEBKGND, Msg_EraseBkgnd, OnEraseBkgnd)
 #define ON_WM_SHOWWINDOW() AFX_MSG_ENTRY(WM_SHOWWINDOW, Msg_ShowWindow, OnShowWindow)
 #define ON_WM_CTLCOLOR() AFX_MSG_ENTRY(WM_CTLCOLOR, Msg_CtlColor, OnCtlColor)
-#define ON_WM_DRAWITEM() \
+#define ON_WM_DRAWITEM()                                                                                     \
     {WM_DRAWITEM, 0, 0, 0, &AfxDetail::Msg_OwnerVoid<ThisClass, &ThisClass::OnDrawItem, DRAWITEMSTRUCT>},
-#define ON_WM_MEASUREITEM() \
-    {WM_MEASUREITEM, 0, 0, 0, &AfxDetail::Msg_OwnerVoid<ThisClass, &ThisClass::OnMeasureItem, MEASUREITEMSTRUCT>},
+#define ON_WM_MEASUREITEM()                                                                                  \
+    {WM_MEASUREITEM, 0, 0, 0,                                                                                \
+        &AfxDetail::Msg_OwnerVoid<ThisClass, &ThisClass::OnMeasureItem, MEASUREITEMSTRUCT>},
 #define ON_WM_COMPAREITEM() AFX_MSG_ENTRY(WM_COMPAREITEM, Msg_CompareItem, OnCompareItem)
-#define ON_WM_DELETEITEM() \
-    {WM_DELETEITEM, 0, 0, 0, &AfxDetail::Msg_OwnerVoid<ThisClass, &ThisClass::OnDeleteItem, DELETEITEMSTRUCT>},
+#define ON_WM_DELETEITEM()                                                                                   \
+    {WM_DELETEITEM, 0, 0, 0,                                                                                 \
+        &AfxDetail::Msg_OwnerVoid<ThisClass, &ThisClass::OnDeleteItem, DELETEITEMSTRUCT>},
 #define ON_WM_PARENTNOTIFY() AFX_MSG_ENTRY(WM_PARENTNOTIFY, Msg_UintLparam, OnParentNotify)
 #define ON_WM_LBUTTONDOWN() AFX_MSG_ENTRY(WM_LBUTTONDOWN, Msg_Mouse, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_MSG_ENTRY(WM_LBUTTONUP, Msg_Mouse, OnLButtonUp)
@@ -278,46 +285,55 @@ template <class C, auto pfn> BOOL Cmd_Notify(CCmdTarget* p, const AFX_MSGCALL& m
 #define ON_WM_SYSCOMMAND() AFX_MSG_ENTRY(WM_SYSCOMMAND, Msg_UintLparam, OnSysCommand)
 
 // Any message, to LRESULT fn(WPARAM, LPARAM).
-#define ON_MESSAGE(message, memberFxn) {message, 0, 0, 0, &AfxDetail::Msg_Message<ThisClass, &ThisClass::memberFxn>},
+#define ON_MESSAGE(message, memberFxn)                                                                       \
+    {message, 0, 0, 0, &AfxDetail::Msg_Message<ThisClass, &ThisClass::memberFxn>},
 
 // ---- Messages a parent reflects back to the child they concern
 #define ON_WM_CTLCOLOR_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, Msg_CtlColorReflect, CtlColor)
-#define ON_WM_DRAWITEM_REFLECT() \
-    {WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0, &AfxDetail::Msg_OwnerReflectVoid<ThisClass, &ThisClass::DrawItem, DRAWITEMSTRUCT>},
-#define ON_WM_MEASUREITEM_REFLECT()                                                                       \
-    {WM_REFLECT_BASE + WM_MEASUREITEM, 0, 0, 0,                                                           \
-     &AfxDetail::Msg_OwnerReflectVoid<ThisClass, &ThisClass::MeasureItem, MEASUREITEMSTRUCT>},
-#define ON_WM_COMPAREITEM_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_COMPAREITEM, Msg_CompareItemReflect, CompareItem)
-#define ON_WM_DELETEITEM_REFLECT()                                                                        \
-    {WM_REFLECT_BASE + WM_DELETEITEM, 0, 0, 0,                                                            \
-     &AfxDetail::Msg_OwnerReflectVoid<ThisClass, &ThisClass::DeleteItem, DELETEITEMSTRUCT>},
-#define ON_WM_PARENTNOTIFY_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_PARENTNOTIFY, Msg_UintLparam, ParentNotify)
-#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0, &AfxDetail::Cmd_v<ThisClass, &ThisClass::memberFxn>},
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
-    {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0, &AfxDetail::Cmd_b<ThisClass, &ThisClass::memberFxn>},
+#define ON_WM_DRAWITEM_REFLECT()                                                                             \
+    {WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0,                                                                 \
+        &AfxDetail::Msg_OwnerReflectVoid<ThisClass, &ThisClass::DrawItem, DRAWITEMSTRUCT>},
+#define ON_WM_MEASUREITEM_REFLECT()                                                                          \
+    {WM_REFLECT_BASE + WM_MEASUREITEM, 0, 0, 0,                                                              \
+        &AfxDetail::Msg_OwnerReflectVoid<ThisClass, &ThisClass::MeasureItem, MEASUREITEMSTRUCT>},
+#define ON_WM_COMPAREITEM_REFLECT()                                                                          \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_COMPAREITEM, Msg_CompareItemReflect, CompareItem)
+#define ON_WM_DELETEITEM_REFLECT()                                                                           \
+    {WM_REFLECT_BASE + WM_DELETEITEM, 0, 0, 0,                                                               \
+        &AfxDetail::Msg_OwnerReflectVoid<ThisClass, &ThisClass::DeleteItem, DELETEITEMSTRUCT>},
+#define ON_WM_PARENTNOTIFY_REFLECT()                                                                         \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_PARENTNOTIFY, Msg_UintLparam, ParentNotify)
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                           \
+    {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0,                                                \
+        &AfxDetail::Cmd_v<ThisClass, &ThisClass::memberFxn>},
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                        \
+    {WM_REFLECT_BASE + WM_COMMAND, (WORD)(wNotifyCode), 0, 0,                                                \
+        &AfxDetail::Cmd_b<ThisClass, &ThisClass::memberFxn>},
 
 // ---- Commands and control notifications
-#define ON_COMMAND(id, memberFxn) \
+#define ON_COMMAND(id, memberFxn)                                                                            \
     {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), &AfxDetail::Cmd_v<ThisClass, &ThisClass::memberFxn>},
-#define ON_COMMAND_EX(id, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), &AfxDetail::Cmd_RangeEx<ThisClass, &ThisClass::memberFxn>},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
-    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), &AfxDetail::Cmd_Range<ThisClass, &ThisClass::memberFxn>},
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), &AfxDetail::Cmd_v<ThisClass, &ThisClass::memberFxn>},
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                   \
-    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(idLast),                              \
-     &AfxDetail::Cmd_Range<ThisClass, &ThisClass::memberFxn>},
+#define ON_COMMAND_EX(id, memberFxn)                                                                         \
+    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id),                                                         \
+        &AfxDetail::Cmd_RangeEx<ThisClass, &ThisClass::memberFxn>},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
+    {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast),                                                     \
+        &AfxDetail::Cmd_Range<ThisClass, &ThisClass::memberFxn>},
+#define ON_CONTROL(wNotifyCode, id, memberFxn)                                                               \
+    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id),                                                \
+        &AfxDetail::Cmd_v<ThisClass, &ThisClass::memberFxn>},
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                 \
+    {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(idLast),                                            \
+        &AfxDetail::Cmd_Range<ThisClass, &ThisClass::memberFxn>},
 
 // WM_NOTIFY from the control id with the code, to void fn(NMHDR*, LRESULT*); reflected to the
 // control itself with ON_NOTIFY_REFLECT.
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                 \
-    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id),                             \
-     &AfxDetail::Cmd_Notify<ThisClass, &ThisClass::memberFxn>},
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                             \
-    {WM_REFLECT_BASE + WM_NOTIFY, (WORD)(int)(wNotifyCode), 0, 0,                             \
-     &AfxDetail::Cmd_Notify<ThisClass, &ThisClass::memberFxn>},
+#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                \
+    {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id),                                            \
+        &AfxDetail::Cmd_Notify<ThisClass, &ThisClass::memberFxn>},
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                            \
+    {WM_REFLECT_BASE + WM_NOTIFY, (WORD)(int)(wNotifyCode), 0, 0,                                            \
+        &AfxDetail::Cmd_Notify<ThisClass, &ThisClass::memberFxn>},
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)

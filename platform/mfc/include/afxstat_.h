@@ -19,7 +19,10 @@ class CWinApp;
 class AFX_MODULE_STATE {
 public:
     // Constant-initialised, so that a module's state exists before any of its constructors runs.
-    constexpr explicit AFX_MODULE_STATE(BOOL bDLL) : m_bDLL(bDLL) { }
+    constexpr explicit AFX_MODULE_STATE(BOOL bDLL)
+        : m_bDLL(bDLL)
+    {
+    }
     AFX_MODULE_STATE(const AFX_MODULE_STATE&) = delete;
     AFX_MODULE_STATE& operator=(const AFX_MODULE_STATE&) = delete;
 
@@ -47,7 +50,10 @@ AFX_MODULE_STATE* AFXAPI AfxSetModuleState(AFX_MODULE_STATE* pNewState);
 // the scope, exceptions included.
 class AFX_MAINTAIN_STATE2 {
 public:
-    explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* pModuleState) : m_pPrevModuleState(AfxSetModuleState(pModuleState)) { }
+    explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* pModuleState)
+        : m_pPrevModuleState(AfxSetModuleState(pModuleState))
+    {
+    }
     ~AFX_MAINTAIN_STATE2() { AfxSetModuleState(m_pPrevModuleState); }
     AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
     AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
@@ -58,7 +64,10 @@ protected:
 
 class AFX_MAINTAIN_STATE : public AFX_MAINTAIN_STATE2 {
 public:
-    explicit AFX_MAINTAIN_STATE(AFX_MODULE_STATE* pModuleState) : AFX_MAINTAIN_STATE2(pModuleState) { }
+    explicit AFX_MAINTAIN_STATE(AFX_MODULE_STATE* pModuleState)
+        : AFX_MAINTAIN_STATE2(pModuleState)
+    {
+    }
 };
 
 #define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 _ctlState(p);

@@ -12,12 +12,27 @@ class CRect;
 
 class CSize : public tagSIZE {
 public:
-    CSize() : tagSIZE {0, 0} { }
-    CSize(int initCX, int initCY) : tagSIZE {initCX, initCY} { }
-    CSize(SIZE initSize) : tagSIZE(initSize) { }
-    CSize(POINT initPt) : tagSIZE {initPt.x, initPt.y} { }
+    CSize()
+        : tagSIZE {0, 0}
+    {
+    }
+    CSize(int initCX, int initCY)
+        : tagSIZE {initCX, initCY}
+    {
+    }
+    CSize(SIZE initSize)
+        : tagSIZE(initSize)
+    {
+    }
+    CSize(POINT initPt)
+        : tagSIZE {initPt.x, initPt.y}
+    {
+    }
     // The low word is cx and the high word cy, as in a message's lParam.
-    CSize(DWORD dwSize) : tagSIZE {static_cast<SHORT>(LOWORD(dwSize)), static_cast<SHORT>(HIWORD(dwSize))} { }
+    CSize(DWORD dwSize)
+        : tagSIZE {static_cast<SHORT>(LOWORD(dwSize)), static_cast<SHORT>(HIWORD(dwSize))}
+    {
+    }
 
     void SetSize(int dx, int dy) { cx = dx, cy = dy; }
 
@@ -36,12 +51,27 @@ public:
 
 class CPoint : public tagPOINT {
 public:
-    CPoint() : tagPOINT {0, 0} { }
-    CPoint(int initX, int initY) : tagPOINT {initX, initY} { }
-    CPoint(POINT initPt) : tagPOINT(initPt) { }
-    CPoint(SIZE initSize) : tagPOINT {initSize.cx, initSize.cy} { }
+    CPoint()
+        : tagPOINT {0, 0}
+    {
+    }
+    CPoint(int initX, int initY)
+        : tagPOINT {initX, initY}
+    {
+    }
+    CPoint(POINT initPt)
+        : tagPOINT(initPt)
+    {
+    }
+    CPoint(SIZE initSize)
+        : tagPOINT {initSize.cx, initSize.cy}
+    {
+    }
     // The coordinates of a mouse message's lParam: signed low and high words.
-    CPoint(LPARAM dwPoint) : tagPOINT {GET_X_LPARAM(dwPoint), GET_Y_LPARAM(dwPoint)} { }
+    CPoint(LPARAM dwPoint)
+        : tagPOINT {GET_X_LPARAM(dwPoint), GET_Y_LPARAM(dwPoint)}
+    {
+    }
 
     void Offset(int xOffset, int yOffset) { x += xOffset, y += yOffset; }
     void Offset(POINT point) { Offset(point.x, point.y); }
@@ -65,12 +95,30 @@ public:
 
 class CRect : public tagRECT {
 public:
-    CRect() : tagRECT {0, 0, 0, 0} { }
-    CRect(int l, int t, int r, int b) : tagRECT {l, t, r, b} { }
-    CRect(const RECT& srcRect) : tagRECT(srcRect) { }
-    CRect(LPCRECT lpSrcRect) : tagRECT(*lpSrcRect) { }
-    CRect(POINT point, SIZE size) : tagRECT {point.x, point.y, point.x + size.cx, point.y + size.cy} { }
-    CRect(POINT topLeft, POINT bottomRight) : tagRECT {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} { }
+    CRect()
+        : tagRECT {0, 0, 0, 0}
+    {
+    }
+    CRect(int l, int t, int r, int b)
+        : tagRECT {l, t, r, b}
+    {
+    }
+    CRect(const RECT& srcRect)
+        : tagRECT(srcRect)
+    {
+    }
+    CRect(LPCRECT lpSrcRect)
+        : tagRECT(*lpSrcRect)
+    {
+    }
+    CRect(POINT point, SIZE size)
+        : tagRECT {point.x, point.y, point.x + size.cx, point.y + size.cy}
+    {
+    }
+    CRect(POINT topLeft, POINT bottomRight)
+        : tagRECT {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}
+    {
+    }
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -100,21 +148,31 @@ public:
     }
 
     void SetRect(int x1, int y1, int x2, int y2) { left = x1, top = y1, right = x2, bottom = y2; }
-    void SetRect(POINT topLeft, POINT bottomRight) { SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y); }
+    void SetRect(POINT topLeft, POINT bottomRight)
+    {
+        SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(LPCRECT lpSrcRect) { *static_cast<RECT*>(this) = *lpSrcRect; }
     BOOL EqualRect(LPCRECT lpRect) const
     {
-        return left == lpRect->left && top == lpRect->top && right == lpRect->right && bottom == lpRect->bottom;
+        return left == lpRect->left && top == lpRect->top && right == lpRect->right
+            && bottom == lpRect->bottom;
     }
 
     void InflateRect(int x, int y) { InflateRect(x, y, x, y); }
     void InflateRect(SIZE size) { InflateRect(size.cx, size.cy); }
-    void InflateRect(LPCRECT lpRect) { InflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    void InflateRect(LPCRECT lpRect)
+    {
+        InflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     void InflateRect(int l, int t, int r, int b) { left -= l, top -= t, right += r, bottom += b; }
     void DeflateRect(int x, int y) { InflateRect(-x, -y); }
     void DeflateRect(SIZE size) { InflateRect(-size.cx, -size.cy); }
-    void DeflateRect(LPCRECT lpRect) { DeflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    void DeflateRect(LPCRECT lpRect)
+    {
+        DeflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
 
     void OffsetRect(int x, int y) { left += x, right += x, top += y, bottom += y; }
@@ -206,9 +264,27 @@ public:
     }
 };
 
-inline CPoint CSize::operator+(POINT point) const { return CPoint(cx + point.x, cy + point.y); }
-inline CPoint CSize::operator-(POINT point) const { return CPoint(cx - point.x, cy - point.y); }
-inline CRect CSize::operator+(const RECT* lpRect) const { return CRect(lpRect) + *this; }
-inline CRect CSize::operator-(const RECT* lpRect) const { return CRect(lpRect) - *this; }
-inline CRect CPoint::operator+(const RECT* lpRect) const { return CRect(lpRect) + *this; }
-inline CRect CPoint::operator-(const RECT* lpRect) const { return CRect(lpRect) - *this; }
+inline CPoint CSize::operator+(POINT point) const
+{
+    return CPoint(cx + point.x, cy + point.y);
+}
+inline CPoint CSize::operator-(POINT point) const
+{
+    return CPoint(cx - point.x, cy - point.y);
+}
+inline CRect CSize::operator+(const RECT* lpRect) const
+{
+    return CRect(lpRect) + *this;
+}
+inline CRect CSize::operator-(const RECT* lpRect) const
+{
+    return CRect(lpRect) - *this;
+}
+inline CRect CPoint::operator+(const RECT* lpRect) const
+{
+    return CRect(lpRect) + *this;
+}
+inline CRect CPoint::operator-(const RECT* lpRect) const
+{
+    return CRect(lpRect) - *this;
+}

@@ -26,8 +26,9 @@ __attribute__((visibility("hidden"))) AFX_MODULE_STATE* AFXAPI AfxGetStaticModul
     // A module linked to the program is never attached: it finds its handle by an address in it.
     if (!g_moduleState.m_hCurrentInstanceHandle) {
         HMODULE self = nullptr;
-        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                               reinterpret_cast<LPCSTR>(&g_moduleState), &self)) {
+        if (GetModuleHandleExA(
+                GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                reinterpret_cast<LPCSTR>(&g_moduleState), &self)) {
             g_moduleState.m_hCurrentInstanceHandle = self;
             if (!g_moduleState.m_hCurrentResourceHandle)
                 g_moduleState.m_hCurrentResourceHandle = self;

@@ -19,7 +19,8 @@ TEST_F(MfcAppTest, AModulesMessageBoxesBearItsTitle)
 {
     HMODULE module = LoadLibraryA(MFCTEST_APP_PATH);
     ASSERT_TRUE(module);
-    auto messageBox = reinterpret_cast<int (*)(LPCTSTR)>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestMessageBox")));
+    auto messageBox = reinterpret_cast<int (*)(LPCTSTR)>(
+        reinterpret_cast<void*>(GetProcAddress(module, "MfcTestMessageBox")));
     CString caption;
     kodrin::ui::ScopedIdleHook answer([&] {
         caption = ActiveCaption();

@@ -33,16 +33,16 @@ TEST_F(MfcBitmapButtonTest, EachStateShowsItsImageAndMissingImagesFallBackToUp)
 {
     const StateCase cases[] = {
         {"up", [](CBitmapButton&) {}, [](CBitmapButton&) {}, kUp},
-        {"focused", [](CBitmapButton& b) { b.SetFocus(); }, [](CBitmapButton& b) { b.GetParent()->SetFocus(); },
-         kFocus},
+        {"focused", [](CBitmapButton& b) { b.SetFocus(); },
+            [](CBitmapButton& b) { b.GetParent()->SetFocus(); }, kFocus},
         {"pressed", [](CBitmapButton& b) { kodrin::ui::MouseDown(CenterOf(b.m_hWnd)); },
-         [](CBitmapButton& b) {
-             kodrin::ui::MouseUp({0, 0});
-             kodrin::ui::ProcessPending();
-         },
-         kDown},
-        {"disabled", [](CBitmapButton& b) { b.EnableWindow(FALSE); }, [](CBitmapButton& b) { b.EnableWindow(TRUE); },
-         kDisabled},
+            [](CBitmapButton& b) {
+                kodrin::ui::MouseUp({0, 0});
+                kodrin::ui::ProcessPending();
+            },
+            kDown},
+        {"disabled", [](CBitmapButton& b) { b.EnableWindow(FALSE); },
+            [](CBitmapButton& b) { b.EnableWindow(TRUE); }, kDisabled},
     };
     for (bool allFour : {true, false}) {
         CDialog dialog;

@@ -8,7 +8,10 @@ namespace {
 
 class CChecksDialog : public CDialog {
 public:
-    CChecksDialog() : CDialog(IDD_CHECKS) { }
+    CChecksDialog()
+        : CDialog(IDD_CHECKS)
+    {
+    }
     BOOL m_check = TRUE;
     int m_three = 2;
     UINT m_shownCheck = 99;
@@ -64,7 +67,10 @@ TEST_F(MfcDataExchangeTest, CancelLeavesTheMembersAndAStateOutOfRangeShowsUnchec
 // Numbers travel as the control's text: a modeless dialog shows how they are read and written.
 class CNumbersDialog : public CDialog {
 public:
-    CNumbersDialog() : CDialog(IDD_NUMBERS) { }
+    CNumbersDialog()
+        : CDialog(IDD_NUMBERS)
+    {
+    }
     bool m_unsigned = false;
     int m_signed = 0;
     UINT m_positive = 0;
@@ -139,7 +145,10 @@ TEST_F(MfcDataExchangeTest, NumbersAreWrittenInDecimal)
 
 class CTextDialog : public CDialog {
 public:
-    CTextDialog() : CDialog(IDD_TEXT) { }
+    CTextDialog()
+        : CDialog(IDD_TEXT)
+    {
+    }
     CString m_line;
     CString m_text;
     int m_lineChanges = 0;
@@ -155,7 +164,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTextDialog, CDialog)
-    ON_EN_CHANGE(IDC_LINE, OnLineChange)
+ON_EN_CHANGE(IDC_LINE, OnLineChange)
 END_MESSAGE_MAP()
 
 TEST_F(MfcDataExchangeTest, MultiLineTextRoundTripsWithItsLineEnds)

@@ -11,7 +11,10 @@ namespace {
 
 class CCountingDialog : public CDialog {
 public:
-    explicit CCountingDialog(CWnd* parent = nullptr, UINT templateId = IDD_BASIC) : CDialog(templateId, parent) { }
+    explicit CCountingDialog(CWnd* parent = nullptr, UINT templateId = IDD_BASIC)
+        : CDialog(templateId, parent)
+    {
+    }
 
     int m_initCalls = 0;
     int m_okCalls = 0;
@@ -57,7 +60,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CCountingDialog, CDialog)
-    ON_BN_CLICKED(IDC_NESTED, OnNested)
+ON_BN_CLICKED(IDC_NESTED, OnNested)
 END_MESSAGE_MAP()
 
 HWND ActiveDialog()
@@ -106,8 +109,8 @@ TEST_F(MfcDialogTest, EnterEscAndTheCloseBoxEndTheLoopAndDestroyWindowRunsEachTi
 TEST_F(MfcDialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
 {
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 400, 300,
-                               nullptr, nullptr));
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0,
+        400, 300, nullptr, nullptr));
     CCountingDialog dialog(&owner);
     IdleSteps steps({[&] {
         EXPECT_FALSE(owner.IsWindowEnabled());
@@ -171,7 +174,8 @@ TEST_F(MfcDialogTest, TheTemplateComesFromTheCurrentModulesResources)
 {
     HMODULE module = LoadLibraryA(MFCTEST_APP_PATH);
     ASSERT_TRUE(module);
-    auto runDialog = reinterpret_cast<INT_PTR (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestRunDialog")));
+    auto runDialog = reinterpret_cast<INT_PTR (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(module, "MfcTestRunDialog")));
     CString caption;
     IdleSteps steps({[&] {
         char text[64] = {};

@@ -118,14 +118,14 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPaintingWnd, CWnd)
-    ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 TEST_F(MfcGdiTest, APaintHandlerDrawsThroughCPaintDC)
 {
     CPaintingWnd window;
-    ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "paint", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40, nullptr,
-                                nullptr));
+    ASSERT_TRUE(window.CreateEx(
+        0, AfxRegisterWndClass(0), "paint", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40, nullptr, nullptr));
     kodrin::ui::ProcessPending();
     EXPECT_GE(window.m_paints, 1);
     EXPECT_EQ(PixelAt(window.m_hWnd, 30, 20), RGB(0, 0, 128));

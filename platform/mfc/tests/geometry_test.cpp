@@ -33,7 +33,8 @@ TEST(MfcGeometryTest, IntersectUnionAndSubtractFollowWindows)
         {{3, 3, 3, 9}, {1, 1, 2, 2}, {0, 0, 0, 0}, FALSE, {1, 1, 2, 2}, {0, 0, 0, 0}, FALSE},
     };
     for (const RectPairCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a.left << "," << c.a.top << "," << c.a.right << "," << c.a.bottom);
+        SCOPED_TRACE(
+            testing::Message() << c.a.left << "," << c.a.top << "," << c.a.right << "," << c.a.bottom);
         CRect result;
         EXPECT_EQ(result.IntersectRect(&c.a, &c.b), c.intersects);
         EXPECT_EQ(result, c.intersection);

@@ -16,7 +16,8 @@ public:
 
 HWND MakeWindow(const char* text = "plain")
 {
-    return CreateWindowExA(0, "Static", text, WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(
+        0, "Static", text, WS_POPUP | WS_VISIBLE, 0, 0, 40, 20, nullptr, nullptr, nullptr, nullptr);
 }
 
 using MfcHandleMapTest = MfcUiTest;
@@ -97,9 +98,12 @@ TEST_F(MfcHandleMapTest, AModuleWithALiveWindowCannotBeUnloaded)
 {
     HMODULE module = LoadLibraryA(MFCTEST_APP_PATH);
     ASSERT_TRUE(module);
-    auto canUnload = reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestCanUnloadNow")));
-    auto open = reinterpret_cast<BOOL (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestOpenWindow")));
-    auto close = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestCloseWindow")));
+    auto canUnload = reinterpret_cast<HRESULT (*)()>(
+        reinterpret_cast<void*>(GetProcAddress(module, "MfcTestCanUnloadNow")));
+    auto open
+        = reinterpret_cast<BOOL (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestOpenWindow")));
+    auto close
+        = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(module, "MfcTestCloseWindow")));
     EXPECT_EQ(canUnload(), S_OK);
     ASSERT_TRUE(open());
     EXPECT_EQ(canUnload(), S_FALSE);

@@ -52,15 +52,15 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CProbeWnd, CWnd)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_KEYDOWN()
-    ON_MESSAGE(WM_APP + 1, OnDouble)
-    ON_MESSAGE(WM_APP + 2, OnBaseOnly)
-    ON_BN_CLICKED(IDC_PUSH, OnPush)
-    ON_BN_DOUBLECLICKED(IDC_PUSH, OnDoubleClicked)
-    ON_COMMAND_RANGE(20, 29, OnRange)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_KEYDOWN()
+ON_MESSAGE(WM_APP + 1, OnDouble)
+ON_MESSAGE(WM_APP + 2, OnBaseOnly)
+ON_BN_CLICKED(IDC_PUSH, OnPush)
+ON_BN_DOUBLECLICKED(IDC_PUSH, OnDoubleClicked)
+ON_COMMAND_RANGE(20, 29, OnRange)
 END_MESSAGE_MAP()
 
 // Takes over one message of its base and leaves the others to the base's map.
@@ -78,13 +78,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CDerivedProbeWnd, CProbeWnd)
-    ON_MESSAGE(WM_APP + 1, OnDerivedDouble)
+ON_MESSAGE(WM_APP + 1, OnDerivedDouble)
 END_MESSAGE_MAP()
 
 bool CreateProbe(CWnd& window, LPCTSTR name = "probe")
 {
-    return window.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), name, WS_POPUP | WS_VISIBLE, 10, 10, 200, 100,
-                           nullptr, nullptr);
+    return window.CreateEx(
+        0, AfxRegisterWndClass(CS_DBLCLKS), name, WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr);
 }
 
 using MfcMessageMapTest = MfcUiTest;
@@ -138,8 +138,8 @@ TEST_F(MfcMessageMapTest, CommandsRouteByIdCodeAndRange)
 {
     CProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe));
-    HWND button = CreateWindowExA(0, "Button", "x", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, probe.m_hWnd, nullptr,
-                                  nullptr, nullptr);
+    HWND button = CreateWindowExA(
+        0, "Button", "x", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, probe.m_hWnd, nullptr, nullptr, nullptr);
     const CommandCase cases[] = {
         {IDC_PUSH, BN_CLICKED, true, {IDC_PUSH}},
         {IDC_PUSH, BN_DOUBLECLICKED, true, {1000 + IDC_PUSH}},
@@ -153,8 +153,8 @@ TEST_F(MfcMessageMapTest, CommandsRouteByIdCodeAndRange)
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " code " << c.code);
         probe.m_commands.clear();
-        LRESULT result = probe.SendMessage(WM_COMMAND, MAKEWPARAM(c.id, c.code),
-                                           c.fromControl ? reinterpret_cast<LPARAM>(button) : 0);
+        LRESULT result = probe.SendMessage(
+            WM_COMMAND, MAKEWPARAM(c.id, c.code), c.fromControl ? reinterpret_cast<LPARAM>(button) : 0);
         EXPECT_EQ(probe.m_commands, c.handled);
         EXPECT_EQ(result, c.handled.empty() ? 0 : 1);
     }
@@ -165,11 +165,12 @@ TEST_F(MfcMessageMapTest, AClickOnAButtonReachesItsParentsHandler)
     CProbeWnd probe;
     ASSERT_TRUE(CreateProbe(probe));
     CButton button;
-    ASSERT_TRUE(button.Create("Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 80, 34), &probe, IDC_PUSH));
+    ASSERT_TRUE(button.Create(
+        "Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 80, 34), &probe, IDC_PUSH));
     kodrin::ui::ProcessPending();
     kodrin::ui::Click(button.m_hWnd);
     kodrin::ui::ProcessPending();
-    EXPECT_EQ(probe.m_commands, std::vector<UINT>{IDC_PUSH});
+    EXPECT_EQ(probe.m_commands, std::vector<UINT> {IDC_PUSH});
 }
 
 // ---- Reflection of commands ------------------------------------------------------------------------
@@ -184,7 +185,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CReflectingButton, CButton)
-    ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
+ON_CONTROL_REFLECT(BN_CLICKED, OnReflectedClick)
 END_MESSAGE_MAP()
 
 // A FALSE from an _EX handler lets the parent have the notification as well.
@@ -203,7 +204,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CSharingButton, CButton)
-    ON_CONTROL_REFLECT_EX(BN_CLICKED, OnReflectedClick)
+ON_CONTROL_REFLECT_EX(BN_CLICKED, OnReflectedClick)
 END_MESSAGE_MAP()
 
 TEST_F(MfcMessageMapTest, AReflectedNotificationIsTheChildsToTakeFirst)
@@ -221,11 +222,11 @@ TEST_F(MfcMessageMapTest, AReflectedNotificationIsTheChildsToTakeFirst)
     ASSERT_TRUE(sharing.Create("S", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 20), &probe, IDC_PUSH));
     sharing.SendMessage(BM_CLICK);
     EXPECT_EQ(sharing.m_reflected, 1);
-    EXPECT_EQ(probe.m_commands, std::vector<UINT>{IDC_PUSH});
+    EXPECT_EQ(probe.m_commands, std::vector<UINT> {IDC_PUSH});
     sharing.m_eat = TRUE;
     sharing.SendMessage(BM_CLICK);
     EXPECT_EQ(sharing.m_reflected, 2);
-    EXPECT_EQ(probe.m_commands, std::vector<UINT>{IDC_PUSH});
+    EXPECT_EQ(probe.m_commands, std::vector<UINT> {IDC_PUSH});
 }
 
 // ---- Notifications ---------------------------------------------------------------------------------
@@ -246,7 +247,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CNotifyParent, CWnd)
-    ON_NOTIFY(kPicked, IDC_PUSH, OnPicked)
+ON_NOTIFY(kPicked, IDC_PUSH, OnPicked)
 END_MESSAGE_MAP()
 
 class CNotifyChild : public CWnd {
@@ -263,7 +264,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CNotifyChild, CWnd)
-    ON_NOTIFY_REFLECT(kPicked, OnPicked)
+ON_NOTIFY_REFLECT(kPicked, OnPicked)
 END_MESSAGE_MAP()
 
 TEST_F(MfcMessageMapTest, NotificationsReachTheEntryOfTheirCodeAndIdOrTheChildFirst)
@@ -271,10 +272,10 @@ TEST_F(MfcMessageMapTest, NotificationsReachTheEntryOfTheirCodeAndIdOrTheChildFi
     CNotifyParent parent;
     ASSERT_TRUE(CreateProbe(parent));
     HWND plain = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd,
-                                 reinterpret_cast<HMENU>(IDC_PUSH), nullptr, nullptr);
+        reinterpret_cast<HMENU>(IDC_PUSH), nullptr, nullptr);
     NMHDR header {plain, IDC_PUSH, kPicked};
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_PUSH, reinterpret_cast<LPARAM>(&header)), 5);
-    EXPECT_EQ(parent.m_codes, std::vector<UINT>{kPicked});
+    EXPECT_EQ(parent.m_codes, std::vector<UINT> {kPicked});
     // Another code has no entry.
     header.code = kPicked + 1;
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_PUSH, reinterpret_cast<LPARAM>(&header)), 0);

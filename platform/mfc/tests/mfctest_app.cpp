@@ -14,7 +14,8 @@ void Copy(char* target, size_t size, LPCTSTR text)
 
 bool InOwnState(const CWinApp& app)
 {
-    return AfxGetModuleState() == AfxGetStaticModuleState() && app.m_pModuleState == AfxGetStaticModuleState();
+    return AfxGetModuleState() == AfxGetStaticModuleState()
+        && app.m_pModuleState == AfxGetStaticModuleState();
 }
 
 class CTestApp : public CWinApp {
@@ -86,7 +87,8 @@ extern "C" WINEXPORT BOOL MfcTestOpenWindow()
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     g_window = new CWnd;
-    return g_window->CreateEx(0, AfxRegisterWndClass(0), "module window", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
+    return g_window->CreateEx(
+        0, AfxRegisterWndClass(0), "module window", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr);
 }
 
 extern "C" WINEXPORT void MfcTestCloseWindow()

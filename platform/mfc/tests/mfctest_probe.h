@@ -9,7 +9,7 @@ struct MfcTestAppRecord {
     int exitCalls;
     BOOL initInOwnState; // the module's own state was current, and the application's
     BOOL exitInOwnState;
-    HINSTANCE instance;  // m_hInstance
+    HINSTANCE instance; // m_hInstance
     HINSTANCE currentInstance;
     HINSTANCE resourceHandle;
     char appName[64];

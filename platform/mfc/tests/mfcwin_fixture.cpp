@@ -62,7 +62,8 @@ COLORREF PixelAt(HWND hwnd, int x, int y)
     return kodrin::ui::ClientPixel(hwnd, x, y);
 }
 
-IdleSteps::IdleSteps(std::vector<std::function<void()>> steps) : m_steps(std::move(steps))
+IdleSteps::IdleSteps(std::vector<std::function<void()>> steps)
+    : m_steps(std::move(steps))
 {
     kodrin::ui::SetIdleHook([this] {
         if (m_next < m_steps.size()) {

@@ -22,11 +22,11 @@ protected:
 };
 
 // Skips the test when user32 has no window class of that name yet.
-#define SKIP_WITHOUT_CLASS(name)                                                  \
-    do {                                                                          \
-        WNDCLASSA wc {};                                                          \
-        if (!GetClassInfoA(nullptr, name, &wc))                                   \
-            GTEST_SKIP() << "user32 has no \"" << name << "\" control yet";    \
+#define SKIP_WITHOUT_CLASS(name)                                                                             \
+    do {                                                                                                     \
+        WNDCLASSA wc {};                                                                                     \
+        if (!GetClassInfoA(nullptr, name, &wc))                                                              \
+            GTEST_SKIP() << "user32 has no \"" << name << "\" control yet";                                  \
     } while (false)
 
 // A point on the window's caption where a click lands on the close box.

@@ -20,7 +20,10 @@ template <typename F> F Export(HMODULE module, const char* name)
 // A loaded test module, unloaded at the end of the scope.
 class LoadedModule {
 public:
-    explicit LoadedModule(const char* path) : m_module(LoadLibraryA(path)) { }
+    explicit LoadedModule(const char* path)
+        : m_module(LoadLibraryA(path))
+    {
+    }
     ~LoadedModule()
     {
         if (m_module)
@@ -30,7 +33,10 @@ public:
     LoadedModule& operator=(const LoadedModule&) = delete;
 
     HMODULE get() const { return m_module; }
-    AFX_MODULE_STATE* State() const { return Export<AFX_MODULE_STATE* (*)()>(m_module, "MfcTestStaticState")(); }
+    AFX_MODULE_STATE* State() const
+    {
+        return Export<AFX_MODULE_STATE* (*)()>(m_module, "MfcTestStaticState")();
+    }
     HMODULE Release()
     {
         HMODULE module = m_module;
@@ -163,7 +169,8 @@ TEST_F(MfcModuleStateTest, ManageStateSwitchesForTheScopeAndRestoresOnEveryWayOu
 
     // A module's entry point switches by itself.
     char buffer[64] = {};
-    ASSERT_TRUE(Export<BOOL (*)(UINT, char*, int)>(module.get(), "MfcTestLoadString")(1, buffer, sizeof buffer));
+    ASSERT_TRUE(
+        Export<BOOL (*)(UINT, char*, int)>(module.get(), "MfcTestLoadString")(1, buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "from the module");
     EXPECT_EQ(AfxGetModuleState(), program);
 }

@@ -17,8 +17,8 @@ public:
     BOOL InitInstance() override
     {
         auto* main = new CMainWindow;
-        if (!main->CreateEx(0, AfxRegisterWndClass(0), "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                            nullptr, nullptr))
+        if (!main->CreateEx(0, AfxRegisterWndClass(0), "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                200, nullptr, nullptr))
             return FALSE;
         m_pMainWnd = main;
         return TRUE;

@@ -10,7 +10,10 @@ const COLORREF kLinkGreen = RGB(0, 128, 0);
 
 class CColoredStatic : public CStatic {
 public:
-    CColoredStatic() : m_brush(kLinkGreen) { }
+    CColoredStatic()
+        : m_brush(kLinkGreen)
+    {
+    }
     int m_requests = 0;
     UINT m_ctlType = 0xFFFF;
 
@@ -29,7 +32,7 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CColoredStatic, CStatic)
-    ON_WM_CTLCOLOR_REFLECT()
+ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 class CClickStatic : public CStatic {
@@ -42,12 +45,15 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CClickStatic, CStatic)
-    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
 END_MESSAGE_MAP()
 
 class CBasicDialog : public CDialog {
 public:
-    CBasicDialog() : CDialog(IDD_BASIC) { }
+    CBasicDialog()
+        : CDialog(IDD_BASIC)
+    {
+    }
     int m_parentClicks = 0;
 
 protected:
@@ -56,7 +62,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CBasicDialog, CDialog)
-    ON_STN_CLICKED(IDC_CLICKABLE, OnStaticClicked)
+ON_STN_CLICKED(IDC_CLICKABLE, OnStaticClicked)
 END_MESSAGE_MAP()
 
 using MfcReflectionTest = MfcUiTest;

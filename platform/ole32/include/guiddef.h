@@ -33,10 +33,22 @@ inline constexpr bool IsEqualGUID(REFGUID a, REFGUID b)
     }
     return true;
 }
-inline constexpr bool IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
-inline constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); }
-inline constexpr bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
-inline constexpr bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
+inline constexpr bool IsEqualIID(REFIID a, REFIID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline constexpr bool IsEqualCLSID(REFCLSID a, REFCLSID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline constexpr bool operator==(REFGUID a, REFGUID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline constexpr bool operator!=(REFGUID a, REFGUID b)
+{
+    return !IsEqualGUID(a, b);
+}
 
 inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 #define IID_NULL GUID_NULL
@@ -46,13 +58,11 @@ inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 // Each type that has one says so once, beside its declaration, with KODRIN_DEFINE_UUIDOF(Type, IID_Type)
 // at global scope; asking for the id of a type that has none does not compile. Pointers, references
 // and cv-qualifiers are looked through.
-template <class T>
-struct KodrinUuidOf;
+template <class T> struct KodrinUuidOf;
 
-#define KODRIN_DEFINE_UUIDOF(Type, iidConstant)                   \
-    template <>                                                   \
-    struct KodrinUuidOf<Type> {                                   \
-        static constexpr const GUID& value = iidConstant;         \
+#define KODRIN_DEFINE_UUIDOF(Type, iidConstant)                                                              \
+    template <> struct KodrinUuidOf<Type> {                                                                  \
+        static constexpr const GUID& value = iidConstant;                                                    \
     }
 
 template <class T>

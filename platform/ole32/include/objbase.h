@@ -47,10 +47,10 @@ void WINAPI CoUninitialize(void);
 // HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32 is loaded once per process and kept until
 // CoFreeUnusedLibraries finds that its DllCanUnloadNow says S_OK. The calling thread must have
 // initialised COM (CO_E_NOTINITIALIZED otherwise).
-HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid,
-                                LPVOID* ppv);
-HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
-                                LPVOID* ppv);
+HRESULT WINAPI CoGetClassObject(
+    REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
+HRESULT WINAPI CoCreateInstance(
+    REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 void WINAPI CoFreeUnusedLibraries(void);
 
 LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb);

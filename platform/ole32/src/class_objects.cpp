@@ -42,8 +42,7 @@ Server* FindLoaded(const std::string& path, HMODULE module)
 }
 
 // FARPROC stands for any export; going through void(*)() says so to the compiler.
-template <class Function>
-Function Export(HMODULE module, const char* name)
+template <class Function> Function Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
@@ -102,7 +101,8 @@ void LeaveServer(Server* server)
 
 } // namespace
 
-HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv)
+HRESULT WINAPI CoGetClassObject(
+    REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv)
 {
     if (!ppv)
         return E_INVALIDARG;
@@ -111,7 +111,8 @@ HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvRe
         return CO_E_NOTINITIALIZED;
     if (!(dwClsContext & CLSCTX_INPROC_SERVER))
         return REGDB_E_CLASSNOTREG;
-    std::optional<std::string> path = ReadClassesRootDefault("CLSID\\" + GuidToAnsi(rclsid) + "\\InprocServer32");
+    std::optional<std::string> path
+        = ReadClassesRootDefault("CLSID\\" + GuidToAnsi(rclsid) + "\\InprocServer32");
     if (!path || path->empty()) {
         KODRIN_TRACE(g_trace, "class %s is not registered", GuidToAnsi(rclsid).c_str());
         return REGDB_E_CLASSNOTREG;
@@ -119,26 +120,29 @@ HRESULT WINAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvRe
     Server* server = nullptr;
     HRESULT hr = EnterServer(*path, &server);
     if (FAILED(hr)) {
-        KODRIN_TRACE(g_trace, "class %s: the server %s did not load (%#x)", GuidToAnsi(rclsid).c_str(), path->c_str(),
-                     static_cast<unsigned>(hr));
+        KODRIN_TRACE(g_trace, "class %s: the server %s did not load (%#x)", GuidToAnsi(rclsid).c_str(),
+            path->c_str(), static_cast<unsigned>(hr));
         return hr;
     }
     // Outside the lock: the server may well call COM itself.
     hr = server->getClassObject(rclsid, riid, ppv);
-    KODRIN_TRACE(g_trace, "class %s from %s: %#x", GuidToAnsi(rclsid).c_str(), path->c_str(), static_cast<unsigned>(hr));
+    KODRIN_TRACE(g_trace, "class %s from %s: %#x", GuidToAnsi(rclsid).c_str(), path->c_str(),
+        static_cast<unsigned>(hr));
     LeaveServer(server);
     if (FAILED(hr))
         *ppv = nullptr;
     return hr;
 }
 
-HRESULT WINAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv)
+HRESULT WINAPI CoCreateInstance(
+    REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv)
 {
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
     IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr = CoGetClassObject(
+        rclsid, dwClsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr))
         return hr;
     hr = factory->CreateInstance(pUnkOuter, riid, ppv);

@@ -75,7 +75,7 @@ bool ParseGuid(const char16_t* text, GUID& guid)
 {
     const char16_t* p = text;
     uint32_t v = 0;
-    GUID g{};
+    GUID g {};
     if (!Expect(p, u'{') || !ReadHex(p, 8, v))
         return false;
     g.Data1 = v;

@@ -45,7 +45,8 @@ TEST(Apartment, EachThreadHasItsOwn)
 TEST(Apartment, ClassObjectsNeedAnInitialisedThread)
 {
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(GUID_NULL, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), CO_E_NOTINITIALIZED);
+    EXPECT_EQ(
+        CoCreateInstance(GUID_NULL, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), CO_E_NOTINITIALIZED);
     EXPECT_EQ(out, nullptr);
 }
 

@@ -33,8 +33,8 @@ void SetDefault(const std::string& subKey, const std::string& value)
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, subKey.c_str(), &key), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>(value.size() + 1)),
-              ERROR_SUCCESS);
+                  static_cast<DWORD>(value.size() + 1)),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
@@ -48,8 +48,7 @@ void RegisterClass(const char* clsidText, const std::string& server, const char*
     }
 }
 
-template <class Function>
-Function ServerExport(const char* name)
+template <class Function> Function ServerExport(const char* name)
 {
     HMODULE module = GetModuleHandleA(OLE32TEST_SERVER_PATH);
     if (!module)
@@ -83,16 +82,16 @@ TEST_F(ClassObjects, CreatesAnObjectOfARegisteredClass)
 {
     IWidget* widget = nullptr;
     ASSERT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWidget,
-                               reinterpret_cast<void**>(&widget)),
-              S_OK);
+                  reinterpret_cast<void**>(&widget)),
+        S_OK);
     EXPECT_EQ(widget->Poke(1), S_OK);
     EXPECT_EQ(widget->Poke(-1), E_INVALIDARG);
     widget->Release();
 
     IClassFactory* factory = nullptr;
-    ASSERT_EQ(CoGetClassObject(kServerClsid, CLSCTX_ALL, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
-              S_OK);
+    ASSERT_EQ(CoGetClassObject(
+                  kServerClsid, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        S_OK);
     factory->Release();
 }
 
@@ -126,19 +125,23 @@ TEST_F(ClassObjects, ASmartPointerCreatesByProgId)
     IWidgetPtr missing;
     EXPECT_EQ(missing.CreateInstance("Kodrin.Nothing.1"), CO_E_CLASSSTRING);
     EXPECT_FALSE(missing);
-    EXPECT_THROW(IWidgetPtr{kOtherClsid}, _com_error);
+    EXPECT_THROW(IWidgetPtr {kOtherClsid}, _com_error);
 }
 
 TEST_F(ClassObjects, UnregisteredClassesAndContexts)
 {
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
+        REGDB_E_CLASSNOTREG);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, &out), REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, &out),
+        REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(
+        CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, nullptr), E_POINTER);
     // A class key without a server is not a registration either.
     SetDefault(std::string("CLSID\\") + kOtherClsidText + "\\ProgID", "Kodrin.Other.1");
-    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out),
+        REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(ClassObjects, AServerWhoseModuleIsGoneFailsWithTheLoadsError)
@@ -192,7 +195,8 @@ TEST_F(ClassObjects, AServerNamedInAHiveOthersCouldWriteIsNotLoaded)
     kodrin::test::TempDir dir;
     CapturedStderr captured(dir.file("stderr"));
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), E_ACCESSDENIED);
+    EXPECT_EQ(
+        CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), E_ACCESSDENIED);
     std::string said = captured.Text();
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(GetModuleHandleA(OLE32TEST_SERVER_PATH), nullptr) << "the server was loaded";
@@ -209,26 +213,26 @@ TEST_F(ClassObjects, AModuleWithoutDllGetClassObjectIsAnErrorInTheDll)
 {
     RegisterClass(kOtherClsidText, OLE32TEST_NOEXPORT_PATH, nullptr);
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), CO_E_ERRORINDLL);
+    EXPECT_EQ(
+        CoCreateInstance(kOtherClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out), CO_E_ERRORINDLL);
     EXPECT_EQ(out, nullptr);
 }
 
 TEST_F(ClassObjects, TheServerIsLoadedOnceForManyThreads)
 {
     constexpr int kThreads = 12;
-    std::atomic<int> ready{0};
-    std::atomic<int> created{0};
+    std::atomic<int> ready {0};
+    std::atomic<int> created {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             CoInitializeEx(nullptr, COINIT_MULTITHREADED);
             ready.fetch_add(1);
-            while (ready.load() < kThreads) {
-            }
+            while (ready.load() < kThreads) { }
             for (int i = 0; i < 20; ++i) {
                 IWidget* widget = nullptr;
                 if (SUCCEEDED(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWidget,
-                                               reinterpret_cast<void**>(&widget)))) {
+                        reinterpret_cast<void**>(&widget)))) {
                     created.fetch_add(1);
                     widget->Release();
                 }
@@ -246,8 +250,8 @@ TEST_F(ClassObjects, UnusedServersAreFreedAndComeBackWhenNeeded)
 {
     IWidget* widget = nullptr;
     ASSERT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWidget,
-                               reinterpret_cast<void**>(&widget)),
-              S_OK);
+                  reinterpret_cast<void**>(&widget)),
+        S_OK);
     CoFreeUnusedLibraries();
     ASSERT_NE(GetModuleHandleA(OLE32TEST_SERVER_PATH), nullptr) << "freed while an object lives";
     EXPECT_EQ(widget->Poke(2), S_OK);
@@ -255,8 +259,8 @@ TEST_F(ClassObjects, UnusedServersAreFreedAndComeBackWhenNeeded)
 
     IClassFactory* factory = nullptr;
     ASSERT_EQ(CoGetClassObject(kServerClsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
-              S_OK);
+                  reinterpret_cast<void**>(&factory)),
+        S_OK);
     factory->LockServer(TRUE);
     CoFreeUnusedLibraries();
     EXPECT_NE(GetModuleHandleA(OLE32TEST_SERVER_PATH), nullptr) << "freed while locked";
@@ -266,8 +270,8 @@ TEST_F(ClassObjects, UnusedServersAreFreedAndComeBackWhenNeeded)
     CoFreeUnusedLibraries();
     EXPECT_EQ(GetModuleHandleA(OLE32TEST_SERVER_PATH), nullptr);
     ASSERT_EQ(CoCreateInstance(kServerClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWidget,
-                               reinterpret_cast<void**>(&widget)),
-              S_OK);
+                  reinterpret_cast<void**>(&widget)),
+        S_OK);
     EXPECT_EQ(ServerAttaches(), 1) << "a fresh copy of the module";
     widget->Release();
 }

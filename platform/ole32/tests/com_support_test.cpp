@@ -30,7 +30,9 @@ TEST(BstrT, AnsiTextRoundTripsThroughTheAnsiCodePage)
     EXPECT_EQ(text.length(), 8u);
     EXPECT_STREQ(static_cast<const char*>(text), ansi);
     _bstr_t wide(u"\u00FCber");
-    EXPECT_STREQ(static_cast<const char*>(wide), "\xFC" "ber");
+    EXPECT_STREQ(static_cast<const char*>(wide),
+        "\xFC"
+        "ber");
 }
 
 // In UTF-8 a character takes more bytes than UTF-16 units: the BSTR has exactly its characters.
@@ -41,10 +43,13 @@ TEST(BstrT, Utf8TextMakesABstrOfItsCharacters)
     const char* ansi = "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
     _bstr_t text(ansi);
     EXPECT_EQ(text.length(), 9u);
-    EXPECT_EQ(std::u16string(static_cast<const OLECHAR*>(text), text.length()), u"Caf\u00E9 \u20AC \U0001F600");
+    EXPECT_EQ(
+        std::u16string(static_cast<const OLECHAR*>(text), text.length()), u"Caf\u00E9 \u20AC \U0001F600");
     EXPECT_STREQ(static_cast<const char*>(text), ansi);
     _bstr_t wide(u"\u00FCber \u4E2D");
-    EXPECT_STREQ(static_cast<const char*>(wide), "\xC3\xBC" "ber \xE4\xB8\xAD");
+    EXPECT_STREQ(static_cast<const char*>(wide),
+        "\xC3\xBC"
+        "ber \xE4\xB8\xAD");
 }
 
 TEST(BstrT, CopiesShareOneString)
@@ -108,7 +113,7 @@ TEST(BstrT, FromAVariantConvertsTheValue)
     _variant_t number(LONG(42));
     _bstr_t text(number);
     EXPECT_EQ(Wide(text), u"42");
-    EXPECT_THROW(_bstr_t{vtMissing}, _com_error);
+    EXPECT_THROW(_bstr_t {vtMissing}, _com_error);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -131,7 +136,7 @@ TEST(BstrT, ConversionRaisesOutOfMemoryWhenMemoryIsShort)
         {
             std::string big(16 << 20, 'x');
             // Room for little more than is mapped now: the 32 MB BSTR cannot fit.
-            rlimit limit{};
+            rlimit limit {};
             getrlimit(RLIMIT_AS, &limit);
             limit.rlim_cur = MappedBytes() + (8u << 20);
             if (setrlimit(RLIMIT_AS, &limit) != 0)
@@ -248,7 +253,7 @@ TEST(ComPtr, UsingANullPointerRaisesEPointer)
 {
     IWidgetPtr none;
     for (auto use : {+[](IWidgetPtr& p) { p->Poke(1); }, +[](IWidgetPtr& p) { (*p).Poke(1); },
-                     +[](IWidgetPtr& p) { p.Release(); }, +[](IWidgetPtr& p) { p.AddRef(); }}) {
+             +[](IWidgetPtr& p) { p.Release(); }, +[](IWidgetPtr& p) { p.AddRef(); }}) {
         try {
             use(none);
             FAIL() << "no error raised";

@@ -60,17 +60,17 @@ TEST(Guid, StringFromGuid2NeedsRoomForTheNul)
 TEST(Guid, TextRoundTripsInEitherCase)
 {
     const GUID samples[] = {kSample, IID_IUnknown, IID_IEnumConnections,
-                            {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
+        {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}};
     for (const GUID& g : samples) {
         std::u16string text = Text(g);
-        GUID back{};
+        GUID back {};
         ASSERT_EQ(IIDFromString(text.c_str(), &back), S_OK);
         EXPECT_EQ(back, g);
         for (char16_t& c : text) {
             if (c >= u'A' && c <= u'F')
                 c = c - u'A' + u'a';
         }
-        GUID lower{};
+        GUID lower {};
         ASSERT_EQ(IIDFromString(text.c_str(), &lower), S_OK);
         EXPECT_EQ(lower, g);
     }
@@ -80,13 +80,13 @@ TEST(Guid, MalformedTextIsRefusedAndLeavesTheResult)
 {
     const char16_t* bad[] = {
         u"",
-        u"46D4BB47-8185-4CE4-8DAB-05D46FEE28C0",    // no braces
-        u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28C0",   // no closing brace
+        u"46D4BB47-8185-4CE4-8DAB-05D46FEE28C0", // no braces
+        u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28C0", // no closing brace
         u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28C0}x", // trailing text
-        u"{46D4BB4-78185-4CE4-8DAB-05D46FEE28C0}",  // hyphen misplaced
-        u"{46D4BB47-8185-4CE4-8DAB05D46FEE28C0}",   // hyphen missing
-        u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28CG}",  // not hex
-        u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28C}",   // a digit short
+        u"{46D4BB4-78185-4CE4-8DAB-05D46FEE28C0}", // hyphen misplaced
+        u"{46D4BB47-8185-4CE4-8DAB05D46FEE28C0}", // hyphen missing
+        u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28CG}", // not hex
+        u"{46D4BB47-8185-4CE4-8DAB-05D46FEE28C}", // a digit short
         u"{ 6D4BB47-8185-4CE4-8DAB-05D46FEE28C0}",
     };
     for (const char16_t* text : bad) {

@@ -7,7 +7,8 @@ struct IWidget : public IUnknown {
     // Fails with E_INVALIDARG for a negative value.
     STDMETHOD(Poke)(LONG value) PURE;
 };
-inline constexpr IID IID_IWidget = {0x6C0D5D5E, 0x3A51, 0x4C57, {0x9B, 0x1E, 0x45, 0x0B, 0x7A, 0x2D, 0x11, 0x90}};
+inline constexpr IID IID_IWidget
+    = {0x6C0D5D5E, 0x3A51, 0x4C57, {0x9B, 0x1E, 0x45, 0x0B, 0x7A, 0x2D, 0x11, 0x90}};
 KODRIN_DEFINE_UUIDOF(IWidget, IID_IWidget);
 
 namespace kodrin::test {

@@ -9,9 +9,20 @@
 // A failed COM call: its HRESULT and, when known, the id of the interface that was called.
 class _com_error {
 public:
-    explicit _com_error(HRESULT hr) noexcept : m_hresult(hr) {}
-    _com_error(HRESULT hr, REFIID iid) noexcept : m_hresult(hr), m_iid(iid) {}
-    _com_error(const _com_error& that) noexcept : m_hresult(that.m_hresult), m_iid(that.m_iid) {}
+    explicit _com_error(HRESULT hr) noexcept
+        : m_hresult(hr)
+    {
+    }
+    _com_error(HRESULT hr, REFIID iid) noexcept
+        : m_hresult(hr)
+        , m_iid(iid)
+    {
+    }
+    _com_error(const _com_error& that) noexcept
+        : m_hresult(that.m_hresult)
+        , m_iid(that.m_iid)
+    {
+    }
     _com_error& operator=(const _com_error& that) noexcept
     {
         if (this != &that) {
@@ -35,10 +46,9 @@ public:
         if (m_message)
             return m_message;
         LPSTR text = nullptr;
-        DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                          | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, static_cast<DWORD>(m_hresult), 0, reinterpret_cast<LPSTR>(&text),
-                                      0, nullptr);
+        DWORD length = FormatMessageA(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(m_hresult), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
         if (length && text) {
             // Messages may end in a line break that a caption or a box does not want.
             while (length && (text[length - 1] == '\n' || text[length - 1] == '\r'))
@@ -48,7 +58,8 @@ public:
         }
         if (text)
             LocalFree(text);
-        std::snprintf(m_fallback, sizeof m_fallback, "Unknown error 0x%08X", static_cast<unsigned>(m_hresult));
+        std::snprintf(
+            m_fallback, sizeof m_fallback, "Unknown error 0x%08X", static_cast<unsigned>(m_hresult));
         return m_fallback;
     }
 

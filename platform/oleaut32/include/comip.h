@@ -8,15 +8,13 @@
 #include <utility>
 
 // Names an interface and its id for _com_ptr_t.
-template <class _Interface, const IID* _IID>
-class _com_IIID {
+template <class _Interface, const IID* _IID> class _com_IIID {
 public:
     typedef _Interface Interface;
     static const IID& GetIID() noexcept { return *_IID; }
 };
 
-template <class _IIID>
-class _com_ptr_t {
+template <class _IIID> class _com_ptr_t {
 public:
     typedef _IIID ThisIIID;
     typedef typename _IIID::Interface Interface;
@@ -25,19 +23,31 @@ public:
 
     _com_ptr_t() noexcept = default;
     // Also takes nullptr, NULL and 0.
-    _com_ptr_t(Interface* p) noexcept : m_pInterface(p) { _AddRef(); }
-    _com_ptr_t(Interface* p, bool fAddRef) noexcept : m_pInterface(p)
+    _com_ptr_t(Interface* p) noexcept
+        : m_pInterface(p)
+    {
+        _AddRef();
+    }
+    _com_ptr_t(Interface* p, bool fAddRef) noexcept
+        : m_pInterface(p)
     {
         if (fAddRef)
             _AddRef();
     }
-    _com_ptr_t(const _com_ptr_t& p) noexcept : m_pInterface(p.m_pInterface) { _AddRef(); }
-    _com_ptr_t(_com_ptr_t&& p) noexcept : m_pInterface(p.m_pInterface) { p.m_pInterface = nullptr; }
+    _com_ptr_t(const _com_ptr_t& p) noexcept
+        : m_pInterface(p.m_pInterface)
+    {
+        _AddRef();
+    }
+    _com_ptr_t(_com_ptr_t&& p) noexcept
+        : m_pInterface(p.m_pInterface)
+    {
+        p.m_pInterface = nullptr;
+    }
 
     // From another interface: QueryInterface. An object without this interface gives a null
     // pointer; any other failure raises _com_error.
-    template <class Other, class = std::enable_if_t<!std::is_same_v<Other, Interface>>>
-    _com_ptr_t(Other* p)
+    template <class Other, class = std::enable_if_t<!std::is_same_v<Other, Interface>>> _com_ptr_t(Other* p)
     {
         _QueryFrom(p);
     }
@@ -102,13 +112,16 @@ public:
     }
 
     // Releases what is held, then creates a new object of the class and asks it for this interface.
-    HRESULT CreateInstance(const CLSID& rclsid, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
+    HRESULT CreateInstance(
+        const CLSID& rclsid, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
     {
         _Release();
-        return CoCreateInstance(rclsid, pOuter, dwClsContext, GetIID(), reinterpret_cast<void**>(&m_pInterface));
+        return CoCreateInstance(
+            rclsid, pOuter, dwClsContext, GetIID(), reinterpret_cast<void**>(&m_pInterface));
     }
     // By "{…}" class id text or by ProgID.
-    HRESULT CreateInstance(LPCOLESTR clsidString, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
+    HRESULT CreateInstance(
+        LPCOLESTR clsidString, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
     {
         if (!clsidString)
             return E_INVALIDARG;
@@ -120,7 +133,8 @@ public:
         }
         return CreateInstance(clsid, pOuter, dwClsContext);
     }
-    HRESULT CreateInstance(LPCSTR clsidStringA, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
+    HRESULT CreateInstance(
+        LPCSTR clsidStringA, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept
     {
         if (!clsidStringA)
             return E_INVALIDARG;
@@ -196,15 +210,13 @@ public:
     bool operator==(const _com_ptr_t& p) const noexcept { return m_pInterface == p.m_pInterface; }
     bool operator!=(const _com_ptr_t& p) const noexcept { return m_pInterface != p.m_pInterface; }
 
-    template <class Q>
-    HRESULT QueryInterface(const IID& iid, Q*& p) const
+    template <class Q> HRESULT QueryInterface(const IID& iid, Q*& p) const
     {
         if (!m_pInterface)
             return E_POINTER;
         return m_pInterface->QueryInterface(iid, reinterpret_cast<void**>(&p));
     }
-    template <class Q>
-    HRESULT QueryInterface(const IID& iid, Q** p) const
+    template <class Q> HRESULT QueryInterface(const IID& iid, Q** p) const
     {
         if (!m_pInterface)
             return E_POINTER;
@@ -225,8 +237,7 @@ private:
             p->Release();
         }
     }
-    template <class Other>
-    void _QueryFrom(Other* p)
+    template <class Other> void _QueryFrom(Other* p)
     {
         m_pInterface = nullptr;
         if (!p)

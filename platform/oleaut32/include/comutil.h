@@ -69,16 +69,30 @@ inline char* ConvertBSTRToString(BSTR text)
 class _bstr_t {
 public:
     _bstr_t() noexcept = default;
-    _bstr_t(const _bstr_t& s) noexcept : m_Data(s.m_Data)
+    _bstr_t(const _bstr_t& s) noexcept
+        : m_Data(s.m_Data)
     {
         if (m_Data)
             m_Data->AddRef();
     }
-    _bstr_t(_bstr_t&& s) noexcept : m_Data(s.m_Data) { s.m_Data = nullptr; }
-    _bstr_t(const char* s) : m_Data(s ? new Data_t(_com_util::ConvertStringToBSTR(s)) : nullptr) {}
-    _bstr_t(const OLECHAR* s) : m_Data(s ? new Data_t(Allocate(s)) : nullptr) {}
+    _bstr_t(_bstr_t&& s) noexcept
+        : m_Data(s.m_Data)
+    {
+        s.m_Data = nullptr;
+    }
+    _bstr_t(const char* s)
+        : m_Data(s ? new Data_t(_com_util::ConvertStringToBSTR(s)) : nullptr)
+    {
+    }
+    _bstr_t(const OLECHAR* s)
+        : m_Data(s ? new Data_t(Allocate(s)) : nullptr)
+    {
+    }
     // fCopy false takes the BSTR over; true copies it.
-    _bstr_t(BSTR bstr, bool fCopy) : m_Data(bstr ? new Data_t(fCopy ? Copy(bstr) : bstr) : nullptr) {}
+    _bstr_t(BSTR bstr, bool fCopy)
+        : m_Data(bstr ? new Data_t(fCopy ? Copy(bstr) : bstr) : nullptr)
+    {
+    }
     _bstr_t(const _variant_t& var);
     ~_bstr_t() { _Free(); }
 
@@ -188,7 +202,10 @@ public:
 private:
     class Data_t {
     public:
-        explicit Data_t(BSTR s) noexcept : m_wstr(s) {}
+        explicit Data_t(BSTR s) noexcept
+            : m_wstr(s)
+        {
+        }
         Data_t(const Data_t&) = delete;
         Data_t& operator=(const Data_t&) = delete;
 
@@ -272,7 +289,10 @@ public:
             _com_issue_error(E_POINTER);
         _com_util::CheckError(VariantCopy(this, v));
     }
-    _variant_t(const _variant_t& v) : _variant_t(static_cast<const VARIANT&>(v)) {}
+    _variant_t(const _variant_t& v)
+        : _variant_t(static_cast<const VARIANT&>(v))
+    {
+    }
     // fCopy false takes the value over and leaves v empty.
     _variant_t(VARIANT& v, bool fCopy)
     {
@@ -370,8 +390,7 @@ public:
         return *this;
     }
     _variant_t& operator=(const _variant_t& v) { return *this = static_cast<const VARIANT&>(v); }
-    template <class T>
-    _variant_t& operator=(const T& value)
+    template <class T> _variant_t& operator=(const T& value)
     {
         _variant_t fresh(value);
         Clear();
@@ -440,8 +459,7 @@ private:
         _com_util::CheckError(VariantChangeType(&out, this, 0, target));
         return out;
     }
-    template <class I>
-    I* TakeInterface(VARTYPE target) const
+    template <class I> I* TakeInterface(VARTYPE target) const
     {
         _variant_t out = Converted(target);
         I* p = static_cast<I*>(out.punkVal);

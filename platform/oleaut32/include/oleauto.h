@@ -14,11 +14,7 @@
 #define VAR_DATEVALUEONLY 0x00000002
 #define LOCALE_NOUSEROVERRIDE 0x80000000
 
-typedef enum tagREGKIND {
-    REGKIND_DEFAULT,
-    REGKIND_REGISTER,
-    REGKIND_NONE
-} REGKIND;
+typedef enum tagREGKIND { REGKIND_DEFAULT, REGKIND_REGISTER, REGKIND_NONE } REGKIND;
 
 #ifdef __cplusplus
 extern "C" {
@@ -41,8 +37,8 @@ HRESULT WINAPI VariantClear(VARIANTARG* pvarg);
 HRESULT WINAPI VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
 HRESULT WINAPI VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
 HRESULT WINAPI VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);
-HRESULT WINAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags,
-                                   VARTYPE vt);
+HRESULT WINAPI VariantChangeTypeEx(
+    VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt);
 
 // ---- Dates ---------------------------------------------------------------------------------------------
 // LOCALE_USER_DEFAULT (and LANG_USER_DEFAULT) follow the user's locale from LC_ALL, LC_TIME and LANG;
@@ -66,17 +62,18 @@ ULONG WINAPI LHashValOfNameSys(SYSKIND syskind, LCID lcid, const OLECHAR* szName
 ULONG WINAPI LHashValOfNameSysA(SYSKIND syskind, LCID lcid, LPCSTR szName);
 #define LHashValOfName(lcid, szName) LHashValOfNameSys(SYS_WIN32, lcid, szName)
 #define WHashValOfLHashVal(lhashval) ((USHORT)(0x0000FFFF & (lhashval)))
-#define IsHashValCompatible(lhashval1, lhashval2) \
+#define IsHashValCompatible(lhashval1, lhashval2)                                                            \
     ((BOOL)((0x00FF0000 & (lhashval1)) == (0x00FF0000 & (lhashval2))))
 
 // ---- IDispatch from type information ------------------------------------------------------------------
 // The type information's GetIDsOfNames and Invoke, on the object _this.
 HRESULT WINAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, DISPID* rgdispid);
-HRESULT WINAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
-                          VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);
+HRESULT WINAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
+    DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);
 // An IDispatch for pvThis, an object with the vtable ptinfo describes. Its IUnknown is its own; its
 // IDispatch passes QueryInterface, AddRef and Release to punkOuter.
-HRESULT WINAPI CreateStdDispatch(IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp);
+HRESULT WINAPI CreateStdDispatch(
+    IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp);
 
 #ifdef __cplusplus
 }

@@ -19,7 +19,7 @@ inline std::string AnsiFromWide(const OLECHAR* text, int length = -1)
     std::string out(static_cast<size_t>(bytes), '\0');
     WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), bytes, nullptr, nullptr);
     if (length < 0 && !out.empty())
-        out.pop_back();  // the converted NUL
+        out.pop_back(); // the converted NUL
     return out;
 }
 

@@ -7,8 +7,7 @@
 
 namespace kodrin {
 
-template <class T>
-class ComRef {
+template <class T> class ComRef {
 public:
     ComRef() = default;
     // Takes over a reference the caller already holds.
@@ -18,12 +17,16 @@ public:
         r.m_p = p;
         return r;
     }
-    ComRef(const ComRef& other) : m_p(other.m_p)
+    ComRef(const ComRef& other)
+        : m_p(other.m_p)
     {
         if (m_p)
             m_p->AddRef();
     }
-    ComRef(ComRef&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+    ComRef(ComRef&& other) noexcept
+        : m_p(std::exchange(other.m_p, nullptr))
+    {
+    }
     ComRef& operator=(ComRef other) noexcept
     {
         std::swap(m_p, other.m_p);

@@ -40,10 +40,10 @@ public:
     STDMETHODIMP GetLibAttr(TLIBATTR** ppTLibAttr) override;
     STDMETHODIMP GetTypeComp(ITypeComp** ppTComp) override;
     STDMETHODIMP GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
-                                  BSTR* pBstrHelpFile) override;
+        BSTR* pBstrHelpFile) override;
     STDMETHODIMP IsName(LPOLESTR szNameBuf, ULONG lHashVal, BOOL* pfName) override;
-    STDMETHODIMP FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
-                          USHORT* pcFound) override;
+    STDMETHODIMP FindName(
+        LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId, USHORT* pcFound) override;
     STDMETHODIMP_(void) ReleaseTLibAttr(TLIBATTR* pTLibAttr) override;
 
     // IKodrinTypeLibImports
@@ -76,12 +76,12 @@ private:
     ~TypeLib();
     HRESULT ResolveImport(size_t fileIndex, ITypeLib** out);
 
-    std::atomic<LONG> m_refs{1};
+    std::atomic<LONG> m_refs {1};
     TypeLibData m_data;
     std::string m_cacheKey;
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<TypeInfo>> m_infos;  // two per type: the listed view, the vtable view
-    std::vector<ComRef<ITypeLib>> m_imports;         // per import file, once resolved
+    std::vector<std::unique_ptr<TypeInfo>> m_infos; // two per type: the listed view, the vtable view
+    std::vector<ComRef<ITypeLib>> m_imports; // per import file, once resolved
     LiveLink m_link;
 };
 

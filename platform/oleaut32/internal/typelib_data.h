@@ -14,7 +14,7 @@ namespace kodrin::typelib {
 
 struct ParamData {
     std::string name;
-    TYPEDESC type{};        // nested descriptions live in TypeLibData::typeDescs
+    TYPEDESC type {}; // nested descriptions live in TypeLibData::typeDescs
     USHORT flags = 0;
 };
 
@@ -24,9 +24,9 @@ struct FuncData {
     FUNCKIND funcKind = FUNC_PUREVIRTUAL;
     INVOKEKIND invKind = INVOKE_FUNC;
     CALLCONV callConv = CC_STDCALL;
-    TYPEDESC result{};
+    TYPEDESC result {};
     std::vector<ParamData> params;
-    int vtableSlot = 0;     // the stored 32-bit offset divided by the 32-bit slot size
+    int vtableSlot = 0; // the stored 32-bit offset divided by the 32-bit slot size
     WORD flags = 0;
     SHORT optionalCount = 0;
     std::string helpString;
@@ -44,11 +44,11 @@ struct ConstValue {
 struct VarData {
     std::string name;
     MEMBERID memid = 0;
-    TYPEDESC type{};
+    TYPEDESC type {};
     WORD flags = 0;
     VARKIND kind = VAR_DISPATCH;
     ULONG instanceOffset = 0;
-    ConstValue value;       // VAR_CONST
+    ConstValue value; // VAR_CONST
     std::string helpString;
     DWORD helpContext = 0;
 };
@@ -68,9 +68,9 @@ struct TypeData {
     std::string helpString;
     DWORD helpContext = 0;
     DWORD helpStringContext = 0;
-    int vtableSlots = 0;    // the stored vtable size in slots
+    int vtableSlots = 0; // the stored vtable size in slots
     ULONG instanceSize = 0;
-    TYPEDESC aliasType{};   // TKIND_ALIAS
+    TYPEDESC aliasType {}; // TKIND_ALIAS
     std::vector<FuncData> funcs;
     std::vector<VarData> vars;
     std::vector<ImplData> impls;
@@ -87,8 +87,8 @@ struct ImportFileData {
 struct ImportInfoData {
     size_t fileIndex = 0;
     bool byGuid = true;
-    GUID guid = GUID_NULL;  // when byGuid
-    UINT typeIndex = 0;     // otherwise
+    GUID guid = GUID_NULL; // when byGuid
+    UINT typeIndex = 0; // otherwise
     TYPEKIND kind = TKIND_INTERFACE;
 };
 
@@ -106,14 +106,17 @@ struct TypeLibData {
     DWORD helpStringContext = 0;
     std::vector<TypeData> types;
     std::vector<ImportFileData> importFiles;
-    std::map<int32_t, ImportInfoData> importInfos;  // by their offset in the import info segment
-    std::deque<TYPEDESC> typeDescs;                 // stable addresses for TYPEDESC::lptdesc
-    std::deque<std::vector<uint8_t>> arrayDescs;    // ARRAYDESC blocks for TYPEDESC::lpadesc
-    std::map<std::string, WORD> nameHashes;         // each stored name's hash, as its entry holds it
+    std::map<int32_t, ImportInfoData> importInfos; // by their offset in the import info segment
+    std::deque<TYPEDESC> typeDescs; // stable addresses for TYPEDESC::lptdesc
+    std::deque<std::vector<uint8_t>> arrayDescs; // ARRAYDESC blocks for TYPEDESC::lpadesc
+    std::map<std::string, WORD> nameHashes; // each stored name's hash, as its entry holds it
 };
 
 // The href of type i of the library itself.
-inline HREFTYPE LocalHref(size_t index) { return static_cast<HREFTYPE>(index * 0x64); }
+inline HREFTYPE LocalHref(size_t index)
+{
+    return static_cast<HREFTYPE>(index * 0x64);
+}
 
 // Parses an MSFT image. TYPE_E_INVDATAREAD when a part lies outside the data, TYPE_E_UNSUPFORMAT
 // when the data is not a type library we can read.

@@ -98,24 +98,55 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
 HRESULT ToNumber(const VARIANT& in, Number& out)
 {
     switch (in.vt) {
-    case VT_EMPTY: out = Integer(0); return S_OK;
-    case VT_I1: out = Integer(in.cVal); return S_OK;
-    case VT_UI1: out = Integer(in.bVal); return S_OK;
-    case VT_I2: out = Integer(in.iVal); return S_OK;
-    case VT_UI2: out = Integer(in.uiVal); return S_OK;
-    case VT_I4: out = Integer(in.lVal); return S_OK;
-    case VT_UI4: out = Integer(in.ulVal); return S_OK;
-    case VT_INT: out = Integer(in.intVal); return S_OK;
-    case VT_UINT: out = Integer(in.uintVal); return S_OK;
-    case VT_I8: out = Integer(in.llVal); return S_OK;
-    case VT_UI8:
-        out = in.ullVal > static_cast<ULONGLONG>(INT64_MAX) ? Real(static_cast<double>(in.ullVal)) : Integer(static_cast<int64_t>(in.ullVal));
+    case VT_EMPTY:
+        out = Integer(0);
         return S_OK;
-    case VT_BOOL: out = Integer(in.boolVal ? -1 : 0); return S_OK;
-    case VT_R4: out = Real(in.fltVal); return S_OK;
-    case VT_R8: out = Real(in.dblVal); return S_OK;
-    case VT_DATE: out = Real(in.date); return S_OK;
-    case VT_CY: out = Real(static_cast<double>(in.cyVal.int64) / 10000.0); return S_OK;
+    case VT_I1:
+        out = Integer(in.cVal);
+        return S_OK;
+    case VT_UI1:
+        out = Integer(in.bVal);
+        return S_OK;
+    case VT_I2:
+        out = Integer(in.iVal);
+        return S_OK;
+    case VT_UI2:
+        out = Integer(in.uiVal);
+        return S_OK;
+    case VT_I4:
+        out = Integer(in.lVal);
+        return S_OK;
+    case VT_UI4:
+        out = Integer(in.ulVal);
+        return S_OK;
+    case VT_INT:
+        out = Integer(in.intVal);
+        return S_OK;
+    case VT_UINT:
+        out = Integer(in.uintVal);
+        return S_OK;
+    case VT_I8:
+        out = Integer(in.llVal);
+        return S_OK;
+    case VT_UI8:
+        out = in.ullVal > static_cast<ULONGLONG>(INT64_MAX) ? Real(static_cast<double>(in.ullVal))
+                                                            : Integer(static_cast<int64_t>(in.ullVal));
+        return S_OK;
+    case VT_BOOL:
+        out = Integer(in.boolVal ? -1 : 0);
+        return S_OK;
+    case VT_R4:
+        out = Real(in.fltVal);
+        return S_OK;
+    case VT_R8:
+        out = Real(in.dblVal);
+        return S_OK;
+    case VT_DATE:
+        out = Real(in.date);
+        return S_OK;
+    case VT_CY:
+        out = Real(static_cast<double>(in.cyVal.int64) / 10000.0);
+        return S_OK;
     case VT_BSTR: {
         std::string text = Trimmed(in.bstrVal);
         if (EqualsIgnoringCase(text, "true")) {
@@ -182,15 +213,33 @@ HRESULT ToIntegerVariant(const VARIANT& in, VARTYPE vt, VARIANT& out)
             return hr;
         out.llVal = 0;
         switch (vt) {
-        case VT_I1: out.cVal = static_cast<CHAR>(value); break;
-        case VT_UI1: out.bVal = static_cast<BYTE>(value); break;
-        case VT_I2: out.iVal = static_cast<SHORT>(value); break;
-        case VT_UI2: out.uiVal = static_cast<USHORT>(value); break;
-        case VT_I4: out.lVal = static_cast<LONG>(value); break;
-        case VT_INT: out.intVal = static_cast<INT>(value); break;
-        case VT_UI4: out.ulVal = static_cast<ULONG>(value); break;
-        case VT_UINT: out.uintVal = static_cast<UINT>(value); break;
-        default: out.llVal = value; break;
+        case VT_I1:
+            out.cVal = static_cast<CHAR>(value);
+            break;
+        case VT_UI1:
+            out.bVal = static_cast<BYTE>(value);
+            break;
+        case VT_I2:
+            out.iVal = static_cast<SHORT>(value);
+            break;
+        case VT_UI2:
+            out.uiVal = static_cast<USHORT>(value);
+            break;
+        case VT_I4:
+            out.lVal = static_cast<LONG>(value);
+            break;
+        case VT_INT:
+            out.intVal = static_cast<INT>(value);
+            break;
+        case VT_UI4:
+            out.ulVal = static_cast<ULONG>(value);
+            break;
+        case VT_UINT:
+            out.uintVal = static_cast<UINT>(value);
+            break;
+        default:
+            out.llVal = value;
+            break;
         }
         out.vt = vt;
         return S_OK;
@@ -292,8 +341,8 @@ HRESULT ToInterfaceVariant(const VARIANT& in, VARTYPE vt, VARIANT& out)
         return DISP_E_TYPEMISMATCH;
     out.punkVal = nullptr;
     if (in.punkVal) {
-        HRESULT hr = in.punkVal->QueryInterface(vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown,
-                                                reinterpret_cast<void**>(&out.punkVal));
+        HRESULT hr = in.punkVal->QueryInterface(
+            vt == VT_DISPATCH ? IID_IDispatch : IID_IUnknown, reinterpret_cast<void**>(&out.punkVal));
         if (FAILED(hr))
             return hr;
     }
@@ -308,7 +357,8 @@ HRESULT ValueProperty(const VARIANT& in, LCID lcid, VARIANT& out)
         return DISP_E_TYPEMISMATCH;
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     VariantInit(&out);
-    HRESULT hr = in.pdispVal->Invoke(DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &out, nullptr, nullptr);
+    HRESULT hr = in.pdispVal->Invoke(
+        DISPID_VALUE, IID_NULL, lcid, DISPATCH_PROPERTYGET, &none, &out, nullptr, nullptr);
     if (FAILED(hr))
         return DISP_E_TYPEMISMATCH;
     if (out.vt == VT_DISPATCH || (out.vt & VT_BYREF)) {
@@ -352,8 +402,8 @@ HRESULT Convert(const VARIANT& in, LCID lcid, USHORT flags, VARTYPE vt, VARIANT&
 
 } // namespace
 
-HRESULT WINAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags,
-                                   VARTYPE vt)
+HRESULT WINAPI VariantChangeTypeEx(
+    VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt)
 {
     if (!pvargDest || !pvarSrc)
         return E_INVALIDARG;
@@ -364,7 +414,8 @@ HRESULT WINAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvar
     HRESULT hr = VariantCopyInd(&source, pvarSrc);
     if (FAILED(hr))
         return hr;
-    if (source.vt == VT_DISPATCH && vt != VT_DISPATCH && vt != VT_UNKNOWN && !(wFlags & VARIANT_NOVALUEPROP)) {
+    if (source.vt == VT_DISPATCH && vt != VT_DISPATCH && vt != VT_UNKNOWN
+        && !(wFlags & VARIANT_NOVALUEPROP)) {
         VARIANT value;
         hr = ValueProperty(source, lcid, value);
         VariantClear(&source);

@@ -61,7 +61,7 @@ std::string EnglishUsTime(const SYSTEMTIME& st)
     unsigned hour12 = st.wHour % 12 == 0 ? 12 : st.wHour % 12;
     char text[32];
     std::snprintf(text, sizeof text, "%u:%02u:%02u %s", hour12, unsigned(st.wMinute), unsigned(st.wSecond),
-                  st.wHour < 12 ? "AM" : "PM");
+        st.wHour < 12 ? "AM" : "PM");
     return text;
 }
 
@@ -74,7 +74,7 @@ std::string NumericTime(const SYSTEMTIME& st)
 // it is one that digits are written with (".", "/", "-"), else "/".
 std::string NumericDate(const std::string& format, const SYSTEMTIME& st)
 {
-    std::string order;  // 'd', 'm' and 'y' as the format has them
+    std::string order; // 'd', 'm' and 'y' as the format has them
     char separator = 0;
     bool afterField = false;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -92,16 +92,29 @@ std::string NumericDate(const std::string& format, const SYSTEMTIME& st)
         char field = 0;
         switch (format[i]) {
         case 'd':
-        case 'e': field = 'd'; break;
+        case 'e':
+            field = 'd';
+            break;
         case 'm':
         case 'b':
         case 'B':
-        case 'h': field = 'm'; break;
+        case 'h':
+            field = 'm';
+            break;
         case 'y':
-        case 'Y': field = 'y'; break;
-        case 'D': order += "mdy"; separator = separator ? separator : '/'; break;
-        case 'F': order += "ymd"; separator = separator ? separator : '-'; break;
-        default: break;
+        case 'Y':
+            field = 'y';
+            break;
+        case 'D':
+            order += "mdy";
+            separator = separator ? separator : '/';
+            break;
+        case 'F':
+            order += "ymd";
+            separator = separator ? separator : '-';
+            break;
+        default:
+            break;
         }
         if (field && order.find(field) == std::string::npos)
             order += field;
@@ -116,7 +129,9 @@ std::string NumericDate(const std::string& format, const SYSTEMTIME& st)
     for (char field : order) {
         if (!text.empty())
             text += separator ? separator : '/';
-        text += field == 'd' ? TwoDigits(st.wDay) : field == 'm' ? TwoDigits(st.wMonth) : std::to_string(st.wYear);
+        text += field == 'd' ? TwoDigits(st.wDay)
+            : field == 'm'   ? TwoDigits(st.wMonth)
+                             : std::to_string(st.wYear);
     }
     return text;
 }
@@ -146,7 +161,8 @@ public:
     {
         std::u16string text;
         if (date)
-            text = m_locale ? InCodePage(DateFormat(), st, NumericDate(DateFormat(), st)) : Ascii(EnglishUsDate(st));
+            text = m_locale ? InCodePage(DateFormat(), st, NumericDate(DateFormat(), st))
+                            : Ascii(EnglishUsDate(st));
         if (time) {
             if (!text.empty())
                 text += u' ';
@@ -189,7 +205,8 @@ private:
     }
 
     // The locale's text, or `numeric` when the ANSI code page cannot hold it.
-    std::u16string InCodePage(const std::string& format, const SYSTEMTIME& st, const std::string& numeric) const
+    std::u16string InCodePage(
+        const std::string& format, const SYSTEMTIME& st, const std::string& numeric) const
     {
         std::u16string text = Strftime(format, st);
         if (text.empty() || !FitsAnsiCodePage(text))
@@ -200,7 +217,7 @@ private:
     // The locale's own text, read in the locale's own character set.
     std::u16string Strftime(const std::string& format, const SYSTEMTIME& st) const
     {
-        std::tm tm{};
+        std::tm tm {};
         tm.tm_year = st.wYear - 1900;
         tm.tm_mon = st.wMonth - 1;
         tm.tm_mday = st.wDay;
@@ -210,13 +227,13 @@ private:
         tm.tm_wday = st.wDayOfWeek;
         locale_t previous = uselocale(m_locale);
         std::u16string text;
-        std::mbstate_t state{};
+        std::mbstate_t state {};
         const char* from = format.c_str();
         size_t length = mbsrtowcs(nullptr, &from, 0, &state);
         if (length != static_cast<size_t>(-1)) {
             std::wstring wide(length, L'\0');
             from = format.c_str();
-            state = std::mbstate_t{};
+            state = std::mbstate_t {};
             mbsrtowcs(wide.data(), &from, length, &state);
             wchar_t buffer[256];
             size_t written = wcsftime(buffer, sizeof buffer / sizeof buffer[0], wide.c_str(), &tm);

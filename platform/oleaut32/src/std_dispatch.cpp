@@ -12,7 +12,10 @@ namespace {
 class StdDispatch final : public IUnknown {
 public:
     StdDispatch(IUnknown* outer, void* instance, ITypeInfo* info)
-        : m_dispatch(*this), m_outer(outer), m_instance(instance), m_info(info)
+        : m_dispatch(*this)
+        , m_outer(outer)
+        , m_instance(instance)
+        , m_info(info)
     {
         m_info->AddRef();
     }
@@ -48,8 +51,14 @@ private:
 
     class Dispatch final : public IDispatch {
     public:
-        explicit Dispatch(StdDispatch& owner) : m_owner(owner) {}
-        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return Outer()->QueryInterface(riid, ppv); }
+        explicit Dispatch(StdDispatch& owner)
+            : m_owner(owner)
+        {
+        }
+        STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+        {
+            return Outer()->QueryInterface(riid, ppv);
+        }
         STDMETHODIMP_(ULONG) AddRef() override { return Outer()->AddRef(); }
         STDMETHODIMP_(ULONG) Release() override { return Outer()->Release(); }
         STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override
@@ -74,11 +83,11 @@ private:
         {
             return DispGetIDsOfNames(m_owner.m_info, rgszNames, cNames, rgDispId);
         }
-        STDMETHODIMP Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
-                            EXCEPINFO* pExcepInfo, UINT* puArgErr) override
+        STDMETHODIMP Invoke(DISPID dispIdMember, REFIID, LCID, WORD wFlags, DISPPARAMS* pDispParams,
+            VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override
         {
-            return DispInvoke(m_owner.m_instance, m_owner.m_info, dispIdMember, wFlags, pDispParams, pVarResult,
-                              pExcepInfo, puArgErr);
+            return DispInvoke(m_owner.m_instance, m_owner.m_info, dispIdMember, wFlags, pDispParams,
+                pVarResult, pExcepInfo, puArgErr);
         }
 
     private:
@@ -86,9 +95,9 @@ private:
         StdDispatch& m_owner;
     };
 
-    std::atomic<LONG> m_refs{1};
+    std::atomic<LONG> m_refs {1};
     Dispatch m_dispatch;
-    IUnknown* m_outer;  // not counted: the outer object holds us
+    IUnknown* m_outer; // not counted: the outer object holds us
     void* m_instance;
     ITypeInfo* m_info;
 };
@@ -102,15 +111,16 @@ HRESULT WINAPI DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cN
     return ptinfo->GetIDsOfNames(rgszNames, cNames, rgdispid);
 }
 
-HRESULT WINAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
-                          VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr)
+HRESULT WINAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
+    DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr)
 {
     if (!ptinfo)
         return E_INVALIDARG;
     return ptinfo->Invoke(_this, dispidMember, wFlags, pparams, pvarResult, pexcepinfo, puArgErr);
 }
 
-HRESULT WINAPI CreateStdDispatch(IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp)
+HRESULT WINAPI CreateStdDispatch(
+    IUnknown* punkOuter, void* pvThis, ITypeInfo* ptinfo, IUnknown** ppunkStdDisp)
 {
     if (!ppunkStdDisp)
         return E_INVALIDARG;

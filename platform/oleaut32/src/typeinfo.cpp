@@ -9,11 +9,11 @@ namespace kodrin::typelib {
 
 namespace {
 
-constexpr UINT kDispatchSlots = 7;  // IUnknown's three and IDispatch's four
-constexpr MEMBERID kAnyInvokeKind = INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF;
+constexpr UINT kDispatchSlots = 7; // IUnknown's three and IDispatch's four
+constexpr MEMBERID kAnyInvokeKind
+    = INVOKE_FUNC | INVOKE_PROPERTYGET | INVOKE_PROPERTYPUT | INVOKE_PROPERTYPUTREF;
 
-template <typename T>
-T* AllocZeroed(size_t bytes)
+template <typename T> T* AllocZeroed(size_t bytes)
 {
     void* p = calloc(1, bytes);
     if (!p)
@@ -77,19 +77,49 @@ HRESULT ConstToVariant(const ConstValue& c, VARIANT& out)
 {
     VariantInit(&out);
     switch (c.vt) {
-    case VT_I1: out.cVal = static_cast<CHAR>(c.number); break;
-    case VT_UI1: out.bVal = static_cast<BYTE>(c.number); break;
-    case VT_I2: out.iVal = static_cast<SHORT>(c.number); break;
-    case VT_BOOL: out.boolVal = static_cast<VARIANT_BOOL>(c.number); break;
-    case VT_UI2: out.uiVal = static_cast<USHORT>(c.number); break;
-    case VT_I4: case VT_INT: case VT_ERROR: case VT_HRESULT: out.lVal = static_cast<LONG>(c.number); break;
-    case VT_UI4: case VT_UINT: out.ulVal = static_cast<ULONG>(c.number); break;
-    case VT_I8: out.llVal = c.number; break;
-    case VT_UI8: out.ullVal = static_cast<ULONGLONG>(c.number); break;
-    case VT_CY: out.cyVal.int64 = c.number; break;
-    case VT_R4: out.fltVal = static_cast<FLOAT>(c.real); break;
-    case VT_R8: out.dblVal = c.real; break;
-    case VT_DATE: out.date = c.real; break;
+    case VT_I1:
+        out.cVal = static_cast<CHAR>(c.number);
+        break;
+    case VT_UI1:
+        out.bVal = static_cast<BYTE>(c.number);
+        break;
+    case VT_I2:
+        out.iVal = static_cast<SHORT>(c.number);
+        break;
+    case VT_BOOL:
+        out.boolVal = static_cast<VARIANT_BOOL>(c.number);
+        break;
+    case VT_UI2:
+        out.uiVal = static_cast<USHORT>(c.number);
+        break;
+    case VT_I4:
+    case VT_INT:
+    case VT_ERROR:
+    case VT_HRESULT:
+        out.lVal = static_cast<LONG>(c.number);
+        break;
+    case VT_UI4:
+    case VT_UINT:
+        out.ulVal = static_cast<ULONG>(c.number);
+        break;
+    case VT_I8:
+        out.llVal = c.number;
+        break;
+    case VT_UI8:
+        out.ullVal = static_cast<ULONGLONG>(c.number);
+        break;
+    case VT_CY:
+        out.cyVal.int64 = c.number;
+        break;
+    case VT_R4:
+        out.fltVal = static_cast<FLOAT>(c.real);
+        break;
+    case VT_R8:
+        out.dblVal = c.real;
+        break;
+    case VT_DATE:
+        out.date = c.real;
+        break;
     default:
         out.bstrVal = BstrFromAnsi(c.text);
         if (!out.bstrVal && !c.text.empty())
@@ -144,10 +174,16 @@ FUNCDESC* CopyFuncDesc(const FUNCDESC& src, bool dispatchForm)
     return d;
 }
 
-void FreeFuncDesc(FUNCDESC* desc) { free(desc); }
+void FreeFuncDesc(FUNCDESC* desc)
+{
+    free(desc);
+}
 
 TypeInfo::TypeInfo(TypeLib& lib, size_t index, bool vtableView)
-    : m_lib(lib), m_type(lib.Data().types[index]), m_index(index), m_vtableView(vtableView)
+    : m_lib(lib)
+    , m_type(lib.Data().types[index])
+    , m_index(index)
+    , m_vtableView(vtableView)
 {
 }
 
@@ -186,11 +222,20 @@ bool TypeInfo::IsDualDispatch() const
     return !m_vtableView && m_type.kind == TKIND_DISPATCH && (m_type.flags & TYPEFLAG_FDUAL);
 }
 
-bool TypeInfo::IsInterface() const { return m_vtableView || m_type.kind == TKIND_INTERFACE; }
+bool TypeInfo::IsInterface() const
+{
+    return m_vtableView || m_type.kind == TKIND_INTERFACE;
+}
 
-TYPEKIND TypeInfo::ViewKind() const { return m_vtableView ? TKIND_INTERFACE : m_type.kind; }
+TYPEKIND TypeInfo::ViewKind() const
+{
+    return m_vtableView ? TKIND_INTERFACE : m_type.kind;
+}
 
-bool TypeInfo::DispatchForm() const { return ViewKind() == TKIND_DISPATCH; }
+bool TypeInfo::DispatchForm() const
+{
+    return ViewKind() == TKIND_DISPATCH;
+}
 
 UINT TypeInfo::InheritedCount() const
 {
@@ -200,7 +245,10 @@ UINT TypeInfo::InheritedCount() const
     return inherited > 0 ? static_cast<UINT>(inherited) : 0;
 }
 
-UINT TypeInfo::FuncCount() const { return InheritedCount() + static_cast<UINT>(m_type.funcs.size()); }
+UINT TypeInfo::FuncCount() const
+{
+    return InheritedCount() + static_cast<UINT>(m_type.funcs.size());
+}
 
 HRESULT TypeInfo::VtableBase(ComRef<ITypeInfo>& base)
 {
@@ -234,8 +282,8 @@ HRESULT TypeInfo::BaseChain(std::vector<ComRef<ITypeInfo>>& chain)
             break;
         HREFTYPE href = 0;
         ComRef<ITypeInfo> next;
-        if (FAILED(hr = base->GetRefTypeOfImplType(0, &href)) || FAILED(hr = base->GetRefTypeInfo(href, next.put()))
-            || FAILED(hr = ToVtableView(next)))
+        if (FAILED(hr = base->GetRefTypeOfImplType(0, &href))
+            || FAILED(hr = base->GetRefTypeInfo(href, next.put())) || FAILED(hr = ToVtableView(next)))
             return hr;
         base = next;
     }
@@ -379,7 +427,7 @@ STDMETHODIMP TypeInfo::GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxName
         return E_INVALIDARG;
     *pcNames = 0;
     if (const FuncData* f = FindOwn(memid, kAnyInvokeKind)) {
-        std::vector<const std::string*> names{&f->name};
+        std::vector<const std::string*> names {&f->name};
         size_t params = f->params.size();
         if (DispatchForm() && params && (f->params.back().flags & PARAMFLAG_FRETVAL))
             --params;
@@ -422,7 +470,7 @@ STDMETHODIMP TypeInfo::GetRefTypeOfImplType(UINT index, HREFTYPE* pRefType)
         // A dual interface's dispatch view derives from IDispatch, whatever its vtable base.
         if (index == 0) {
             if (!m_lib.DispatchHref(*pRefType))
-                *pRefType = m_type.impls[0].href;  // a dual interface always has its base
+                *pRefType = m_type.impls[0].href; // a dual interface always has its base
             return S_OK;
         }
         return TYPE_E_ELEMENTNOTFOUND;
@@ -490,11 +538,11 @@ STDMETHODIMP TypeInfo::GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID*
 }
 
 STDMETHODIMP TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
-                              VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
+    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr)
 {
     if (!pvInstance)
         return E_INVALIDARG;
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    DISPPARAMS none {nullptr, nullptr, 0, 0};
     if (!pDispParams)
         pDispParams = &none;
     if (pDispParams->cNamedArgs > pDispParams->cArgs || (pDispParams->cArgs && !pDispParams->rgvarg)
@@ -502,8 +550,9 @@ STDMETHODIMP TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DIS
         return E_INVALIDARG;
     if (m_type.kind == TKIND_DISPATCH && !(m_type.flags & TYPEFLAG_FDUAL)) {
         // A plain dispinterface has no vtable functions: the object dispatches for itself.
-        return static_cast<IDispatch*>(pvInstance)->Invoke(memid, IID_NULL, LOCALE_USER_DEFAULT, wFlags, pDispParams,
-                                                           pVarResult, pExcepInfo, puArgErr);
+        return static_cast<IDispatch*>(pvInstance)
+            ->Invoke(
+                memid, IID_NULL, LOCALE_USER_DEFAULT, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
     }
     if (IsDualDispatch()) {
         ComRef<ITypeInfo> view;
@@ -521,7 +570,8 @@ STDMETHODIMP TypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DIS
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
         }
-        HRESULT hr = InvokeThroughVtable(this, pvInstance, *desc, pDispParams, pVarResult, pExcepInfo, puArgErr);
+        HRESULT hr
+            = InvokeThroughVtable(this, pvInstance, *desc, pDispParams, pVarResult, pExcepInfo, puArgErr);
         FreeFuncDesc(desc);
         return hr;
     }
@@ -573,8 +623,8 @@ HRESULT TypeInfo::Documentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* co
     return S_OK;
 }
 
-STDMETHODIMP TypeInfo::GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
-                                        BSTR* pBstrHelpFile)
+STDMETHODIMP TypeInfo::GetDocumentation(
+    MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext, BSTR* pBstrHelpFile)
 {
     if (pBstrName)
         *pBstrName = nullptr;
@@ -640,9 +690,15 @@ STDMETHODIMP TypeInfo::GetContainingTypeLib(ITypeLib** ppTLib, UINT* pIndex)
     return S_OK;
 }
 
-STDMETHODIMP_(void) TypeInfo::ReleaseTypeAttr(TYPEATTR* pTypeAttr) { free(pTypeAttr); }
+STDMETHODIMP_(void) TypeInfo::ReleaseTypeAttr(TYPEATTR* pTypeAttr)
+{
+    free(pTypeAttr);
+}
 
-STDMETHODIMP_(void) TypeInfo::ReleaseFuncDesc(FUNCDESC* pFuncDesc) { FreeFuncDesc(pFuncDesc); }
+STDMETHODIMP_(void) TypeInfo::ReleaseFuncDesc(FUNCDESC* pFuncDesc)
+{
+    FreeFuncDesc(pFuncDesc);
+}
 
 STDMETHODIMP_(void) TypeInfo::ReleaseVarDesc(VARDESC* pVarDesc)
 {
@@ -750,8 +806,8 @@ STDMETHODIMP TypeInfo::GetImplTypeCustData(UINT index, REFGUID guid, VARIANT* pV
     return GetCustData(guid, pVarVal);
 }
 
-STDMETHODIMP TypeInfo::GetDocumentation2(MEMBERID memid, LCID, BSTR* pbstrHelpString, DWORD* pdwHelpStringContext,
-                                         BSTR* pbstrHelpStringDll)
+STDMETHODIMP TypeInfo::GetDocumentation2(
+    MEMBERID memid, LCID, BSTR* pbstrHelpString, DWORD* pdwHelpStringContext, BSTR* pbstrHelpStringDll)
 {
     if (pbstrHelpString)
         *pbstrHelpString = nullptr;

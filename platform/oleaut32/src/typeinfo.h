@@ -31,12 +31,12 @@ public:
     STDMETHODIMP GetRefTypeOfImplType(UINT index, HREFTYPE* pRefType) override;
     STDMETHODIMP GetImplTypeFlags(UINT index, INT* pImplTypeFlags) override;
     STDMETHODIMP GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) override;
-    STDMETHODIMP Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
-                        EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
-    STDMETHODIMP GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
-                                  BSTR* pBstrHelpFile) override;
-    STDMETHODIMP GetDllEntry(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName, BSTR* pBstrName,
-                             WORD* pwOrdinal) override;
+    STDMETHODIMP Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
+        VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+    STDMETHODIMP GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString,
+        DWORD* pdwHelpContext, BSTR* pBstrHelpFile) override;
+    STDMETHODIMP GetDllEntry(
+        MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName, BSTR* pBstrName, WORD* pwOrdinal) override;
     STDMETHODIMP GetRefTypeInfo(HREFTYPE hRefType, ITypeInfo** ppTInfo) override;
     STDMETHODIMP AddressOfMember(MEMBERID memid, INVOKEKIND invKind, PVOID* ppv) override;
     STDMETHODIMP CreateInstance(IUnknown* pUnkOuter, REFIID riid, PVOID* ppvObj) override;
@@ -56,8 +56,8 @@ public:
     STDMETHODIMP GetParamCustData(UINT indexFunc, UINT indexParam, REFGUID guid, VARIANT* pVarVal) override;
     STDMETHODIMP GetVarCustData(UINT index, REFGUID guid, VARIANT* pVarVal) override;
     STDMETHODIMP GetImplTypeCustData(UINT index, REFGUID guid, VARIANT* pVarVal) override;
-    STDMETHODIMP GetDocumentation2(MEMBERID memid, LCID lcid, BSTR* pbstrHelpString, DWORD* pdwHelpStringContext,
-                                   BSTR* pbstrHelpStringDll) override;
+    STDMETHODIMP GetDocumentation2(MEMBERID memid, LCID lcid, BSTR* pbstrHelpString,
+        DWORD* pdwHelpStringContext, BSTR* pbstrHelpStringDll) override;
     STDMETHODIMP GetAllCustData(CUSTDATA* pCustData) override;
     STDMETHODIMP GetAllFuncCustData(UINT index, CUSTDATA* pCustData) override;
     STDMETHODIMP GetAllParamCustData(UINT indexFunc, UINT indexParam, CUSTDATA* pCustData) override;
@@ -66,7 +66,7 @@ public:
 
 private:
     bool IsDualDispatch() const;
-    bool IsInterface() const;  // calls go through the vtable
+    bool IsInterface() const; // calls go through the vtable
     TYPEKIND ViewKind() const;
     UINT InheritedCount() const;
     UINT FuncCount() const;
@@ -81,7 +81,7 @@ private:
     const TypeData& m_type;
     size_t m_index;
     bool m_vtableView;
-    std::atomic<LONG> m_refs{0};
+    std::atomic<LONG> m_refs {0};
 };
 
 // FUNCDESCs handed out: one allocation each, freed by FreeFuncDesc.
@@ -92,6 +92,6 @@ void FreeFuncDesc(FUNCDESC* desc);
 // Calls the function through the object's vtable, converting the arguments to its parameter types.
 // owner resolves the parameters' user-defined types.
 HRESULT InvokeThroughVtable(ITypeInfo* owner, void* instance, const FUNCDESC& desc, DISPPARAMS* params,
-                            VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
+    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
 } // namespace kodrin::typelib

@@ -50,7 +50,9 @@ bool SameName(const std::string& stored, const OLECHAR* name)
     return name[i] == 0;
 }
 
-TypeLib::TypeLib(TypeLibData data, std::string cacheKey) : m_data(std::move(data)), m_cacheKey(std::move(cacheKey))
+TypeLib::TypeLib(TypeLibData data, std::string cacheKey)
+    : m_data(std::move(data))
+    , m_cacheKey(std::move(cacheKey))
 {
     m_infos.resize(m_data.types.size() * 2);
     m_imports.resize(m_data.importFiles.size());
@@ -74,7 +76,10 @@ STDMETHODIMP TypeLib::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-STDMETHODIMP_(ULONG) TypeLib::AddRef() { return static_cast<ULONG>(++m_refs); }
+STDMETHODIMP_(ULONG) TypeLib::AddRef()
+{
+    return static_cast<ULONG>(++m_refs);
+}
 
 STDMETHODIMP_(ULONG) TypeLib::Release()
 {
@@ -95,7 +100,10 @@ bool TypeLib::TryAddRef()
     return false;
 }
 
-STDMETHODIMP_(UINT) TypeLib::GetTypeInfoCount() { return static_cast<UINT>(m_data.types.size()); }
+STDMETHODIMP_(UINT) TypeLib::GetTypeInfoCount()
+{
+    return static_cast<UINT>(m_data.types.size());
+}
 
 HRESULT TypeLib::TypeInfoAt(size_t index, bool vtableView, ITypeInfo** out)
 {
@@ -178,8 +186,8 @@ STDMETHODIMP TypeLib::GetTypeComp(ITypeComp** ppTComp)
     return E_NOTIMPL;
 }
 
-STDMETHODIMP TypeLib::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
-                                       BSTR* pBstrHelpFile)
+STDMETHODIMP TypeLib::GetDocumentation(
+    INT index, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext, BSTR* pBstrHelpFile)
 {
     const std::string* name = &m_data.name;
     const std::string* doc = &m_data.helpString;
@@ -240,8 +248,8 @@ STDMETHODIMP TypeLib::IsName(LPOLESTR szNameBuf, ULONG lHashVal, BOOL* pfName)
     return S_OK;
 }
 
-STDMETHODIMP TypeLib::FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
-                               USHORT* pcFound)
+STDMETHODIMP TypeLib::FindName(
+    LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId, USHORT* pcFound)
 {
     if (!szNameBuf || !ppTInfo || !rgMemId || !pcFound)
         return E_INVALIDARG;
@@ -279,9 +287,15 @@ STDMETHODIMP TypeLib::FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** p
     return S_OK;
 }
 
-STDMETHODIMP_(void) TypeLib::ReleaseTLibAttr(TLIBATTR* pTLibAttr) { free(pTLibAttr); }
+STDMETHODIMP_(void) TypeLib::ReleaseTLibAttr(TLIBATTR* pTLibAttr)
+{
+    free(pTLibAttr);
+}
 
-STDMETHODIMP_(UINT) TypeLib::GetImportCount() { return static_cast<UINT>(m_data.importFiles.size()); }
+STDMETHODIMP_(UINT) TypeLib::GetImportCount()
+{
+    return static_cast<UINT>(m_data.importFiles.size());
+}
 
 STDMETHODIMP TypeLib::GetImport(UINT index, BSTR* pBstrFileName, TLIBATTR* pAttr)
 {
@@ -289,7 +303,7 @@ STDMETHODIMP TypeLib::GetImport(UINT index, BSTR* pBstrFileName, TLIBATTR* pAttr
         return TYPE_E_ELEMENTNOTFOUND;
     const ImportFileData& f = m_data.importFiles[index];
     if (pAttr) {
-        *pAttr = TLIBATTR{};
+        *pAttr = TLIBATTR {};
         pAttr->guid = f.libid;
         pAttr->lcid = f.lcid;
         pAttr->wMajorVerNum = f.majorVersion;

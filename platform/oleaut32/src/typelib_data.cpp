@@ -13,8 +13,14 @@ struct ParseError {
     HRESULT hr;
 };
 
-[[noreturn]] void Truncated() { throw ParseError{TYPE_E_INVDATAREAD}; }
-[[noreturn]] void Unsupported() { throw ParseError{TYPE_E_UNSUPFORMAT}; }
+[[noreturn]] void Truncated()
+{
+    throw ParseError {TYPE_E_INVDATAREAD};
+}
+[[noreturn]] void Unsupported()
+{
+    throw ParseError {TYPE_E_UNSUPFORMAT};
+}
 
 struct Range {
     int64_t offset = -1;
@@ -28,10 +34,34 @@ struct Range {
 bool IsPlainType(VARTYPE vt)
 {
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
-    case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_VARIANT: case VT_UNKNOWN:
-    case VT_DECIMAL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT:
-    case VT_UINT: case VT_VOID: case VT_HRESULT: case VT_LPSTR: case VT_LPWSTR: case VT_INT_PTR:
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_VARIANT:
+    case VT_UNKNOWN:
+    case VT_DECIMAL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+    case VT_VOID:
+    case VT_HRESULT:
+    case VT_LPSTR:
+    case VT_LPWSTR:
+    case VT_INT_PTR:
     case VT_UINT_PTR:
         return true;
     default:
@@ -41,7 +71,12 @@ bool IsPlainType(VARTYPE vt)
 
 class Parser {
 public:
-    Parser(const uint8_t* data, size_t size, TypeLibData& out) : m_data(data), m_size(static_cast<int64_t>(size)), m_out(out) {}
+    Parser(const uint8_t* data, size_t size, TypeLibData& out)
+        : m_data(data)
+        , m_size(static_cast<int64_t>(size))
+        , m_out(out)
+    {
+    }
 
     void Run()
     {
@@ -94,8 +129,7 @@ public:
     }
 
 private:
-    template <typename T>
-    T Read(int64_t offset) const
+    template <typename T> T Read(int64_t offset) const
     {
         if (offset < 0 || offset + static_cast<int64_t>(sizeof(T)) > m_size)
             Truncated();
@@ -196,7 +230,8 @@ private:
         if (offset < 0 || !files.Contains(at, sizeof(msft::ImportFileHead) + 2))
             Truncated();
         msft::ImportFileHead head = Read<msft::ImportFileHead>(at);
-        int64_t length = static_cast<uint16_t>(Read<int16_t>(at + sizeof head)) >> msft::kImportNameLengthShift;
+        int64_t length
+            = static_cast<uint16_t>(Read<int16_t>(at + sizeof head)) >> msft::kImportNameLengthShift;
         if (!files.Contains(at + sizeof head + 2, length))
             Truncated();
         ImportFileData file;
@@ -244,7 +279,8 @@ private:
         m_descCount = descs.length / static_cast<int64_t>(sizeof(msft::TypeDescEntry));
         std::vector<msft::TypeDescEntry> raw(static_cast<size_t>(m_descCount));
         for (int64_t i = 0; i < m_descCount; ++i)
-            raw[i] = Read<msft::TypeDescEntry>(descs.offset + i * static_cast<int64_t>(sizeof(msft::TypeDescEntry)));
+            raw[i] = Read<msft::TypeDescEntry>(
+                descs.offset + i * static_cast<int64_t>(sizeof(msft::TypeDescEntry)));
         m_out.typeDescs.resize(static_cast<size_t>(m_descCount));
         // Every descriptor's kind and links first; an array copies its element's descriptor, so
         // the elements are filled in once all of them are.
@@ -298,7 +334,8 @@ private:
         ARRAYDESC* desc = reinterpret_cast<ARRAYDESC*>(block.data());
         desc->cDims = static_cast<USHORT>(dims);
         for (int64_t k = 0; k < dims; ++k)
-            desc->rgbounds[k] = Read<SAFEARRAYBOUND>(at + sizeof head + k * static_cast<int64_t>(sizeof(SAFEARRAYBOUND)));
+            desc->rgbounds[k]
+                = Read<SAFEARRAYBOUND>(at + sizeof head + k * static_cast<int64_t>(sizeof(SAFEARRAYBOUND)));
         pending.emplace_back(desc, head.element);
         return desc;
     }
@@ -310,12 +347,13 @@ private:
             VARTYPE vt = msft::BaseTypeOf(encoded);
             if (!IsPlainType(vt))
                 Unsupported();
-            TYPEDESC plain{};
+            TYPEDESC plain {};
             plain.vt = vt;
             m_out.typeDescs.push_back(plain);
             return &m_out.typeDescs.back();
         }
-        if (encoded % sizeof(msft::TypeDescEntry) != 0 || encoded / int64_t(sizeof(msft::TypeDescEntry)) >= m_descCount)
+        if (encoded % sizeof(msft::TypeDescEntry) != 0
+            || encoded / int64_t(sizeof(msft::TypeDescEntry)) >= m_descCount)
             Unsupported();
         return &m_out.typeDescs[encoded / sizeof(msft::TypeDescEntry)];
     }
@@ -323,13 +361,14 @@ private:
     TYPEDESC Decode(int32_t encoded) const
     {
         if (msft::IsBaseType(encoded)) {
-            TYPEDESC d{};
+            TYPEDESC d {};
             d.vt = msft::BaseTypeOf(encoded);
             if (!IsPlainType(d.vt))
                 Unsupported();
             return d;
         }
-        if (encoded % sizeof(msft::TypeDescEntry) != 0 || encoded / int64_t(sizeof(msft::TypeDescEntry)) >= m_descCount)
+        if (encoded % sizeof(msft::TypeDescEntry) != 0
+            || encoded / int64_t(sizeof(msft::TypeDescEntry)) >= m_descCount)
             Unsupported();
         return m_out.typeDescs[encoded / sizeof(msft::TypeDescEntry)];
     }
@@ -357,16 +396,51 @@ private:
                 Truncated();
         };
         switch (c.vt) {
-        case VT_I1: need(1); c.number = Read<int8_t>(at); break;
-        case VT_UI1: need(1); c.number = Read<uint8_t>(at); break;
-        case VT_I2: case VT_BOOL: need(2); c.number = Read<int16_t>(at); break;
-        case VT_UI2: need(2); c.number = Read<uint16_t>(at); break;
-        case VT_I4: case VT_INT: case VT_ERROR: case VT_HRESULT: need(4); c.number = Read<int32_t>(at); break;
-        case VT_UI4: case VT_UINT: need(4); c.number = Read<uint32_t>(at); break;
-        case VT_I8: case VT_UI8: case VT_CY: need(8); c.number = Read<int64_t>(at); break;
-        case VT_R4: need(4); c.real = Read<float>(at); break;
-        case VT_R8: case VT_DATE: need(8); c.real = Read<double>(at); break;
-        default: {  // text
+        case VT_I1:
+            need(1);
+            c.number = Read<int8_t>(at);
+            break;
+        case VT_UI1:
+            need(1);
+            c.number = Read<uint8_t>(at);
+            break;
+        case VT_I2:
+        case VT_BOOL:
+            need(2);
+            c.number = Read<int16_t>(at);
+            break;
+        case VT_UI2:
+            need(2);
+            c.number = Read<uint16_t>(at);
+            break;
+        case VT_I4:
+        case VT_INT:
+        case VT_ERROR:
+        case VT_HRESULT:
+            need(4);
+            c.number = Read<int32_t>(at);
+            break;
+        case VT_UI4:
+        case VT_UINT:
+            need(4);
+            c.number = Read<uint32_t>(at);
+            break;
+        case VT_I8:
+        case VT_UI8:
+        case VT_CY:
+            need(8);
+            c.number = Read<int64_t>(at);
+            break;
+        case VT_R4:
+            need(4);
+            c.real = Read<float>(at);
+            break;
+        case VT_R8:
+        case VT_DATE:
+            need(8);
+            c.real = Read<double>(at);
+            break;
+        default: { // text
             need(4);
             int64_t length = Read<int32_t>(at);
             if (length < 0)
@@ -382,9 +456,26 @@ private:
     static bool IsConstType(VARTYPE vt)
     {
         switch (vt) {
-        case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
-        case VT_I8: case VT_UI8: case VT_BOOL: case VT_ERROR: case VT_HRESULT: case VT_CY: case VT_R4: case VT_R8:
-        case VT_DATE: case VT_BSTR: case VT_LPSTR: case VT_LPWSTR:
+        case VT_I1:
+        case VT_UI1:
+        case VT_I2:
+        case VT_UI2:
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_I8:
+        case VT_UI8:
+        case VT_BOOL:
+        case VT_ERROR:
+        case VT_HRESULT:
+        case VT_CY:
+        case VT_R4:
+        case VT_R8:
+        case VT_DATE:
+        case VT_BSTR:
+        case VT_LPSTR:
+        case VT_LPWSTR:
             return true;
         default:
             return false;
@@ -453,7 +544,7 @@ private:
         int64_t arrays = records + recordsLength;
         if (blockOffset < 0 || recordsLength < 0 || arrays + 12 * total > m_size)
             Truncated();
-        Range recordRange{records, recordsLength};
+        Range recordRange {records, recordsLength};
         t.funcs.resize(static_cast<size_t>(funcCount));
         t.vars.resize(static_cast<size_t>(varCount));
         for (int64_t j = 0; j < total; ++j) {
@@ -485,16 +576,19 @@ private:
         if (size < static_cast<int64_t>(sizeof(msft::FuncRecordHead)))
             Truncated();
         msft::FuncRecordHead head = Read<msft::FuncRecordHead>(at);
-        if (head.paramCount < 0 || head.vtableOffset < 0 || head.optionalCount < -1 || head.optionalCount > head.paramCount)
+        if (head.paramCount < 0 || head.vtableOffset < 0 || head.optionalCount < -1
+            || head.optionalCount > head.paramCount)
             Unsupported();
         int64_t params = head.paramCount;
         int64_t defaults = (head.fkccic & msft::kFuncHasDefaults) ? params * 4 : 0;
-        int64_t fixed = static_cast<int64_t>(sizeof head) + params * static_cast<int64_t>(sizeof(msft::ParamInfo)) + defaults;
+        int64_t fixed = static_cast<int64_t>(sizeof head)
+            + params * static_cast<int64_t>(sizeof(msft::ParamInfo)) + defaults;
         if (fixed > size)
             Truncated();
         int64_t optionalFields = (size - fixed) / 4;
         if (optionalFields > msft::kFuncOptHelpContext)
-            f.helpContext = static_cast<DWORD>(Read<int32_t>(at + sizeof head + 4 * msft::kFuncOptHelpContext));
+            f.helpContext
+                = static_cast<DWORD>(Read<int32_t>(at + sizeof head + 4 * msft::kFuncOptHelpContext));
         if (optionalFields > msft::kFuncOptHelpString)
             f.helpString = String(Read<int32_t>(at + sizeof head + 4 * msft::kFuncOptHelpString));
 
@@ -538,7 +632,8 @@ private:
             v.instanceOffset = static_cast<ULONG>(head.value);
         int64_t optionalFields = (size - static_cast<int64_t>(sizeof head)) / 4;
         if (optionalFields > msft::kVarOptHelpContext)
-            v.helpContext = static_cast<DWORD>(Read<int32_t>(at + sizeof head + 4 * msft::kVarOptHelpContext));
+            v.helpContext
+                = static_cast<DWORD>(Read<int32_t>(at + sizeof head + 4 * msft::kVarOptHelpContext));
         if (optionalFields > msft::kVarOptHelpString)
             v.helpString = String(Read<int32_t>(at + sizeof head + 4 * msft::kVarOptHelpString));
     }

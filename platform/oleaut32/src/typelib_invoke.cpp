@@ -18,9 +18,16 @@ ffi_type* VariantFfiType()
 {
     static ffi_type* elements[] = {
 #if UINTPTR_MAX > 0xFFFFFFFFu
-        &ffi_type_uint64, &ffi_type_uint64, &ffi_type_uint64, nullptr
+        &ffi_type_uint64,
+        &ffi_type_uint64,
+        &ffi_type_uint64,
+        nullptr
 #else
-        &ffi_type_uint32, &ffi_type_uint32, &ffi_type_uint32, &ffi_type_uint32, nullptr
+        &ffi_type_uint32,
+        &ffi_type_uint32,
+        &ffi_type_uint32,
+        &ffi_type_uint32,
+        nullptr
 #endif
     };
     static ffi_type type = {0, 0, FFI_TYPE_STRUCT, elements};
@@ -32,23 +39,33 @@ ffi_type* VariantFfiType()
 ffi_type* FfiTypeOf(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I1: return &ffi_type_sint8;
-    case VT_UI1: return &ffi_type_uint8;
+    case VT_I1:
+        return &ffi_type_sint8;
+    case VT_UI1:
+        return &ffi_type_uint8;
     case VT_I2:
-    case VT_BOOL: return &ffi_type_sint16;
-    case VT_UI2: return &ffi_type_uint16;
+    case VT_BOOL:
+        return &ffi_type_sint16;
+    case VT_UI2:
+        return &ffi_type_uint16;
     case VT_I4:
     case VT_INT:
     case VT_ERROR:
-    case VT_HRESULT: return &ffi_type_sint32;
+    case VT_HRESULT:
+        return &ffi_type_sint32;
     case VT_UI4:
-    case VT_UINT: return &ffi_type_uint32;
+    case VT_UINT:
+        return &ffi_type_uint32;
     case VT_I8:
-    case VT_CY: return &ffi_type_sint64;
-    case VT_UI8: return &ffi_type_uint64;
-    case VT_R4: return &ffi_type_float;
+    case VT_CY:
+        return &ffi_type_sint64;
+    case VT_UI8:
+        return &ffi_type_uint64;
+    case VT_R4:
+        return &ffi_type_float;
     case VT_R8:
-    case VT_DATE: return &ffi_type_double;
+    case VT_DATE:
+        return &ffi_type_double;
     case VT_BSTR:
     case VT_DISPATCH:
     case VT_UNKNOWN:
@@ -56,10 +73,14 @@ ffi_type* FfiTypeOf(VARTYPE vt)
     case VT_LPSTR:
     case VT_LPWSTR:
     case VT_INT_PTR:
-    case VT_UINT_PTR: return &ffi_type_pointer;
-    case VT_VARIANT: return VariantFfiType();
-    case VT_VOID: return &ffi_type_void;
-    default: return nullptr;
+    case VT_UINT_PTR:
+        return &ffi_type_pointer;
+    case VT_VARIANT:
+        return VariantFfiType();
+    case VT_VOID:
+        return &ffi_type_void;
+    default:
+        return nullptr;
     }
 }
 
@@ -67,9 +88,25 @@ ffi_type* FfiTypeOf(VARTYPE vt)
 bool IsConvertible(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
-    case VT_I8: case VT_UI8: case VT_R4: case VT_R8: case VT_DATE: case VT_CY: case VT_BOOL: case VT_BSTR:
-    case VT_ERROR: case VT_DISPATCH: case VT_UNKNOWN:
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_I8:
+    case VT_UI8:
+    case VT_R4:
+    case VT_R8:
+    case VT_DATE:
+    case VT_CY:
+    case VT_BOOL:
+    case VT_BSTR:
+    case VT_ERROR:
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
         return true;
     default:
         return false;
@@ -102,11 +139,11 @@ HRESULT InterfaceOf(ITypeInfo* owner, HREFTYPE href, IID& iid, bool& dispatchabl
 
 // One argument on its way to the call: its value storage, what to free afterwards.
 struct Argument {
-    VARIANT holder;          // converted value, or the VARIANT passed by value
+    VARIANT holder; // converted value, or the VARIANT passed by value
     void* pointer = nullptr; // for pointer parameters
     ComRef<IUnknown> queried;
     ffi_type* type = nullptr;
-    void* value = nullptr;   // what ffi reads
+    void* value = nullptr; // what ffi reads
     bool clearHolder = false;
 
     Argument() { memset(&holder, 0, sizeof holder); }
@@ -122,7 +159,10 @@ struct Argument {
 class Call {
 public:
     Call(ITypeInfo* owner, const FUNCDESC& desc, DISPPARAMS* params, UINT* argErr)
-        : m_owner(owner), m_desc(desc), m_params(*params), m_argErr(argErr)
+        : m_owner(owner)
+        , m_desc(desc)
+        , m_params(*params)
+        , m_argErr(argErr)
     {
     }
 
@@ -131,7 +171,9 @@ public:
         if (m_desc.oVft < 0 || m_desc.oVft % sizeof(void*) != 0)
             return DISP_E_MEMBERNOTFOUND;
         size_t count = m_desc.cParams > 0 ? static_cast<size_t>(m_desc.cParams) : 0;
-        m_retval = count && (m_desc.lprgelemdescParam[count - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL) ? 1 : 0;
+        m_retval = count && (m_desc.lprgelemdescParam[count - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL)
+            ? 1
+            : 0;
         HRESULT hr = MapArguments(count);
         if (FAILED(hr))
             return hr;
@@ -150,7 +192,8 @@ public:
         if (!resultType || resultVt == VT_VARIANT || resultVt == VT_PTR)
             return DISP_E_BADVARTYPE;
         ffi_cif cif;
-        if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(m_types.size()), resultType, m_types.data())
+        if (ffi_prep_cif(
+                &cif, FFI_DEFAULT_ABI, static_cast<unsigned>(m_types.size()), resultType, m_types.data())
             != FFI_OK)
             return DISP_E_BADCALLEE;
         void** vtable = *static_cast<void***>(instance);
@@ -161,7 +204,7 @@ public:
             float f;
             double d;
             int64_t i64;
-        } returned{};
+        } returned {};
         ffi_call(&cif, reinterpret_cast<void (*)()>(function), &returned, m_values.data());
         return Finish(resultVt, &returned, result);
     }
@@ -228,7 +271,8 @@ private:
             if (!given)
                 SetMissing(arg.holder);
             else
-                arg.holder = (given->vt == (VT_BYREF | VT_VARIANT) && given->pvarVal) ? *given->pvarVal : *given;
+                arg.holder
+                    = (given->vt == (VT_BYREF | VT_VARIANT) && given->pvarVal) ? *given->pvarVal : *given;
             arg.type = VariantFfiType();
             arg.value = &arg.holder;
             return S_OK;
@@ -320,7 +364,8 @@ private:
         arg.type = &ffi_type_pointer;
         arg.value = &arg.pointer;
         // The callee writes the value into the holder's union, or the whole holder for a VARIANT.
-        arg.pointer = target.vt == VT_VARIANT ? static_cast<void*>(&arg.holder) : static_cast<void*>(&arg.holder.llVal);
+        arg.pointer = target.vt == VT_VARIANT ? static_cast<void*>(&arg.holder)
+                                              : static_cast<void*>(&arg.holder.llVal);
         if (target.vt == VT_PTR && target.lptdesc->vt == VT_USERDEFINED) {
             IID iid;
             bool dispatchable = false;
@@ -349,7 +394,7 @@ private:
                     VariantClear(&holder.holder);
                 return hr;
             }
-            *result = holder.holder;  // ownership passes to the caller
+            *result = holder.holder; // ownership passes to the caller
             return hr;
         }
         if (result && resultVt != VT_HRESULT && resultVt != VT_VOID && IsConvertible(resultVt)) {
@@ -367,10 +412,10 @@ private:
     DISPPARAMS& m_params;
     UINT* m_argErr;
     size_t m_retval = 0;
-    TYPEDESC m_retvalType{};
+    TYPEDESC m_retvalType {};
     VARTYPE m_retvalVt = VT_EMPTY;
     std::vector<int> m_source;
-    std::deque<Argument> m_args;  // [0] stands for the object itself
+    std::deque<Argument> m_args; // [0] stands for the object itself
     std::vector<ffi_type*> m_types;
     std::vector<void*> m_values;
 };
@@ -378,7 +423,7 @@ private:
 } // namespace
 
 HRESULT InvokeThroughVtable(ITypeInfo* owner, void* instance, const FUNCDESC& desc, DISPPARAMS* params,
-                            VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
+    VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr)
 {
     (void)excepInfo;
     Call call(owner, desc, params, argErr);

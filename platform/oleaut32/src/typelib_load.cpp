@@ -30,8 +30,7 @@ namespace {
 constinit std::mutex g_liveLock;
 TypeLib* g_liveHead = nullptr;
 
-template <typename Match>
-ComRef<ITypeLib> FindLive(Match match)
+template <typename Match> ComRef<ITypeLib> FindLive(Match match)
 {
     std::lock_guard<std::mutex> lock(g_liveLock);
     for (TypeLib* lib = g_liveHead; lib; lib = lib->Link().next)
@@ -84,7 +83,7 @@ void RemoveLoaded(TypeLib* lib)
         g_liveHead = link.next;
     if (link.next)
         link.next->Link().prev = link.prev;
-    link = TypeLib::LiveLink{};
+    link = TypeLib::LiveLink {};
 }
 
 namespace {
@@ -144,7 +143,12 @@ HRESULT ReadLibraryFile(const std::string& hostPath, FileKind& kind, std::vector
                 if (!ReadAt(fd, 0, bytes.data(), bytes.size()))
                     hr = TYPE_E_INVDATAREAD;
             }
-        } else if (got == 4 && memcmp(head, "\x7F" "ELF", 4) == 0) {
+        } else if (got == 4
+            && memcmp(head,
+                   "\x7F"
+                   "ELF",
+                   4)
+                == 0) {
             kind = FileKind::Module;
         } else {
             // A file that stops inside the magic is a truncated library.
@@ -208,7 +212,8 @@ HRESULT Load(const std::string& path, REGKIND regkind, ITypeLib** out)
         explicitIndex = true;
     }
     char resolved[PATH_MAX];
-    std::string key = (realpath(host.c_str(), resolved) ? std::string(resolved) : host) + "\\" + std::to_string(index);
+    std::string key
+        = (realpath(host.c_str(), resolved) ? std::string(resolved) : host) + "\\" + std::to_string(index);
     if (ComRef<ITypeLib> cached = FindLoadedByKey(key)) {
         *out = cached.detach();
         return S_OK;
@@ -243,7 +248,7 @@ HRESULT Load(const std::string& path, REGKIND regkind, ITypeLib** out)
         std::string dir = path.substr(0, path.find_last_of("\\/:") + 1);
         std::u16string wideDir = WideFromAnsi(dir);
         hr = RegisterTypeLib(lib.get(), reinterpret_cast<LPCOLESTR>(wide.c_str()),
-                             dir.empty() ? nullptr : reinterpret_cast<LPCOLESTR>(wideDir.c_str()));
+            dir.empty() ? nullptr : reinterpret_cast<LPCOLESTR>(wideDir.c_str()));
         if (FAILED(hr))
             return hr;
     }

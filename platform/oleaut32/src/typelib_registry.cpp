@@ -41,9 +41,9 @@ private:
 std::string GuidText(const GUID& g)
 {
     char text[40];
-    snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned>(g.Data1),
-             g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
-             g.Data4[7]);
+    snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+        static_cast<unsigned>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+        g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return text;
 }
 
@@ -64,31 +64,39 @@ std::string LcidText(LCID lcid)
 const char* SysKindText(SYSKIND kind)
 {
     switch (kind) {
-    case SYS_WIN16: return "win16";
-    case SYS_MAC: return "mac";
-    case SYS_WIN64: return "win64";
-    default: return "win32";
+    case SYS_WIN16:
+        return "win16";
+    case SYS_MAC:
+        return "mac";
+    case SYS_WIN64:
+        return "win64";
+    default:
+        return "win32";
     }
 }
 
 bool SetDefault(HKEY parent, const std::string& subKey, const std::string& value)
 {
     Key key;
-    if (RegCreateKeyExA(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.put(),
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+            key.put(), nullptr)
+        != ERROR_SUCCESS)
         return false;
     return RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+               static_cast<DWORD>(value.size() + 1))
+        == ERROR_SUCCESS;
 }
 
 bool SetNamed(HKEY parent, const std::string& subKey, const char* name, const std::string& value)
 {
     Key key;
-    if (RegCreateKeyExA(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.put(),
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+            key.put(), nullptr)
+        != ERROR_SUCCESS)
         return false;
     return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+               static_cast<DWORD>(value.size() + 1))
+        == ERROR_SUCCESS;
 }
 
 std::optional<std::string> ReadDefault(HKEY parent, const std::string& subKey)
@@ -98,7 +106,8 @@ std::optional<std::string> ReadDefault(HKEY parent, const std::string& subKey)
         return std::nullopt;
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key.get(), nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+    if (RegQueryValueExA(key.get(), nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS
+        || type != REG_SZ)
         return std::nullopt;
     std::string value(size, '\0');
     if (RegQueryValueExA(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size)
@@ -159,8 +168,7 @@ bool NeedsInterfaceKey(const TYPEATTR& attr)
 }
 
 // Calls visit(attr, name) for each type of the library that gets an Interface key.
-template <typename Visit>
-HRESULT ForEachRegisteredInterface(ITypeLib* lib, Visit visit)
+template <typename Visit> HRESULT ForEachRegisteredInterface(ITypeLib* lib, Visit visit)
 {
     UINT count = lib->GetTypeInfoCount();
     for (UINT i = 0; i < count; ++i) {
@@ -216,7 +224,7 @@ std::optional<std::string> RegisteredPath(const GUID& libid, WORD major, WORD mi
     }
     if (!bestMinor)
         return std::nullopt;
-    std::vector<LCID> locales{lcid};
+    std::vector<LCID> locales {lcid};
     if (PRIMARYLANGID(lcid) != lcid)
         locales.push_back(PRIMARYLANGID(lcid));
     if (lcid != 0)
@@ -275,8 +283,9 @@ HRESULT WINAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR 
     std::string version = VersionText(lib.wMajorVerNum, lib.wMinorVerNum);
     std::string versionKey = "TypeLib\\" + libid + "\\" + version;
     bool ok = SetDefault(HKEY_CLASSES_ROOT, versionKey, title)
-        && SetDefault(HKEY_CLASSES_ROOT, versionKey + "\\" + LcidText(lib.lcid) + "\\" + SysKindText(lib.syskind),
-                      kodrin::AnsiFromWide(szFullPath))
+        && SetDefault(HKEY_CLASSES_ROOT,
+            versionKey + "\\" + LcidText(lib.lcid) + "\\" + SysKindText(lib.syskind),
+            kodrin::AnsiFromWide(szFullPath))
         && SetDefault(HKEY_CLASSES_ROOT, versionKey + "\\FLAGS", std::to_string(lib.wLibFlags));
     if (ok && szHelpDir)
         ok = SetDefault(HKEY_CLASSES_ROOT, versionKey + "\\HELPDIR", kodrin::AnsiFromWide(szHelpDir));
@@ -287,7 +296,8 @@ HRESULT WINAPI RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR 
         std::string key = "Interface\\" + GuidText(t.guid);
         bool automation = t.typekind == TKIND_INTERFACE || (t.wTypeFlags & TYPEFLAG_FDUAL);
         const char* proxy = automation ? kAutomationProxy : kDispatchProxy;
-        return SetDefault(HKEY_CLASSES_ROOT, key, typeName) && SetDefault(HKEY_CLASSES_ROOT, key + "\\ProxyStubClsid", proxy)
+        return SetDefault(HKEY_CLASSES_ROOT, key, typeName)
+            && SetDefault(HKEY_CLASSES_ROOT, key + "\\ProxyStubClsid", proxy)
             && SetDefault(HKEY_CLASSES_ROOT, key + "\\ProxyStubClsid32", proxy)
             && SetDefault(HKEY_CLASSES_ROOT, key + "\\TypeLib", libid)
             && SetNamed(HKEY_CLASSES_ROOT, key + "\\TypeLib", "Version", version);

@@ -81,10 +81,14 @@ TEST(ChangeType, NumbersToText)
 LONGLONG IntegerOf(const VARIANT& v)
 {
     switch (v.vt) {
-    case VT_I2: return v.iVal;
-    case VT_BOOL: return v.boolVal;
-    case VT_UI4: return v.ulVal;
-    default: return v.lVal;
+    case VT_I2:
+        return v.iVal;
+    case VT_BOOL:
+        return v.boolVal;
+    case VT_UI4:
+        return v.ulVal;
+    default:
+        return v.lVal;
     }
 }
 

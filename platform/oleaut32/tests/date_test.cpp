@@ -70,7 +70,7 @@ TEST(VariantTime, SystemTimesAndDatesRoundTrip)
         double date = 0;
         ASSERT_TRUE(SystemTimeToVariantTime(&st, &date)) << c.st.wYear;
         EXPECT_DOUBLE_EQ(date, c.date);
-        SYSTEMTIME back{};
+        SYSTEMTIME back {};
         ASSERT_TRUE(VariantTimeToSystemTime(c.date, &back));
         EXPECT_EQ(back.wYear, c.st.wYear);
         EXPECT_EQ(back.wMonth, c.st.wMonth);
@@ -85,8 +85,12 @@ TEST(VariantTime, SystemTimesAndDatesRoundTrip)
 TEST(VariantTime, ImpossibleTimesAreRefused)
 {
     SYSTEMTIME bad[] = {
-        {2026, 13, 0, 1, 0, 0, 0, 0}, {2026, 0, 0, 1, 0, 0, 0, 0}, {2025, 2, 0, 29, 0, 0, 0, 0},
-        {2026, 4, 0, 31, 0, 0, 0, 0}, {2026, 1, 0, 1, 24, 0, 0, 0}, {99, 1, 0, 1, 0, 0, 0, 0},
+        {2026, 13, 0, 1, 0, 0, 0, 0},
+        {2026, 0, 0, 1, 0, 0, 0, 0},
+        {2025, 2, 0, 29, 0, 0, 0, 0},
+        {2026, 4, 0, 31, 0, 0, 0, 0},
+        {2026, 1, 0, 1, 24, 0, 0, 0},
+        {99, 1, 0, 1, 0, 0, 0, 0},
         {2026, 1, 0, 1, 0, 60, 0, 0},
     };
     for (SYSTEMTIME& st : bad) {
@@ -143,7 +147,10 @@ TEST(VarBstrFromDate, UnknownLocaleFallsBackToEnglishUs)
 // The locales the tests read dates in, built once for each test that needs them.
 class InstalledLocale : public testing::Test {
 protected:
-    explicit InstalledLocale(std::vector<std::string> names = {"de_DE.UTF-8"}) : m_locales(names) {}
+    explicit InstalledLocale(std::vector<std::string> names = {"de_DE.UTF-8"})
+        : m_locales(names)
+    {
+    }
     void SetUp() override
     {
         ASSERT_EQ(m_locales.error(), "");
@@ -180,7 +187,7 @@ class LocalesAroundTheWorld : public InstalledLocale {
 protected:
     LocalesAroundTheWorld()
         : InstalledLocale({"de_DE.UTF-8", "de_DE.ISO-8859-1", "en_GB.UTF-8", "ja_JP.UTF-8", "ja_JP.EUC-JP",
-                           "ar_EG.UTF-8", "he_IL.UTF-8"})
+            "ar_EG.UTF-8", "he_IL.UTF-8"})
     {
     }
 };

@@ -31,8 +31,8 @@ extern "C" {
 // a missing file and SE_ERR_NOASSOC otherwise. lpDirectory, when given, is the opener's working
 // directory (SE_ERR_PNF when it is not one). lpParameters, hwnd and nShowCmd are for programs and
 // windows, which the opener chooses itself; they are not used.
-HINSTANCE WINAPI ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
-                               LPCSTR lpDirectory, INT nShowCmd);
+HINSTANCE WINAPI ShellExecuteA(
+    HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory, INT nShowCmd);
 #define ShellExecute ShellExecuteA
 
 #ifdef __cplusplus

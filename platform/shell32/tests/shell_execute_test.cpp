@@ -114,7 +114,8 @@ TEST_F(ShellExecuteTest, ATargetBeginningWithADashIsNeverAnOptionOfTheOpener)
     };
     for (const auto& [target, handed] : cases) {
         SCOPED_TRACE(target);
-        EXPECT_GT(Code(ShellExecuteA(nullptr, "open", target, nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
+        EXPECT_GT(
+            Code(ShellExecuteA(nullptr, "open", target, nullptr, work.path().c_str(), SW_SHOWNORMAL)), 32);
         EXPECT_EQ(Recorded("count"), "1");
         EXPECT_EQ(Recorded("arg"), handed);
     }

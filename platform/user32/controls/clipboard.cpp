@@ -24,11 +24,11 @@ struct Entry {
 
 struct Clipboard {
     bool open = false;
-    bool changed = false;  // emptied or given data since it was opened
+    bool changed = false; // emptied or given data since it was opened
     HWND openedBy = nullptr;
     HWND owner = nullptr;
     std::vector<Entry> entries;
-    std::string primary;   // the primary selection, where the display has none
+    std::string primary; // the primary selection, where the display has none
 
     Entry* Find(UINT format)
     {
@@ -59,7 +59,7 @@ kodrin::Display* SystemSelections()
     return display && display->HasSelections() ? display : nullptr;
 }
 
-constexpr int kSelectionTimeout = 2000;  // ms an owner has to answer
+constexpr int kSelectionTimeout = 2000; // ms an owner has to answer
 
 std::string Convert(UINT from, UINT to, std::string_view text)
 {
@@ -139,7 +139,8 @@ BOOL WINAPI CloseClipboard(void)
         if (kodrin::Display* display = SystemSelections()) {
             Entry* text = c.Find(CF_TEXT);
             if (text)
-                display->OwnSelection(kodrin::Display::Selection::Clipboard, Convert(CP_ACP, CP_UTF8, TextOf(text->data)));
+                display->OwnSelection(
+                    kodrin::Display::Selection::Clipboard, Convert(CP_ACP, CP_UTF8, TextOf(text->data)));
         }
     }
     return TRUE;
@@ -192,8 +193,8 @@ HANDLE WINAPI GetClipboardData(UINT uFormat)
         c.entries.clear();
         c.owner = nullptr;
         std::string utf8;
-        if (uFormat == CF_TEXT &&
-            display->ReadSelection(kodrin::Display::Selection::Clipboard, utf8, kSelectionTimeout)) {
+        if (uFormat == CF_TEXT
+            && display->ReadSelection(kodrin::Display::Selection::Clipboard, utf8, kSelectionTimeout)) {
             if (HANDLE block = BlockOf(Convert(CP_UTF8, CP_ACP, utf8)))
                 c.entries.push_back({CF_TEXT, block});
         }

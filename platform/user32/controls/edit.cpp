@@ -110,9 +110,9 @@ private:
     HFONT m_font = nullptr;
     int m_lineHeight = 16;
     int m_averageWidth = 7;
-    std::array<int, 256> m_advance {};  // of each byte as a character
-    mutable std::unordered_map<char32_t, int> m_wideAdvance;  // of the other characters, as met
-    kodrin::TypedCharacter m_typed;  // a character that comes as several WM_CHARs
+    std::array<int, 256> m_advance {}; // of each byte as a character
+    mutable std::unordered_map<char32_t, int> m_wideAdvance; // of the other characters, as met
+    kodrin::TypedCharacter m_typed; // a character that comes as several WM_CHARs
     size_t m_limit = kDefaultLimit;
     int m_maxWidth = -1; // of the widest line; -1 until measured again
     std::vector<int> m_tabs;

@@ -16,7 +16,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     ScrollBarInfo* s = ScrollInfoOf(w, SB_CTL);
     switch (msg) {
     case WM_CREATE:
-        *s = ScrollBarInfo{};
+        *s = ScrollBarInfo {};
         return 0;
     case WM_ERASEBKGND:
         return 1;

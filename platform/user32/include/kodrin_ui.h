@@ -48,8 +48,8 @@ void ProcessPending();
 // window's descendants; null searches every top-level window and its descendants.
 struct WindowQuery {
     const char* className = nullptr; // compared without regard to case
-    const char* text = nullptr;      // exact window text; "&" prefixes are compared as written
-    int id = -1;                     // control id
+    const char* text = nullptr; // exact window text; "&" prefixes are compared as written
+    int id = -1; // control id
     HWND within = nullptr;
 };
 HWND FindWindowMatching(const WindowQuery& query);
@@ -64,7 +64,7 @@ std::vector<HWND> FindAll(const WindowQuery& query);
 void AdvanceInputTime(DWORD milliseconds);
 
 void MoveMouse(POINT screen);
-void Click(HWND hwnd, int button = 1);          // at the centre of the window's visible rectangle
+void Click(HWND hwnd, int button = 1); // at the centre of the window's visible rectangle
 void ClickAt(POINT screen, int button = 1);
 void DoubleClick(HWND hwnd);
 void MouseDown(POINT screen, int button = 1);

@@ -18,7 +18,8 @@ bool ModifiersMatch(BYTE fVirt)
     bool shift = GetKeyState(VK_SHIFT) < 0;
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     bool alt = GetKeyState(VK_MENU) < 0;
-    return shift == ((fVirt & FSHIFT) != 0) && ctrl == ((fVirt & FCONTROL) != 0) && alt == ((fVirt & FALT) != 0);
+    return shift == ((fVirt & FSHIFT) != 0) && ctrl == ((fVirt & FCONTROL) != 0)
+        && alt == ((fVirt & FALT) != 0);
 }
 
 // The pop-ups from the bar down to the one holding the command, each with its place in its parent.
@@ -123,8 +124,7 @@ int WINAPI TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg)
         if (a.fVirt & FVIRTKEY)
             match = key && a.key == msg->wParam && ModifiersMatch(a.fVirt);
         else
-            match = ch && a.key == msg->wParam &&
-                    ((a.fVirt & FALT) != 0) == (msg->message == WM_SYSCHAR);
+            match = ch && a.key == msg->wParam && ((a.fVirt & FALT) != 0) == (msg->message == WM_SYSCHAR);
         if (match) {
             // The key is taken either way: a grayed command neither runs nor types.
             if (!MenuRefuses(hwnd, a.cmd))

@@ -38,7 +38,7 @@ bool CaretScreenRect(RECT* r)
         return false;
     POINT o = ClientOriginOnScreen(w);
     RECT caret = {o.x + g_caret.pos.x, o.y + g_caret.pos.y, o.x + g_caret.pos.x + g_caret.width,
-                  o.y + g_caret.pos.y + g_caret.height};
+        o.y + g_caret.pos.y + g_caret.height};
     // Only where the window's client area shows.
     for (Window* c = w; c; c = c->parent) {
         POINT co = ClientOriginOnScreen(c);
@@ -55,7 +55,7 @@ void CaretWindowGone(Window* w)
 {
     if (g_caret.owner == w->hwnd) {
         MarkCaret();
-        g_caret = Caret{};
+        g_caret = Caret {};
     }
 }
 
@@ -70,7 +70,7 @@ BOOL WINAPI CreateCaret(HWND hwnd, HBITMAP, int width, int height)
     if (!FromHandle(hwnd))
         return FALSE;
     MarkCaret();
-    g_caret = Caret{};
+    g_caret = Caret {};
     g_caret.owner = hwnd;
     g_caret.width = width > 0 ? width : GetSystemMetrics(SM_CXBORDER);
     g_caret.height = height > 0 ? height : GetSystemMetrics(SM_CYBORDER);
@@ -82,7 +82,7 @@ BOOL WINAPI DestroyCaret(void)
     if (!g_caret.owner)
         return FALSE;
     MarkCaret();
-    g_caret = Caret{};
+    g_caret = Caret {};
     return TRUE;
 }
 

@@ -11,14 +11,22 @@ struct SystemCursor {
 };
 
 const SystemCursor kCursors[] = {
-    {32512, kodrin::CursorShape::Arrow},   {32513, kodrin::CursorShape::IBeam},
-    {32514, kodrin::CursorShape::Wait},    {32515, kodrin::CursorShape::Arrow},
-    {32516, kodrin::CursorShape::Arrow},   {32640, kodrin::CursorShape::SizeNWSE},
-    {32641, kodrin::CursorShape::Arrow},   {32642, kodrin::CursorShape::SizeNWSE},
-    {32643, kodrin::CursorShape::SizeNESW}, {32644, kodrin::CursorShape::SizeWE},
-    {32645, kodrin::CursorShape::SizeNS},  {32646, kodrin::CursorShape::SizeNWSE},
-    {32648, kodrin::CursorShape::Arrow},   {32649, kodrin::CursorShape::Hand},
-    {32650, kodrin::CursorShape::Wait},    {32651, kodrin::CursorShape::Arrow},
+    {32512, kodrin::CursorShape::Arrow},
+    {32513, kodrin::CursorShape::IBeam},
+    {32514, kodrin::CursorShape::Wait},
+    {32515, kodrin::CursorShape::Arrow},
+    {32516, kodrin::CursorShape::Arrow},
+    {32640, kodrin::CursorShape::SizeNWSE},
+    {32641, kodrin::CursorShape::Arrow},
+    {32642, kodrin::CursorShape::SizeNWSE},
+    {32643, kodrin::CursorShape::SizeNESW},
+    {32644, kodrin::CursorShape::SizeWE},
+    {32645, kodrin::CursorShape::SizeNS},
+    {32646, kodrin::CursorShape::SizeNWSE},
+    {32648, kodrin::CursorShape::Arrow},
+    {32649, kodrin::CursorShape::Hand},
+    {32650, kodrin::CursorShape::Wait},
+    {32651, kodrin::CursorShape::Arrow},
 };
 constexpr size_t kCount = sizeof(kCursors) / sizeof(kCursors[0]);
 

@@ -100,8 +100,10 @@ void ClampToTrackSize(Window* w, WINDOWPOS* wp)
     mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-    wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+    wp->cx
+        = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+    wp->cy
+        = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
 }
 
 LRESULT SysCommand(Window* w, WPARAM wParam, LPARAM lParam)
@@ -276,8 +278,8 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SYSKEYUP:
         // Alt pressed and released with nothing between, or F10, goes to the menu bar.
-        if ((wParam == VK_MENU && TakeAltTappedAlone()) || (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
-                                                          GetKeyState(VK_CONTROL) >= 0))
+        if ((wParam == VK_MENU && TakeAltTappedAlone())
+            || (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0))
             Send(RootOf(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_SYSCHAR:
@@ -300,8 +302,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!(wp->flags & kNoClientMove))
             Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
         if (!(wp->flags & kNoClientSize) && (w = FromHandle(hwnd))) {
-            WPARAM type = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
-                                                                                              : SIZE_RESTORED;
+            WPARAM type = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                : (w->style & WS_MINIMIZE)         ? SIZE_MINIMIZED
+                                                   : SIZE_RESTORED;
             RECT c = ClientRectLocal(w);
             Send(w, WM_SIZE, type, MAKELPARAM(c.right, c.bottom));
         }

@@ -88,9 +88,11 @@ LRESULT DefaultDialogMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
     DialogInfo* info = EnsureDialogInfo(w);
     switch (msg) {
     case WM_ERASEBKGND: {
-        HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageA(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+        HBRUSH brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
         if (!brush)
-            brush = reinterpret_cast<HBRUSH>(DefWindowProcA(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+            brush = reinterpret_cast<HBRUSH>(
+                DefWindowProcA(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
         if (brush) {
             RECT r;
             GetClientRect(hwnd, &r);
@@ -124,8 +126,8 @@ LRESULT DefaultDialogMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
         if (oldButton && oldButton != newButton && (DialogCode(oldButton) & DLGC_DEFPUSHBUTTON))
             SendMessageA(oldButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         HWND focus = GetFocus();
-        bool focusOnButton = focus && IsChild(hwnd, focus) &&
-                             (DialogCode(focus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+        bool focusOnButton = focus && IsChild(hwnd, focus)
+            && (DialogCode(focus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
         if (newButton && !focusOnButton && (DialogCode(newButton) & DLGC_UNDEFPUSHBUTTON))
             SendMessageA(newButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         return TRUE;
@@ -138,7 +140,8 @@ LRESULT DefaultDialogMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NEXTDLGCTL: {
-        HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+        HWND target
+            = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
         if (target)
             SetDialogFocus(target);
         return 0;
@@ -156,7 +159,7 @@ LRESULT DefaultDialogMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(info->font);
     case WM_CLOSE:
         PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+            reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
         return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -164,8 +167,8 @@ LRESULT DefaultDialogMessage(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool ReturnsDirectly(UINT msg)
 {
-    return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM ||
-           msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
+    return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM
+        || msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
 }
 
 std::string ClassNameOf(const NameOrOrdinal& n, char* buffer, size_t size)
@@ -240,16 +243,16 @@ bool LoadDialogTemplate(HINSTANCE instance, LPCSTR name, DialogTemplate* t)
     std::string error;
     if (!ParseDialogTemplate(data, size, t, &error)) {
         fprintf(stderr, "user32: dialog template %s: %s\n",
-                IS_INTRESOURCE(name) ? std::to_string(LOWORD(reinterpret_cast<ULONG_PTR>(name))).c_str() : name,
-                error.c_str());
+            IS_INTRESOURCE(name) ? std::to_string(LOWORD(reinterpret_cast<ULONG_PTR>(name))).c_str() : name,
+            error.c_str());
         SetLastError(ERROR_INVALID_DATA);
         return false;
     }
     return true;
 }
 
-HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
-                              bool modal)
+HWND CreateDialogFromTemplate(
+    HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
     HFONT font = nullptr;
     bool ownsFont = false;
@@ -259,8 +262,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
             font = SystemFont();
         } else {
             int height = -Scale(t.pointSize, 96, 72);
-            font = CreateFontA(height, 0, 0, 0, t.weight, t.italic, FALSE, FALSE, t.charset, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, t.face.c_str());
+            font = CreateFontA(height, 0, 0, 0, t.weight, t.italic, FALSE, FALSE, t.charset,
+                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                t.face.c_str());
             ownsFont = font != nullptr;
         }
         if (font)
@@ -301,10 +305,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
     char buffer[16];
     std::string className = t.className.present ? ClassNameOf(t.className, buffer, sizeof buffer) : "#32770";
     LPCSTR classArg = t.className.ordinal && !ControlClassOfOrdinal(t.className.ordinal)
-                          ? MAKEINTATOM(t.className.ordinal)
-                          : className.c_str();
-    HWND hwnd = CreateWindowExA(exStyle, classArg, t.caption.name.c_str(), style & ~WS_VISIBLE, pos.x, pos.y, width,
-                                height, owner, nullptr, instance, nullptr);
+        ? MAKEINTATOM(t.className.ordinal)
+        : className.c_str();
+    HWND hwnd = CreateWindowExA(exStyle, classArg, t.caption.name.c_str(), style & ~WS_VISIBLE, pos.x, pos.y,
+        width, height, owner, nullptr, instance, nullptr);
     if (!hwnd) {
         if (ownsFont)
             DeleteObject(font);
@@ -329,14 +333,13 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
     for (const DialogItem& item : t.items) {
         std::string cls = ClassNameOf(item.className, buffer, sizeof buffer);
         LPCSTR clsArg = item.className.ordinal && !ControlClassOfOrdinal(item.className.ordinal)
-                            ? MAKEINTATOM(item.className.ordinal)
-                            : cls.c_str();
+            ? MAKEINTATOM(item.className.ordinal)
+            : cls.c_str();
         LPCSTR text = item.title.ordinal ? MAKEINTRESOURCEA(item.title.ordinal) : item.title.name.c_str();
         HWND ctrl = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, clsArg, text, item.style | WS_CHILD,
-                                    Scale(item.x, units.cx, 4), Scale(item.y, units.cy, 8),
-                                    Scale(item.cx, units.cx, 4), Scale(item.cy, units.cy, 8), hwnd,
-                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
-                                    const_cast<BYTE*>(item.creationData));
+            Scale(item.x, units.cx, 4), Scale(item.y, units.cy, 8), Scale(item.cx, units.cx, 4),
+            Scale(item.cy, units.cy, 8), hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
+            instance, const_cast<BYTE*>(item.creationData));
         if (!IsWindow(hwnd))
             return nullptr;
         if (!ctrl) {
@@ -344,7 +347,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
                 continue;
             DWORD error = GetLastError();
             fprintf(stderr, "user32: the dialog's control %u of class \"%s\" cannot be created\n",
-                    static_cast<unsigned>(item.id), cls.c_str());
+                static_cast<unsigned>(item.id), cls.c_str());
             DestroyWindow(hwnd);
             SetLastError(error ? error : ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
@@ -442,8 +445,8 @@ LRESULT WINAPI DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DialogLong(hwnd, DWLP_MSGRESULT);
 }
 
-HWND WINAPI CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc,
-                                       LPARAM param)
+HWND WINAPI CreateDialogIndirectParamA(
+    HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc, LPARAM param)
 {
     DialogTemplate t;
     std::string error;
@@ -471,7 +474,8 @@ HWND WINAPI GetDlgItem(HWND dlg, int id)
         return nullptr;
     }
     for (Window* c : w->children) {
-        if (static_cast<int>(static_cast<UINT>(c->id)) == id || c->id == static_cast<UINT_PTR>(static_cast<WORD>(id)))
+        if (static_cast<int>(static_cast<UINT>(c->id)) == id
+            || c->id == static_cast<UINT_PTR>(static_cast<WORD>(id)))
             return c->hwnd;
     }
     SetLastError(1421); // ERROR_CONTROL_ID_NOT_FOUND

@@ -31,7 +31,8 @@ bool IsTabStop(Window* c)
 
 UINT DialogCode(HWND hwnd, const MSG* msg)
 {
-    return static_cast<UINT>(SendMessageA(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
+    return static_cast<UINT>(
+        SendMessageA(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
 
 char FoldCase(char c)
@@ -101,15 +102,18 @@ bool PressMnemonic(HWND dlg, HWND from, char ch)
 void PressEnter(HWND dlg)
 {
     HWND focus = GetFocus();
-    if (focus && IsChild(dlg, focus) && (DialogCode(focus, nullptr) & DLGC_DEFPUSHBUTTON) && IsWindowEnabled(focus)) {
-        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED), reinterpret_cast<LPARAM>(focus));
+    if (focus && IsChild(dlg, focus) && (DialogCode(focus, nullptr) & DLGC_DEFPUSHBUTTON)
+        && IsWindowEnabled(focus)) {
+        SendMessageA(
+            dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED), reinterpret_cast<LPARAM>(focus));
         return;
     }
     LRESULT def = SendMessageA(dlg, DM_GETDEFID, 0, 0);
     if (HIWORD(def) == DC_HASDEFID) {
         HWND button = GetDlgItem(dlg, LOWORD(def));
         if (!button || IsWindowEnabled(button))
-            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+            SendMessageA(
+                dlg, WM_COMMAND, MAKEWPARAM(LOWORD(def), BN_CLICKED), reinterpret_cast<LPARAM>(button));
         return;
     }
     SendMessageA(dlg, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));

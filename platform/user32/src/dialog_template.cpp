@@ -8,7 +8,11 @@ namespace {
 
 class Reader {
 public:
-    Reader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+    Reader(const BYTE* data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
 
     bool Word(WORD* v)
     {
@@ -56,11 +60,13 @@ public:
         s->clear();
         if (wide.empty())
             return true;
-        int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+        int n = WideCharToMultiByte(
+            CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
         if (n <= 0)
             return false;
         s->resize(static_cast<size_t>(n));
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), s->data(), n, nullptr, nullptr);
+        WideCharToMultiByte(
+            CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), s->data(), n, nullptr, nullptr);
         return true;
     }
     bool NameOrOrd(NameOrOrdinal* n)
@@ -108,12 +114,18 @@ bool Fail(std::string* error, const char* why)
 const char* ControlClassOfOrdinal(WORD ordinal)
 {
     switch (ordinal) {
-    case 0x0080: return "Button";
-    case 0x0081: return "Edit";
-    case 0x0082: return "Static";
-    case 0x0083: return "ListBox";
-    case 0x0084: return "ScrollBar";
-    case 0x0085: return "ComboBox";
+    case 0x0080:
+        return "Button";
+    case 0x0081:
+        return "Edit";
+    case 0x0082:
+        return "Static";
+    case 0x0083:
+        return "ListBox";
+    case 0x0084:
+        return "ScrollBar";
+    case 0x0085:
+        return "ComboBox";
     }
     return nullptr;
 }
@@ -123,7 +135,7 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* t, std::
     if (!data)
         return Fail(error, "no template");
     Reader r(static_cast<const BYTE*>(data), size);
-    *t = DialogTemplate{};
+    *t = DialogTemplate {};
     WORD version = 0, signature = 0;
     if (size >= 4) {
         memcpy(&version, data, 2);
@@ -134,8 +146,8 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* t, std::
     bool ok;
     if (t->extended) {
         WORD skip;
-        ok = r.Word(&skip) && r.Word(&skip) && r.Dword(&t->helpId) && r.Dword(&t->exStyle) && r.Dword(&t->style) &&
-             r.Word(&count);
+        ok = r.Word(&skip) && r.Word(&skip) && r.Dword(&t->helpId) && r.Dword(&t->exStyle)
+            && r.Dword(&t->style) && r.Word(&count);
     } else {
         ok = r.Dword(&t->style) && r.Dword(&t->exStyle) && r.Word(&count);
     }
@@ -157,12 +169,12 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplate* t, std::
         if (!r.AlignDword())
             return Fail(error, "the dialog template ends before all of its controls");
         if (t->extended) {
-            ok = r.Dword(&item.helpId) && r.Dword(&item.exStyle) && r.Dword(&item.style) && r.Short(&item.x) &&
-                 r.Short(&item.y) && r.Short(&item.cx) && r.Short(&item.cy) && r.Dword(&item.id);
+            ok = r.Dword(&item.helpId) && r.Dword(&item.exStyle) && r.Dword(&item.style) && r.Short(&item.x)
+                && r.Short(&item.y) && r.Short(&item.cx) && r.Short(&item.cy) && r.Dword(&item.id);
         } else {
             WORD id = 0;
-            ok = r.Dword(&item.style) && r.Dword(&item.exStyle) && r.Short(&item.x) && r.Short(&item.y) &&
-                 r.Short(&item.cx) && r.Short(&item.cy) && r.Word(&id);
+            ok = r.Dword(&item.style) && r.Dword(&item.exStyle) && r.Short(&item.x) && r.Short(&item.y)
+                && r.Short(&item.cx) && r.Short(&item.cy) && r.Word(&id);
             item.id = id;
         }
         ok = ok && r.NameOrOrd(&item.className) && r.NameOrOrd(&item.title);

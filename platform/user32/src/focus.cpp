@@ -11,8 +11,8 @@ HWND g_capture = nullptr;
 
 bool CanActivate(Window* w)
 {
-    return w && !w->IsChild() && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
-           !(w->exStyle & WS_EX_NOACTIVATE);
+    return w && !w->IsChild() && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)
+        && !(w->exStyle & WS_EX_NOACTIVATE);
 }
 
 // Moves the focus without the CBT hook, as activation does.
@@ -71,7 +71,7 @@ void ActivateWindow(Window* w, int how)
         Send(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(next));
         if (Window* still = FromHandle(previous))
             Send(still, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, (still->style & WS_MINIMIZE) != 0),
-                 reinterpret_cast<LPARAM>(next));
+                reinterpret_cast<LPARAM>(next));
     }
     g_active = FromHandle(next) ? next : nullptr;
     if (!g_active) {

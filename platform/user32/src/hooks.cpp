@@ -54,7 +54,7 @@ HHOOK WINAPI SetWindowsHookExA(int id, HOOKPROC proc, HINSTANCE, DWORD threadId)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    Hook* h = new Hook{proc};
+    Hook* h = new Hook {proc};
     CbtHooks().insert(CbtHooks().begin(), h);
     return ToHandle(h);
 }

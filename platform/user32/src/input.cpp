@@ -50,8 +50,8 @@ std::string AnsiBytes(char32_t ch)
         return "?";
     }
     char bytes[8] = {};
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes, sizeof bytes, nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(
+        CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), bytes, sizeof bytes, nullptr, nullptr);
     return n > 0 ? std::string(bytes, static_cast<size_t>(n)) : "?";
 }
 
@@ -189,7 +189,8 @@ void MouseButtonDown(const kodrin::DisplayEvent& e)
     }
     bool eat = false;
     if (top != ActiveWindow() && !CaptureWindow()) {
-        LRESULT ma = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd), MAKELPARAM(hit, msg));
+        LRESULT ma
+            = Send(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->hwnd), MAKELPARAM(hit, msg));
         if (!(target = FromHandle(h)))
             return;
         if (ma != MA_NOACTIVATE && ma != MA_NOACTIVATEANDEAT)
@@ -204,10 +205,10 @@ void MouseButtonDown(const kodrin::DisplayEvent& e)
 
     UINT kind = hit == HTCLIENT ? msg : msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
     bool wantsDouble = hit != HTCLIENT || (target->cls->style & CS_DBLCLKS);
-    bool isDouble = g_lastClick.message == kind && g_lastClick.hwnd == h &&
-                    e.time - g_lastClick.time < GetDoubleClickTime() &&
-                    std::abs(pt.x - g_lastClick.pt.x) < GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1 &&
-                    std::abs(pt.y - g_lastClick.pt.y) < GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
+    bool isDouble = g_lastClick.message == kind && g_lastClick.hwnd == h
+        && e.time - g_lastClick.time < GetDoubleClickTime()
+        && std::abs(pt.x - g_lastClick.pt.x) < GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1
+        && std::abs(pt.y - g_lastClick.pt.y) < GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
     if (isDouble && wantsDouble) {
         g_lastClick.message = 0;
         PostMouse(target, hit, msg + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN), pt, e.time);
@@ -265,8 +266,8 @@ void MouseWheel(const kodrin::DisplayEvent& e)
     if (!target)
         return;
     MSG m = {target->hwnd, WM_MOUSEWHEEL,
-             MAKEWPARAM(MouseKeys(), static_cast<WORD>(static_cast<SHORT>(e.wheelDelta))),
-             PointParam({e.x, e.y}), e.time, {e.x, e.y}};
+        MAKEWPARAM(MouseKeys(), static_cast<WORD>(static_cast<SHORT>(e.wheelDelta))), PointParam({e.x, e.y}),
+        e.time, {e.x, e.y}};
     PostInputMessage(m);
 }
 
@@ -282,9 +283,8 @@ Window* KeyTarget(bool* noFocus)
 void Key(const kodrin::DisplayEvent& e, bool down)
 {
     UINT vk = e.vk & 0xFF;
-    bool modifierKey = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT ||
-                       vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU ||
-                       vk == VK_RMENU;
+    bool modifierKey = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT
+        || vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU || vk == VK_RMENU;
     if (!modifierKey)
         SyncModifiers(e.modifiers);
     bool wasDown = Down(vk);
@@ -324,7 +324,8 @@ void Key(const kodrin::DisplayEvent& e, bool down)
     // A character that the key typed travels with it to TranslateMessage.
     std::string typed;
     if (down) {
-        if (kodrin::DisplayEvent* next = PeekRawEvent(); next && next->type == kodrin::DisplayEvent::Type::Char) {
+        if (kodrin::DisplayEvent* next = PeekRawEvent();
+            next && next->type == kodrin::DisplayEvent::Type::Char) {
             typed = AnsiBytes(next->ch);
             DropRawEvent();
         }
@@ -374,27 +375,48 @@ char CharForKey(UINT vk, bool shift, bool ctrl)
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
         return static_cast<char>('0' + vk - VK_NUMPAD0);
     switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_TAB: return '\t';
-    case VK_BACK: return '\b';
-    case VK_ESCAPE: return 0x1B;
-    case VK_OEM_1: return shift ? ':' : ';';
-    case VK_OEM_PLUS: return shift ? '+' : '=';
-    case VK_OEM_COMMA: return shift ? '<' : ',';
-    case VK_OEM_MINUS: return shift ? '_' : '-';
-    case VK_OEM_PERIOD: return shift ? '>' : '.';
-    case VK_OEM_2: return shift ? '?' : '/';
-    case VK_OEM_3: return shift ? '~' : '`';
-    case VK_OEM_4: return shift ? '{' : '[';
-    case VK_OEM_5: return shift ? '|' : '\\';
-    case VK_OEM_6: return shift ? '}' : ']';
-    case VK_OEM_7: return shift ? '"' : '\'';
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
+    case VK_SPACE:
+        return ' ';
+    case VK_RETURN:
+        return '\r';
+    case VK_TAB:
+        return '\t';
+    case VK_BACK:
+        return '\b';
+    case VK_ESCAPE:
+        return 0x1B;
+    case VK_OEM_1:
+        return shift ? ':' : ';';
+    case VK_OEM_PLUS:
+        return shift ? '+' : '=';
+    case VK_OEM_COMMA:
+        return shift ? '<' : ',';
+    case VK_OEM_MINUS:
+        return shift ? '_' : '-';
+    case VK_OEM_PERIOD:
+        return shift ? '>' : '.';
+    case VK_OEM_2:
+        return shift ? '?' : '/';
+    case VK_OEM_3:
+        return shift ? '~' : '`';
+    case VK_OEM_4:
+        return shift ? '{' : '[';
+    case VK_OEM_5:
+        return shift ? '|' : '\\';
+    case VK_OEM_6:
+        return shift ? '}' : ']';
+    case VK_OEM_7:
+        return shift ? '"' : '\'';
+    case VK_MULTIPLY:
+        return '*';
+    case VK_ADD:
+        return '+';
+    case VK_SUBTRACT:
+        return '-';
+    case VK_DECIMAL:
+        return '.';
+    case VK_DIVIDE:
+        return '/';
     }
     return 0;
 }
@@ -416,13 +438,27 @@ void ProcessDisplayEvent(const kodrin::DisplayEvent& e)
         break;
     }
     switch (e.type) {
-    case Type::MouseMove: MouseMove(e); break;
-    case Type::ButtonDown: MouseButtonDown(e); break;
-    case Type::ButtonUp: MouseButtonUp(e); break;
-    case Type::Wheel: MouseWheel(e); break;
-    case Type::KeyDown: Key(e, true); break;
-    case Type::KeyUp: Key(e, false); break;
-    case Type::Char: Character(e); break;
+    case Type::MouseMove:
+        MouseMove(e);
+        break;
+    case Type::ButtonDown:
+        MouseButtonDown(e);
+        break;
+    case Type::ButtonUp:
+        MouseButtonUp(e);
+        break;
+    case Type::Wheel:
+        MouseWheel(e);
+        break;
+    case Type::KeyDown:
+        Key(e, true);
+        break;
+    case Type::KeyUp:
+        Key(e, false);
+        break;
+    case Type::Char:
+        Character(e);
+        break;
     case Type::Expose:
     case Type::Resize:
         if (kodrin::Display* d = kodrin::GetDisplay())
@@ -441,9 +477,7 @@ void ProcessDisplayEvent(const kodrin::DisplayEvent& e)
     }
 }
 
-void NoteKeyMessageRetrieved(const MSG&)
-{
-}
+void NoteKeyMessageRetrieved(const MSG&) { }
 
 POINT CursorPosition()
 {
@@ -460,7 +494,7 @@ bool TakeAltTappedAlone()
 void ForgetWindowInInput(Window* w)
 {
     if (g_lastClick.hwnd == w->hwnd)
-        g_lastClick = LastClick{};
+        g_lastClick = LastClick {};
     for (auto it = g_typed.begin(); it != g_typed.end();)
         it = it->hwnd == w->hwnd ? g_typed.erase(it) : it + 1;
 }
@@ -478,7 +512,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
     std::string bytes;
     bool found = false;
     for (auto it = g_typed.begin(); it != g_typed.end(); ++it) {
-        if (it->hwnd == msg->hwnd && it->vk == msg->wParam && it->lParam == msg->lParam && it->time == msg->time) {
+        if (it->hwnd == msg->hwnd && it->vk == msg->wParam && it->lParam == msg->lParam
+            && it->time == msg->time) {
             bytes = std::move(it->bytes);
             found = true;
             g_typed.erase(it);
@@ -486,7 +521,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
         }
     }
     if (!found) {
-        char ch = CharForKey(static_cast<UINT>(msg->wParam), Down(VK_SHIFT), Down(VK_CONTROL) && !Down(VK_MENU));
+        char ch
+            = CharForKey(static_cast<UINT>(msg->wParam), Down(VK_SHIFT), Down(VK_CONTROL) && !Down(VK_MENU));
         if (ch)
             bytes.assign(1, ch);
     }

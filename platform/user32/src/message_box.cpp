@@ -34,12 +34,18 @@ constexpr int kButtonGap = 6;
 std::vector<Button> ButtonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    case MB_CANCELTRYCONTINUE: return {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "&Try Again"}, {IDCONTINUE, "&Continue"}};
+    case MB_OKCANCEL:
+        return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+        return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+        return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+        return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    case MB_CANCELTRYCONTINUE:
+        return {{IDCANCEL, "Cancel"}, {IDTRYAGAIN, "&Try Again"}, {IDCONTINUE, "&Continue"}};
     }
     return {{IDOK, "OK"}};
 }
@@ -47,10 +53,14 @@ std::vector<Button> ButtonsOf(UINT type)
 LPCSTR IconOf(UINT type)
 {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return IDI_HAND;
-    case MB_ICONQUESTION: return IDI_QUESTION;
-    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
-    case MB_ICONASTERISK: return IDI_ASTERISK;
+    case MB_ICONHAND:
+        return IDI_HAND;
+    case MB_ICONQUESTION:
+        return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+        return IDI_EXCLAMATION;
+    case MB_ICONASTERISK:
+        return IDI_ASTERISK;
     }
     return nullptr;
 }
@@ -80,8 +90,8 @@ void Layout(HWND dlg, BoxState* box)
 
     int contentHeight = std::max(textHeight, icon ? iconSize : 0);
     int textTop = kMargin + (contentHeight - textHeight) / 2;
-    int rowWidth = static_cast<int>(box->buttons.size()) * buttonWidth +
-                   static_cast<int>(box->buttons.size() - 1) * kButtonGap;
+    int rowWidth = static_cast<int>(box->buttons.size()) * buttonWidth
+        + static_cast<int>(box->buttons.size() - 1) * kButtonGap;
     int clientWidth = std::max(textLeft + textWidth + kMargin, rowWidth + 2 * kMargin);
     int buttonTop = kMargin + contentHeight + kMargin;
     int clientHeight = buttonTop + kButtonHeight + kMargin;
@@ -89,22 +99,22 @@ void Layout(HWND dlg, BoxState* box)
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE));
     if (icon) {
         HWND iconCtl = CreateWindowExA(0, "Static", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, kMargin,
-                                       kMargin + (contentHeight - iconSize) / 2, iconSize, iconSize, dlg,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kIconId)), instance, nullptr);
+            kMargin + (contentHeight - iconSize) / 2, iconSize, iconSize, dlg,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kIconId)), instance, nullptr);
         SendMessageA(iconCtl, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     }
-    HWND textCtl = CreateWindowExA(0, "Static", box->text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                   textLeft, textTop, textWidth, textHeight, dlg,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextId)), instance, nullptr);
+    HWND textCtl = CreateWindowExA(0, "Static", box->text.c_str(),
+        WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, textLeft, textTop, textWidth, textHeight, dlg,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTextId)), instance, nullptr);
     SendMessageA(textCtl, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     int x = (clientWidth - rowWidth) / 2;
     HWND defaultButton = nullptr;
     for (size_t i = 0; i < box->buttons.size(); ++i) {
         const Button& b = box->buttons[i];
-        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
-                      (b.id == box->defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND button = CreateWindowExA(0, "Button", b.text, style, x, buttonTop, buttonWidth, kButtonHeight, dlg,
-                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)), instance, nullptr);
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0)
+            | (b.id == box->defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND button = CreateWindowExA(0, "Button", b.text, style, x, buttonTop, buttonWidth, kButtonHeight,
+            dlg, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(b.id)), instance, nullptr);
         SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
         if (b.id == box->defaultId)
             defaultButton = button;
@@ -121,8 +131,10 @@ void Layout(HWND dlg, BoxState* box)
     HWND owner = GetWindow(dlg, GW_OWNER);
     if (owner && IsWindowVisible(owner))
         GetWindowRect(owner, &around);
-    int left = std::max(0, std::min(around.left + (around.right - around.left - width) / 2, ScreenWidth() - width));
-    int top = std::max(0, std::min(around.top + (around.bottom - around.top - height) / 2, ScreenHeight() - height));
+    int left = std::max(
+        0, std::min(around.left + (around.right - around.left - width) / 2, ScreenWidth() - width));
+    int top = std::max(
+        0, std::min(around.top + (around.bottom - around.top - height) / 2, ScreenHeight() - height));
     SetWindowPos(dlg, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 
     if (Window* w = FromHandle(dlg))
@@ -172,7 +184,7 @@ std::vector<WORD> BoxTemplate(const std::string& caption, DWORD style)
     if (!caption.empty()) {
         std::u16string wide(caption.size(), u'\0');
         int n = MultiByteToWideChar(CP_ACP, 0, caption.data(), static_cast<int>(caption.size()), wide.data(),
-                                    static_cast<int>(wide.size()));
+            static_cast<int>(wide.size()));
         for (int i = 0; i < n; ++i)
             t.push_back(static_cast<WORD>(wide[static_cast<size_t>(i)]));
     }
@@ -218,8 +230,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     MessageBeep(type & MB_ICONMASK);
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_NOIDLEMSG;
     std::vector<WORD> t = BoxTemplate(title, style);
-    INT_PTR r = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, BoxProc,
-                                        reinterpret_cast<LPARAM>(&box));
+    INT_PTR r = DialogBoxIndirectParamA(
+        nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), owner, BoxProc, reinterpret_cast<LPARAM>(&box));
     return r <= 0 ? 0 : static_cast<int>(r);
 }
 

@@ -142,7 +142,7 @@ bool Peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags)
         if (TakeFrom(Posted(), msg, filter, min, max, remove))
             return true;
         if (g_quit && (!filter || filter == reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))) {
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, g_messageTime, g_messagePos};
+            *msg = MSG {nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, g_messageTime, g_messagePos};
             if (remove)
                 g_quit = false;
             return true;
@@ -164,7 +164,7 @@ bool Peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags)
         }
         if (InRange(WM_PAINT, min, max)) {
             if (Window* w = FindWindowToPaint(); w && ForWindow(w->hwnd, filter)) {
-                *msg = MSG{w->hwnd, WM_PAINT, 0, 0, GetTickCount(), CursorPosition()};
+                *msg = MSG {w->hwnd, WM_PAINT, 0, 0, GetTickCount(), CursorPosition()};
                 return true;
             }
         }
@@ -192,7 +192,7 @@ void DropRawEvent()
 
 void PostInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    Posted().push_back(MSG{hwnd, msg, wParam, lParam, GetTickCount(), CursorPosition()});
+    Posted().push_back(MSG {hwnd, msg, wParam, lParam, GetTickCount(), CursorPosition()});
 }
 
 void PostInputMessage(const MSG& msg)

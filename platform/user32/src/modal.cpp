@@ -41,7 +41,8 @@ INT_PTR RunModalLoop(HWND dlg)
                 continue;
             }
             if (w->owner && !(GetWindowLongA(dlg, GWL_STYLE) & DS_NOIDLEMSG))
-                SendMessageA(w->owner->hwnd, WM_ENTERIDLE, 0 /* MSGF_DIALOGBOX */, reinterpret_cast<LPARAM>(dlg));
+                SendMessageA(
+                    w->owner->hwnd, WM_ENTERIDLE, 0 /* MSGF_DIALOGBOX */, reinterpret_cast<LPARAM>(dlg));
             if (!(w = FromHandle(dlg)))
                 return -1;
             if (w->dialog->ended)
@@ -78,8 +79,8 @@ using namespace user32;
 
 extern "C" {
 
-INT_PTR WINAPI DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc,
-                                       LPARAM param)
+INT_PTR WINAPI DialogBoxIndirectParamA(
+    HINSTANCE instance, LPCDLGTEMPLATEA tmpl, HWND owner, DLGPROC proc, LPARAM param)
 {
     DialogTemplate t;
     std::string error;
@@ -116,7 +117,8 @@ BOOL WINAPI EndDialog(HWND dlg, INT_PTR result)
     HWND focus = GetFocus();
     if (focus && IsChild(dlg, focus))
         SetFocus(dlg);
-    SetWindowPos(dlg, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    SetWindowPos(
+        dlg, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     PostMessageA(dlg, WM_NULL, 0, 0);
     return TRUE;
 }

@@ -17,7 +17,11 @@ LPARAM PointParam(POINT p)
 
 class MoveSizeTracker : public MouseTracker {
 public:
-    MoveSizeTracker(Window* w, int hit, POINT start) : m_hwnd(w->hwnd), m_hit(hit), m_start(start), m_rect(w->rect)
+    MoveSizeTracker(Window* w, int hit, POINT start)
+        : m_hwnd(w->hwnd)
+        , m_hit(hit)
+        , m_start(start)
+        , m_rect(w->rect)
     {
         Send(w, WM_ENTERSIZEMOVE, 0, 0);
     }
@@ -38,7 +42,8 @@ public:
             r = RectOffset(r, dx, dy);
             Send(w, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
             if ((w = FromHandle(m_hwnd)))
-                SetWindowPos(m_hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(
+                    m_hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return FromHandle(m_hwnd) != nullptr;
         }
         bool left = m_hit == HTLEFT || m_hit == HTTOPLEFT || m_hit == HTBOTTOMLEFT;
@@ -61,10 +66,10 @@ public:
         Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         if (!(w = FromHandle(m_hwnd)))
             return false;
-        int width = std::clamp<int>(r.right - r.left, mmi.ptMinTrackSize.x,
-                                    std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-        int height = std::clamp<int>(r.bottom - r.top, mmi.ptMinTrackSize.y,
-                                     std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        int width = std::clamp<int>(
+            r.right - r.left, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        int height = std::clamp<int>(
+            r.bottom - r.top, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
         if (left)
             r.left = r.right - width;
         else
@@ -79,7 +84,7 @@ public:
         if (!FromHandle(m_hwnd))
             return false;
         SetWindowPos(m_hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+            SWP_NOZORDER | SWP_NOACTIVATE);
         return FromHandle(m_hwnd) != nullptr;
     }
 
@@ -98,7 +103,11 @@ private:
 
 class CloseBoxTracker : public MouseTracker {
 public:
-    explicit CloseBoxTracker(Window* w) : m_hwnd(w->hwnd) { Draw(true); }
+    explicit CloseBoxTracker(Window* w)
+        : m_hwnd(w->hwnd)
+    {
+        Draw(true);
+    }
 
     bool Mouse(UINT msg, POINT pt) override
     {

@@ -70,7 +70,7 @@ void DrawFrame(HDC hdc, RECT& rect, bool active, DWORD style, DWORD exStyle)
     };
     if (style & WS_THICKFRAME)
         ring(GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXDLGFRAME),
-             active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+            active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
     if ((style & (WS_BORDER | WS_DLGFRAME)) || (exStyle & WS_EX_DLGMODALFRAME)) {
         int color = COLOR_WINDOWFRAME;
         if (exStyle & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE))
@@ -221,7 +221,9 @@ LRESULT DefaultHitTest(Window* w, POINT pt)
             if (p.y < rect.top)
                 return p.x < rect.left + cx ? HTTOPLEFT : p.x >= rect.right - cx ? HTTOPRIGHT : HTTOP;
             if (p.y >= rect.bottom)
-                return p.x < rect.left + cx ? HTBOTTOMLEFT : p.x >= rect.right - cx ? HTBOTTOMRIGHT : HTBOTTOM;
+                return p.x < rect.left + cx  ? HTBOTTOMLEFT
+                    : p.x >= rect.right - cx ? HTBOTTOMRIGHT
+                                             : HTBOTTOM;
             if (p.x < rect.left)
                 return p.y < rect.top + cy ? HTTOPLEFT : p.y >= rect.bottom - cy ? HTBOTTOMLEFT : HTLEFT;
             return p.y < rect.top + cy ? HTTOPRIGHT : p.y >= rect.bottom - cy ? HTBOTTOMRIGHT : HTRIGHT;
@@ -278,7 +280,7 @@ void PaintNonClient(Window* w)
         caption.bottom = caption.top + CaptionHeight(w->exStyle);
         rect.top = caption.bottom;
         Fill(hdc, {caption.left, caption.bottom - 1, caption.right, caption.bottom},
-             (w->exStyle & WS_EX_DLGMODALFRAME) ? COLOR_WINDOWFRAME : COLOR_3DFACE);
+            (w->exStyle & WS_EX_DLGMODALFRAME) ? COLOR_WINDOWFRAME : COLOR_3DFACE);
         caption.bottom--;
         Fill(hdc, caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         if (w->style & WS_SYSMENU) {

@@ -94,7 +94,7 @@ void PaintTreeNow(Window* w)
 std::vector<RECT> ClipRects(const Region& r)
 {
     if (r.Empty())
-        return {RECT{0, 0, 0, 0}};
+        return {RECT {0, 0, 0, 0}};
     return r.Rects();
 }
 
@@ -267,7 +267,7 @@ HDC CreateWindowDC(Window* w, bool clientOnly, const Region* limit)
     }
     HDC dc = kodrin::CreateBufferDC(root->surface.get(), off, ClipRects(clip));
     if (dc)
-        WindowDCs()[dc] = DcRecord{root->hwnd, clip.Bounds()};
+        WindowDCs()[dc] = DcRecord {root->hwnd, clip.Bounds()};
     return dc;
 }
 
@@ -303,7 +303,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
     Region limit = update;
     limit.Offset(off.x, off.y);
     HDC dc = CreateWindowDC(w, true, &limit);
-    *ps = PAINTSTRUCT{};
+    *ps = PAINTSTRUCT {};
     ps->hdc = dc;
     ps->rcPaint = update.Bounds();
     if (erase && dc) {
@@ -328,9 +328,9 @@ HDC WINAPI GetDC(HWND hwnd)
         kodrin::Display* display = kodrin::GetDisplay();
         if (display) {
             kodrin::PixelBuffer& screen = display->Screen();
-            return kodrin::CreateBufferDC(&screen, {0, 0}, {RECT{0, 0, screen.width, screen.height}});
+            return kodrin::CreateBufferDC(&screen, {0, 0}, {RECT {0, 0, screen.width, screen.height}});
         }
-        return kodrin::CreateBufferDC(&nothing, {0, 0}, {RECT{0, 0, 0, 0}});
+        return kodrin::CreateBufferDC(&nothing, {0, 0}, {RECT {0, 0, 0, 0}});
     }
     Window* w = FromHandle(hwnd);
     if (!w) {
@@ -470,7 +470,7 @@ BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT
 extern "C" {
 
 int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
-                          LPRECT updateRect, UINT flags)
+    LPRECT updateRect, UINT flags)
 {
     Window* w = FromHandle(hwnd);
     if (!w)

@@ -65,12 +65,12 @@ BOOL WINAPI UnionRect(LPRECT dst, const RECT* a, const RECT* b)
     if (!dst || !a || !b)
         return FALSE;
     if (IsEmpty(*a)) {
-        *dst = IsEmpty(*b) ? RECT{0, 0, 0, 0} : *b;
+        *dst = IsEmpty(*b) ? RECT {0, 0, 0, 0} : *b;
     } else if (IsEmpty(*b)) {
         *dst = *a;
     } else {
         *dst = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-                std::max(a->bottom, b->bottom)};
+            std::max(a->bottom, b->bottom)};
     }
     return !IsEmpty(*dst);
 }
@@ -95,7 +95,7 @@ BOOL WINAPI SubtractRect(LPRECT dst, const RECT* a, const RECT* b)
                 r.bottom = i.top;
         }
     }
-    *dst = IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+    *dst = IsEmpty(r) ? RECT {0, 0, 0, 0} : r;
     return !IsEmpty(*dst);
 }
 

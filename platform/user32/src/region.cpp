@@ -32,7 +32,7 @@ void Region::Add(const RECT& r)
     if (IsEmpty(r))
         return;
     // Keep the rectangles disjoint: add only the parts not yet covered.
-    std::vector<RECT> pieces{r};
+    std::vector<RECT> pieces {r};
     for (const RECT& have : m_rects) {
         std::vector<RECT> next;
         for (const RECT& p : pieces)

@@ -15,7 +15,7 @@ enum class Part { None, Arrow1, Page1, Thumb, Page2, Arrow2 };
 struct Geometry {
     bool vertical;
     RECT rect;
-    int arrow;      // length of each arrow button
+    int arrow; // length of each arrow button
     int thumbStart; // offset from the start of the bar; thumbLength 0 when there is no thumb
     int thumbLength;
 };
@@ -32,7 +32,7 @@ int MaxPos(const ScrollBarInfo& s)
 
 Geometry Layout(const RECT& rect, bool vertical, const ScrollBarInfo& s, bool enabled)
 {
-    Geometry g{vertical, rect, 0, 0, 0};
+    Geometry g {vertical, rect, 0, 0, 0};
     int length = vertical ? rect.bottom - rect.top : rect.right - rect.left;
     int thickness = vertical ? rect.right - rect.left : rect.bottom - rect.top;
     g.arrow = std::min(thickness, length / 2);
@@ -56,12 +56,28 @@ RECT PartRect(const Geometry& g, Part part)
     int end = g.vertical ? r.bottom : r.right;
     int from = a, to = a;
     switch (part) {
-    case Part::Arrow1: from = a; to = a + g.arrow; break;
-    case Part::Arrow2: from = end - g.arrow; to = end; break;
-    case Part::Thumb: from = a + g.thumbStart; to = from + g.thumbLength; break;
-    case Part::Page1: from = a + g.arrow; to = g.thumbLength ? a + g.thumbStart : a + g.arrow; break;
-    case Part::Page2: from = g.thumbLength ? a + g.thumbStart + g.thumbLength : end - g.arrow; to = end - g.arrow; break;
-    case Part::None: break;
+    case Part::Arrow1:
+        from = a;
+        to = a + g.arrow;
+        break;
+    case Part::Arrow2:
+        from = end - g.arrow;
+        to = end;
+        break;
+    case Part::Thumb:
+        from = a + g.thumbStart;
+        to = from + g.thumbLength;
+        break;
+    case Part::Page1:
+        from = a + g.arrow;
+        to = g.thumbLength ? a + g.thumbStart : a + g.arrow;
+        break;
+    case Part::Page2:
+        from = g.thumbLength ? a + g.thumbStart + g.thumbLength : end - g.arrow;
+        to = end - g.arrow;
+        break;
+    case Part::None:
+        break;
     }
     if (g.vertical) {
         r.top = from;
@@ -142,7 +158,9 @@ HBRUSH TrackBrush()
 
 class ScrollTracker : public MouseTracker {
 public:
-    ScrollTracker(Window* w, int bar, POINT screen) : m_hwnd(w->hwnd), m_bar(bar)
+    ScrollTracker(Window* w, int bar, POINT screen)
+        : m_hwnd(w->hwnd)
+        , m_bar(bar)
     {
         ScrollBarInfo* s = ScrollInfoOf(w, bar);
         Geometry g = Layout(BarOnScreen(w, bar), ScrollBarVertical(w, bar), *s, IsEnabledChain(w));
@@ -154,11 +172,20 @@ public:
             return;
         }
         switch (m_part) {
-        case Part::Arrow1: Notify(SB_LINEUP, 0); break;
-        case Part::Arrow2: Notify(SB_LINEDOWN, 0); break;
-        case Part::Page1: Notify(SB_PAGEUP, 0); break;
-        case Part::Page2: Notify(SB_PAGEDOWN, 0); break;
-        default: break;
+        case Part::Arrow1:
+            Notify(SB_LINEUP, 0);
+            break;
+        case Part::Arrow2:
+            Notify(SB_LINEDOWN, 0);
+            break;
+        case Part::Page1:
+            Notify(SB_PAGEUP, 0);
+            break;
+        case Part::Page2:
+            Notify(SB_PAGEDOWN, 0);
+            break;
+        default:
+            break;
         }
     }
 
@@ -422,7 +449,8 @@ BOOL WINAPI ShowScrollBar(HWND hwnd, int bar, BOOL show)
     if (style == w->style)
         return TRUE;
     w->style = style;
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 

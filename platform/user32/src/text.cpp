@@ -27,10 +27,14 @@ unsigned char Upper(unsigned char c, bool latin = Latin())
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return static_cast<unsigned char>(c - 32);
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
     }
     return c;
 }
@@ -44,10 +48,14 @@ unsigned char Lower(unsigned char c, bool latin = Latin())
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return static_cast<unsigned char>(c + 32);
     switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
+    case 0x8A:
+        return 0x9A;
+    case 0x8C:
+        return 0x9C;
+    case 0x8E:
+        return 0x9E;
+    case 0x9F:
+        return 0xFF;
     }
     return c;
 }
@@ -55,7 +63,8 @@ unsigned char Lower(unsigned char c, bool latin = Latin())
 bool Alpha(unsigned char c)
 {
     bool latin = Latin();
-    return Upper(c, latin) != c || Lower(c, latin) != c || (latin && (c == 0xDF || c == 0xAA || c == 0xBA || c == 0x83));
+    return Upper(c, latin) != c || Lower(c, latin) != c
+        || (latin && (c == 0xDF || c == 0xAA || c == 0xBA || c == 0x83));
 }
 
 // Formats as wsprintf does: its integer conversions take 32-bit values ("l" changes nothing), "%s"
@@ -149,7 +158,8 @@ extern "C" {
 LPSTR WINAPI CharUpperA(LPSTR s)
 {
     if (IS_INTRESOURCE(s))
-        return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(Upper(static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(s)))));
+        return reinterpret_cast<LPSTR>(
+            static_cast<ULONG_PTR>(Upper(static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(s)))));
     bool latin = Latin();
     for (char* p = s; *p; ++p)
         *p = static_cast<char>(Upper(static_cast<unsigned char>(*p), latin));
@@ -159,7 +169,8 @@ LPSTR WINAPI CharUpperA(LPSTR s)
 LPSTR WINAPI CharLowerA(LPSTR s)
 {
     if (IS_INTRESOURCE(s))
-        return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(Lower(static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(s)))));
+        return reinterpret_cast<LPSTR>(
+            static_cast<ULONG_PTR>(Lower(static_cast<unsigned char>(reinterpret_cast<ULONG_PTR>(s)))));
     bool latin = Latin();
     for (char* p = s; *p; ++p)
         *p = static_cast<char>(Lower(static_cast<unsigned char>(*p), latin));

@@ -39,8 +39,8 @@ bool TakeDueTimer(MSG* msg, HWND filter, bool remove)
     }
     if (!best)
         return false;
-    *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
-               CursorPosition()};
+    *msg = MSG {best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
+        CursorPosition()};
     if (remove)
         best->due = now + best->elapse;
     return true;
@@ -69,8 +69,9 @@ bool IsTimerProcedure(TIMERPROC proc)
 void KillTimersOf(HWND hwnd)
 {
     auto& timers = Timers();
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
-                 timers.end());
+    timers.erase(
+        std::remove_if(timers.begin(), timers.end(), [hwnd](const Timer& t) { return t.hwnd == hwnd; }),
+        timers.end());
 }
 
 } // namespace user32

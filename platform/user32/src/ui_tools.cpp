@@ -98,13 +98,34 @@ struct KeyName {
 };
 
 const KeyName kKeys[] = {
-    {"enter", VK_RETURN},    {"return", VK_RETURN},  {"esc", VK_ESCAPE},      {"escape", VK_ESCAPE},
-    {"tab", VK_TAB},         {"space", VK_SPACE},    {"backspace", VK_BACK},  {"back", VK_BACK},
-    {"delete", VK_DELETE},   {"del", VK_DELETE},     {"insert", VK_INSERT},   {"ins", VK_INSERT},
-    {"home", VK_HOME},       {"end", VK_END},        {"pageup", VK_PRIOR},    {"pgup", VK_PRIOR},
-    {"prior", VK_PRIOR},     {"pagedown", VK_NEXT},  {"pgdn", VK_NEXT},       {"next", VK_NEXT},
-    {"up", VK_UP},           {"down", VK_DOWN},      {"left", VK_LEFT},       {"right", VK_RIGHT},
-    {"apps", VK_APPS},       {"pause", VK_PAUSE},    {"ctrl", VK_CONTROL},    {"shift", VK_SHIFT},
+    {"enter", VK_RETURN},
+    {"return", VK_RETURN},
+    {"esc", VK_ESCAPE},
+    {"escape", VK_ESCAPE},
+    {"tab", VK_TAB},
+    {"space", VK_SPACE},
+    {"backspace", VK_BACK},
+    {"back", VK_BACK},
+    {"delete", VK_DELETE},
+    {"del", VK_DELETE},
+    {"insert", VK_INSERT},
+    {"ins", VK_INSERT},
+    {"home", VK_HOME},
+    {"end", VK_END},
+    {"pageup", VK_PRIOR},
+    {"pgup", VK_PRIOR},
+    {"prior", VK_PRIOR},
+    {"pagedown", VK_NEXT},
+    {"pgdn", VK_NEXT},
+    {"next", VK_NEXT},
+    {"up", VK_UP},
+    {"down", VK_DOWN},
+    {"left", VK_LEFT},
+    {"right", VK_RIGHT},
+    {"apps", VK_APPS},
+    {"pause", VK_PAUSE},
+    {"ctrl", VK_CONTROL},
+    {"shift", VK_SHIFT},
     {"alt", VK_MENU},
 };
 
@@ -126,9 +147,9 @@ bool KeyForChar(char c, UINT* vk, bool* shift)
         return true;
     }
     static const char plain[] = " \t\r\n;=,-./`[\\]'";
-    static const UINT plainVk[] = {VK_SPACE,  VK_TAB,    VK_RETURN, VK_RETURN, VK_OEM_1,  VK_OEM_PLUS,
-                                   VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_2, VK_OEM_3, VK_OEM_4,
-                                   VK_OEM_5, VK_OEM_6, VK_OEM_7};
+    static const UINT plainVk[]
+        = {VK_SPACE, VK_TAB, VK_RETURN, VK_RETURN, VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS,
+            VK_OEM_PERIOD, VK_OEM_2, VK_OEM_3, VK_OEM_4, VK_OEM_5, VK_OEM_6, VK_OEM_7};
     for (size_t i = 0; plain[i]; ++i) {
         if (plain[i] == c) {
             *vk = plainVk[i];
@@ -136,9 +157,9 @@ bool KeyForChar(char c, UINT* vk, bool* shift)
         }
     }
     static const char shifted[] = ")!@#$%^&*(:+<_>?~{|}\"";
-    static const UINT shiftedVk[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', VK_OEM_1,
-                                     VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_2,
-                                     VK_OEM_3, VK_OEM_4, VK_OEM_5, VK_OEM_6, VK_OEM_7};
+    static const UINT shiftedVk[]
+        = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA,
+            VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_2, VK_OEM_3, VK_OEM_4, VK_OEM_5, VK_OEM_6, VK_OEM_7};
     for (size_t i = 0; shifted[i]; ++i) {
         if (shifted[i] == c) {
             *vk = shiftedVk[i];

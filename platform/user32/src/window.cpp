@@ -56,7 +56,8 @@ void SendParentNotify(Window* w, UINT event)
 {
     HWND child = w->hwnd;
     UINT_PTR id = w->id;
-    for (Window* c = w; c && c->IsChild() && !(c->exStyle & WS_EX_NOPARENTNOTIFY) && c->parent; c = c->parent) {
+    for (Window* c = w; c && c->IsChild() && !(c->exStyle & WS_EX_NOPARENTNOTIFY) && c->parent;
+         c = c->parent) {
         Window* parent = c->parent;
         Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(event, id), reinterpret_cast<LPARAM>(child));
         if (!FromHandle(child))
@@ -193,10 +194,8 @@ void CollectDestroyedWindows()
         return;
     auto& records = Records();
     records.erase(std::remove_if(records.begin(), records.end(),
-                                 [](const std::unique_ptr<Window>& w) {
-                                     return w->state == WindowState::Destroyed;
-                                 }),
-                  records.end());
+                      [](const std::unique_ptr<Window>& w) { return w->state == WindowState::Destroyed; }),
+        records.end());
 }
 
 LRESULT CallProcedure(Window* w, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -224,7 +223,7 @@ using namespace user32;
 extern "C" {
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                            int cx, int cy, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+    int cx, int cy, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     WindowClass* cls = FindClass(className, instance);
     if (!cls) {
@@ -299,8 +298,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->surface = std::make_unique<kodrin::PixelBuffer>();
 
     HWND hwnd = w->hwnd;
-    CREATESTRUCTA cs = {param,     instance, menu, parentHandle, cy,         cx, y, x, static_cast<LONG>(style),
-                        windowName, className, exStyle};
+    CREATESTRUCTA cs = {param, instance, menu, parentHandle, cy, cx, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     CBT_CREATEWNDA cbt = {&cs, HWND_TOP};
     if (CallCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt))) {
         FreeWindow(w);
@@ -315,8 +314,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         if (!FromHandle(hwnd))
             return nullptr;
-        int width = std::clamp<int>(cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-        int height = std::clamp<int>(cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        int width
+            = std::clamp<int>(cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        int height
+            = std::clamp<int>(cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
         w->rect.right = w->rect.left + width;
         w->rect.bottom = w->rect.top + height;
     }
@@ -334,7 +335,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (!FromHandle(hwnd))
         return nullptr;
     w->client = RectOffset(r, -w->rect.left, -w->rect.top);
-    w->client = Intersection(w->client, RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top});
+    w->client
+        = Intersection(w->client, RECT {0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top});
     if (w->surface)
         SurfaceResized(w);
 
@@ -387,7 +389,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
             ShowWindow(hwnd, SW_HIDE);
         else
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     }
     if (!FromHandle(hwnd))
         return TRUE;

@@ -78,13 +78,13 @@ enum class WindowState { Creating, Alive, Destroying, Destroyed };
 struct Window {
     HWND hwnd = nullptr;
     WindowClass* cls = nullptr;
-    Window* parent = nullptr;       // child windows only
-    Window* owner = nullptr;        // top-level windows only
-    std::vector<Window*> children;  // z-order, topmost first
+    Window* parent = nullptr; // child windows only
+    Window* owner = nullptr; // top-level windows only
+    std::vector<Window*> children; // z-order, topmost first
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};   // the window rectangle: parent client coordinates, or screen for top-level windows
-    RECT client{}; // the client rectangle, relative to the window's top-left corner
+    RECT rect {}; // the window rectangle: parent client coordinates, or screen for top-level windows
+    RECT client {}; // the client rectangle, relative to the window's top-left corner
     std::string text;
     WNDPROC proc = nullptr;
     HINSTANCE instance = nullptr;
@@ -99,7 +99,7 @@ struct Window {
     bool erase = false;
     bool ncDirty = false;
     bool internalPaint = false;
-    bool ncActive = false;     // caption drawn as active
+    bool ncActive = false; // caption drawn as active
     bool closeDisabled = false; // the close box is grey and SC_CLOSE does nothing
 
     std::unique_ptr<kodrin::PixelBuffer> surface; // top-level windows: what it and its children paint into
@@ -111,8 +111,11 @@ struct Window {
     WindowState state = WindowState::Creating;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
-    bool Alive() const { return state == WindowState::Creating || state == WindowState::Alive ||
-                                state == WindowState::Destroying; }
+    bool Alive() const
+    {
+        return state == WindowState::Creating || state == WindowState::Alive
+            || state == WindowState::Destroying;
+    }
 };
 
 // ---- Handles and the tree (window.cpp) -----------------------------------------------------------
@@ -155,7 +158,7 @@ RECT InsideFrameRect(const Window* w);
 LRESULT DefaultHitTest(Window* w, POINT screenPt);
 void PaintNonClient(Window* w);
 bool HasCaption(const Window* w);
-RECT CaptionRect(const Window* w);     // window coordinates
+RECT CaptionRect(const Window* w); // window coordinates
 RECT CloseButtonRect(const Window* w); // window coordinates, empty when there is none
 RECT ScrollBarRect(const Window* w, int bar); // window coordinates, empty when not shown
 void DrawCloseBox(HDC hdc, const RECT& box, bool pushed, bool grey);
@@ -231,7 +234,7 @@ public:
     virtual ~MouseTracker() = default;
     // WM_MOUSEMOVE or WM_LBUTTONUP at a screen point; returns false when tracking is over.
     virtual bool Mouse(UINT msg, POINT screen) = 0;
-    virtual void Cancel() {}
+    virtual void Cancel() { }
 };
 void StartTracking(std::unique_ptr<MouseTracker> tracker);
 bool TrackingActive();

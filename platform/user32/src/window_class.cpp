@@ -47,8 +47,8 @@ WindowClass* FindExact(LPCSTR name, HINSTANCE instance)
 
 ATOM Register(const WNDCLASSEXA& wc, bool system, ATOM atom)
 {
-    if (!wc.lpszClassName || (!IS_INTRESOURCE(wc.lpszClassName) && !wc.lpszClassName[0]) || !wc.lpfnWndProc ||
-        wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 40000 || wc.cbWndExtra > 40000) {
+    if (!wc.lpszClassName || (!IS_INTRESOURCE(wc.lpszClassName) && !wc.lpszClassName[0]) || !wc.lpfnWndProc
+        || wc.cbClsExtra < 0 || wc.cbWndExtra < 0 || wc.cbClsExtra > 40000 || wc.cbWndExtra > 40000) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -111,17 +111,28 @@ ULONG_PTR ReadClassLong(WindowClass* c, int index, bool pointer)
         return v;
     }
     switch (index) {
-    case GCLP_MENUNAME: return reinterpret_cast<ULONG_PTR>(c->menuName);
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c->background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c->cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c->icon);
-    case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(c->iconSmall);
-    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(c->instance);
-    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(c->wndExtra);
-    case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(c->clsExtra);
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(c->proc);
-    case GCL_STYLE: return c->style;
-    case GCW_ATOM: return c->atom;
+    case GCLP_MENUNAME:
+        return reinterpret_cast<ULONG_PTR>(c->menuName);
+    case GCLP_HBRBACKGROUND:
+        return reinterpret_cast<ULONG_PTR>(c->background);
+    case GCLP_HCURSOR:
+        return reinterpret_cast<ULONG_PTR>(c->cursor);
+    case GCLP_HICON:
+        return reinterpret_cast<ULONG_PTR>(c->icon);
+    case GCLP_HICONSM:
+        return reinterpret_cast<ULONG_PTR>(c->iconSmall);
+    case GCLP_HMODULE:
+        return reinterpret_cast<ULONG_PTR>(c->instance);
+    case GCL_CBWNDEXTRA:
+        return static_cast<ULONG_PTR>(c->wndExtra);
+    case GCL_CBCLSEXTRA:
+        return static_cast<ULONG_PTR>(c->clsExtra);
+    case GCLP_WNDPROC:
+        return reinterpret_cast<ULONG_PTR>(c->proc);
+    case GCL_STYLE:
+        return c->style;
+    case GCW_ATOM:
+        return c->atom;
     }
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
@@ -137,13 +148,27 @@ ULONG_PTR WriteClassLong(WindowClass* c, int index, LONG_PTR value, bool pointer
         return old;
     }
     switch (index) {
-    case GCLP_HBRBACKGROUND: c->background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: c->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: c->icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HICONSM: c->iconSmall = reinterpret_cast<HICON>(value); break;
-    case GCLP_WNDPROC: c->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GCL_STYLE: c->style = static_cast<UINT>(value); break;
-    default: SetLastError(ERROR_INVALID_INDEX); return 0;
+    case GCLP_HBRBACKGROUND:
+        c->background = reinterpret_cast<HBRUSH>(value);
+        break;
+    case GCLP_HCURSOR:
+        c->cursor = reinterpret_cast<HCURSOR>(value);
+        break;
+    case GCLP_HICON:
+        c->icon = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_HICONSM:
+        c->iconSmall = reinterpret_cast<HICON>(value);
+        break;
+    case GCLP_WNDPROC:
+        c->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GCL_STYLE:
+        c->style = static_cast<UINT>(value);
+        break;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
     }
     return old;
 }
@@ -213,7 +238,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc)
         return 0;
     }
     WNDCLASSEXA ex = {sizeof(ex), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                      wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+        wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
     return Register(ex, false, 0);
 }
 

@@ -66,18 +66,24 @@ LONG_PTR GetLong(HWND hwnd, int index, size_t size)
         return ReadExtra(w, index, size);
     bool pointer = size == sizeof(LONG_PTR);
     switch (index) {
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
-    case GWLP_USERDATA: return pointer ? w->userData : static_cast<LONG>(w->userData);
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w->exStyle);
+    case GWLP_ID:
+        return static_cast<LONG_PTR>(w->id);
+    case GWLP_USERDATA:
+        return pointer ? w->userData : static_cast<LONG>(w->userData);
     }
     if (!pointer) {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT:
         if (w->IsChild())
             return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->hwnd : nullptr);
@@ -195,7 +201,8 @@ int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int WINAPI GetWindowTextLengthA(HWND hwnd)

@@ -178,7 +178,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
             return FALSE;
         newClient = Intersection(params.rgrc[0], newRect);
         if (IsEmpty(newClient))
-            newClient = {newRect.left + (params.rgrc[0].left - newRect.left), newRect.top, newRect.left, newRect.top};
+            newClient = {
+                newRect.left + (params.rgrc[0].left - newRect.left), newRect.top, newRect.left, newRect.top};
     } else {
         newClient = RectOffset(oldClient, newRect.left - oldRect.left, newRect.top - oldRect.top);
     }
@@ -203,8 +204,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW)
         w->style &= ~WS_VISIBLE;
-    bool clientSized = (oldClient.right - oldClient.left) != (newClient.right - newClient.left) ||
-                       (oldClient.bottom - oldClient.top) != (newClient.bottom - newClient.top);
+    bool clientSized = (oldClient.right - oldClient.left) != (newClient.right - newClient.left)
+        || (oldClient.bottom - oldClient.top) != (newClient.bottom - newClient.top);
     bool clientMoved = oldClient.left != newClient.left || oldClient.top != newClient.top;
     if (!w->parent && sized)
         SurfaceResized(w);
@@ -213,8 +214,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     if (visibleAfter) {
         // A top-level window keeps its pixels in its own surface, so moving it repaints nothing; a
         // child is painted again wherever it lands.
-        bool whole = sized || (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || !visibleBefore ||
-                     (w->parent && (moved || reordered));
+        bool whole = sized || (flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || !visibleBefore
+            || (w->parent && (moved || reordered));
         if (whole && redraw) {
             InvalidateWindow(w, nullptr, true, true);
             InvalidateNonClient(w);
@@ -271,8 +272,8 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd)
     }
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
-    bool activate = show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-                    cmd != SW_MINIMIZE && cmd != SW_FORCEMINIMIZE;
+    bool activate = show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE
+        && cmd != SW_MINIMIZE && cmd != SW_FORCEMINIMIZE;
     if (show == wasVisible) {
         if (activate && !w->IsChild() && ActiveWindow() != w)
             ActivateWindow(w, WA_ACTIVE);

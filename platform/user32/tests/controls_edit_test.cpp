@@ -74,19 +74,26 @@ TEST_F(EditTest, Utf8IsTypedMovedAndDeletedByCharacter)
     kodrin::test::EnvGuard env;
     env.Set("KODRIN_CODEPAGE", "65001");
     HWND edit = MakeEdit(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, "");
-    kodrin::ui::TypeText("Caf\xC3\xA9 \xE2\x82\xAC" "5");
+    kodrin::ui::TypeText("Caf\xC3\xA9 \xE2\x82\xAC"
+                         "5");
     kodrin::ui::ProcessPending();
-    EXPECT_EQ(Text(edit), "Caf\xC3\xA9 \xE2\x82\xAC" "5");
+    EXPECT_EQ(Text(edit),
+        "Caf\xC3\xA9 \xE2\x82\xAC"
+        "5");
     // Each character changed the text once, never half of it.
     EXPECT_EQ(Count(EN_CHANGE), 7);
     Keys({"left", "left"});
-    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{6, 6}));
+    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD> {6, 6}));
     Keys({"backspace"});
-    EXPECT_EQ(Text(edit), "Caf\xC3\xA9\xE2\x82\xAC" "5");
+    EXPECT_EQ(Text(edit),
+        "Caf\xC3\xA9\xE2\x82\xAC"
+        "5");
     Keys({"left", "delete"});
-    EXPECT_EQ(Text(edit), "Caf\xE2\x82\xAC" "5");
+    EXPECT_EQ(Text(edit),
+        "Caf\xE2\x82\xAC"
+        "5");
     Keys({"shift+right"});
-    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{3, 6}));
+    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD> {3, 6}));
 
     // A lead byte that nothing completes is not typed.
     SendMessageA(edit, WM_CHAR, 0xC3, 0);
@@ -96,7 +103,7 @@ TEST_F(EditTest, Utf8IsTypedMovedAndDeletedByCharacter)
     // A selection set inside a character takes the whole character.
     SetWindowTextA(edit, "\xE2\x82\xAC\xE2\x82\xAC");
     SendMessageA(edit, EM_SETSEL, 1, 4);
-    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD>{0, 3}));
+    EXPECT_EQ(Selection(edit), (std::pair<DWORD, DWORD> {0, 3}));
 }
 
 TEST_F(EditTest, TypingInsertsAtTheCaretAndTellsTheParent)

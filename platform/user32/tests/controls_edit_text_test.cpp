@@ -110,7 +110,7 @@ TEST(EditText, Utf8CaretStepsByCharacter)
     std::vector<size_t> forwards = {0};
     for (size_t pos = 0; pos < t.Size();)
         forwards.push_back(pos = t.Next(pos));
-    EXPECT_EQ(forwards, (std::vector<size_t>{0, 1, 3, 6, 7, 9, 11, 15}));
+    EXPECT_EQ(forwards, (std::vector<size_t> {0, 1, 3, 6, 7, 9, 11, 15}));
     std::vector<size_t> backwards = {t.Size()};
     for (size_t pos = t.Size(); pos > 0;)
         backwards.insert(backwards.begin(), pos = t.Previous(pos));
@@ -118,7 +118,7 @@ TEST(EditText, Utf8CaretStepsByCharacter)
     EXPECT_EQ(t.Snap(2), 1u);
     EXPECT_EQ(t.Snap(5), 3u);
     EXPECT_EQ(t.Snap(13), 11u);
-    EXPECT_EQ(t.Snap(10), 9u);  // inside the CR LF
+    EXPECT_EQ(t.Snap(10), 9u); // inside the CR LF
 
     env.Set("KODRIN_CODEPAGE", "1252");
     EXPECT_EQ(t.Next(1), 2u);

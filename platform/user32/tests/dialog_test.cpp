@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        Hooks() = DialogHooks{};
+        Hooks() = DialogHooks {};
     }
 };
 
@@ -34,8 +34,8 @@ void ProcessPendingForTest()
 
 SIZE FontBaseUnits()
 {
-    HFONT font = CreateFontA(-11, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
     HDC hdc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(hdc, font);
     SIZE extent;
@@ -118,8 +118,8 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInTemplateOrder)
     struct Step {
         const char* key;
         int focus;
-    } steps[] = {{"tab", IDC_THIRD}, {"tab", IDC_OPT},        {"tab", IDOK},       {"tab", IDCANCEL},
-                 {"tab", IDC_FIRST}, {"shift+tab", IDCANCEL}, {"shift+tab", IDOK}, {"shift+tab", IDC_OPT}};
+    } steps[] = {{"tab", IDC_THIRD}, {"tab", IDC_OPT}, {"tab", IDOK}, {"tab", IDCANCEL}, {"tab", IDC_FIRST},
+        {"shift+tab", IDCANCEL}, {"shift+tab", IDOK}, {"shift+tab", IDC_OPT}};
     std::vector<int> seen;
     Script script;
     for (const Step& s : steps)
@@ -151,7 +151,7 @@ TEST_F(DialogTest, TabStopsInOrder)
         c = GetNextDlgTabItem(dlg, c, FALSE);
         order.push_back(GetDlgCtrlID(c));
     }
-    EXPECT_EQ(order, (std::vector<int>{IDC_FIRST, IDC_THIRD, IDC_OPT, IDOK, IDCANCEL, IDC_FIRST}));
+    EXPECT_EQ(order, (std::vector<int> {IDC_FIRST, IDC_THIRD, IDC_OPT, IDOK, IDCANCEL, IDC_FIRST}));
     EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg, GetDlgItem(dlg, IDC_FIRST), TRUE)), IDCANCEL);
     EnableWindow(GetDlgItem(dlg, IDC_THIRD), FALSE);
     EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(dlg, GetDlgItem(dlg, IDC_FIRST), FALSE)), IDC_OPT)
@@ -165,7 +165,7 @@ struct EndCase {
     INT_PTR result;
 };
 
-class DialogEnding : public DialogTest, public testing::WithParamInterface<EndCase> {};
+class DialogEnding : public DialogTest, public testing::WithParamInterface<EndCase> { };
 
 TEST_P(DialogEnding, EndsWithTheRightResult)
 {
@@ -191,27 +191,26 @@ void ClickCloseBox(HWND dlg)
     kodrin::ui::ClickAt(p);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DialogEnding,
-    testing::Values(
-        EndCase{"EnterOnACheckBoxPressesTheDefault",
-                [](HWND dlg) {
-                    SetFocus(GetDlgItem(dlg, IDC_THIRD));
-                    PressKeys("enter");
-                },
-                IDOK},
-        EndCase{"EnterOnAPushButtonPressesThatButton",
-                [](HWND dlg) {
-                    SetFocus(GetDlgItem(dlg, IDC_OPT));
-                    PressKeys("enter");
-                },
-                IDC_OPT},
-        EndCase{"EscapeCancels", [](HWND) { PressKeys("esc"); }, IDCANCEL},
-        EndCase{"TheCloseBoxCancels", ClickCloseBox, IDCANCEL},
-        EndCase{"AltAndTheMnemonicPressesTheButton", [](HWND) { PressKeys("alt+o"); }, IDC_OPT},
-        EndCase{"TheMnemonicAlonePressesTheButtonWhenTheFocusTakesNoCharacters", [](HWND) { PressKeys("o"); },
-                IDC_OPT},
-        EndCase{"ClickingTheButton", [](HWND dlg) { kodrin::ui::Click(GetDlgItem(dlg, IDC_OPT)); }, IDC_OPT}),
+INSTANTIATE_TEST_SUITE_P(Keys, DialogEnding,
+    testing::Values(EndCase {"EnterOnACheckBoxPressesTheDefault",
+                        [](HWND dlg) {
+                            SetFocus(GetDlgItem(dlg, IDC_THIRD));
+                            PressKeys("enter");
+                        },
+                        IDOK},
+        EndCase {"EnterOnAPushButtonPressesThatButton",
+            [](HWND dlg) {
+                SetFocus(GetDlgItem(dlg, IDC_OPT));
+                PressKeys("enter");
+            },
+            IDC_OPT},
+        EndCase {"EscapeCancels", [](HWND) { PressKeys("esc"); }, IDCANCEL},
+        EndCase {"TheCloseBoxCancels", ClickCloseBox, IDCANCEL},
+        EndCase {"AltAndTheMnemonicPressesTheButton", [](HWND) { PressKeys("alt+o"); }, IDC_OPT},
+        EndCase {"TheMnemonicAlonePressesTheButtonWhenTheFocusTakesNoCharacters",
+            [](HWND) { PressKeys("o"); }, IDC_OPT},
+        EndCase {
+            "ClickingTheButton", [](HWND dlg) { kodrin::ui::Click(GetDlgItem(dlg, IDC_OPT)); }, IDC_OPT}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, ALabelsMnemonicMovesTheFocusToTheControlAfterIt)
@@ -257,7 +256,7 @@ TEST_F(DialogTest, ANestedModalDialogReturnsToItsParentsLoop)
     ASSERT_EQ(GetActiveWindow(), main);
     struct Seen {
         bool mainEnabled, outerEnabled, innerActive;
-    } duringInner{}, afterInner{};
+    } duringInner {}, afterInner {};
     INT_PTR innerResult = 0;
     HWND outer = nullptr;
     Hooks().onInit = [&](HWND dlg) {
@@ -309,7 +308,7 @@ TEST_F(DialogTest, AResizableToolDialogFollowsAFrameDragAndARestoredRectangle)
     ProcessPendingForTest();
     RECT saved = {40, 50, 440, 350};
     SetWindowPos(dlg, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top,
-                 SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        SWP_NOZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     RECT r;
     GetWindowRect(dlg, &r);
     EXPECT_TRUE(EqualRect(&r, &saved));
@@ -378,7 +377,8 @@ TEST_F(DialogTest, AnswersGoThroughDwlpMsgResultAndColoursDirectly)
     EXPECT_EQ(GetWindowLongPtrA(dlg, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(AnsweringProc));
     ShowWindow(dlg, SW_SHOW);
     ProcessPendingForTest();
-    EXPECT_EQ(kodrin::ui::ClientPixel(dlg, 150, 5), RGB(0, 0, 0)) << "the dialog erased with its WM_CTLCOLORDLG brush";
+    EXPECT_EQ(kodrin::ui::ClientPixel(dlg, 150, 5), RGB(0, 0, 0))
+        << "the dialog erased with its WM_CTLCOLORDLG brush";
     DestroyWindow(dlg);
 }
 
@@ -388,10 +388,14 @@ std::vector<std::pair<UINT, int>> g_colourRequests;
 COLORREF ColourAnsweredFor(UINT msg)
 {
     switch (msg) {
-    case WM_CTLCOLOREDIT: return RGB(255, 255, 0);
-    case WM_CTLCOLORLISTBOX: return RGB(0, 255, 255);
-    case WM_CTLCOLORBTN: return RGB(255, 0, 0);
-    default: return RGB(255, 0, 255);
+    case WM_CTLCOLOREDIT:
+        return RGB(255, 255, 0);
+    case WM_CTLCOLORLISTBOX:
+        return RGB(0, 255, 255);
+    case WM_CTLCOLORBTN:
+        return RGB(255, 0, 0);
+    default:
+        return RGB(255, 0, 255);
     }
 }
 
@@ -402,7 +406,10 @@ INT_PTR CALLBACK ColouringProc(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
         return msg == WM_INITDIALOG;
     g_colourRequests.push_back({msg, GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
     SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-    HBRUSH& brush = brushes[msg == WM_CTLCOLOREDIT ? 0 : msg == WM_CTLCOLORLISTBOX ? 1 : msg == WM_CTLCOLORBTN ? 2 : 3];
+    HBRUSH& brush = brushes[msg == WM_CTLCOLOREDIT ? 0
+            : msg == WM_CTLCOLORLISTBOX            ? 1
+            : msg == WM_CTLCOLORBTN                ? 2
+                                                   : 3];
     if (!brush)
         brush = CreateSolidBrush(ColourAnsweredFor(msg));
     return reinterpret_cast<INT_PTR>(brush);

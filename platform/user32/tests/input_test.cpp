@@ -42,8 +42,8 @@ TEST_F(InputTest, ASecondClickIsADoubleClickOnlyWhenWindowsWouldSayIs)
         ClickAt({p.x + c.moveBy, p.y});
         ProcessPending();
         std::vector<UINT> want = {WM_LBUTTONDOWN, WM_LBUTTONUP,
-                                  c.doubled ? static_cast<UINT>(WM_LBUTTONDBLCLK) : static_cast<UINT>(WM_LBUTTONDOWN),
-                                  WM_LBUTTONUP};
+            c.doubled ? static_cast<UINT>(WM_LBUTTONDBLCLK) : static_cast<UINT>(WM_LBUTTONDOWN),
+            WM_LBUTTONUP};
         EXPECT_EQ(Buttons(w), want);
         auto downs = Log().All(w, WM_LBUTTONDOWN);
         ASSERT_FALSE(downs.empty());
@@ -61,8 +61,9 @@ TEST_F(InputTest, AThirdQuickClickStartsOverAsASingleClick)
     for (int i = 0; i < 3; ++i)
         Click(w);
     ProcessPending();
-    EXPECT_EQ(Buttons(w), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                             WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(Buttons(w),
+        (std::vector<UINT> {
+            WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(InputTest, AClickActivatesItsWindowAndFocusMoves)
@@ -76,8 +77,9 @@ TEST_F(InputTest, AClickActivatesItsWindowAndFocusMoves)
     ProcessPending();
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), a);
-    EXPECT_TRUE(InOrder(Log().Of(a, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}),
-                        {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}));
+    EXPECT_TRUE(
+        InOrder(Log().Of(a, {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}),
+            {WM_MOUSEACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}));
     auto activate = Log().All(a, WM_ACTIVATE);
     ASSERT_EQ(activate.size(), 1u);
     EXPECT_EQ(LOWORD(activate[0].wParam), WA_CLICKACTIVE);
@@ -148,7 +150,7 @@ TEST_F(InputTest, KeysTypeCharactersAndAltMakesThemSystemKeys)
         {"a", {WM_KEYDOWN, WM_CHAR, WM_KEYUP}, 'a'},
         {"shift+a", {WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}, 'A'},
         {"alt+o", {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_KEYUP}, 'o'},
-        {"alt", {WM_SYSKEYDOWN, WM_SYSKEYUP}, 0},  // Alt alone is released as a system key
+        {"alt", {WM_SYSKEYDOWN, WM_SYSKEYUP}, 0}, // Alt alone is released as a system key
         {"ctrl+s", {WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}, 0x13},
         {"down", {WM_KEYDOWN, WM_KEYUP}, 0},
     };
@@ -158,7 +160,8 @@ TEST_F(InputTest, KeysTypeCharactersAndAltMakesThemSystemKeys)
         Log().Clear();
         ASSERT_TRUE(PressKeys(c.chord));
         ProcessPending();
-        EXPECT_EQ(Log().Of(w, {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR}), c.messages);
+        EXPECT_EQ(
+            Log().Of(w, {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR}), c.messages);
         auto chars = Log().All(w, c.ch == 'o' ? WM_SYSCHAR : WM_CHAR);
         if (c.ch) {
             ASSERT_EQ(chars.size(), 1u);

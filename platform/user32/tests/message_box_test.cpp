@@ -13,11 +13,11 @@ struct Answer {
     const char* what;
     UINT type;
     std::vector<std::string> keys; // pressed in turn, each at a later idle moment
-    const char* click;             // a button to click after the keys, or null
+    const char* click; // a button to click after the keys, or null
     int result;
 };
 
-class MessageBoxAnswers : public UiTest, public testing::WithParamInterface<Answer> {};
+class MessageBoxAnswers : public UiTest, public testing::WithParamInterface<Answer> { };
 
 TEST_P(MessageBoxAnswers, Answer)
 {
@@ -37,33 +37,31 @@ TEST_P(MessageBoxAnswers, Answer)
     EXPECT_TRUE(script.Finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, MessageBoxAnswers,
-    testing::Values(Answer{"OkByEnter", MB_OK, {"enter"}, nullptr, IDOK},
-                    Answer{"OkByEscape", MB_OK, {"esc"}, nullptr, IDOK},
-                    Answer{"OkByClick", MB_OK, {}, "OK", IDOK},
-                    Answer{"OkCancelEnterIsOk", MB_OKCANCEL, {"enter"}, nullptr, IDOK},
-                    Answer{"OkCancelEscapeIsCancel", MB_OKCANCEL, {"esc"}, nullptr, IDCANCEL},
-                    Answer{"OkCancelSecondDefault", MB_OKCANCEL | MB_DEFBUTTON2, {"enter"}, nullptr, IDCANCEL},
-                    Answer{"OkCancelClickCancel", MB_OKCANCEL, {}, "Cancel", IDCANCEL},
-                    Answer{"YesNoEnterIsYes", MB_YESNO, {"enter"}, nullptr, IDYES},
-                    Answer{"YesNoEscapeDoesNothing", MB_YESNO, {"esc", "n"}, nullptr, IDNO},
-                    Answer{"YesNoAltY", MB_YESNO | MB_DEFBUTTON2, {"alt+y"}, nullptr, IDYES},
-                    Answer{"YesNoCancelQuestionDefaultNo", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2,
-                           {"enter"}, nullptr, IDNO},
-                    Answer{"YesNoCancelEscape", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {"esc"},
-                           nullptr, IDCANCEL},
-                    Answer{"YesNoCancelClickYes", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {}, "&Yes",
-                           IDYES},
-                    Answer{"YesNoCancelTabThenEnter", MB_YESNOCANCEL | MB_DEFBUTTON2, {"tab", "enter"}, nullptr,
-                           IDCANCEL},
-                    Answer{"RetryCancelEnter", MB_RETRYCANCEL, {"enter"}, nullptr, IDRETRY},
-                    Answer{"RetryCancelEscape", MB_RETRYCANCEL, {"esc"}, nullptr, IDCANCEL}),
+INSTANTIATE_TEST_SUITE_P(Sets, MessageBoxAnswers,
+    testing::Values(Answer {"OkByEnter", MB_OK, {"enter"}, nullptr, IDOK},
+        Answer {"OkByEscape", MB_OK, {"esc"}, nullptr, IDOK}, Answer {"OkByClick", MB_OK, {}, "OK", IDOK},
+        Answer {"OkCancelEnterIsOk", MB_OKCANCEL, {"enter"}, nullptr, IDOK},
+        Answer {"OkCancelEscapeIsCancel", MB_OKCANCEL, {"esc"}, nullptr, IDCANCEL},
+        Answer {"OkCancelSecondDefault", MB_OKCANCEL | MB_DEFBUTTON2, {"enter"}, nullptr, IDCANCEL},
+        Answer {"OkCancelClickCancel", MB_OKCANCEL, {}, "Cancel", IDCANCEL},
+        Answer {"YesNoEnterIsYes", MB_YESNO, {"enter"}, nullptr, IDYES},
+        Answer {"YesNoEscapeDoesNothing", MB_YESNO, {"esc", "n"}, nullptr, IDNO},
+        Answer {"YesNoAltY", MB_YESNO | MB_DEFBUTTON2, {"alt+y"}, nullptr, IDYES},
+        Answer {"YesNoCancelQuestionDefaultNo", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {"enter"},
+            nullptr, IDNO},
+        Answer {"YesNoCancelEscape", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {"esc"}, nullptr,
+            IDCANCEL},
+        Answer {"YesNoCancelClickYes", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {}, "&Yes", IDYES},
+        Answer {
+            "YesNoCancelTabThenEnter", MB_YESNOCANCEL | MB_DEFBUTTON2, {"tab", "enter"}, nullptr, IDCANCEL},
+        Answer {"RetryCancelEnter", MB_RETRYCANCEL, {"enter"}, nullptr, IDRETRY},
+        Answer {"RetryCancelEscape", MB_RETRYCANCEL, {"esc"}, nullptr, IDCANCEL}),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(info.param.what); });
 
 TEST_F(MessageBoxTest, ShowsTheCaptionTheLinesAndTheIcon)
 {
-    const char* text = "Text buffer has been modified !\nKodrin needs to save the file,\nbut it may be read only !";
+    const char* text
+        = "Text buffer has been modified !\nKodrin needs to save the file,\nbut it may be read only !";
     HWND box = nullptr;
     int textHeight = 0, lineHeight = 0;
     bool hasIcon = false;
@@ -85,8 +83,8 @@ TEST_F(MessageBoxTest, ShowsTheCaptionTheLinesAndTheIcon)
         lineHeight = tm.tmHeight;
         ReleaseDC(label, hdc);
         for (HWND c : FindAll({"Static", nullptr, -1, box}))
-            hasIcon |= (GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-                       SendMessageA(c, STM_GETICON, 0, 0) != 0;
+            hasIcon |= (GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON
+                && SendMessageA(c, STM_GETICON, 0, 0) != 0;
         // The question mark is drawn: the icon's pixels are not all the dialog's face.
         RECT client;
         GetClientRect(box, &client);
@@ -94,7 +92,8 @@ TEST_F(MessageBoxTest, ShowsTheCaptionTheLinesAndTheIcon)
         PressKeys("esc");
     });
     script.Install();
-    EXPECT_EQ(MessageBoxA(nullptr, text, "Kodrin", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(
+        MessageBoxA(nullptr, text, "Kodrin", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), IDCANCEL);
     EXPECT_GE(textHeight, 3 * lineHeight) << "three lines";
     EXPECT_LT(textHeight, 4 * lineHeight);
     EXPECT_TRUE(hasIcon);
@@ -113,8 +112,8 @@ TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheBoxIsUp)
     });
     script.Install();
     EXPECT_EQ(MessageBoxA(owner, "Sorry your active document is not a text document !", "Kodrin",
-                          MB_OK | MB_ICONINFORMATION),
-              IDOK);
+                  MB_OK | MB_ICONINFORMATION),
+        IDOK);
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
@@ -126,10 +125,8 @@ TEST(MessageBoxWithoutDisplay, WritesToStderrAndReturnsTheDefaultButton)
     struct Case {
         UINT type;
         int result;
-    } cases[] = {{MB_OK, IDOK},
-                 {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
-                 {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-                 {MB_YESNO | MB_DEFBUTTON3, IDYES}};
+    } cases[] = {{MB_OK, IDOK}, {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON3, IDYES}};
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         int r = MessageBoxA(nullptr, "first line\nsecond line", "Kodrin", c.type);

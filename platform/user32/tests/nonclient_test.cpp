@@ -10,7 +10,8 @@ using NonClientTest = UiTest;
 
 TEST_F(NonClientTest, DraggingTheFrameResizesLiveWithWmSize)
 {
-    HWND w = CreateRecorder(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, {100, 100, 400, 300});
+    HWND w = CreateRecorder(
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, {100, 100, 400, 300});
     ProcessPending();
     RECT before;
     GetClientRect(w, &before);
@@ -29,7 +30,7 @@ TEST_F(NonClientTest, DraggingTheFrameResizesLiveWithWmSize)
     ASSERT_GE(sizes.size(), 2u) << "the window follows the mouse, not only the release";
     EXPECT_EQ(sizes.back().lParam, MAKELPARAM(after.right, after.bottom));
     EXPECT_TRUE(InOrder(Log().Of(w, {WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE, WM_EXITSIZEMOVE}),
-                        {WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE, WM_EXITSIZEMOVE}));
+        {WM_ENTERSIZEMOVE, WM_SIZING, WM_SIZE, WM_EXITSIZEMOVE}));
     RECT moved;
     GetWindowRect(w, &moved);
     EXPECT_EQ(moved.left, frame.left) << "the opposite corner stays";
@@ -64,8 +65,8 @@ TEST_F(NonClientTest, TheCloseBoxSendsScCloseThenWmClose)
 {
     for (DWORD exStyle : {0u, static_cast<unsigned>(WS_EX_TOOLWINDOW)}) {
         SCOPED_TRACE(exStyle);
-        HWND w = CreateRecorder(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {100, 100, 300, 200}, nullptr,
-                                exStyle);
+        HWND w = CreateRecorder(
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {100, 100, 300, 200}, nullptr, exStyle);
         ProcessPending();
         RECT r;
         GetWindowRect(w, &r);
@@ -83,7 +84,8 @@ TEST_F(NonClientTest, TheCloseBoxSendsScCloseThenWmClose)
         EXPECT_FALSE(IsWindow(w)) << "DefWindowProc destroys on WM_CLOSE";
 
         // Pressing and leaving the box before letting go closes nothing.
-        w = CreateRecorder(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {100, 100, 300, 200}, nullptr, exStyle);
+        w = CreateRecorder(
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {100, 100, 300, 200}, nullptr, exStyle);
         ProcessPending();
         Log().Clear();
         AdvanceInputTime(1000);
@@ -97,8 +99,8 @@ TEST_F(NonClientTest, TheCloseBoxSendsScCloseThenWmClose)
 TEST_F(NonClientTest, CaptionsAreNavyWhenActiveAndGreyWhenNot)
 {
     HWND a = CreateRecorder(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 210, 110});
-    HWND tool = CreateRecorder(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {300, 10, 500, 110}, nullptr,
-                               WS_EX_TOOLWINDOW);
+    HWND tool = CreateRecorder(
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {300, 10, 500, 110}, nullptr, WS_EX_TOOLWINDOW);
     ProcessPending();
     int frame = GetSystemMetrics(SM_CXFRAME);
     // Past the title text's left end, before the close box.
@@ -136,7 +138,7 @@ TEST_F(NonClientTest, AdjustWindowRectMatchesTheClientAreaWindowsAreGiven)
         RECT want = {0, 0, 150, 100};
         AdjustWindowRectEx(&want, c.style, FALSE, c.exStyle);
         HWND w = CreateRecorder(c.style, {0, 0, want.right - want.left, want.bottom - want.top},
-                                (c.style & WS_CHILD) ? parent : nullptr, c.exStyle);
+            (c.style & WS_CHILD) ? parent : nullptr, c.exStyle);
         RECT client;
         GetClientRect(w, &client);
         EXPECT_EQ(client.right, 150);

@@ -34,7 +34,8 @@ INT_PTR CALLBACK LinkProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         DeleteObject(b);
         return TRUE;
     }
-    if (msg == WM_CTLCOLORSTATIC && g_labelBrush && reinterpret_cast<HWND>(lParam) == GetDlgItem(dlg, IDC_LABEL)) {
+    if (msg == WM_CTLCOLORSTATIC && g_labelBrush
+        && reinterpret_cast<HWND>(lParam) == GetDlgItem(dlg, IDC_LABEL)) {
         Log().Add(dlg, msg, wParam, lParam);
         SetTextColor(reinterpret_cast<HDC>(wParam), g_labelText);
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        Hooks() = DialogHooks{};
+        Hooks() = DialogHooks {};
         g_drawn.clear();
         g_labelBrush = nullptr;
         m_dlg = CreateDialogParamA(TestModule(), MAKEINTRESOURCEA(IDD_LINK), nullptr, LinkProc, 0);
@@ -145,7 +146,7 @@ TEST_F(StaticButtonTest, AnOwnerDrawnButtonIsDrawnWithItsStateAndClicks)
     Log().Clear();
     InvalidateRect(button, nullptr, TRUE);
     ProcessPending();
-    EXPECT_EQ(g_drawn, (std::vector<Drawn>{{ODA_DRAWENTIRE, ODS_FOCUS}}));
+    EXPECT_EQ(g_drawn, (std::vector<Drawn> {{ODA_DRAWENTIRE, ODS_FOCUS}}));
 
     g_drawn.clear();
     POINT at = CenterOf(button);
@@ -155,18 +156,19 @@ TEST_F(StaticButtonTest, AnOwnerDrawnButtonIsDrawnWithItsStateAndClicks)
     EXPECT_EQ(ClientPixel(button, 3, 3), RGB(200, 0, 0)) << "pressed";
     MouseUp(at);
     ProcessPending();
-    EXPECT_EQ(g_drawn, (std::vector<Drawn>{{ODA_SELECT, ODS_SELECTED | ODS_FOCUS}, {ODA_SELECT, ODS_FOCUS}}));
+    EXPECT_EQ(
+        g_drawn, (std::vector<Drawn> {{ODA_SELECT, ODS_SELECTED | ODS_FOCUS}, {ODA_SELECT, ODS_FOCUS}}));
     EXPECT_EQ(Clicked(IDC_FIRST), 1);
     EXPECT_EQ(ClientPixel(button, 3, 3), RGB(0, 0, 200));
 
     g_drawn.clear();
     SetFocus(GetDlgItem(m_dlg, IDC_THIRD));
-    EXPECT_EQ(g_drawn, (std::vector<Drawn>{{ODA_FOCUS, 0}}));
+    EXPECT_EQ(g_drawn, (std::vector<Drawn> {{ODA_FOCUS, 0}}));
 
     g_drawn.clear();
     EnableWindow(button, FALSE);
     ProcessPending();
-    EXPECT_EQ(g_drawn, (std::vector<Drawn>{{ODA_DRAWENTIRE, ODS_DISABLED}}));
+    EXPECT_EQ(g_drawn, (std::vector<Drawn> {{ODA_DRAWENTIRE, ODS_DISABLED}}));
     Log().Clear();
     AdvanceInputTime(1000);
     Click(button);

@@ -37,7 +37,7 @@ TEST(CharSteps, FollowTheCodePage)
     EnvGuard env;
     const char text[] = "a\xC3\xA9\xE2\x82\xAC\xFF\xF0\x9F\x98\x80z";
     env.Set("KODRIN_CODEPAGE", "65001");
-    EXPECT_EQ(StepsForwards(text), (std::vector<int>{0, 1, 3, 6, 7, 11}));
+    EXPECT_EQ(StepsForwards(text), (std::vector<int> {0, 1, 3, 6, 7, 11}));
     EXPECT_EQ(StepsBackwards(text), StepsForwards(text));
     // A sequence cut short by the end of the string stops there, at its NUL.
     const char cut[] = "\xE2\x82";

@@ -81,8 +81,8 @@ void SetHandler(Handler handler)
 
 HWND CreateRecorder(DWORD style, RECT r, HWND parent, DWORD exStyle, UINT classStyle, UINT_PTR id)
 {
-    return CreateWindowExA(exStyle, RecorderClass(classStyle), "recorder", style, r.left, r.top, r.right - r.left,
-                           r.bottom - r.top, parent, reinterpret_cast<HMENU>(id), nullptr, nullptr);
+    return CreateWindowExA(exStyle, RecorderClass(classStyle), "recorder", style, r.left, r.top,
+        r.right - r.left, r.bottom - r.top, parent, reinterpret_cast<HMENU>(id), nullptr, nullptr);
 }
 
 ::testing::AssertionResult InOrder(const std::vector<UINT>& got, const std::vector<UINT>& want)
@@ -96,7 +96,11 @@ HWND CreateRecorder(DWORD style, RECT r, HWND parent, DWORD exStyle, UINT classS
         return ::testing::AssertionSuccess();
     std::string text = "got:";
     for (UINT m : got)
-        text += " 0x" + [&] { char b[8]; snprintf(b, sizeof b, "%04X", m); return std::string(b); }();
+        text += " 0x" + [&] {
+            char b[8];
+            snprintf(b, sizeof b, "%04X", m);
+            return std::string(b);
+        }();
     return ::testing::AssertionFailure() << text << "; missing from position " << i << " of the wanted order";
 }
 

@@ -27,7 +27,10 @@ struct Logged {
 // Messages of windows of the "Recorder" class, and of any window a test hooks in with Record().
 class MessageLog {
 public:
-    void Add(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { m_entries.push_back({hwnd, msg, wParam, lParam}); }
+    void Add(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        m_entries.push_back({hwnd, msg, wParam, lParam});
+    }
     void Clear() { m_entries.clear(); }
     const std::vector<Logged>& Entries() const { return m_entries; }
     // The messages among `interesting` that `hwnd` received, in order.
@@ -48,8 +51,8 @@ const char* RecorderClass(UINT style = 0);
 using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT*)>;
 void SetHandler(Handler handler);
 
-HWND CreateRecorder(DWORD style, RECT rect, HWND parent = nullptr, DWORD exStyle = 0, UINT classStyle = 0,
-                    UINT_PTR id = 0);
+HWND CreateRecorder(
+    DWORD style, RECT rect, HWND parent = nullptr, DWORD exStyle = 0, UINT classStyle = 0, UINT_PTR id = 0);
 
 // True when `want` appears within `got` in this order, other messages in between allowed.
 ::testing::AssertionResult InOrder(const std::vector<UINT>& got, const std::vector<UINT>& want);

@@ -12,12 +12,12 @@ TEST_F(WindowTest, CreatingAVisibleTopLevelWindowSendsItsMessagesInWindowsOrder)
 {
     HWND w = CreateRecorder(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {10, 10, 310, 210});
     ASSERT_TRUE(w);
-    std::vector<UINT> got = Log().Of(w, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                                         WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE,
-                                         WM_SETFOCUS, WM_WINDOWPOSCHANGED});
-    EXPECT_TRUE(InOrder(got, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                              WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                              WM_WINDOWPOSCHANGED}));
+    std::vector<UINT> got = Log().Of(w,
+        {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+            WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED});
+    EXPECT_TRUE(InOrder(got,
+        {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+            WM_WINDOWPOSCHANGING, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED}));
     EXPECT_EQ(Log().Count(w, WM_CREATE), 1);
     EXPECT_EQ(GetActiveWindow(), w);
     EXPECT_EQ(GetFocus(), w);
@@ -39,10 +39,10 @@ TEST_F(WindowTest, AChildTellsItsParentAndIsNeverActivated)
     Log().Clear();
     HWND child = CreateRecorder(WS_CHILD | WS_VISIBLE, {5, 6, 55, 36}, parent, 0, 0, 42);
     ASSERT_TRUE(child);
-    EXPECT_TRUE(InOrder(Log().Of(child, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                                          WM_WINDOWPOSCHANGED}),
-                        {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                         WM_WINDOWPOSCHANGED}));
+    EXPECT_TRUE(InOrder(
+        Log().Of(child,
+            {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGED}),
+        {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGED}));
     EXPECT_EQ(Log().Count(child, WM_ACTIVATE), 0);
     auto notes = Log().All(parent, WM_PARENTNOTIFY);
     ASSERT_EQ(notes.size(), 1u);
@@ -74,8 +74,8 @@ TEST_F(WindowTest, DestroyingSendsDestroyParentFirstAndNcDestroyChildFirst)
         if (e.msg == WM_DESTROY || e.msg == WM_NCDESTROY)
             order.emplace_back(e.hwnd, e.msg);
     }
-    std::vector<std::pair<HWND, UINT>> want = {
-        {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
+    std::vector<std::pair<HWND, UINT>> want
+        = {{parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, want);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
@@ -143,7 +143,8 @@ TEST_F(WindowTest, SubclassingThroughTheWindowProcedureSeesMessagesFirst)
 {
     HWND w = CreateRecorder(WS_POPUP, {0, 0, 10, 10});
     g_seen.clear();
-    g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
+    g_previous
+        = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
     ASSERT_TRUE(g_previous);
     EXPECT_EQ(GetWindowLongPtrA(w, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(Subclass));
     Log().Clear();
@@ -182,7 +183,7 @@ TEST_F(WindowTest, StyleChangesAreAnnouncedAndTakeEffectAtOnce)
 {
     HWND parent = CreateRecorder(WS_POPUP | WS_VISIBLE, {100, 100, 300, 200});
     HWND label = CreateWindowExA(0, "Static", "link", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 60, 20, parent,
-                                 reinterpret_cast<HMENU>(7), nullptr, nullptr);
+        reinterpret_cast<HMENU>(7), nullptr, nullptr);
     ASSERT_TRUE(label);
     kodrin::ui::ProcessPending();
 
@@ -226,8 +227,9 @@ TEST_F(WindowTest, SetWindowPosSendsSizeAndMoveWithTheClientArea)
     HWND w = CreateRecorder(WS_POPUP | WS_BORDER | WS_VISIBLE, {0, 0, 100, 100});
     Log().Clear();
     ASSERT_TRUE(SetWindowPos(w, nullptr, 20, 30, 150, 120, SWP_NOZORDER | SWP_NOACTIVATE));
-    EXPECT_TRUE(InOrder(Log().Of(w, {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
-                        {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+    EXPECT_TRUE(
+        InOrder(Log().Of(w, {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+            {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
     auto size = Log().All(w, WM_SIZE);
     ASSERT_EQ(size.size(), 1u);
     EXPECT_EQ(size[0].lParam, MAKELPARAM(148, 118)) << "the client inside a one-pixel border";
@@ -279,7 +281,7 @@ TEST_F(WindowTest, ClassNamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(RegisterClassA(&wc), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+        nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 

@@ -9,15 +9,16 @@ TEST(CommandLine, ReadsOptionsAndFiles)
 {
     CStudioOptions options;
     std::string error;
-    ASSERT_TRUE(ParseCommandLine({"--headless", "a.cpp", "--addin", "One.AddIn.1", "--script", "s.txt", "--addin",
-                                  "Two.AddIn.1", "--register", "/m.so", "--", "--odd-file", "-"},
-                                 options, error))
+    ASSERT_TRUE(
+        ParseCommandLine({"--headless", "a.cpp", "--addin", "One.AddIn.1", "--script", "s.txt", "--addin",
+                             "Two.AddIn.1", "--register", "/m.so", "--", "--odd-file", "-"},
+            options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.script, "s.txt");
-    EXPECT_EQ(options.addIns, (std::vector<std::string>{"One.AddIn.1", "Two.AddIn.1"}));
-    EXPECT_EQ(options.modules, (std::vector<std::string>{"/m.so"}));
-    EXPECT_EQ(options.files, (std::vector<std::string>{"a.cpp", "--odd-file", "-"}));
+    EXPECT_EQ(options.addIns, (std::vector<std::string> {"One.AddIn.1", "Two.AddIn.1"}));
+    EXPECT_EQ(options.modules, (std::vector<std::string> {"/m.so"}));
+    EXPECT_EQ(options.files, (std::vector<std::string> {"a.cpp", "--odd-file", "-"}));
     EXPECT_FALSE(options.help);
     EXPECT_FALSE(options.version);
 }
@@ -32,7 +33,7 @@ TEST(CommandLine, HelpAndVersionAreOptionsUntilTheFilesBegin)
     ASSERT_TRUE(ParseCommandLine({"--", "--version", "--help"}, options, error)) << error;
     EXPECT_FALSE(options.version);
     EXPECT_FALSE(options.help);
-    EXPECT_EQ(options.files, (std::vector<std::string>{"--version", "--help"}));
+    EXPECT_EQ(options.files, (std::vector<std::string> {"--version", "--help"}));
 }
 
 TEST(CommandLine, SaysWhatIsWrong)

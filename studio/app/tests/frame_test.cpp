@@ -54,7 +54,7 @@ protected:
     {
         kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
         m_frame = std::make_unique<CMainFrame>(m_studio);
-        ASSERT_TRUE(m_frame->Create(RECT{0, 0, 1024, 768}));
+        ASSERT_TRUE(m_frame->Create(RECT {0, 0, 1024, 768}));
         ShowWindow(m_frame->Hwnd(), SW_SHOW);
         kodrin::ui::ProcessPending();
     }
@@ -174,15 +174,15 @@ TEST_F(Frame, TheKeysPeopleExpect)
         {"end", {0, 10}, false},
         {"home", {0, 0}, false},
         {"ctrl+right", {0, 6}, false},
-        {"down", {1, 3}, false},        // the tab is four columns wide: column 6 is the "m" of "gamma"
-        {"up", {0, 6}, false},          // back to the column it came from
+        {"down", {1, 3}, false}, // the tab is four columns wide: column 6 is the "m" of "gamma"
+        {"up", {0, 6}, false}, // back to the column it came from
         {"down", {1, 3}, false},
-        {"home", {1, 1}, false},        // first the text …
-        {"home", {1, 0}, false},        // … then the first column
+        {"home", {1, 1}, false}, // first the text …
+        {"home", {1, 0}, false}, // … then the first column
         {"ctrl+end", {3, 0}, false},
         {"ctrl+home", {0, 0}, false},
         {"shift+down shift+right", {1, 1}, true},
-        {"left", {0, 0}, false},        // a selection collapses to its start
+        {"left", {0, 0}, false}, // a selection collapses to its start
         {"next", {3, 0}, false},
         {"prior", {0, 0}, false},
     };
@@ -236,7 +236,7 @@ TEST_F(Frame, Utf8TextIsEditedByCharacter)
     };
     for (const Case& c : cases) {
         Keys(c.keys);
-        EXPECT_EQ(document.Caret(), (TextPosition{0, c.column})) << c.keys;
+        EXPECT_EQ(document.Caret(), (TextPosition {0, c.column})) << c.keys;
         EXPECT_EQ(Pane(IDC_STATUS_POSITION), c.status) << c.keys;
     }
     kodrin::ui::TypeText("\xC3\xBC");
@@ -247,7 +247,7 @@ TEST_F(Frame, Utf8TextIsEditedByCharacter)
     HWND view = m_frame->ActiveView();
     HDC dc = GetDC(view);
     HGDIOBJ old = SelectObject(dc, EditorFont());
-    TEXTMETRICA metrics{};
+    TEXTMETRICA metrics {};
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(view, dc);
@@ -283,19 +283,19 @@ TEST_F(Frame, TheMousePlacesTheCaretAndTheWheelScrolls)
     // A click on the second character of line 3: past the gutter, half a character in.
     HDC dc = GetDC(view);
     SelectObject(dc, EditorFont());
-    TEXTMETRICA metrics{};
+    TEXTMETRICA metrics {};
     GetTextMetricsA(dc, &metrics);
-    SIZE one{};
+    SIZE one {};
     GetTextExtentPoint32A(dc, "M", 1, &one);
     ReleaseDC(view, dc);
     RECT client;
     GetClientRect(view, &client);
-    int gutter = 14 + 4 * one.cx;  // the mark column and three digits with a blank
-    POINT at{gutter + 4 + one.cx + one.cx / 4, 2 * metrics.tmHeight + metrics.tmHeight / 2};
+    int gutter = 14 + 4 * one.cx; // the mark column and three digits with a blank
+    POINT at {gutter + 4 + one.cx + one.cx / 4, 2 * metrics.tmHeight + metrics.tmHeight / 2};
     ClientToScreen(view, &at);
     kodrin::ui::ClickAt(at);
     kodrin::ui::ProcessPending();
-    EXPECT_EQ(document.Caret(), (TextPosition{2, 1}));
+    EXPECT_EQ(document.Caret(), (TextPosition {2, 1}));
 
     EXPECT_EQ(textView->TopLine(), 0);
     kodrin::ui::Wheel(view, -240);
@@ -313,7 +313,7 @@ TEST_F(Frame, TheGutterMarksBookmarkedLines)
 {
     CTextDocument& document = OpenText("marks.txt", "a\nb\nc\n");
     HWND view = m_frame->ActiveView();
-    RECT mark{0, 0, 14, 200};
+    RECT mark {0, 0, 14, 200};
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark), 0);
     Keys("down ctrl+f2");
     EXPECT_TRUE(document.HasBookmark(1));
@@ -322,17 +322,18 @@ TEST_F(Frame, TheGutterMarksBookmarkedLines)
     // The mark sits on the second line, not the first.
     HDC dc = GetDC(view);
     SelectObject(dc, EditorFont());
-    TEXTMETRICA metrics{};
+    TEXTMETRICA metrics {};
     GetTextMetricsA(dc, &metrics);
     ReleaseDC(view, dc);
-    RECT firstLine{0, 0, 14, metrics.tmHeight};
+    RECT firstLine {0, 0, 14, metrics.tmHeight};
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &firstLine), 0);
     // Beside the marks, each line's number in grey; below the last line, none.
     for (int line = 0; line < 4; ++line) {
-        RECT number{14, line * metrics.tmHeight, 14 + 3 * metrics.tmAveCharWidth, (line + 1) * metrics.tmHeight};
+        RECT number {
+            14, line * metrics.tmHeight, 14 + 3 * metrics.tmAveCharWidth, (line + 1) * metrics.tmHeight};
         EXPECT_GT(kodrin::ui::CountClientPixels(view, GetSysColor(COLOR_3DSHADOW), &number), 3) << line;
     }
-    RECT below{14, 5 * metrics.tmHeight, 14 + 3 * metrics.tmAveCharWidth, 8 * metrics.tmHeight};
+    RECT below {14, 5 * metrics.tmHeight, 14 + 3 * metrics.tmAveCharWidth, 8 * metrics.tmHeight};
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, GetSysColor(COLOR_3DSHADOW), &below), 0);
     Keys("ctrl+f2");
     EXPECT_EQ(kodrin::ui::CountClientPixels(view, RGB(0, 255, 255), &mark), 0);
@@ -343,7 +344,7 @@ TEST_F(Frame, TheDialogsOpenCentredOnTheFrame)
     RECT frame;
     GetWindowRect(m_frame->Hwnd(), &frame);
     for (const char* caption : {"Go To Line", "Open"}) {
-        RECT shown{};
+        RECT shown {};
         bool seen = false;
         kodrin::ui::ScopedIdleHook hook([&] {
             HWND dialog = kodrin::ui::FindByText(caption);
@@ -369,7 +370,7 @@ TEST_F(Frame, TabsShowEveryDocumentAndActivateOne)
     HWND tabs = kodrin::ui::FindById(IDC_TABS, m_frame->Hwnd());
     ASSERT_NE(tabs, nullptr);
     // The first tab starts at the strip's left.
-    POINT onFirst{12, 10};
+    POINT onFirst {12, 10};
     ClientToScreen(tabs, &onFirst);
     kodrin::ui::ClickAt(onFirst);
     kodrin::ui::ProcessPending();
@@ -385,8 +386,8 @@ TEST_F(Frame, EnableModelessDisablesTheFrameAndGivesTheKeysBack)
     m_studio.EnableModeless(false);
     EXPECT_FALSE(IsWindowEnabled(m_frame->Hwnd()));
     // An add-in's window without an owner takes the focus, and goes.
-    HWND popup = CreateWindowExA(0, "Button", "Add-in", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND popup = CreateWindowExA(
+        0, "Button", "Add-in", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr, nullptr, nullptr);
     SetActiveWindow(popup);
     SetFocus(popup);
     DestroyWindow(popup);
@@ -406,7 +407,8 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
         return S_OK;
     });
     LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
-    ASSERT_TRUE(m_studio.Commands().Add("Probe\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    ASSERT_TRUE(
+        m_studio.Commands().Add("Probe\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
     m_studio.AddToolbarButton("Probe");
     kodrin::ui::ProcessPending();
 
@@ -415,7 +417,7 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
     EXPECT_EQ(TextOf(button), "Probe");
     RECT r;
     GetWindowRect(button, &r);
-    kodrin::ui::MoveMouse(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    kodrin::ui::MoveMouse(POINT {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     kodrin::ui::ProcessPending();
     EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Runs the probe");
     EXPECT_TRUE(WaitFor([] {
@@ -425,10 +427,10 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
 
     kodrin::ui::Click(button);
     kodrin::ui::ProcessPending();
-    EXPECT_EQ(ran, (std::vector<std::string>{"Probe"}));
+    EXPECT_EQ(ran, (std::vector<std::string> {"Probe"}));
 
     // Away from the button the status bar says what it said before.
-    kodrin::ui::MoveMouse(POINT{500, 500});
+    kodrin::ui::MoveMouse(POINT {500, 500});
     EXPECT_TRUE(WaitFor([&] { return Pane(IDC_STATUS_MESSAGE) == "Ready"; }));
     EXPECT_TRUE(WaitFor([] { return !kodrin::ui::FindByClass(TOOLTIPS_CLASSA); }));
 }
@@ -562,8 +564,8 @@ TEST_F(Frame, ASaveInAFolderThatTakesNoNewFileAsksToWriteInPlace)
             document.ReplaceSelection(answer);
             m_frame->Command(ID_FILE_SAVE);
             kodrin::ui::ProcessPending();
-            if (asked.find("its folder " + folder + " is not writable") == std::string::npos ||
-                asked.find("Write over the file in place instead?") == std::string::npos)
+            if (asked.find("its folder " + folder + " is not writable") == std::string::npos
+                || asked.find("Write over the file in place instead?") == std::string::npos)
                 return 4;
             bool yes = answer[0] == 'y';
             if (document.IsModified() == yes || told.empty() == !yes)
@@ -600,7 +602,7 @@ TEST_F(Frame, AKeyThatMemoryCannotServeIsRefusedWithAMessage)
         if (!statm || fscanf(statm, "%lu", &pages) != 1)
             _exit(10);
         fclose(statm);
-        rlimit limit{};
+        rlimit limit {};
         getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
         if (setrlimit(RLIMIT_AS, &limit) != 0)
@@ -636,7 +638,7 @@ TEST_F(Frame, TheMenuBarHoldsEveryCommandAndRunsThemByKeyboardAndMouse)
     std::vector<std::string> titles;
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         titles.push_back(ItemText(bar, i));
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string> {"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
 
     // Alt+F, N: a new document.
     Drive([] { kodrin::ui::PressKeys("alt+f"); }, {[] { kodrin::ui::PressKeys("n"); }});
@@ -648,16 +650,19 @@ TEST_F(Frame, TheMenuBarHoldsEveryCommandAndRunsThemByKeyboardAndMouse)
     auto* text = static_cast<CTextDocument*>(m_studio.Active());
     RECT title, item;
     ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), bar, MENU_EDIT, &title));
-    Drive([&] { kodrin::ui::ClickAt(POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2}); },
-          {[&] {
-              int index = -1;
-              for (int i = 0; i < GetMenuItemCount(Popup(MENU_EDIT)); ++i) {
-                  if (GetMenuItemID(Popup(MENU_EDIT), i) == ID_EDIT_SELECT_ALL)
-                      index = i;
-              }
-              ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), Popup(MENU_EDIT), static_cast<UINT>(index), &item));
-              kodrin::ui::ClickAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-          }});
+    Drive(
+        [&] {
+            kodrin::ui::ClickAt(POINT {(title.left + title.right) / 2, (title.top + title.bottom) / 2});
+        },
+        {[&] {
+            int index = -1;
+            for (int i = 0; i < GetMenuItemCount(Popup(MENU_EDIT)); ++i) {
+                if (GetMenuItemID(Popup(MENU_EDIT), i) == ID_EDIT_SELECT_ALL)
+                    index = i;
+            }
+            ASSERT_TRUE(GetMenuItemRect(m_frame->Hwnd(), Popup(MENU_EDIT), static_cast<UINT>(index), &item));
+            kodrin::ui::ClickAt(POINT {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        }});
     EXPECT_EQ(text->SelectedText(), "one two");
     // The keys of the README stay, beside the menu: Ctrl+Z undoes the typing.
     Keys("ctrl+z");
@@ -721,22 +726,22 @@ TEST_F(Frame, FindReplaceAndTheKeysThatFindAgain)
     Pump();
     kodrin::ui::PressKeys("enter");
     Pump();
-    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 4}));
+    EXPECT_EQ(document.SelectionStart(), (TextPosition {0, 4}));
     // F3 finds the next, from the dialog as from the text; Shift+F3 the one before.
     kodrin::ui::PressKeys("f3");
     Pump();
-    EXPECT_EQ(document.SelectionStart(), (TextPosition{1, 0}));
+    EXPECT_EQ(document.SelectionStart(), (TextPosition {1, 0}));
     kodrin::ui::PressKeys("esc");
     Pump();
     EXPECT_EQ(m_frame->FindDialog(), nullptr);
     EXPECT_EQ(GetFocus(), m_frame->ActiveView());
     Keys("f3 f3");
-    EXPECT_EQ(document.SelectionStart(), (TextPosition{2, 7})) << "Count, any case";
+    EXPECT_EQ(document.SelectionStart(), (TextPosition {2, 7})) << "Count, any case";
     Keys("f3");
-    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 4})) << "round the end";
+    EXPECT_EQ(document.SelectionStart(), (TextPosition {0, 4})) << "round the end";
     EXPECT_EQ(Pane(IDC_STATUS_MESSAGE), "Passed the end of the document");
     Keys("shift+f3");
-    EXPECT_EQ(document.SelectionStart(), (TextPosition{2, 7}));
+    EXPECT_EQ(document.SelectionStart(), (TextPosition {2, 7}));
 
     // Replace All, with whole words and case: one step of undo.
     Keys("ctrl+h");
@@ -771,13 +776,14 @@ TEST_F(Frame, TheViewMenuShowsAndHidesAndTheChoiceIsKept)
     EXPECT_FALSE(IsWindowVisible(m_frame->Toolbar().Hwnd()));
     RECT after;
     GetWindowRect(m_frame->ActiveView(), &after);
-    EXPECT_EQ((after.bottom - after.top) - (before.bottom - before.top), CToolbar::Height() + CStatusBar::Height());
+    EXPECT_EQ(
+        (after.bottom - after.top) - (before.bottom - before.top), CToolbar::Height() + CStatusBar::Height());
     SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view), MENU_VIEW);
     EXPECT_FALSE(Checked(view, ID_VIEW_STATUS_BAR));
     // A new frame shows what the last one did.
     m_frame.reset();
     m_frame = std::make_unique<CMainFrame>(m_studio);
-    ASSERT_TRUE(m_frame->Create(RECT{0, 0, 1024, 768}));
+    ASSERT_TRUE(m_frame->Create(RECT {0, 0, 1024, 768}));
     ShowWindow(m_frame->Hwnd(), SW_SHOW);
     kodrin::ui::ProcessPending();
     EXPECT_FALSE(IsWindowVisible(m_frame->StatusBar().Hwnd()));
@@ -793,7 +799,8 @@ TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
         return S_OK;
     });
     LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
-    ASSERT_TRUE(m_studio.Commands().Add("Probe & Check\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    ASSERT_TRUE(m_studio.Commands().Add(
+        "Probe & Check\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
     OpenText("one.txt", "1\n");
     OpenText("two.txt", "2\n");
     kodrin::ui::ProcessPending();
@@ -804,9 +811,10 @@ TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
     EXPECT_EQ(ItemText(tools, 0), "Probe && Check") << "the command by its name, no mnemonic";
     EXPECT_EQ(ItemText(tools, 2), "&Customize...");
     // Opened, the first item is selected; down goes over the separator to Customize and round.
-    Drive([] { kodrin::ui::PressKeys("alt+t"); }, {[] { kodrin::ui::PressKeys("down"); }, [] { kodrin::ui::PressKeys("down"); },
-                                                  [] { kodrin::ui::PressKeys("enter"); }});
-    EXPECT_EQ(ran, std::vector<std::string>{"Probe & Check"});
+    Drive([] { kodrin::ui::PressKeys("alt+t"); },
+        {[] { kodrin::ui::PressKeys("down"); }, [] { kodrin::ui::PressKeys("down"); },
+            [] { kodrin::ui::PressKeys("enter"); }});
+    EXPECT_EQ(ran, std::vector<std::string> {"Probe & Check"});
 
     HMENU window = Popup(MENU_WINDOW);
     SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), MENU_WINDOW);
@@ -841,14 +849,14 @@ TEST_F(Frame, AMouseSelectionIsThePrimaryThatTheMiddleButtonPastes)
     HWND view = m_frame->ActiveView();
     HDC dc = GetDC(view);
     SelectObject(dc, EditorFont());
-    TEXTMETRICA metrics{};
+    TEXTMETRICA metrics {};
     GetTextMetricsA(dc, &metrics);
-    SIZE one{};
+    SIZE one {};
     GetTextExtentPoint32A(dc, "M", 1, &one);
     ReleaseDC(view, dc);
-    int gutter = 14 + 2 * one.cx;  // the mark column and one digit with a blank
+    int gutter = 14 + 2 * one.cx; // the mark column and one digit with a blank
     auto at = [&](int line, int column) {
-        POINT p{gutter + 4 + column * one.cx, line * metrics.tmHeight + metrics.tmHeight / 2};
+        POINT p {gutter + 4 + column * one.cx, line * metrics.tmHeight + metrics.tmHeight / 2};
         ClientToScreen(view, &p);
         return p;
     };
@@ -876,9 +884,8 @@ class FakeAddIns : public IAddInManager {
 public:
     std::vector<CAddInChoice> AddIns() override
     {
-        return {{"Good.AddIn.1", "Good Add-in", true, false},
-                {"Bad.AddIn.1", "Bad & Broken", true, false},
-                {"Gone.AddIn.1", "Gone.AddIn.1", false, false}};
+        return {{"Good.AddIn.1", "Good Add-in", true, false}, {"Bad.AddIn.1", "Bad & Broken", true, false},
+            {"Gone.AddIn.1", "Gone.AddIn.1", false, false}};
     }
     bool IsConnected(const std::string& progId) const override { return connected.count(progId) != 0; }
     bool SetAddInEnabled(const std::string& progId, bool enabled, std::string& error) override
@@ -905,27 +912,30 @@ TEST_F(Frame, CustomizeChecksTheAddInsAndSaysWhatCouldNotBeDone)
     HWND dialog = nullptr;
     auto box = [&](const char* text) { return kodrin::ui::FindByText(text, dialog); };
     Drive([] { kodrin::ui::PressKeys("alt+t"); },
-          {[] { kodrin::ui::PressKeys("c"); },
-           [&] {
-               dialog = GetActiveWindow();
-               ASSERT_EQ(TextOf(dialog), "Customize");
-               ASSERT_NE(box("Good Add-in"), nullptr);
-               ASSERT_NE(box("Bad && Broken"), nullptr) << "a & shows as it is";
-               ASSERT_NE(box("Gone.AddIn.1 (not registered)"), nullptr);
-               EXPECT_FALSE(IsWindowEnabled(box("Gone.AddIn.1 (not registered)")));
-               kodrin::ui::Click(box("Good Add-in"));
-           },
-           [&] {
-               EXPECT_EQ(SendMessageA(box("Good Add-in"), BM_GETCHECK, 0, 0), BST_CHECKED);
-               kodrin::ui::Click(box("Bad && Broken"));
-           },
-           [&] {
-               EXPECT_EQ(SendMessageA(box("Bad && Broken"), BM_GETCHECK, 0, 0), BST_UNCHECKED) << "it did not load";
-               EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_ADDIN_STATUS)), "The add-in Bad.AddIn.1 refused to connect");
-               kodrin::ui::Click(box("Good Add-in"));
-           },
-           [&] { kodrin::ui::Click(kodrin::ui::FindByText("Close", dialog)); }});
-    EXPECT_EQ(addIns.calls, (std::vector<std::string>{"Good.AddIn.1 on", "Bad.AddIn.1 on", "Good.AddIn.1 off"}));
+        {[] { kodrin::ui::PressKeys("c"); },
+            [&] {
+                dialog = GetActiveWindow();
+                ASSERT_EQ(TextOf(dialog), "Customize");
+                ASSERT_NE(box("Good Add-in"), nullptr);
+                ASSERT_NE(box("Bad && Broken"), nullptr) << "a & shows as it is";
+                ASSERT_NE(box("Gone.AddIn.1 (not registered)"), nullptr);
+                EXPECT_FALSE(IsWindowEnabled(box("Gone.AddIn.1 (not registered)")));
+                kodrin::ui::Click(box("Good Add-in"));
+            },
+            [&] {
+                EXPECT_EQ(SendMessageA(box("Good Add-in"), BM_GETCHECK, 0, 0), BST_CHECKED);
+                kodrin::ui::Click(box("Bad && Broken"));
+            },
+            [&] {
+                EXPECT_EQ(SendMessageA(box("Bad && Broken"), BM_GETCHECK, 0, 0), BST_UNCHECKED)
+                    << "it did not load";
+                EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_ADDIN_STATUS)),
+                    "The add-in Bad.AddIn.1 refused to connect");
+                kodrin::ui::Click(box("Good Add-in"));
+            },
+            [&] { kodrin::ui::Click(kodrin::ui::FindByText("Close", dialog)); }});
+    EXPECT_EQ(
+        addIns.calls, (std::vector<std::string> {"Good.AddIn.1 on", "Bad.AddIn.1 on", "Good.AddIn.1 off"}));
     EXPECT_TRUE(addIns.connected.empty());
     m_frame->SetAddInManager(nullptr);
 }
@@ -963,12 +973,13 @@ TEST_F(Frame, AFileChangedOnDiskIsReadAgainAskedAboutOrMarkedGone)
             if (pressed)
                 kodrin::ui::Click(pressed);
             else
-                EndDialog(box, IDCANCEL);  // not the question asked
+                EndDialog(box, IDCANCEL); // not the question asked
         });
         paint();
         EXPECT_EQ(question, "disk.txt has changed on disk.\n\nReload it and lose the changes made here?");
         EXPECT_EQ(document.IsModified(), std::string(answer) == "No");
-        EXPECT_EQ(document.Buffer().Save() == std::string("outside ") + answer + "\n", std::string(answer) == "Yes");
+        EXPECT_EQ(document.Buffer().Save() == std::string("outside ") + answer + "\n",
+            std::string(answer) == "Yes");
     }
 
     // Deleted, it is marked; saving writes it again.

@@ -13,7 +13,10 @@
 
 namespace {
 
-void Put16(std::string& b, uint16_t v) { b += char(v & 0xFF), b += char(v >> 8); }
+void Put16(std::string& b, uint16_t v)
+{
+    b += char(v & 0xFF), b += char(v >> 8);
+}
 void Put32(std::string& b, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -21,8 +24,8 @@ void Put32(std::string& b, uint32_t v)
 }
 
 // A BITMAPINFOHEADER, its colour table and the rows as given (each already padded to 4 bytes).
-std::string Dib(int width, int height, int bits, const std::vector<uint32_t>& palette, const std::string& rows,
-                uint32_t compression = 0)
+std::string Dib(int width, int height, int bits, const std::vector<uint32_t>& palette,
+    const std::string& rows, uint32_t compression = 0)
 {
     std::string b;
     Put32(b, 40);
@@ -36,7 +39,7 @@ std::string Dib(int width, int height, int bits, const std::vector<uint32_t>& pa
     Put32(b, static_cast<uint32_t>(palette.size()));
     Put32(b, 0);
     for (uint32_t entry : palette)
-        Put32(b, entry);  // blue, green, red, reserved
+        Put32(b, entry); // blue, green, red, reserved
     return b + rows;
 }
 
@@ -78,17 +81,27 @@ TEST(ImageFile, DecodesEachDepthBottomUpAndTopDown)
     const std::vector<uint32_t> palette = {0x000000FF /* blue */, 0x00FF0000 /* red */};
     const Case cases[] = {
         // 1 bit: rows bottom-up, the bottom row first in the file.
-        {"1-bit", Bmp(Dib(2, 2, 1, palette, std::string("\x40\0\0\0\x80\0\0\0", 8)), 8), {{red, blue}, {blue, red}}},
-        {"4-bit", Bmp(Dib(2, 2, 4, palette, std::string("\x01\0\0\0\x10\0\0\0", 8)), 8), {{red, blue}, {blue, red}}},
-        {"8-bit", Bmp(Dib(2, 2, 8, palette, std::string("\x00\x01\0\0\x01\x00\0\0", 8)), 8), {{red, blue}, {blue, red}}},
+        {"1-bit", Bmp(Dib(2, 2, 1, palette, std::string("\x40\0\0\0\x80\0\0\0", 8)), 8),
+            {{red, blue}, {blue, red}}},
+        {"4-bit", Bmp(Dib(2, 2, 4, palette, std::string("\x01\0\0\0\x10\0\0\0", 8)), 8),
+            {{red, blue}, {blue, red}}},
+        {"8-bit", Bmp(Dib(2, 2, 8, palette, std::string("\x00\x01\0\0\x01\x00\0\0", 8)), 8),
+            {{red, blue}, {blue, red}}},
         // 24 bit: blue, green, red bytes; rows padded to 8 bytes.
-        {"24-bit", Bmp(Dib(2, 2, 24, {}, std::string("\xFF\xFF\xFF\x00\x00\xFF\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)), 0),
-         {{blue, white}, {white, red}}},
+        {"24-bit",
+            Bmp(Dib(2, 2, 24, {},
+                    std::string("\xFF\xFF\xFF\x00\x00\xFF\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)),
+                0),
+            {{blue, white}, {white, red}}},
         // Top-down: a negative height, the top row first.
-        {"top-down", Bmp(Dib(2, -2, 24, {}, std::string("\xFF\xFF\xFF\x00\x00\xFF\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)), 0),
-         {{white, red}, {blue, white}}},
+        {"top-down",
+            Bmp(Dib(2, -2, 24, {},
+                    std::string("\xFF\xFF\xFF\x00\x00\xFF\0\0\xFF\x00\x00\xFF\xFF\xFF\0\0", 16)),
+                0),
+            {{white, red}, {blue, white}}},
         // 16 bit, 5-5-5: 0x7C00 is full red, 0x001F full blue.
-        {"16-bit", Bmp(Dib(2, 2, 16, {}, std::string("\x00\x7C\x1F\x00\x1F\x00\x00\x7C", 8)), 0), {{blue, red}, {red, blue}}},
+        {"16-bit", Bmp(Dib(2, 2, 16, {}, std::string("\x00\x7C\x1F\x00\x1F\x00\x00\x7C", 8)), 0),
+            {{blue, red}, {red, blue}}},
     };
     for (const Case& c : cases) {
         CImage image;
@@ -106,8 +119,9 @@ TEST(ImageFile, DecodesEachDepthBottomUpAndTopDown)
 TEST(ImageFile, IconsUseTheirMaskOrTheirAlphaAndTheLargestImage)
 {
     // 2 × 2, 32 bits without alpha: the mask (1 = transparent) decides. Stored height is doubled.
-    std::string colours = std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8) + std::string("\xFF\x00\x00\x00\x00\x00\x00\x00", 8);
-    std::string mask = std::string("\x40\0\0\0\x00\0\0\0", 8);  // bottom row: right pixel transparent
+    std::string colours = std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8)
+        + std::string("\xFF\x00\x00\x00\x00\x00\x00\x00", 8);
+    std::string mask = std::string("\x40\0\0\0\x00\0\0\0", 8); // bottom row: right pixel transparent
     std::string masked = Dib(2, 4, 32, {}, colours + mask);
     // 4 × 4 with alpha 0x80 everywhere: chosen as the larger, its alpha kept.
     std::string alphaRows;
@@ -204,12 +218,27 @@ TEST(ImageFile, RefusesDamagedAndOversizedFiles)
         {"zero width", Bmp(Dib(0, 2, 24, {}, ""), 0), "out of range"},
         {"2-bit", Bmp(Dib(2, 2, 2, {}, std::string(8, '\0')), 0), "not supported"},
         {"compressed", Bmp(Dib(2, 2, 8, palette, std::string(8, '\0'), 1), 8), "compressed"},
-        {"palette too long", Bmp(Dib(2, 2, 8, std::vector<uint32_t>(300, 0), std::string(8, '\0')), 1200), "colour table"},
-        {"pixels outside", [&] { std::string b = good; b[10] = '\x7F'; b[11] = '\x7F'; return b; }(), "outside"},
-        {"icon outside", [] { std::string b = Icon({{2, std::string(40, 'x')}}); b[18] = '\x7F'; return b; }(), "outside"},
+        {"palette too long", Bmp(Dib(2, 2, 8, std::vector<uint32_t>(300, 0), std::string(8, '\0')), 1200),
+            "colour table"},
+        {"pixels outside",
+            [&] {
+                std::string b = good;
+                b[10] = '\x7F';
+                b[11] = '\x7F';
+                return b;
+            }(),
+            "outside"},
+        {"icon outside",
+            [] {
+                std::string b = Icon({{2, std::string(40, 'x')}});
+                b[18] = '\x7F';
+                return b;
+            }(),
+            "outside"},
         {"icon directory cut", Icon({{2, std::string(40, 'x')}}).substr(0, 12), "cut off"},
         // A few bytes claiming a million pixels: refused before the pixels are allocated.
-        {"PNG larger than its data", Icon({{2, ClaimingSize(SmallPng({0, 0, 0, 0}), 1024, 1024)}}), "cannot hold its size"},
+        {"PNG larger than its data", Icon({{2, ClaimingSize(SmallPng({0, 0, 0, 0}), 1024, 1024)}}),
+            "cannot hold its size"},
     };
     for (const Case& c : cases) {
         CImage image;
@@ -257,7 +286,8 @@ TEST(ImageFile, APictureLargerThanItsRoomIsRefusedBeforeItsPixels)
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.height, c.height);
         EXPECT_TRUE(image.pixels.empty());
-        EXPECT_NE(error.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos) << error;
+        EXPECT_NE(error.find(std::to_string(c.width) + " x " + std::to_string(c.height)), std::string::npos)
+            << error;
         EXPECT_TRUE(DecodeImage(c.file, image, error, size)) << error;
         EXPECT_EQ(image.pixels.size(), size);
     }
@@ -275,8 +305,9 @@ TEST(ImageFile, ThePicturesOpenTogetherStayWithinTheirRoom)
     std::string huge = ClaimingSize(SmallPng({0, 0, 0, 0}), 16384, 16384) + std::string(1 << 20, '\0');
     kodrin::test::WriteFileBytes(dir.file("huge.ico"), Icon({{256, huge}}));
     EXPECT_FALSE(studio.Open(dir.file("huge.ico"), CStudio::OpenAs::Auto, false, error));
-    EXPECT_EQ(error, "Cannot show " + dir.file("huge.ico") + ": it is 16384 x 16384 pixels, more than the " +
-                         std::to_string(CStudio::PICTURE_PIXELS) + " the studio shows");
+    EXPECT_EQ(error,
+        "Cannot show " + dir.file("huge.ico") + ": it is 16384 x 16384 pixels, more than the "
+            + std::to_string(CStudio::PICTURE_PIXELS) + " the studio shows");
 
     studio.SetPictureRoom(450);
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
@@ -286,8 +317,9 @@ TEST(ImageFile, ThePicturesOpenTogetherStayWithinTheirRoom)
     ASSERT_TRUE(a && b) << error;
     EXPECT_EQ(studio.PicturePixels(), 400u);
     EXPECT_FALSE(studio.Open(dir.file("c.bmp"), CStudio::OpenAs::Auto, false, error));
-    EXPECT_EQ(error, "Cannot show " + dir.file("c.bmp") +
-                         ": it is 20 x 10 pixels, and the pictures open now leave room for 50 more; close one first");
+    EXPECT_EQ(error,
+        "Cannot show " + dir.file("c.bmp")
+            + ": it is 20 x 10 pixels, and the pictures open now leave room for 50 more; close one first");
     EXPECT_EQ(studio.Documents().size(), 2u);
     studio.Close(*a, CStudio::CloseChoice::Discard);
     EXPECT_TRUE(studio.Open(dir.file("c.bmp"), CStudio::OpenAs::Auto, false, error)) << error;

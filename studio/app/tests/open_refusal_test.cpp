@@ -72,21 +72,25 @@ TEST_F(OpenRefusal, AFileTooLargeForMemoryIsRefusedAndTheOthersStay)
     const std::string feeds = m_dir.file("feeds.txt");
     WriteFileBytes(feeds, std::string(32 << 20, '\n'));
     WriteFileBytes(m_dir.file("a.cpp"), "int a;\n");
-    WriteFileBytes(m_dir.file("script.txt"), "expect document a.cpp\n"
-                                             "type x\n"
-                                             "key ctrl+o\n"
-                                             "type " + feeds + "\n"
-                                             "key enter\n"
-                                             "expect window Kodrin Studio\n"
-                                             "answer OK\n"
-                                             "expect document a.cpp\n"
-                                             "expect modified yes\n"
-                                             "quit\n"
-                                             "answer No\n");
-    StudioRun run = studiotest::RunStudio({"--script", m_dir.file("script.txt"), m_dir.file("a.cpp"), feeds}, {}, "",
-                                          256ull << 20);
+    WriteFileBytes(m_dir.file("script.txt"),
+        "expect document a.cpp\n"
+        "type x\n"
+        "key ctrl+o\n"
+        "type "
+            + feeds
+            + "\n"
+              "key enter\n"
+              "expect window Kodrin Studio\n"
+              "answer OK\n"
+              "expect document a.cpp\n"
+              "expect modified yes\n"
+              "quit\n"
+              "answer No\n");
+    StudioRun run = studiotest::RunStudio(
+        {"--script", m_dir.file("script.txt"), m_dir.file("a.cpp"), feeds}, {}, "", 256ull << 20);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Cannot open " + feeds + ": there is not enough memory for it"), std::string::npos)
+    EXPECT_NE(
+        run.output.find("Cannot open " + feeds + ": there is not enough memory for it"), std::string::npos)
         << run.output;
 }
 #endif

@@ -143,7 +143,8 @@ constexpr int kNoNamespace = 77;
 // failing save kept everything and the save went through once there was room.
 int SaveOnAFullFileSystem(const std::string& mountPoint)
 {
-    if (!kodrin::test::EnterPrivateMountNamespace() || !kodrin::test::MountSmallFileSystem(mountPoint, 256 * 1024))
+    if (!kodrin::test::EnterPrivateMountNamespace()
+        || !kodrin::test::MountSmallFileSystem(mountPoint, 256 * 1024))
         return kNoNamespace;
     const std::string path = mountPoint + "/main.cpp";
     const std::string before = Source("kept", 200);
@@ -168,7 +169,7 @@ int SaveOnAFullFileSystem(const std::string& mountPoint)
         return 14;
     std::vector<std::string> entries = EntriesOf(mountPoint);
     if (entries.size() != 2)
-        return 15;  // the file and the filler: the temporary is gone
+        return 15; // the file and the filler: the temporary is gone
 
     // Once there is room, the same save goes through.
     unlink(filler.c_str());
@@ -186,7 +187,7 @@ TEST(SaveFaults, AFullDiskFailsTheSaveAndKeepsTheTextAndTheFile)
         try {
             return SaveOnAFullFileSystem(mountPoint);
         } catch (const std::exception&) {
-            return 30;  // a file the test reads or writes itself
+            return 30; // a file the test reads or writes itself
         }
     });
     if (status == kNoNamespace)
@@ -205,25 +206,28 @@ TEST(SaveFaults, TheStudioPastItsFileSizeLimitKeepsTheDocumentUnsaved)
     const std::string before = Source("limit", 4000);
     WriteFileBytes(path, before);
     const std::string more(3000, 'x');
-    const std::string script = "open " + path + "\n"
-                               "key ctrl+end\n"
-                               "type " + more + "\n"
-                               "expect modified yes\n"
-                               "key ctrl+s\n"
-                               "expect window Kodrin Studio\n"
-                               "answer OK\n"
-                               "expect modified yes\n"
-                               "expect caret 4001:3001\n"
-                               "quit\n"
-                               "answer No\n";
+    const std::string script = "open " + path
+        + "\n"
+          "key ctrl+end\n"
+          "type "
+        + more
+        + "\n"
+          "expect modified yes\n"
+          "key ctrl+s\n"
+          "expect window Kodrin Studio\n"
+          "answer OK\n"
+          "expect modified yes\n"
+          "expect caret 4001:3001\n"
+          "quit\n"
+          "answer No\n";
     const std::string scriptPath = dir.file("script.txt");
     WriteFileBytes(scriptPath, script);
 
     // The limit holds for the studio the test starts, not for the test: only the soft limit is
     // lowered, and raised again afterwards.
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit lowered{before.size() + 1000, saved.rlim_max};
+    rlimit lowered {before.size() + 1000, saved.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
     studiotest::StudioRun run = studiotest::RunStudio({"--script", scriptPath});
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);

@@ -86,7 +86,7 @@ std::vector<int> RunStudiosTogether(const std::string& script, const std::string
             children.push_back(pid);
     }
     close(gate[0]);
-    close(gate[1]);  // every child's read returns now
+    close(gate[1]); // every child's read returns now
     std::vector<int> statuses;
     for (pid_t pid : children) {
         int status = 0;
@@ -106,7 +106,8 @@ TEST(StudioSettings, StudiosWritingTheirAddInsAtOnceLoseNoneAndLeaveAWholeHive)
     std::vector<int> statuses = RunStudiosTogether(script, dir.path());
     ASSERT_EQ(statuses.size(), static_cast<size_t>(kStudios));
     for (int s = 0; s < kStudios; ++s)
-        EXPECT_EQ(statuses[s], 0) << "studio " << s << ": " << ReadFileBytes(dir.file("studio" + std::to_string(s) + ".txt"));
+        EXPECT_EQ(statuses[s], 0) << "studio " << s << ": "
+                                  << ReadFileBytes(dir.file("studio" + std::to_string(s) + ".txt"));
 
     std::vector<std::string> expected;
     for (int s = 0; s < kStudios; ++s)

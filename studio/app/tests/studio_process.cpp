@@ -20,8 +20,8 @@
 namespace studiotest {
 
 StudioRun RunStudio(const std::vector<std::string>& arguments,
-                    const std::vector<std::pair<std::string, std::string>>& environment, const std::string& directory,
-                    unsigned long long addressSpace)
+    const std::vector<std::pair<std::string, std::string>>& environment, const std::string& directory,
+    unsigned long long addressSpace)
 {
     StudioRun run;
     int pipeFds[2];
@@ -37,7 +37,7 @@ StudioRun RunStudio(const std::vector<std::string>& arguments,
             _exit(126);
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
-        rlimit limit{addressSpace, addressSpace};
+        rlimit limit {addressSpace, addressSpace};
         if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(125);
         std::vector<std::string> all = {KODRIN_STUDIO_PATH, "--headless"};
@@ -61,8 +61,9 @@ StudioRun RunStudio(const std::vector<std::string>& arguments,
     return run;
 }
 
-StudioRun RunScript(const std::string& scriptPath, const std::string& script, const std::vector<std::string>& moreArguments,
-                    const std::vector<std::pair<std::string, std::string>>& environment)
+StudioRun RunScript(const std::string& scriptPath, const std::string& script,
+    const std::vector<std::string>& moreArguments,
+    const std::vector<std::pair<std::string, std::string>>& environment)
 {
     kodrin::test::WriteFileBytes(scriptPath, script);
     std::vector<std::string> arguments = {"--script", scriptPath};
@@ -78,7 +79,7 @@ unsigned ModeOf(const std::string& path)
 
 int CountPixels(const std::string& path, uint32_t rgb, int rows)
 {
-    png_image png{};
+    png_image png {};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str()))
         return -1;

@@ -74,7 +74,10 @@ TEST_F(StudioModel, AutoOpensPicturesAsImagesAndTheRestAsText)
     EXPECT_EQ(static_cast<CImageDocument&>(*image).Image().At(0, 0), 0xFF302010u);
 
     // An icon of one opaque pixel: header, one directory entry, then the image and its mask.
-    std::string icon("\0\0\1\0\1\0" "\1\1\0\0\1\0\x20\0" "\x30\0\0\0\x16\0\0\0", 22);
+    std::string icon("\0\0\1\0\1\0"
+                     "\1\1\0\0\1\0\x20\0"
+                     "\x30\0\0\0\x16\0\0\0",
+        22);
     for (uint32_t v : {40u, 1u, 2u, 0x200001u, 0u, 8u, 0u, 0u, 0u, 0u})
         for (int i = 0; i < 4; ++i)
             icon += char((v >> (8 * i)) & 0xFF);
@@ -118,10 +121,10 @@ TEST_F(StudioModel, EventsComeInTheOrderThingsHappen)
     ASSERT_FALSE(m_studio.Save(*text, m_dir.file("b.cpp")));
     m_studio.Activate(a.get());
     EXPECT_TRUE(m_studio.Close(*a, CStudio::CloseChoice::Ask));
-    EXPECT_EQ(m_recorder.events, (std::vector<std::string>{"open a.cpp", "activate a.cpp", "new Text1", "deactivate a.cpp",
-                                                           "activate Text1", "save b.cpp", "deactivate b.cpp",
-                                                           "activate a.cpp", "close a.cpp", "deactivate a.cpp",
-                                                           "activate b.cpp"}));
+    EXPECT_EQ(m_recorder.events,
+        (std::vector<std::string> {"open a.cpp", "activate a.cpp", "new Text1", "deactivate a.cpp",
+            "activate Text1", "save b.cpp", "deactivate b.cpp", "activate a.cpp", "close a.cpp",
+            "deactivate a.cpp", "activate b.cpp"}));
     EXPECT_TRUE(a->IsClosed());
     EXPECT_EQ(m_studio.Active(), text.get());
     m_studio.Close(*text, CStudio::CloseChoice::Ask);
@@ -217,9 +220,9 @@ TEST_F(StudioModel, EnableModelessNests)
     m_studio.EnableModeless(true);
     EXPECT_FALSE(m_studio.ModelessEnabled());
     m_studio.EnableModeless(true);
-    m_studio.EnableModeless(true);  // one too many changes nothing
+    m_studio.EnableModeless(true); // one too many changes nothing
     EXPECT_TRUE(m_studio.ModelessEnabled());
-    EXPECT_EQ(m_recorder.events, (std::vector<std::string>{"disabled", "enabled"}));
+    EXPECT_EQ(m_recorder.events, (std::vector<std::string> {"disabled", "enabled"}));
 }
 
 TEST_F(StudioModel, ToolbarButtonsPersist)
@@ -230,7 +233,7 @@ TEST_F(StudioModel, ToolbarButtonsPersist)
     m_studio.AddToolbarButton("One");
     CStudio later;
     later.LoadToolbarButtons();
-    EXPECT_EQ(later.ToolbarButtons(), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(later.ToolbarButtons(), (std::vector<std::string> {"One", "Two"}));
 }
 
 TEST(StudioSettings, RemembersEnabledAndConnectedAddIns)
@@ -240,7 +243,7 @@ TEST(StudioSettings, RemembersEnabledAndConnectedAddIns)
     CStudioSettings::SetAddInEnabled("B.AddIn.1", true);
     CStudioSettings::SetAddInEnabled("A.AddIn.1", true);
     CStudioSettings::SetAddInEnabled("C.AddIn.1", false);
-    EXPECT_EQ(CStudioSettings::EnabledAddIns(), (std::vector<std::string>{"A.AddIn.1", "B.AddIn.1"}));
+    EXPECT_EQ(CStudioSettings::EnabledAddIns(), (std::vector<std::string> {"A.AddIn.1", "B.AddIn.1"}));
     EXPECT_FALSE(CStudioSettings::HasConnectedBefore("A.AddIn.1"));
     CStudioSettings::SetConnectedBefore("A.AddIn.1");
     EXPECT_TRUE(CStudioSettings::HasConnectedBefore("A.AddIn.1"));
@@ -293,8 +296,9 @@ TEST_F(StudioModel, AFileChangedElsewhereIsReadAgainOrAskedAbout)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(document->Buffer().Save(), Numbered(8, "new "));
     EXPECT_FALSE(document->IsModified());
-    EXPECT_EQ(document->Caret(), (TextPosition{7, 0}));
-    EXPECT_EQ(document->Buffer().Bookmarks(), std::vector<int>{2}) << "line 10 is gone, its bookmark with it";
+    EXPECT_EQ(document->Caret(), (TextPosition {7, 0}));
+    EXPECT_EQ(document->Buffer().Bookmarks(), std::vector<int> {2})
+        << "line 10 is gone, its bookmark with it";
     EXPECT_EQ(status.messages.back(), "outside.cpp was changed on disk and has been read again");
     EXPECT_FALSE(document->CanUndo());
 

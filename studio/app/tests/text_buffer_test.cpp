@@ -21,9 +21,9 @@ std::vector<std::string> Lines(const CTextBuffer& buffer)
 
 TEST(TextBuffer, SavesTheBytesItLoaded)
 {
-    for (std::string bytes : {std::string(""), std::string("a"), std::string("a\nb\n"), std::string("a\r\nb\r\n"),
-                              std::string("mixed\r\nends\nlone\rcr\r\r\nlast"), std::string("\n\n"),
-                              std::string("nul\0inside\n", 11)}) {
+    for (std::string bytes : {std::string(""), std::string("a"), std::string("a\nb\n"),
+             std::string("a\r\nb\r\n"), std::string("mixed\r\nends\nlone\rcr\r\r\nlast"), std::string("\n\n"),
+             std::string("nul\0inside\n", 11)}) {
         CTextBuffer buffer;
         buffer.Load(bytes);
         EXPECT_EQ(buffer.Save(), bytes);
@@ -35,7 +35,7 @@ TEST(TextBuffer, SplitsLinesAsTheOutlineCountsThem)
 {
     CTextBuffer buffer;
     buffer.Load("a\r\nb\n");
-    EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(Lines(buffer), (std::vector<std::string> {"a", "b", ""}));
 }
 
 TEST(TextBuffer, InsertsLinesTakingTheDocumentsLineEnds)
@@ -54,7 +54,7 @@ TEST(TextBuffer, InsertsInsideALine)
     CTextBuffer buffer;
     buffer.Load("abcdef");
     TextPosition end = buffer.Insert({0, 3}, "X\nY");
-    EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"abcX", "Ydef"}));
+    EXPECT_EQ(Lines(buffer), (std::vector<std::string> {"abcX", "Ydef"}));
     EXPECT_EQ(end.line, 1);
     EXPECT_EQ(end.column, 1);
     EXPECT_EQ(buffer.Save(), "abcX\r\nYdef");
@@ -68,13 +68,13 @@ TEST(TextBuffer, BookmarksMoveWithTheirLines)
     buffer.SetBookmark(3);
     // In front of line 1: the line and its bookmark move down.
     buffer.Insert({1, 0}, "a\nb\n");
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{3, 5}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {3, 5}));
     // Inside line 3: the bookmark stays, later ones move.
     buffer.Insert({3, 1}, "\n");
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{3, 6}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {3, 6}));
     // Erasing lines 4 to 6 takes the bookmark of line 6 with them.
     buffer.Erase({3, 1}, {6, 1});
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{3}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {3}));
 }
 
 TEST(TextBuffer, RemovingAnInsertedHeaderGivesTheBookmarkBack)
@@ -85,15 +85,15 @@ TEST(TextBuffer, RemovingAnInsertedHeaderGivesTheBookmarkBack)
     buffer.Load("a\nf()\nb\n");
     buffer.SetBookmark(1);
     TextPosition end = buffer.Insert({1, 0}, "//\r\n//\r\n");
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{3}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {3}));
     buffer.Erase({1, 0}, end);
     EXPECT_EQ(buffer.Save(), "a\nf()\nb\n");
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{1}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {1}));
     // Joining an unmarked line onto a marked one from its end keeps the first line's mark only.
     buffer.SetBookmark(0);
     buffer.ClearBookmark(1);
     buffer.Erase({0, 1}, {1, 0});
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{0}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {0}));
 }
 
 TEST(TextBuffer, NextBookmarkWrapsAndPreviousGoesBack)
@@ -230,7 +230,8 @@ public:
     TextPosition Clamp(TextPosition p) const
     {
         p.line = std::clamp(p.line, 0, static_cast<int>(m_lines.size()) - 1);
-        p.column = std::clamp(p.column, 0, static_cast<int>(m_lines[static_cast<size_t>(p.line)].first.size()));
+        p.column
+            = std::clamp(p.column, 0, static_cast<int>(m_lines[static_cast<size_t>(p.line)].first.size()));
         return p;
     }
 
@@ -290,7 +291,8 @@ public:
         }
         bool keepLast = from.column == 0 && Marked(to.line);
         const auto& last = m_lines[static_cast<size_t>(to.line)];
-        first.first = first.first.substr(0, static_cast<size_t>(from.column)) + last.first.substr(static_cast<size_t>(to.column));
+        first.first = first.first.substr(0, static_cast<size_t>(from.column))
+            + last.first.substr(static_cast<size_t>(to.column));
         first.second = last.second;
         m_lines.erase(m_lines.begin() + from.line + 1, m_lines.begin() + to.line + 1);
         int removed = to.line - from.line;
@@ -336,9 +338,9 @@ TEST(TextBuffer, EditsAgreeWithOneStringPerLine)
     // Random edits of every kind on text with invalid UTF-8, lone CRs, NULs and mixed line ends;
     // after each the bytes and bookmarks must be those of the plain model.
     const std::string pieces[] = {"", "x", "\xC3", "\xA9\xFF", "\r\n", "\n", "\r", "ab\r\ncd", "\n\n",
-                                  std::string("\0", 1), "line\r\n", "\xE2\x82"};
-    const std::string start = std::string("int f();\r\n\xC3\xA9t\xE9\n\nlone\rcr\r\n\x80\x81\x82\n") +
-                              std::string("\0z\r\r\nend", 8);
+        std::string("\0", 1), "line\r\n", "\xE2\x82"};
+    const std::string start = std::string("int f();\r\n\xC3\xA9t\xE9\n\nlone\rcr\r\n\x80\x81\x82\n")
+        + std::string("\0z\r\r\nend", 8);
     for (unsigned seed = 1; seed <= 40; ++seed) {
         CTextBuffer buffer;
         buffer.Load(start);
@@ -350,8 +352,8 @@ TEST(TextBuffer, EditsAgreeWithOneStringPerLine)
         };
         for (int step = 0; step < 60; ++step) {
             int lines = reference.LineCount();
-            TextPosition a{next(static_cast<unsigned>(lines) + 1), next(12)};
-            TextPosition b{next(static_cast<unsigned>(lines) + 1), next(12)};
+            TextPosition a {next(static_cast<unsigned>(lines) + 1), next(12)};
+            TextPosition b {next(static_cast<unsigned>(lines) + 1), next(12)};
             switch (next(4)) {
             case 0:
             case 1: {

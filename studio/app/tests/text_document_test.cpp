@@ -51,9 +51,9 @@ TEST(TextDocument, ReplacingTheSelectionLeavesTheCaretAfterTheText)
         TextPosition after;
     };
     const Case cases[] = {
-        {{0, 2}, {0, 2}, "XY", "abXYcdef\r\nghi", {0, 4}},        // at the caret
-        {{0, 1}, {0, 4}, "-", "a-ef\r\nghi", {0, 2}},             // over a selection
-        {{1, 1}, {0, 4}, "", "abcdhi", {0, 4}},                    // selection made upwards, across lines
+        {{0, 2}, {0, 2}, "XY", "abXYcdef\r\nghi", {0, 4}}, // at the caret
+        {{0, 1}, {0, 4}, "-", "a-ef\r\nghi", {0, 2}}, // over a selection
+        {{1, 1}, {0, 4}, "", "abcdhi", {0, 4}}, // selection made upwards, across lines
         {{0, 0}, {0, 0}, "1\r\n2\r\n", "1\r\n2\r\nabcdef\r\nghi", {2, 0}},
     };
     for (const Case& c : cases) {
@@ -73,7 +73,7 @@ TEST(TextDocument, BackspaceAndDeleteJoinLinesAtTheirEnds)
     document.SetCaret({1, 0});
     document.DeleteBackward();
     EXPECT_EQ(document.Buffer().Save(), "abcd\n");
-    EXPECT_EQ(document.Caret(), (TextPosition{0, 2}));
+    EXPECT_EQ(document.Caret(), (TextPosition {0, 2}));
     document.SetCaret({0, 4});
     document.DeleteForward();
     EXPECT_EQ(document.Buffer().Save(), "abcd");
@@ -93,10 +93,10 @@ TEST(TextDocument, Utf8IsDeletedByCharacter)
     env.Set("KODRIN_CODEPAGE", "65001");
     CTextDocument document("/t", "a\xC3\xA9\xE2\x82\xAC\xFF\xE2\x82z\n");
     document.SetCaret({0, 4});
-    EXPECT_EQ(document.Caret(), (TextPosition{0, 3}));
+    EXPECT_EQ(document.Caret(), (TextPosition {0, 3}));
     document.Select({0, 2}, {0, 5});
-    EXPECT_EQ(document.SelectionStart(), (TextPosition{0, 1}));
-    EXPECT_EQ(document.SelectionEnd(), (TextPosition{0, 3}));
+    EXPECT_EQ(document.SelectionStart(), (TextPosition {0, 1}));
+    EXPECT_EQ(document.SelectionEnd(), (TextPosition {0, 3}));
     document.SetCaret({0, 6});
     document.DeleteBackward();
     EXPECT_EQ(document.Buffer().Save(), "a\xC3\xA9\xFF\xE2\x82z\n");
@@ -128,7 +128,7 @@ TEST(TextDocument, UndoTakesBackTypedWordsAndEditsInTurn)
     EXPECT_EQ(document.Buffer().Save(), "abc\nx\n");
     ASSERT_TRUE(document.Undo());
     EXPECT_EQ(document.Buffer().Save(), "abcx\n");
-    ASSERT_TRUE(document.Undo());  // the three typed letters go together
+    ASSERT_TRUE(document.Undo()); // the three typed letters go together
     EXPECT_EQ(document.Buffer().Save(), "x\n");
     EXPECT_FALSE(document.Undo());
     ASSERT_TRUE(document.Redo());
@@ -181,7 +181,7 @@ TEST(TextDocument, BookmarkWalksWrapAndStayPutWithoutAny)
     document.SetCaret({4, 0});
     EXPECT_FALSE(document.GoToNextBookmark());
     EXPECT_FALSE(document.GoToPreviousBookmark());
-    EXPECT_EQ(document.Caret(), (TextPosition{4, 0}));
+    EXPECT_EQ(document.Caret(), (TextPosition {4, 0}));
     document.ToggleBookmark(2);
     document.ToggleBookmark(7);
     ASSERT_TRUE(document.GoToNextBookmark());
@@ -208,7 +208,7 @@ TEST(TextDocument, SaveWritesTheBytesAndKeepsThePermissions)
     EXPECT_EQ(ModeOf(path), 0640u);
     EXPECT_FALSE(document.IsModified());
     // No temporary file is left beside it.
-    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string>{"kept.cpp"}));
+    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> {"kept.cpp"}));
 }
 
 TEST(TextDocument, SaveFollowsALinkAndKeepsIt)
@@ -271,7 +271,7 @@ TEST(TextDocument, SavingANewDocumentGivesItItsFile)
     TempDir dir;
     CTextDocument document("Text1");
     EXPECT_EQ(document.Name(), "Text1");
-    EXPECT_TRUE(static_cast<bool>(document.Save()));  // no file name yet
+    EXPECT_TRUE(static_cast<bool>(document.Save())); // no file name yet
     document.ReplaceSelection("hello\n");
     ASSERT_FALSE(document.Save(dir.file("hello.txt")));
     EXPECT_EQ(document.Name(), "hello.txt");

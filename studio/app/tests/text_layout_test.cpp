@@ -21,8 +21,8 @@ TEST(TextLayout, TabsGoToTheNextStopBothWays)
     for (const Case& c : cases)
         EXPECT_EQ(layout::DisplayColumn(line, c.byte), c.display) << c.byte;
     EXPECT_EQ(layout::ByteColumnAt(line, 0), 0);
-    EXPECT_EQ(layout::ByteColumnAt(line, 2), 1);   // the first half of the tab is before it
-    EXPECT_EQ(layout::ByteColumnAt(line, 3), 2);   // the second half after it
+    EXPECT_EQ(layout::ByteColumnAt(line, 2), 1); // the first half of the tab is before it
+    EXPECT_EQ(layout::ByteColumnAt(line, 3), 2); // the second half after it
     EXPECT_EQ(layout::ByteColumnAt(line, 5), 3);
     EXPECT_EQ(layout::ByteColumnAt(line, 99), 7);
     EXPECT_EQ(layout::Expanded(line), "a   bc      d");
@@ -51,7 +51,7 @@ TEST(TextLayout, Utf8CharactersTakeOneColumnEach)
     std::vector<int> steps = {0};
     for (int at = 0; at < static_cast<int>(line.size());)
         steps.push_back(at = layout::NextColumn(line, at));
-    EXPECT_EQ(steps, (std::vector<int>{0, 2, 3, 6, 7, 9, 10}));
+    EXPECT_EQ(steps, (std::vector<int> {0, 2, 3, 6, 7, 9, 10}));
     for (size_t i = steps.size() - 1; i > 0; --i)
         EXPECT_EQ(layout::PreviousColumn(line, steps[i]), steps[i - 1]);
     EXPECT_EQ(layout::CharacterStart(line, 1), 0);
@@ -60,8 +60,8 @@ TEST(TextLayout, Utf8CharactersTakeOneColumnEach)
 
     layout::ShownLine shown = layout::Shown(line);
     EXPECT_EQ(shown.text, "\xC3\xA9   \xE2\x82\xAC\xFF\xE2\x82z");
-    EXPECT_EQ(shown.starts, (std::vector<int>{0, 2, 3, 4, 5, 8, 9, 11, 12}));
-    EXPECT_EQ(shown.sources, (std::vector<int>{0, 2, 2, 2, 3, 6, 7, 9}));
+    EXPECT_EQ(shown.starts, (std::vector<int> {0, 2, 3, 4, 5, 8, 9, 11, 12}));
+    EXPECT_EQ(shown.sources, (std::vector<int> {0, 2, 2, 2, 3, 6, 7, 9}));
     EXPECT_EQ(layout::Shown(line, 3).Columns(), 3);
 
     // The same bytes in Windows-1252 are a character each.
@@ -88,7 +88,7 @@ TEST(TextLayout, TintsKeywordsCommentsStringsAndDirectives)
 {
     struct Case {
         const char* line;
-        const char* tints;  // K keyword, C comment, S string, N number, D directive, . plain
+        const char* tints; // K keyword, C comment, S string, N number, D directive, . plain
     };
     const Case cases[] = {
         {"int x = 10; // ten", "KKK.....NN..CCCCCC"},
@@ -104,12 +104,24 @@ TEST(TextLayout, TintsKeywordsCommentsStringsAndDirectives)
         std::string shown;
         for (Tint tint : tints) {
             switch (tint) {
-            case Tint::Keyword: shown += 'K'; break;
-            case Tint::Comment: shown += 'C'; break;
-            case Tint::String: shown += 'S'; break;
-            case Tint::Number: shown += 'N'; break;
-            case Tint::Directive: shown += 'D'; break;
-            case Tint::Plain: shown += '.'; break;
+            case Tint::Keyword:
+                shown += 'K';
+                break;
+            case Tint::Comment:
+                shown += 'C';
+                break;
+            case Tint::String:
+                shown += 'S';
+                break;
+            case Tint::Number:
+                shown += 'N';
+                break;
+            case Tint::Directive:
+                shown += 'D';
+                break;
+            case Tint::Plain:
+                shown += '.';
+                break;
             }
         }
         EXPECT_EQ(shown, c.tints) << c.line;

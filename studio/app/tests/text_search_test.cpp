@@ -103,7 +103,7 @@ struct ReplaceAllCase {
     int count;
     const char* result;
     int markAfter = 1; // where line 1's bookmark is afterwards: a replacement at its start that
-                       // breaks the line pushes it down
+        // breaks the line pushes it down
 };
 
 void PrintTo(const ReplaceAllCase& c, std::ostream* os)

@@ -42,7 +42,8 @@ public:
         ids[0] = 7;
         return S_OK;
     }
-    STDMETHOD(Invoke)(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    STDMETHOD(Invoke)
+    (DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
     {
         EXPECT_EQ(flags, DISPATCH_METHOD);
         EXPECT_EQ(params->cArgs, 0u);
@@ -112,7 +113,9 @@ TEST_F(Application, AddInsRegisterCommandsThatOnlyTheyOwn)
     EXPECT_EQ(record->bitmapLarge, 129);
 
     VARIANT_BOOL added = VARIANT_FALSE;
-    ASSERT_EQ(m_application->AddCommand(Wide("Run\nRun it\nRuns it now\nRun"), Wide("RunMethod"), 0, first, &added), S_OK);
+    ASSERT_EQ(
+        m_application->AddCommand(Wide("Run\nRun it\nRuns it now\nRun"), Wide("RunMethod"), 0, first, &added),
+        S_OK);
     EXPECT_EQ(added, VARIANT_TRUE);
     const CStudioCommand* command = m_studio.Commands().Find("Run");
     ASSERT_NE(command, nullptr);
@@ -130,8 +133,8 @@ TEST_F(Application, AddInsRegisterCommandsThatOnlyTheyOwn)
     EXPECT_EQ(m_application->AddCommandBarButton(7, Wide("Run"), first), E_INVALIDARG);
     EXPECT_EQ(m_application->AddCommandBarButton(1, Wide("Missing"), first), E_INVALIDARG);
     EXPECT_EQ(m_application->AddCommandBarButton(1, Wide("Run"), first), S_OK);
-    EXPECT_EQ(m_studio.ToolbarButtons(), (std::vector<std::string>{"Run"}));
-    EXPECT_EQ(CStudioSettings::ToolbarButtons(), (std::vector<std::string>{"Run"}));
+    EXPECT_EQ(m_studio.ToolbarButtons(), (std::vector<std::string> {"Run"}));
+    EXPECT_EQ(CStudioSettings::ToolbarButtons(), (std::vector<std::string> {"Run"}));
 
     m_studio.Commands().RemoveAddIn(first);
     EXPECT_EQ(commands.references, 1);
@@ -147,8 +150,8 @@ TEST_F(Application, ACommandRunsByNameThroughTheAddInsDispatch)
     m_application->AddCommand(Wide("Broken\nBroken"), Wide("NoSuchMethod"), 0, cookie, &added);
 
     EXPECT_EQ(m_application->ExecuteCommand(Wide("Go")), S_OK);
-    EXPECT_EQ(commands.namesAsked, (std::vector<std::string>{"RunMethod"}));
-    EXPECT_EQ(commands.invoked, (std::vector<DISPID>{7}));
+    EXPECT_EQ(commands.namesAsked, (std::vector<std::string> {"RunMethod"}));
+    EXPECT_EQ(commands.invoked, (std::vector<DISPID> {7}));
     commands.result = E_FAIL;
     EXPECT_EQ(m_application->ExecuteCommand(Wide("Go")), E_FAIL);
     EXPECT_EQ(m_application->ExecuteCommand(Wide("Broken")), DISP_E_UNKNOWNNAME);

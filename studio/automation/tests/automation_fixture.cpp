@@ -26,7 +26,7 @@ void AutomationTest::SetUp()
     RegisterLibrary("stdole2.tlb");
     RegisterLibrary("devshl.dll");
     RegisterLibrary("devdbg.pkg");
-    CStudioInfo info{m_dir.path() + "/Common/Bin", m_dir.path() + "/Common/Bin/kodrin-studio", "1.0"};
+    CStudioInfo info {m_dir.path() + "/Common/Bin", m_dir.path() + "/Common/Bin/kodrin-studio", "1.0"};
     ASSERT_EQ(CApplicationObject::Create(m_studio, info, &m_application), S_OK);
 }
 
@@ -123,7 +123,8 @@ STDMETHODIMP CRecordingSink::QueryInterface(REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch) && !IsEqualIID(riid, IID_IApplicationEvents))
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)
+        && !IsEqualIID(riid, IID_IApplicationEvents))
         return E_NOINTERFACE;
     *ppv = static_cast<IApplicationEvents*>(this);
     AddRef();
@@ -148,9 +149,10 @@ STDMETHODIMP CDispatchSink::QueryInterface(REFIID riid, void** ppv)
     return S_OK;
 }
 
-STDMETHODIMP CDispatchSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*)
+STDMETHODIMP CDispatchSink::Invoke(
+    DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*)
 {
-    Call call{dispid, "", params ? params->cArgs : 0};
+    Call call {dispid, "", params ? params->cArgs : 0};
     if (params && params->cArgs == 1 && params->rgvarg[0].vt == VT_DISPATCH)
         call.document = NameOf(params->rgvarg[0].pdispVal);
     calls.push_back(call);

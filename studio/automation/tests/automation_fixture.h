@@ -14,8 +14,7 @@
 namespace automationtest {
 
 // A COM pointer that releases what it holds.
-template <class T>
-using Ptr = CComPtr<T>;
+template <class T> using Ptr = CComPtr<T>;
 
 class AutomationTest : public ::testing::Test {
 protected:
@@ -79,7 +78,7 @@ class CDispatchSink : public IDispatch {
 public:
     struct Call {
         DISPID dispid;
-        std::string document;  // the name of the document argument, if any
+        std::string document; // the name of the document argument, if any
         UINT arguments;
     };
     std::vector<Call> calls;
@@ -91,7 +90,8 @@ public:
     STDMETHOD(GetTypeInfoCount)(UINT*) override { return E_NOTIMPL; }
     STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHOD(Invoke)(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
+    STDMETHOD(Invoke)
+    (DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
 };
 
 // The name of a document object, or "?" when it is none.

@@ -22,14 +22,15 @@ HRESULT Call(IDispatch* object, const char* name, WORD flags, std::vector<VARIAN
 {
     std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
     DISPID put = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    DISPPARAMS params {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
     if (flags == DISPATCH_PROPERTYPUT) {
         params.rgdispidNamedArgs = &put;
         params.cNamedArgs = 1;
     }
     if (result)
         VariantInit(result);
-    HRESULT hr = object->Invoke(IdOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
+    HRESULT hr = object->Invoke(
+        IdOf(object, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
     for (VARIANT& argument : reversed)
         VariantClear(&argument);
     return hr;
@@ -52,8 +53,9 @@ TEST_F(Dispatch, TheTableOfTheAddInWorksLateBound)
     ASSERT_EQ(Call(application, "Documents", DISPATCH_PROPERTYGET, {}, &documents), S_OK);
     ASSERT_EQ(documents.vt, VT_DISPATCH);
     VARIANT opened;
-    ASSERT_EQ(Call(documents.pdispVal, "Open", DISPATCH_METHOD, {Text(File("late.cpp").c_str()), Text("Auto"), Long(0)}, &opened),
-              S_OK);
+    ASSERT_EQ(Call(documents.pdispVal, "Open", DISPATCH_METHOD,
+                  {Text(File("late.cpp").c_str()), Text("Auto"), Long(0)}, &opened),
+        S_OK);
     ASSERT_EQ(opened.vt, VT_DISPATCH);
     VariantClear(&opened);
     VariantClear(&documents);

@@ -171,7 +171,7 @@ TEST_F(DocumentObjects, SavingAReadOnlyFileFailsAndKeepsTheText)
     document->get_ReadOnly(&readOnly);
     EXPECT_EQ(readOnly, VARIANT_TRUE);
     Ptr<ITextSelection> selection = SelectionOf(document);
-    ASSERT_EQ(selection->put_Text(Wide("still ")), S_OK);  // the text may change all the same
+    ASSERT_EQ(selection->put_Text(Wide("still ")), S_OK); // the text may change all the same
 
     LONG status = 0;
     HRESULT hr = document->Save(Missing(), Missing(), &status);

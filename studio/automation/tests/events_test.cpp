@@ -44,11 +44,11 @@ TEST_F(Events, ASinkHearsEachEventThroughItsTable)
     ASSERT_EQ(m_point->Advise(&sink, &cookie), S_OK);
     EXPECT_NE(cookie, 0u);
     Happenings();
-    EXPECT_EQ(sink.events, (std::vector<std::string>{
-                               "DocumentOpen a.cpp", "WindowActivate a.cpp", "NewDocument Text1",
-                               "WindowDeactivate a.cpp", "WindowActivate Text1", "DocumentSave t.cpp",
-                               "WindowDeactivate t.cpp", "WindowActivate a.cpp", "BeforeDocumentClose a.cpp",
-                               "WindowDeactivate a.cpp", "WindowActivate t.cpp", "BeforeApplicationShutDown"}));
+    EXPECT_EQ(sink.events,
+        (std::vector<std::string> {"DocumentOpen a.cpp", "WindowActivate a.cpp", "NewDocument Text1",
+            "WindowDeactivate a.cpp", "WindowActivate Text1", "DocumentSave t.cpp", "WindowDeactivate t.cpp",
+            "WindowActivate a.cpp", "BeforeDocumentClose a.cpp", "WindowDeactivate a.cpp",
+            "WindowActivate t.cpp", "BeforeApplicationShutDown"}));
     ASSERT_EQ(m_point->Unadvise(cookie), S_OK);
     EXPECT_EQ(sink.references, 1);
 }
@@ -64,9 +64,10 @@ TEST_F(Events, ADispatchOnlySinkHearsThemThroughInvoke)
         heard.emplace_back(call.dispid, call.document);
     // The DISPIDs of IApplicationEvents: DocumentOpen 4, BeforeDocumentClose 5, DocumentSave 6,
     // NewDocument 7, WindowActivate 8, WindowDeactivate 9, BeforeApplicationShutDown 3.
-    EXPECT_EQ(heard, (std::vector<std::pair<DISPID, std::string>>{
-                         {4, "a.cpp"}, {8, "a.cpp"}, {7, "Text1"}, {9, "a.cpp"}, {8, "Text1"}, {6, "t.cpp"},
-                         {9, "t.cpp"}, {8, "a.cpp"}, {5, "a.cpp"}, {9, "a.cpp"}, {8, "t.cpp"}, {3, ""}}));
+    EXPECT_EQ(heard,
+        (std::vector<std::pair<DISPID, std::string>> {{4, "a.cpp"}, {8, "a.cpp"}, {7, "Text1"}, {9, "a.cpp"},
+            {8, "Text1"}, {6, "t.cpp"}, {9, "t.cpp"}, {8, "a.cpp"}, {5, "a.cpp"}, {9, "a.cpp"}, {8, "t.cpp"},
+            {3, ""}}));
     EXPECT_EQ(sink.calls.back().arguments, 0u);
     m_point->Unadvise(cookie);
 }
@@ -93,7 +94,7 @@ TEST_F(Events, SubscribingAndLeaving)
     ASSERT_EQ(m_point->Advise(&first, &firstCookie), S_OK);
     ASSERT_EQ(m_point->Advise(&second, &secondCookie), S_OK);
     EXPECT_NE(firstCookie, secondCookie);
-    IID iid{};
+    IID iid {};
     ASSERT_EQ(m_point->GetConnectionInterface(&iid), S_OK);
     EXPECT_EQ(iid, IID_IApplicationEvents);
 

@@ -62,8 +62,8 @@ TEST_F(Selection, GoToLinePutsTheCaretAtTheFirstColumn)
     const Case cases[] = {
         {2, S_OK, {2, 1}},
         {10, S_OK, {10, 1}},
-        {11, S_OK, {11, 1}},    // the empty line after the last line end
-        {500, S_OK, {11, 1}},   // past the end: the last line
+        {11, S_OK, {11, 1}}, // the empty line after the last line end
+        {500, S_OK, {11, 1}}, // past the end: the last line
         {0, E_INVALIDARG, {11, 1}},
         {-3, E_INVALIDARG, {11, 1}},
     };
@@ -135,7 +135,7 @@ TEST_F(Selection, TheBookmarkWalkOfTheAddInCollectsEveryBookmarkOnce)
         ASSERT_LT(lines.size(), 10u);
     }
     m_selection->GoToLine(original, Missing());
-    EXPECT_EQ(lines, (std::vector<LONG>{3, 7}));
+    EXPECT_EQ(lines, (std::vector<LONG> {3, 7}));
     EXPECT_EQ(Caret().first, 5);
 }
 
@@ -184,7 +184,7 @@ TEST_F(Selection, CommentHeadersLandAboveEachFunctionAndKeepItsBookmark)
     EXPECT_EQ(buffer.Line(25), "    line 20");
     EXPECT_EQ(buffer.Line(9), "/////");
     EXPECT_EQ(buffer.Line(23), "// name");
-    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int>{12, 25}));
+    EXPECT_EQ(buffer.Bookmarks(), (std::vector<int> {12, 25}));
 }
 
 TEST_F(Selection, LineOperations)
@@ -204,7 +204,7 @@ TEST_F(Selection, LineOperations)
     EXPECT_EQ(Selected(), "  in");
     ASSERT_EQ(m_selection->SelectLine(), S_OK);
     EXPECT_EQ(Selected(), "  indented text\r\n");
-    EXPECT_EQ(Caret(), std::make_pair(1, 1));  // the caret stays on the selected line
+    EXPECT_EQ(Caret(), std::make_pair(1, 1)); // the caret stays on the selected line
     ASSERT_EQ(m_selection->SelectAll(), S_OK);
     EXPECT_EQ(Selected(), "  indented text\r\nnext\r\n");
     EXPECT_EQ(m_selection->MoveTo(0, 1, Missing()), E_INVALIDARG);

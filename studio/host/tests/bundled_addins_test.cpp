@@ -66,12 +66,12 @@ protected:
     // Which file a hive is: every write of the registry puts a new file in place of the old.
     static std::string Hive(const char* root)
     {
-        struct stat file {};
+        struct stat file { };
         std::string path = std::string(getenv("KODRIN_REGISTRY_DIR")) + "/" + root + ".reg";
         if (stat(path.c_str(), &file) != 0)
             return "missing";
-        return std::to_string(file.st_ino) + "@" + std::to_string(file.st_mtim.tv_sec) + "." +
-               std::to_string(file.st_mtim.tv_nsec);
+        return std::to_string(file.st_ino) + "@" + std::to_string(file.st_mtim.tv_sec) + "."
+            + std::to_string(file.st_mtim.tv_nsec);
     }
 
     TempDir m_dir;
@@ -87,11 +87,11 @@ TEST_F(BundledAddIns, TheFirstStartRegistersTheModuleAndEnablesEachOfItsAddInsOn
     // Each class once, by its own ProgID: the version-independent name would connect it twice.
     std::vector<std::string> enabled = CStudioSettings::EnabledAddIns();
     std::sort(enabled.begin(), enabled.end());
-    EXPECT_EQ(enabled, (std::vector<std::string>{"StudioProbe.AddIn.1", "StudioProbe.Rival.1"}));
+    EXPECT_EQ(enabled, (std::vector<std::string> {"StudioProbe.AddIn.1", "StudioProbe.Rival.1"}));
     // The scratch key the module registered into while it was looked at is gone.
     HKEY scratch = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kodrin Studio\\Registering", 0, KEY_READ, &scratch),
-              ERROR_FILE_NOT_FOUND);
+        ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(BundledAddIns, ALaterStartWithTheSameModuleWritesNothingAndAChangedOneIsLookedAtAgain)
@@ -157,14 +157,16 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
     ASSERT_EQ(chmod(m_bundled.c_str(), 0664), 0);
     std::vector<std::string> problems = Register();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(m_bundled + " may be changed by others (mode 0664)"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(m_bundled + " may be changed by others (mode 0664)"), std::string::npos)
+        << problems[0];
     EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), "");
 
     ASSERT_EQ(chmod(m_bundled.c_str(), 0644), 0);
     ASSERT_EQ(chmod(m_folder.c_str(), 0757), 0);
     problems = Register();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(m_folder + " may be changed by others (mode 0757)"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(m_folder + " may be changed by others (mode 0757)"), std::string::npos)
+        << problems[0];
     EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), "");
     EXPECT_EQ(CStudioSettings::EnabledAddIns(), std::vector<std::string>());
 
@@ -173,7 +175,8 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
     ASSERT_EQ(chmod(m_dir.path().c_str(), 0770), 0);
     problems = Register();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(m_dir.path() + " may be changed by others (mode 0770)"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(m_dir.path() + " may be changed by others (mode 0770)"), std::string::npos)
+        << problems[0];
 
     // A link to a module in a folder others may write is no better.
     ASSERT_EQ(chmod(m_dir.path().c_str(), 0700), 0);
@@ -184,7 +187,8 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
     ASSERT_EQ(symlink(elsewhere.c_str(), m_bundled.c_str()), 0);
     problems = Register();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(open.path() + " may be changed by others (mode 0777)"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find(open.path() + " may be changed by others (mode 0777)"), std::string::npos)
+        << problems[0];
     ASSERT_EQ(chmod(open.path().c_str(), 0700), 0);
     ASSERT_EQ(unlink(m_bundled.c_str()), 0);
     CopyProbe(m_folder);

@@ -70,7 +70,7 @@ TEST(Script, KeysAreChordsSeparatedByBlanks)
 {
     Command command = ParseOne("key ctrl+shift+f2  down\tenter");
     EXPECT_EQ(command.verb, Verb::Key);
-    EXPECT_EQ(command.keys, (std::vector<std::string>{"ctrl+shift+f2", "down", "enter"}));
+    EXPECT_EQ(command.keys, (std::vector<std::string> {"ctrl+shift+f2", "down", "enter"}));
 }
 
 TEST(Script, SkipsCommentsAndBlankLinesAndCountsThem)

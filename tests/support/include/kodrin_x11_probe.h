@@ -14,7 +14,7 @@ struct ShownPixels {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels; // 0x00RRGGBB, top-down rows
-    int tolerance = 0;            // how far a channel may be off on this visual (0 at 8 bits a channel)
+    int tolerance = 0; // how far a channel may be off on this visual (0 at 8 bits a channel)
 };
 
 class X11Probe {
@@ -41,7 +41,10 @@ public:
     void Close(unsigned long window);
 
 private:
-    explicit X11Probe(void* display) : m_display(display) { }
+    explicit X11Probe(void* display)
+        : m_display(display)
+    {
+    }
     void* m_display;
 };
 

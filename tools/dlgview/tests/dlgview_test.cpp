@@ -82,8 +82,8 @@ SIZE DialogSize(LPCSTR name)
     kodrin::SetDisplay(kodrin::CreateHeadlessDisplay(1024, 768));
     HMODULE module = LoadLibraryA(DLGVIEWTEST_MODULE_PATH);
     EXPECT_TRUE(module);
-    HWND parent = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND parent = CreateWindowExA(
+        0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
     HWND dialog = CreateDialogParamA(module, name, parent, PlainProc, 0);
     EXPECT_TRUE(dialog);
     RECT r {};
@@ -142,8 +142,7 @@ struct TemplateCase {
 TEST(DlgviewTest, TemplatesByNameAndChildTemplatesAreDrawnAtTheirOwnSize)
 {
     const TemplateCase cases[] = {
-        {"NAMED", "NAMED"},
-        {"0x66", MAKEINTRESOURCEA(102)}, // a child dialog, as a property page is
+        {"NAMED", "NAMED"}, {"0x66", MAKEINTRESOURCEA(102)}, // a child dialog, as a property page is
     };
     for (const TemplateCase& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -238,8 +237,8 @@ TEST(DlgviewTest, OnAnXServerTheDialogLooksTheSameAsHeadless)
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("KODRIN_DISPLAY_TITLE", title.c_str(), 1);
-        execl(DLGVIEW_PATH, DLGVIEW_PATH, "--display", "x11", "--show", DLGVIEWTEST_MODULE_PATH, "100", shot.c_str(),
-              static_cast<char*>(nullptr));
+        execl(DLGVIEW_PATH, DLGVIEW_PATH, "--display", "x11", "--show", DLGVIEWTEST_MODULE_PATH, "100",
+            shot.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     unsigned long window = probe->WaitForWindow(title, 10000);

@@ -18,7 +18,10 @@ CompileOptions WithStdOle()
     return options;
 }
 
-LibraryModel CompileText(const std::string& text) { return Compile("test.odl", text, WithStdOle()); }
+LibraryModel CompileText(const std::string& text)
+{
+    return Compile("test.odl", text, WithStdOle());
+}
 
 const TypeInfoModel& TypeNamed(const LibraryModel& lib, const std::string& name)
 {
@@ -66,8 +69,11 @@ TEST(MidlCompiler, AssignsSlotsAndIdsAlongTheInheritance)
         MEMBERID memid;
     };
     const Case cases[] = {
-        {"IBase", 0, 3, 0x60010000},  {"IBase", 1, 4, 9},  {"IChild", 0, 5, 0x60020000},
-        {"IDual", 0, 7, 0x60020000},  {"IDual", 1, 8, 0x60020001},
+        {"IBase", 0, 3, 0x60010000},
+        {"IBase", 1, 4, 9},
+        {"IChild", 0, 5, 0x60020000},
+        {"IDual", 0, 7, 0x60020000},
+        {"IDual", 1, 8, 0x60020001},
     };
     for (const Case& c : cases) {
         const FunctionModel& f = TypeNamed(lib, c.type).functions.at(c.function);
@@ -142,62 +148,70 @@ struct ErrorCase {
     const char* message;
 };
 
-const char* const kLib = "[uuid(11111111-0000-0000-0000-000000000000)]\nlibrary L {\nimportlib(\"stdole2.tlb\");\n";
+const char* const kLib
+    = "[uuid(11111111-0000-0000-0000-000000000000)]\nlibrary L {\nimportlib(\"stdole2.tlb\");\n";
 
 const ErrorCase kErrors[] = {
-    {"no library", "[object, uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown { HRESULT F(); };", 0,
-     "no library block: expected 'library Name { ... }'"},
+    {"no library",
+        "[object, uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown { HRESULT F(); };", 0,
+        "no library block: expected 'library Name { ... }'"},
     {"library without uuid", "library L { };", 1, "library 'L' has no uuid"},
     {"malformed uuid", "[uuid(1234)] library L { };", 1, "expected a GUID of the form"},
-    {"missing semicolon", "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F()\n};\n};",
-     6, "expected ';' after the method 'F', found '}'"},
+    {"missing semicolon",
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F()\n};\n};", 6,
+        "expected ';' after the method 'F', found '}'"},
     {"unterminated string", "#L\n[helpstring(\"open\n", 4, "unterminated string"},
     {"unknown attribute",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n[id(1), shiny] HRESULT F();\n};\n};", 5,
-     "unknown attribute 'shiny' on method 'F'"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n[id(1), shiny] HRESULT F();\n};\n};",
+        5, "unknown attribute 'shiny' on method 'F'"},
     {"unknown type",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in] IMissing* p);\n};\n};",
-     5, "unknown type 'IMissing'"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in] IMissing* p);\n};\n};",
+        5, "unknown type 'IMissing'"},
     {"interface by value",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in] IDispatch p);\n};\n};",
-     5, "'IDispatch' is used by value: expected a pointer"},
-    {"dual off IUnknown", "#L\n[dual, uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n};\n};", 4,
-     "dual interface 'I' does not derive from IDispatch"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in] IDispatch p);\n};\n};",
+        5, "'IDispatch' is used by value: expected a pointer"},
+    {"dual off IUnknown",
+        "#L\n[dual, uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n};\n};", 4,
+        "dual interface 'I' does not derive from IDispatch"},
     {"dual method not HRESULT",
-     "#L\n[dual, uuid(22222222-0000-0000-0000-000000000000)] interface I : IDispatch {\nlong F();\n};\n};", 5,
-     "method 'F' of 'I' returns 'long': a dual or oleautomation interface's methods return HRESULT"},
+        "#L\n[dual, uuid(22222222-0000-0000-0000-000000000000)] interface I : IDispatch {\nlong F();\n};\n};",
+        5, "method 'F' of 'I' returns 'long': a dual or oleautomation interface's methods return HRESULT"},
     {"retval not last",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([out, retval] long* a,\n[in] "
-     "long b);\n};\n};",
-     5, "[retval] parameter 'a' of 'F' is not the last"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([out, retval] long* a,\n[in] "
+        "long b);\n};\n};",
+        5, "[retval] parameter 'a' of 'F' is not the last"},
     {"out by value",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([out] long a);\n};\n};", 5,
-     "[out] parameter 'a' of 'F' is not a pointer"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([out] long a);\n};\n};",
+        5, "[out] parameter 'a' of 'F' is not a pointer"},
     {"required after optional",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in, optional] VARIANT a, "
-     "[in] long b);\n};\n};",
-     5, "parameter 'b' of 'F' follows an [optional] one"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in, optional] VARIANT a, "
+        "[in] long b);\n};\n};",
+        5, "parameter 'b' of 'F' follows an [optional] one"},
     {"duplicate id",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n[id(1)] HRESULT F();\n[id(1)] HRESULT "
-     "G();\n};\n};",
-     6, "id 0x00000001 of 'G' is used twice in 'I'"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n[id(1)] HRESULT F();\n[id(1)] HRESULT "
+        "G();\n};\n};",
+        6, "id 0x00000001 of 'G' is used twice in 'I'"},
     {"propget without parameter",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n[propget] HRESULT P();\n};\n};", 5,
-     "property 'P' has no parameter: expected [out, retval] T*"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\n[propget] HRESULT P();\n};\n};",
+        5, "property 'P' has no parameter: expected [out, retval] T*"},
     {"interface without uuid", "#L\ninterface I : IUnknown {\n};\n};", 4, "interface 'I' has no uuid"},
     {"declared, never defined", "#L\ninterface INever;\n};", 4, "'INever' is declared but never defined"},
-    {"missing import", "[uuid(11111111-0000-0000-0000-000000000000)]\nlibrary L {\nimportlib(\"nowhere.tlb\");\n};", 3,
-     "cannot find the imported library 'nowhere.tlb'"},
+    {"missing import",
+        "[uuid(11111111-0000-0000-0000-000000000000)]\nlibrary L {\nimportlib(\"nowhere.tlb\");\n};", 3,
+        "cannot find the imported library 'nowhere.tlb'"},
     {"a name twice",
-     "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {};\n[uuid(33333333-0000-0000-0000-"
-     "000000000000)] interface I : IUnknown {};\n};",
-     5, "'I' is defined twice"},
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {};\n[uuid(33333333-0000-0000-0000-"
+        "000000000000)] interface I : IUnknown {};\n};",
+        5, "'I' is defined twice"},
     {"unexpected character", "#L\n@\n};", 4, "unexpected character '@'"},
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
-class MidlCompilerErrors : public testing::TestWithParam<ErrorCase> {};
+class MidlCompilerErrors : public testing::TestWithParam<ErrorCase> { };
 
 TEST_P(MidlCompilerErrors, NameTheFileTheLineAndWhatWasExpected)
 {
@@ -213,18 +227,19 @@ TEST_P(MidlCompilerErrors, NameTheFileTheLineAndWhatWasExpected)
         EXPECT_EQ(e.where().file, "test.odl");
         EXPECT_EQ(e.where().line, c.line) << e.what();
         EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        std::string prefix = c.line > 0 ? "test.odl:" + std::to_string(c.line) + ": error: " : "test.odl: error: ";
+        std::string prefix
+            = c.line > 0 ? "test.odl:" + std::to_string(c.line) + ": error: " : "test.odl: error: ";
         EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, MidlCompilerErrors, testing::ValuesIn(kErrors),
-                         [](const testing::TestParamInfo<ErrorCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Each, MidlCompilerErrors, testing::ValuesIn(kErrors), [](const testing::TestParamInfo<ErrorCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 } // namespace
 } // namespace kodrin::midl

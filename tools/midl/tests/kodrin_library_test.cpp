@@ -16,7 +16,8 @@ namespace {
 
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
+    std::transform(
+        s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
     return s;
 }
 
@@ -41,7 +42,7 @@ protected:
     static FUNCDESC Func(ITypeInfo* info, UINT index)
     {
         FUNCDESC* fd = nullptr;
-        FUNCDESC copy{};
+        FUNCDESC copy {};
         EXPECT_EQ(info->GetFuncDesc(index, &fd), S_OK);
         if (fd) {
             copy = *fd;
@@ -51,7 +52,7 @@ protected:
         return copy;
     }
 
-    ScopedRegistryDir m_registry;  // each test registers from nothing
+    ScopedRegistryDir m_registry; // each test registers from nothing
     ComRef<ITypeLib> m_lib;
 };
 
@@ -76,7 +77,8 @@ TEST_F(KodrinLibrary, IsLibraryKodrinVersionOneInEnglish)
 TEST_F(KodrinLibrary, ImportsStdOle2AndTheStudiosTwoLibraries)
 {
     ComRef<IKodrinTypeLibImports> imports;
-    ASSERT_EQ(m_lib->QueryInterface(IID_IKodrinTypeLibImports, reinterpret_cast<void**>(imports.put())), S_OK);
+    ASSERT_EQ(
+        m_lib->QueryInterface(IID_IKodrinTypeLibImports, reinterpret_cast<void**>(imports.put())), S_OK);
     struct Case {
         const char* file;
         GUID libid;
@@ -90,7 +92,7 @@ TEST_F(KodrinLibrary, ImportsStdOle2AndTheStudiosTwoLibraries)
     ASSERT_EQ(imports->GetImportCount(), std::size(cases));
     for (UINT i = 0; i < std::size(cases); ++i) {
         Bstr file;
-        TLIBATTR attr{};
+        TLIBATTR attr {};
         ASSERT_EQ(imports->GetImport(i, file.put(), &attr), S_OK);
         EXPECT_EQ(Lower(file.str()), cases[i].file);
         EXPECT_EQ(attr.guid, cases[i].libid) << cases[i].file;
@@ -107,7 +109,8 @@ TEST_F(KodrinLibrary, ICommandsIsADualInterfaceWithOneMethodAfterIDispatch)
     EXPECT_EQ(NameOf(commands.get()), "ICommands");
     TYPEATTR a = AttrOf(commands.get());
     EXPECT_EQ(a.typekind, TKIND_DISPATCH);
-    EXPECT_EQ(a.wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION), TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
+    EXPECT_EQ(
+        a.wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION), TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
     HREFTYPE href = 0;
     ComRef<ITypeInfo> base;
     ASSERT_EQ(commands->GetRefTypeOfImplType(0, &href), S_OK);
@@ -156,9 +159,10 @@ TEST_F(KodrinLibrary, CoClassesDescribeTheAddInsObjects)
     };
     const Case cases[] = {
         {"Commands", CLSID_Commands, TYPEFLAG_FCANCREATE, IID_ICommands, "Kodrin"},
-        {"ApplicationEvents", CLSID_ApplicationEvents, TYPEFLAG_FCANCREATE | TYPEFLAG_FHIDDEN, IID_IApplicationEvents,
-         "DevShl"},
-        {"DebuggerEvents", CLSID_DebuggerEvents, TYPEFLAG_FCANCREATE | TYPEFLAG_FHIDDEN, IID_IDebuggerEvents, "DevDbg"},
+        {"ApplicationEvents", CLSID_ApplicationEvents, TYPEFLAG_FCANCREATE | TYPEFLAG_FHIDDEN,
+            IID_IApplicationEvents, "DevShl"},
+        {"DebuggerEvents", CLSID_DebuggerEvents, TYPEFLAG_FCANCREATE | TYPEFLAG_FHIDDEN, IID_IDebuggerEvents,
+            "DevDbg"},
     };
     ASSERT_EQ(m_lib->GetTypeInfoCount(), 1 + std::size(cases));
     for (const Case& c : cases) {
@@ -202,7 +206,8 @@ TEST_F(KodrinLibrary, FindsTheEventInterfacesThroughItsImports)
 TEST_F(KodrinLibrary, DumpShowsWhatTheLibraryHolds)
 {
     std::ostringstream out, err;
-    ASSERT_EQ(midl::RunMidl({"-I", KODRIN_TYPELIB_DIR, "--dump", KODRIN_KODRIN_TLB}, out, err), 0) << err.str();
+    ASSERT_EQ(midl::RunMidl({"-I", KODRIN_TYPELIB_DIR, "--dump", KODRIN_KODRIN_TLB}, out, err), 0)
+        << err.str();
     std::string dump = out.str();
     std::string slot = std::to_string(7 * sizeof(void*));
     const char* const expected[] = {
@@ -223,7 +228,8 @@ TEST_F(KodrinLibrary, DumpShowsWhatTheLibraryHolds)
     };
     for (const char* part : expected)
         EXPECT_NE(dump.find(part), std::string::npos) << "missing:\n" << part << "\nin:\n" << dump;
-    EXPECT_NE(dump.find("vtable offset " + slot + ", flags none\n      returns HRESULT\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("vtable offset " + slot + ", flags none\n      returns HRESULT\n"), std::string::npos)
+        << dump;
 }
 
 } // namespace

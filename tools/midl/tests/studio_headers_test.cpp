@@ -13,23 +13,27 @@ namespace {
 static_assert(std::is_base_of_v<IGenericDocument, ITextDocument>);
 static_assert(std::is_base_of_v<IDispatch, IApplication>);
 static_assert(std::is_base_of_v<IUnknown, IDSAddIn> && !std::is_base_of_v<IDispatch, IDSAddIn>);
-static_assert(__uuidof(IDSAddIn) == GUID{0xC0002F81, 0xAE2E, 0x11CF, {0xAD, 0x07, 0x00, 0xA0, 0xC9, 0x03, 0x49, 0x65}});
-static_assert(__uuidof(IApplication) == GUID{0xEC1D73A1, 0x8CC4, 0x11CF, {0x9B, 0xE9, 0x00, 0xA0, 0xC9, 0x0A, 0x63, 0x2C}});
+static_assert(__uuidof(IDSAddIn)
+    == GUID {0xC0002F81, 0xAE2E, 0x11CF, {0xAD, 0x07, 0x00, 0xA0, 0xC9, 0x03, 0x49, 0x65}});
+static_assert(__uuidof(IApplication)
+    == GUID {0xEC1D73A1, 0x8CC4, 0x11CF, {0x9B, 0xE9, 0x00, 0xA0, 0xC9, 0x0A, 0x63, 0x2C}});
 static_assert(__uuidof(IGenericDocument)
-              == GUID{0xFB7FDAE1, 0x89B8, 0x11CF, {0x9B, 0xE8, 0x00, 0xA0, 0xC9, 0x0A, 0x63, 0x2C}});
-static_assert(__uuidof(ITextDocument) == GUID{0x2A6DF201, 0x8240, 0x11CF, {0xAB, 0x59, 0x00, 0xAA, 0x00, 0xC0, 0x91, 0xA1}});
+    == GUID {0xFB7FDAE1, 0x89B8, 0x11CF, {0x9B, 0xE8, 0x00, 0xA0, 0xC9, 0x0A, 0x63, 0x2C}});
+static_assert(__uuidof(ITextDocument)
+    == GUID {0x2A6DF201, 0x8240, 0x11CF, {0xAB, 0x59, 0x00, 0xAA, 0x00, 0xC0, 0x91, 0xA1}});
 static_assert(__uuidof(ITextSelection)
-              == GUID{0x05092F20, 0x833F, 0x11CF, {0xAB, 0x59, 0x00, 0xAA, 0x00, 0xC0, 0x91, 0xA1}});
-static_assert(__uuidof(IDocuments) == GUID{0xFB7FDAE3, 0x89B8, 0x11CF, {0x9B, 0xE8, 0x00, 0xA0, 0xC9, 0x0A, 0x63, 0x2C}});
+    == GUID {0x05092F20, 0x833F, 0x11CF, {0xAB, 0x59, 0x00, 0xAA, 0x00, 0xC0, 0x91, 0xA1}});
+static_assert(__uuidof(IDocuments)
+    == GUID {0xFB7FDAE3, 0x89B8, 0x11CF, {0x9B, 0xE8, 0x00, 0xA0, 0xC9, 0x0A, 0x63, 0x2C}});
 static_assert(__uuidof(IApplicationEvents)
-              == GUID{0x8EA3F900, 0x4A9F, 0x11CF, {0x8E, 0x4E, 0x00, 0xAA, 0x00, 0x42, 0x54, 0xC4}});
+    == GUID {0x8EA3F900, 0x4A9F, 0x11CF, {0x8E, 0x4E, 0x00, 0xAA, 0x00, 0x42, 0x54, 0xC4}});
 static_assert(__uuidof(IDebuggerEvents)
-              == GUID{0x34C6301A, 0xAE64, 0x11CF, {0xAB, 0x59, 0x00, 0xAA, 0x00, 0xC0, 0x91, 0xA1}});
-static_assert(__uuidof(IDebugger) == GUID{0x22073B31, 0x0FDC, 0x4800, {0x9E, 0xFE, 0x0E, 0x31, 0x4D, 0x4F, 0x48, 0xE0}});
+    == GUID {0x34C6301A, 0xAE64, 0x11CF, {0xAB, 0x59, 0x00, 0xAA, 0x00, 0xC0, 0x91, 0xA1}});
+static_assert(__uuidof(IDebugger)
+    == GUID {0x22073B31, 0x0FDC, 0x4800, {0x9E, 0xFE, 0x0E, 0x31, 0x4D, 0x4F, 0x48, 0xE0}});
 
 // Each method records its own name.
-template <class Interface>
-class Recorder : public Interface {
+template <class Interface> class Recorder : public Interface {
 public:
     std::vector<std::string> calls;
 
@@ -56,8 +60,11 @@ protected:
     }
 };
 
-#define RECORD(name, ...) \
-    STDMETHODIMP name(__VA_ARGS__) override { return Record(#name); }
+#define RECORD(name, ...)                                                                                    \
+    STDMETHODIMP name(__VA_ARGS__) override                                                                  \
+    {                                                                                                        \
+        return Record(#name);                                                                                \
+    }
 
 class Application : public Recorder<IApplication> {
     RECORD(get_Name, BSTR*)
@@ -173,9 +180,12 @@ VARIANT ArgumentFor(VARTYPE vt)
 std::string MethodName(const std::string& name, INVOKEKIND kind)
 {
     switch (kind) {
-    case INVOKE_PROPERTYGET: return "get_" + name;
-    case INVOKE_PROPERTYPUT: return "put_" + name;
-    default: return name;
+    case INVOKE_PROPERTYGET:
+        return "get_" + name;
+    case INVOKE_PROPERTYPUT:
+        return "put_" + name;
+    default:
+        return name;
     }
 }
 
@@ -191,7 +201,8 @@ protected:
 
     // Invokes every function after IDispatch's seven and returns the C++ methods that ran.
     template <class Object>
-    std::vector<std::string> CallEach(ITypeLib* lib, REFIID iid, Object& object, std::vector<std::string>& expected)
+    std::vector<std::string> CallEach(
+        ITypeLib* lib, REFIID iid, Object& object, std::vector<std::string>& expected)
     {
         ComRef<ITypeInfo> info;
         EXPECT_EQ(lib->GetTypeInfoOfGuid(iid, info.put()), S_OK);
@@ -210,12 +221,13 @@ protected:
                     args.insert(args.begin(), ArgumentFor(fd->lprgelemdescParam[p].tdesc.vt));
             DISPID put = DISPID_PROPERTYPUT;
             bool isPut = fd->invkind == INVOKE_PROPERTYPUT;
-            DISPPARAMS params{args.data(), isPut ? &put : nullptr, static_cast<UINT>(args.size()), isPut ? 1u : 0u};
+            DISPPARAMS params {
+                args.data(), isPut ? &put : nullptr, static_cast<UINT>(args.size()), isPut ? 1u : 0u};
             VARIANT result;
             VariantInit(&result);
             EXPECT_EQ(info->Invoke(static_cast<typename Object::Implemented*>(&object), fd->memid,
-                                   static_cast<WORD>(fd->invkind), &params, &result, nullptr, nullptr),
-                      S_OK)
+                          static_cast<WORD>(fd->invkind), &params, &result, nullptr, nullptr),
+                S_OK)
                 << expected.back();
             VariantClear(&result);
             for (VARIANT& a : args)
@@ -228,8 +240,7 @@ protected:
     ComRef<ITypeLib> m_stdole, m_devshl, m_devdbg;
 };
 
-template <class Object, class Interface>
-struct Target : Object {
+template <class Object, class Interface> struct Target : Object {
     using Implemented = Interface;
 };
 
@@ -250,10 +261,13 @@ TEST_F(StudioHeaders, EveryDispatchedCallReachesTheMethodOfItsName)
         {"IApplication", [&](auto& e) { return CallEach(m_devshl.get(), IID_IApplication, application, e); }},
         {"IDocuments", [&](auto& e) { return CallEach(m_devshl.get(), IID_IDocuments, documents, e); }},
         {"ITextDocument", [&](auto& e) { return CallEach(m_devshl.get(), IID_ITextDocument, document, e); }},
-        {"ITextSelection", [&](auto& e) { return CallEach(m_devshl.get(), IID_ITextSelection, selection, e); }},
-        {"IApplicationEvents", [&](auto& e) { return CallEach(m_devshl.get(), IID_IApplicationEvents, appEvents, e); }},
+        {"ITextSelection",
+            [&](auto& e) { return CallEach(m_devshl.get(), IID_ITextSelection, selection, e); }},
+        {"IApplicationEvents",
+            [&](auto& e) { return CallEach(m_devshl.get(), IID_IApplicationEvents, appEvents, e); }},
         {"IDebugger", [&](auto& e) { return CallEach(m_devdbg.get(), IID_IDebugger, debugger, e); }},
-        {"IDebuggerEvents", [&](auto& e) { return CallEach(m_devdbg.get(), IID_IDebuggerEvents, debuggerEvents, e); }},
+        {"IDebuggerEvents",
+            [&](auto& e) { return CallEach(m_devdbg.get(), IID_IDebuggerEvents, debuggerEvents, e); }},
     };
     for (const Check& c : checks) {
         std::vector<std::string> expected;

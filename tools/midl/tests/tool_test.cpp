@@ -44,17 +44,18 @@ TEST(MidlCommand, WritesTheLibraryAndTheHeader)
 {
     test::TempDir dir;
     test::WriteFileBytes(dir.file("small.odl"), kGood);
-    Outcome run = Midl({"-I", KODRIN_TYPELIB_DIR, "-o", dir.file("small.tlb"), "--header", dir.file("small.h"),
-                    dir.file("small.odl")});
+    Outcome run = Midl({"-I", KODRIN_TYPELIB_DIR, "-o", dir.file("small.tlb"), "--header",
+        dir.file("small.h"), dir.file("small.odl")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::ReadFileBytes(dir.file("small.tlb")).substr(0, 4), "MSFT");
     std::string header = test::ReadFileBytes(dir.file("small.h"));
-    EXPECT_NE(header.find("struct ISmall : public IDispatch {\n    STDMETHOD(Go)(LONG times, BSTR* said) PURE;\n};"),
-              std::string::npos)
+    EXPECT_NE(header.find(
+                  "struct ISmall : public IDispatch {\n    STDMETHOD(Go)(LONG times, BSTR* said) PURE;\n};"),
+        std::string::npos)
         << header;
     EXPECT_NE(header.find("KODRIN_DEFINE_UUIDOF(ISmall, IID_ISmall);"), std::string::npos);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"small.h", "small.odl", "small.tlb"}));
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {"small.h", "small.odl", "small.tlb"}));
 
     Outcome dump = Midl({"--dump", dir.file("small.tlb")});
     ASSERT_EQ(dump.status, 0) << dump.err;
@@ -81,12 +82,13 @@ TEST(MidlCommand, FailsWithTheMessageAndLeavesNothingBehind)
     std::string broken = kGood;
     broken.replace(broken.find("HRESULT Go"), 7, "long");
     test::WriteFileBytes(dir.file("small.odl"), broken);
-    Outcome run = Midl({"-I", KODRIN_TYPELIB_DIR, "-o", dir.file("small.tlb"), "--header", dir.file("small.h"),
-                    dir.file("small.odl")});
+    Outcome run = Midl({"-I", KODRIN_TYPELIB_DIR, "-o", dir.file("small.tlb"), "--header",
+        dir.file("small.h"), dir.file("small.odl")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind(dir.file("small.odl") + ":6: error: method 'Go' of 'ISmall' returns 'long'", 0), 0u)
+    EXPECT_EQ(
+        run.err.rfind(dir.file("small.odl") + ":6: error: method 'Go' of 'ISmall' returns 'long'", 0), 0u)
         << run.err;
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"small.odl"}));
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {"small.odl"}));
 }
 
 TEST(MidlCommand, RefusesBadCommandLinesAndUnreadableFiles)
@@ -109,7 +111,7 @@ TEST(MidlCommand, RefusesBadCommandLinesAndUnreadableFiles)
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"text.tlb"}));
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string> {"text.tlb"}));
 }
 
 } // namespace
@@ -123,8 +125,8 @@ TEST(MidlCommand, TheDumpShowsConstantsAndArrays)
     Outcome dump = Midl({"--dump", KODRIN_WIDL_KINDS_TLB});
     ASSERT_EQ(dump.status, 0) << dump.err;
     for (const char* line : {"  constant dsLarge: int = 305419896, id 0x40000002\n",
-                             "  constant dsNegative: int = -3, id 0x40000003\n",
-                             "  property corners: short[2][2], id 0x40000000\n"})
+             "  constant dsNegative: int = -3, id 0x40000003\n",
+             "  property corners: short[2][2], id 0x40000000\n"})
         EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
 }
 

@@ -78,7 +78,8 @@ TEST(Regsvr, AFailureIsSaidInWords)
     for (const Case& c : cases) {
         Outcome failed = RunRegsvr(kModule, std::string("REGSVR_TEST_RESULT=") + c.result);
         EXPECT_EQ(failed.status, 1);
-        EXPECT_EQ(failed.output, std::string("regsvr: DllRegisterServer in " REGSVRTEST_MODULE_PATH " ") + c.said);
+        EXPECT_EQ(
+            failed.output, std::string("regsvr: DllRegisterServer in " REGSVRTEST_MODULE_PATH " ") + c.said);
         Outcome silent = RunRegsvr("/s " + kModule, std::string("REGSVR_TEST_RESULT=") + c.result);
         EXPECT_EQ(silent.status, 1);
         EXPECT_EQ(silent.output, "");
@@ -93,7 +94,8 @@ TEST(Regsvr, AModuleThatDoesNotLoadIsReported)
     std::string missing = dir.file("missing.so");
     Outcome outcome = RunRegsvr("'" + missing + "'");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output.rfind("regsvr: " + missing + " could not be loaded: 0x8007", 0), 0u) << outcome.output;
+    EXPECT_EQ(outcome.output.rfind("regsvr: " + missing + " could not be loaded: 0x8007", 0), 0u)
+        << outcome.output;
 
     std::string notAModule = dir.file("text.so");
     kodrin::test::WriteFileBytes(notAModule, "not a shared object");
@@ -107,7 +109,8 @@ TEST(Regsvr, AModuleWithoutTheEntryPointIsReported)
 {
     Outcome outcome = RunRegsvr("/u '" REGSVRTEST_NOENTRY_PATH "'");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output, "regsvr: " REGSVRTEST_NOENTRY_PATH " was loaded, but it has no DllUnregisterServer entry point.\n");
+    EXPECT_EQ(outcome.output,
+        "regsvr: " REGSVRTEST_NOENTRY_PATH " was loaded, but it has no DllUnregisterServer entry point.\n");
 }
 
 TEST(Regsvr, BadArgumentsShowTheUsage)

@@ -28,7 +28,7 @@ size_t Stride(int width, int bits)
 // BITMAPINFOHEADER, palette and rows; `pixel(x, y)` gives an index or a colour, y from the top.
 template <class F>
 Bytes Dib(int width, int height, int bits, bool topDown, const std::vector<uint32_t>& palette, F pixel,
-          int storedHeight = 0, uint32_t colorsUsed = 0)
+    int storedHeight = 0, uint32_t colorsUsed = 0)
 {
     Bytes b;
     Put32(b, 40);
@@ -154,24 +154,27 @@ int main(int argc, char** argv)
     std::vector<uint32_t> shortPalette(kShortPalette, kShortPalette + 4);
     bool ok = true;
     ok &= WriteBmp(dir + "/four_bottom_up.bmp",
-                   Dib(kFourWidth, kFourHeight, 4, false, vga, [](int x, int y) { return uint32_t(FourIndex(x, y)); }),
-                   16);
+        Dib(kFourWidth, kFourHeight, 4, false, vga, [](int x, int y) { return uint32_t(FourIndex(x, y)); }),
+        16);
     ok &= WriteBmp(dir + "/eight_top_down.bmp",
-                   Dib(kEightWidth, kEightHeight, 8, true, eight, [](int x, int y) { return uint32_t(EightIndex(x, y)); }),
-                   256);
+        Dib(kEightWidth, kEightHeight, 8, true, eight,
+            [](int x, int y) { return uint32_t(EightIndex(x, y)); }),
+        256);
     ok &= WriteBmp(dir + "/short_palette.bmp",
-                   Dib(3, 2, 8, false, shortPalette, [](int x, int y) { return uint32_t(ShortIndex(x, y)); }, 0, 4), 4);
+        Dib(
+            3, 2, 8, false, shortPalette, [](int x, int y) { return uint32_t(ShortIndex(x, y)); }, 0, 4),
+        4);
     ok &= WriteBmp(dir + "/mono.bmp",
-                   Dib(kMonoWidth, kMonoHeight, 1, false, {0x000000, 0xFFFFFF},
-                       [](int x, int y) { return MonoWhite(x, y) ? 1u : 0u; }),
-                   2);
+        Dib(kMonoWidth, kMonoHeight, 1, false, {0x000000, 0xFFFFFF},
+            [](int x, int y) { return MonoWhite(x, y) ? 1u : 0u; }),
+        2);
     ok &= WriteBmp(dir + "/rgb24.bmp", Dib(3, 2, 24, false, {}, DirectColor), 0);
     ok &= WriteBmp(dir + "/rgb32.bmp", Dib(2, 2, 32, false, {}, DirectColor), 0);
 
     auto colorOf = [](int x, int) -> uint32_t {
         switch (IconColumn(x)) {
         case Column::Transparent:
-            return 0;  // black through the mask: the destination stays
+            return 0; // black through the mask: the destination stays
         case Column::Inverting:
             return 15; // white through the mask: the destination inverts
         default:
@@ -180,14 +183,19 @@ int main(int argc, char** argv)
     };
     auto maskOf = [](int x, int) { return IconColumn(x) != Column::Red; };
     ok &= WriteIco(dir + "/pictures.ico",
-                   {{16, 4, IconImage(16, 4, vga, [](int, int) { return 10u; }, [](int, int) { return false; })},
-                    {32, 1, IconImage(32, 1, {0x000000, 0xFFFFFF}, [](int, int) { return 0u; },
-                                      [](int, int) { return false; })},
-                    {32, 4, IconImage(32, 4, vga, colorOf, maskOf)}});
+        {{16, 4,
+             IconImage(
+                 16, 4, vga, [](int, int) { return 10u; }, [](int, int) { return false; })},
+            {32, 1,
+                IconImage(
+                    32, 1, {0x000000, 0xFFFFFF}, [](int, int) { return 0u; },
+                    [](int, int) { return false; })},
+            {32, 4, IconImage(32, 4, vga, colorOf, maskOf)}});
     ok &= WriteIco(dir + "/alpha.ico",
-                   {{32, 32,
-                     IconImage(32, 32, {}, [](int x, int) { return AlphaOpaque(x) ? 0xFF0000FFu : 0x00FF0000u; },
-                               [](int, int) { return false; })}});
+        {{32, 32,
+            IconImage(
+                32, 32, {}, [](int x, int) { return AlphaOpaque(x) ? 0xFF0000FFu : 0x00FF0000u; },
+                [](int, int) { return false; })}});
     if (!ok) {
         fprintf(stderr, "make_pictures: cannot write into %s\n", dir.c_str());
         return 1;

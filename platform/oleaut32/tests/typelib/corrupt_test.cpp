@@ -12,7 +12,10 @@
 namespace kodrin::test {
 namespace {
 
-std::string Fixture() { return ReadFileBytes(KODRIN_COUNTER_TLB); }
+std::string Fixture()
+{
+    return ReadFileBytes(KODRIN_COUNTER_TLB);
+}
 
 HRESULT LoadBytes(const TempDir& dir, const std::string& bytes, ComRef<ITypeLib>& lib)
 {
@@ -23,18 +26,19 @@ HRESULT LoadBytes(const TempDir& dir, const std::string& bytes, ComRef<ITypeLib>
     return hr;
 }
 
-bool IsCleanFailure(HRESULT hr) { return hr == TYPE_E_INVDATAREAD || hr == TYPE_E_UNSUPFORMAT; }
+bool IsCleanFailure(HRESULT hr)
+{
+    return hr == TYPE_E_INVDATAREAD || hr == TYPE_E_UNSUPFORMAT;
+}
 
-template <typename T>
-T At(const std::string& bytes, size_t offset)
+template <typename T> T At(const std::string& bytes, size_t offset)
 {
     T value;
     memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
 }
 
-template <typename T>
-void Put(std::string& bytes, size_t offset, T value)
+template <typename T> void Put(std::string& bytes, size_t offset, T value)
 {
     memcpy(bytes.data() + offset, &value, sizeof value);
 }
@@ -79,48 +83,63 @@ TEST(DamagedTypeLib, EachBrokenFieldIsRefused)
     const Case cases[] = {
         {"magic", [](std::string& b) { b[0] = 'X'; }, TYPE_E_UNSUPFORMAT},
         {"type count beyond the file",
-         [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, typeInfoCount), 0x10000000); }, TYPE_E_INVDATAREAD},
-        {"negative type count", [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, typeInfoCount), -1); },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, typeInfoCount), 0x10000000); },
+            TYPE_E_INVDATAREAD},
+        {"negative type count",
+            [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, typeInfoCount), -1); },
+            TYPE_E_INVDATAREAD},
         {"library name outside the name table",
-         [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, nameOffset), 0x7FFFFF00); }, TYPE_E_INVDATAREAD},
+            [](std::string& b) { Put<int32_t>(b, offsetof(msft::Header, nameOffset), 0x7FFFFF00); },
+            TYPE_E_INVDATAREAD},
         {"segment past the end",
-         [](std::string& b) {
-             Put<int32_t>(b, DirectoryOffset(b) + msft::kSegNameTable * sizeof(msft::SegmentEntry) + 4, 0x7FFFFFF0);
-         },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) {
+                Put<int32_t>(
+                    b, DirectoryOffset(b) + msft::kSegNameTable * sizeof(msft::SegmentEntry) + 4, 0x7FFFFFF0);
+            },
+            TYPE_E_INVDATAREAD},
         {"type information offset out of order",
-         [](std::string& b) { Put<int32_t>(b, sizeof(msft::Header), 0x64); }, TYPE_E_UNSUPFORMAT},
+            [](std::string& b) { Put<int32_t>(b, sizeof(msft::Header), 0x64); }, TYPE_E_UNSUPFORMAT},
         {"member block outside the file",
-         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, memOffset), -1); },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) {
+                Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, memOffset), -1);
+            },
+            TYPE_E_INVDATAREAD},
         {"unknown type kind",
-         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, typeKind), 0x0F); },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, typeKind), 0x0F);
+            },
+            TYPE_E_UNSUPFORMAT},
         {"dual interface without a base",
-         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, dataType1), -1); },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                Put<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, dataType1), -1);
+            },
+            TYPE_E_UNSUPFORMAT},
         {"interface deriving from itself",
-         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 1) + offsetof(msft::TypeInfoBase, dataType1), 0x64); },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                Put<int32_t>(b, TypeInfoOffset(b, 1) + offsetof(msft::TypeInfoBase, dataType1), 0x64);
+            },
+            TYPE_E_UNSUPFORMAT},
         {"base href naming no type",
-         [](std::string& b) { Put<int32_t>(b, TypeInfoOffset(b, 1) + offsetof(msft::TypeInfoBase, dataType1), 0x6400); },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                Put<int32_t>(b, TypeInfoOffset(b, 1) + offsetof(msft::TypeInfoBase, dataType1), 0x6400);
+            },
+            TYPE_E_UNSUPFORMAT},
         {"a pointer descriptor that points at itself",
-         [](std::string& b) {
-             msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
-             for (int32_t at = descs.offset; at < descs.offset + descs.length; at += 8) {
-                 if ((At<int32_t>(b, at) & 0xFFFF) == VT_PTR)
-                     Put<int32_t>(b, at + 4, at - descs.offset);
-             }
-         },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
+                for (int32_t at = descs.offset; at < descs.offset + descs.length; at += 8) {
+                    if ((At<int32_t>(b, at) & 0xFFFF) == VT_PTR)
+                        Put<int32_t>(b, at + 4, at - descs.offset);
+                }
+            },
+            TYPE_E_UNSUPFORMAT},
         {"huge parameter count",
-         [](std::string& b) {
-             int32_t block = At<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, memOffset));
-             Put<int16_t>(b, block + 4 + offsetof(msft::FuncRecordHead, paramCount), 0x7FFF);
-         },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) {
+                int32_t block
+                    = At<int32_t>(b, TypeInfoOffset(b, 0) + offsetof(msft::TypeInfoBase, memOffset));
+                Put<int16_t>(b, block + 4 + offsetof(msft::FuncRecordHead, paramCount), 0x7FFF);
+            },
+            TYPE_E_INVDATAREAD},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -176,7 +195,10 @@ namespace kodrin::test {
 namespace {
 
 // The peer compiler's library with constants, arrays, nested arrays, records and aliases.
-std::string WidlFixture() { return ReadFileBytes(KODRIN_WIDL_KINDS_TLB); }
+std::string WidlFixture()
+{
+    return ReadFileBytes(KODRIN_WIDL_KINDS_TLB);
+}
 
 TEST(DamagedWidlTypeLib, EveryTruncationFailsCleanly)
 {
@@ -222,36 +244,42 @@ TEST(DamagedWidlTypeLib, EachBrokenArrayOrConstantIsRefused)
     };
     const Case cases[] = {
         {"array description outside its segment",
-         [](std::string& b) { Put<int32_t>(b, CArrayTargets(b)[0] + 4, Segment(b, msft::kSegArrayDesc).length); },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) {
+                Put<int32_t>(b, CArrayTargets(b)[0] + 4, Segment(b, msft::kSegArrayDesc).length);
+            },
+            TYPE_E_INVDATAREAD},
         {"more dimensions than the file holds",
-         [](std::string& b) {
-             int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, CArrayTargets(b)[0] + 4);
-             Put<int16_t>(b, at + offsetof(msft::ArrayDescHead, dims), 0x7FFF);
-         },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) {
+                int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, CArrayTargets(b)[0] + 4);
+                Put<int16_t>(b, at + offsetof(msft::ArrayDescHead, dims), 0x7FFF);
+            },
+            TYPE_E_INVDATAREAD},
         {"no dimensions",
-         [](std::string& b) {
-             int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, CArrayTargets(b)[0] + 4);
-             Put<int16_t>(b, at + offsetof(msft::ArrayDescHead, dims), 0);
-         },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, CArrayTargets(b)[0] + 4);
+                Put<int16_t>(b, at + offsetof(msft::ArrayDescHead, dims), 0);
+            },
+            TYPE_E_UNSUPFORMAT},
         {"an array whose element is itself",
-         [](std::string& b) {
-             msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
-             int32_t d = CArrayTargets(b)[0];
-             int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, d + 4);
-             Put<int32_t>(b, at + offsetof(msft::ArrayDescHead, element), d - descs.offset);
-         },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
+                int32_t d = CArrayTargets(b)[0];
+                int32_t at = Segment(b, msft::kSegArrayDesc).offset + At<int32_t>(b, d + 4);
+                Put<int32_t>(b, at + offsetof(msft::ArrayDescHead, element), d - descs.offset);
+            },
+            TYPE_E_UNSUPFORMAT},
         {"a constant's value outside its segment",
-         [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 2), Segment(b, msft::kSegCustData).length - 1); },
-         TYPE_E_INVDATAREAD},
+            [](std::string& b) {
+                Put<int32_t>(b, EnumValueField(b, 2), Segment(b, msft::kSegCustData).length - 1);
+            },
+            TYPE_E_INVDATAREAD},
         {"a constant's value at a negative offset",
-         [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 2), 0x7FFFFFF0); }, TYPE_E_INVDATAREAD},
+            [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 2), 0x7FFFFFF0); }, TYPE_E_INVDATAREAD},
         {"a constant of a type no constant has",
-         [](std::string& b) { Put<int32_t>(b, EnumValueField(b, 0), msft::kConstInline | (VT_DISPATCH << 26)); },
-         TYPE_E_UNSUPFORMAT},
+            [](std::string& b) {
+                Put<int32_t>(b, EnumValueField(b, 0), msft::kConstInline | (VT_DISPATCH << 26));
+            },
+            TYPE_E_UNSUPFORMAT},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -11,7 +11,11 @@ namespace {
 // A counter whose IDispatch is the type information's, as a dual interface implements it.
 class CounterObject final : public IResettableCounter {
 public:
-    explicit CounterObject(ITypeInfo* info) : m_info(info) { m_info->AddRef(); }
+    explicit CounterObject(ITypeInfo* info)
+        : m_info(info)
+    {
+        m_info->AddRef();
+    }
     ~CounterObject()
     {
         VariantClear(&stepCount);
@@ -21,7 +25,8 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ICounter || riid == IID_IResettableCounter) {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ICounter
+            || riid == IID_IResettableCounter) {
             *ppv = static_cast<IResettableCounter*>(this);
             AddRef();
             return S_OK;
@@ -46,10 +51,11 @@ public:
     {
         return m_info->GetIDsOfNames(names, count, ids);
     }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
-                        UINT* argErr) override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+        EXCEPINFO* excep, UINT* argErr) override
     {
-        return m_info->Invoke(static_cast<IResettableCounter*>(this), id, flags, params, result, excep, argErr);
+        return m_info->Invoke(
+            static_cast<IResettableCounter*>(this), id, flags, params, result, excep, argErr);
     }
 
     STDMETHODIMP get_Value(LONG* v) override
@@ -76,7 +82,8 @@ public:
     }
     STDMETHODIMP Describe(BSTR label, DOUBLE scale, VARIANT_BOOL loud, BSTR* text) override
     {
-        std::string out = AnsiFromWide(label) + "*" + std::to_string(static_cast<int>(scale)) + (loud ? "!" : "");
+        std::string out
+            = AnsiFromWide(label) + "*" + std::to_string(static_cast<int>(scale)) + (loud ? "!" : "");
         *text = BstrFromAnsi(out);
         return S_OK;
     }
@@ -107,8 +114,8 @@ public:
     LONG refs = 1;
     LONG value = 0;
     int resets = 0;
-    VARIANT stepCount{};
-    VARIANT stepDirection{};
+    VARIANT stepCount {};
+    VARIANT stepDirection {};
     ICounter* attached = nullptr;
 
 private:
@@ -168,12 +175,12 @@ protected:
     }
 
     // Arguments in the order of the parameters; DISPPARAMS holds them the other way round.
-    HRESULT Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result = nullptr, UINT* argErr = nullptr,
-                 std::vector<DISPID> named = {})
+    HRESULT Call(DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result = nullptr,
+        UINT* argErr = nullptr, std::vector<DISPID> named = {})
     {
         std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-        DISPPARAMS params{reversed.data(), named.data(), static_cast<UINT>(reversed.size()),
-                          static_cast<UINT>(named.size())};
+        DISPPARAMS params {reversed.data(), named.data(), static_cast<UINT>(reversed.size()),
+            static_cast<UINT>(named.size())};
         HRESULT hr = m_object->Invoke(id, IID_NULL, 0, flags, &params, result, nullptr, argErr);
         for (VARIANT& v : reversed)
             VariantClear(&v);
@@ -244,7 +251,7 @@ TEST_F(Dispatching, PassesArgumentsInParameterOrder)
     DISPID ids[4] = {};
     ASSERT_EQ(m_object->GetIDsOfNames(IID_NULL, raw, 4, 0, ids), S_OK);
     // rgvarg[i] goes with rgdispidNamedArgs[i]: give them as loud, label, scale.
-    std::vector<VARIANT> args = {Long(8), Text("named"), Bool(false)};  // reversed by Call
+    std::vector<VARIANT> args = {Long(8), Text("named"), Bool(false)}; // reversed by Call
     EXPECT_EQ(Call(ids[0], DISPATCH_METHOD, args, &result, nullptr, {ids[1], ids[2], ids[3]}), S_OK);
     ASSERT_EQ(result.vt, VT_BSTR);
     EXPECT_EQ(AnsiFromWide(result.bstrVal), "named*8");
@@ -282,11 +289,13 @@ TEST_F(Dispatching, RefusesCallsThatDoNotFit)
     };
     std::vector<Case> cases = {
         {"no such member", 99, DISPATCH_METHOD, {}, DISP_E_MEMBERNOTFOUND, 0},
-        {"a method put as a property", Id("Reset"), DISPATCH_PROPERTYPUT, {Long(1)}, DISP_E_MEMBERNOTFOUND, 0},
+        {"a method put as a property", Id("Reset"), DISPATCH_PROPERTYPUT, {Long(1)}, DISP_E_MEMBERNOTFOUND,
+            0},
         {"one argument too many", Id("Add"), DISPATCH_METHOD, {Long(1), Long(2)}, DISP_E_BADPARAMCOUNT, 0},
-        {"a required argument missing", Id("Describe"), DISPATCH_METHOD, {Text("x")}, DISP_E_BADPARAMCOUNT, 0},
+        {"a required argument missing", Id("Describe"), DISPATCH_METHOD, {Text("x")}, DISP_E_BADPARAMCOUNT,
+            0},
         {"text for a number", Id("Describe"), DISPATCH_METHOD, {Text("x"), Text("wide"), Bool(true)},
-         DISP_E_TYPEMISMATCH, 1},
+            DISP_E_TYPEMISMATCH, 1},
         {"a number for an interface", Id("Attach"), DISPATCH_METHOD, {Long(5)}, DISP_E_TYPEMISMATCH, 0},
     };
     for (Case& c : cases) {
@@ -344,12 +353,12 @@ TEST_F(Dispatching, TheVtableViewInvokesToo)
 {
     ComRef<ITypeInfo> view = VtableView(m_info.get());
     VARIANT amount = Long(4);
-    DISPPARAMS params{&amount, nullptr, 1, 0};
+    DISPPARAMS params {&amount, nullptr, 1, 0};
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(view->Invoke(static_cast<IResettableCounter*>(m_object.get()), 3, DISPATCH_METHOD, &params, &result,
-                           nullptr, nullptr),
-              S_OK);
+    EXPECT_EQ(view->Invoke(static_cast<IResettableCounter*>(m_object.get()), 3, DISPATCH_METHOD, &params,
+                  &result, nullptr, nullptr),
+        S_OK);
     EXPECT_EQ(result.lVal, 4);
 }
 
@@ -375,10 +384,12 @@ TEST_F(Dispatching, StandardDispatchCallsTheObjectThroughItsTypeInformation)
 {
     Outer outer;
     IUnknown* inner = nullptr;
-    ASSERT_EQ(CreateStdDispatch(&outer, static_cast<IResettableCounter*>(m_object.get()), m_info.get(), &inner), S_OK);
+    ASSERT_EQ(
+        CreateStdDispatch(&outer, static_cast<IResettableCounter*>(m_object.get()), m_info.get(), &inner),
+        S_OK);
     IDispatch* dispatch = nullptr;
     ASSERT_EQ(inner->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
-    EXPECT_EQ(outer.refs, 2);  // the IDispatch's references are the outer object's
+    EXPECT_EQ(outer.refs, 2); // the IDispatch's references are the outer object's
 
     std::u16string name = Wide("add");
     LPOLESTR names[] = {name.data()};
@@ -386,7 +397,7 @@ TEST_F(Dispatching, StandardDispatchCallsTheObjectThroughItsTypeInformation)
     ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
     EXPECT_EQ(id, 3);
     VARIANT amount = Long(5);
-    DISPPARAMS params{&amount, nullptr, 1, 0};
+    DISPPARAMS params {&amount, nullptr, 1, 0};
     VARIANT result;
     VariantInit(&result);
     EXPECT_EQ(dispatch->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr), S_OK);

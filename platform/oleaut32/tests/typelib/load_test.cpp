@@ -46,7 +46,7 @@ TEST(LoadTypeLib, ReadsAModulesTypeLibResources)
         const char* library;
     };
     const Case cases[] = {
-        {KODRIN_FIXTURE_MODULE, "CounterLib"},       // resource 1 when none is named
+        {KODRIN_FIXTURE_MODULE, "CounterLib"}, // resource 1 when none is named
         {std::string(KODRIN_FIXTURE_MODULE) + "\\2", "stdole"},
         {std::string(KODRIN_FIXTURE_MODULE) + "/1", "CounterLib"},
     };
@@ -127,7 +127,10 @@ TEST(LoadTypeLib, RefusesWhatIsNoLibrary)
     WriteFileBytes(dir.file("notes.txt"), "just some text, no type library here");
     WriteFileBytes(dir.file("empty.tlb"), "");
     WriteFileBytes(dir.file("short.tlb"), "MS");
-    WriteFileBytes(dir.file("cut.so"), std::string("\x7f" "ELF\x02\x01\x01", 7));
+    WriteFileBytes(dir.file("cut.so"),
+        std::string("\x7f"
+                    "ELF\x02\x01\x01",
+            7));
     ASSERT_EQ(mkfifo(dir.file("fifo.tlb").c_str(), 0600), 0);
     struct Case {
         std::string path;
@@ -135,12 +138,10 @@ TEST(LoadTypeLib, RefusesWhatIsNoLibrary)
     };
     const Case cases[] = {
         {dir.file("missing.tlb"), TYPE_E_CANTLOADLIBRARY},
-        {std::string(KODRIN_FIXTURE_MODULE) + "\\3", TYPE_E_CANTLOADLIBRARY},  // no such resource
-        {dir.file("notes.txt"), TYPE_E_UNSUPFORMAT},
-        {dir.file("empty.tlb"), TYPE_E_INVDATAREAD},
-        {dir.file("short.tlb"), TYPE_E_INVDATAREAD},
-        {dir.file("cut.so"), TYPE_E_CANTLOADLIBRARY},
-        {dir.file("fifo.tlb"), TYPE_E_CANTLOADLIBRARY},  // refused before a read could wait
+        {std::string(KODRIN_FIXTURE_MODULE) + "\\3", TYPE_E_CANTLOADLIBRARY}, // no such resource
+        {dir.file("notes.txt"), TYPE_E_UNSUPFORMAT}, {dir.file("empty.tlb"), TYPE_E_INVDATAREAD},
+        {dir.file("short.tlb"), TYPE_E_INVDATAREAD}, {dir.file("cut.so"), TYPE_E_CANTLOADLIBRARY},
+        {dir.file("fifo.tlb"), TYPE_E_CANTLOADLIBRARY}, // refused before a read could wait
     };
     for (const Case& c : cases) {
         HRESULT hr = S_OK;

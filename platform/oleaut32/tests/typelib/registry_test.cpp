@@ -89,15 +89,18 @@ TEST_F(TypeLibRegistration, WritesTheKeysWindowsWrites)
     };
     const Interface interfaces[] = {
         {"{3C60A84E-4F10-41D0-A096-D801DEB24A41}", "ICounter", "{00020424-0000-0000-C000-000000000046}"},
-        {"{C1CB3BBD-6A80-4CAC-9A01-6E6EA26DB6B1}", "IResettableCounter", "{00020424-0000-0000-C000-000000000046}"},
-        {"{19FF32AE-95E0-444E-8235-148B67E281D5}", "DCounterEvents", "{00020420-0000-0000-C000-000000000046}"},
+        {"{C1CB3BBD-6A80-4CAC-9A01-6E6EA26DB6B1}", "IResettableCounter",
+            "{00020424-0000-0000-C000-000000000046}"},
+        {"{19FF32AE-95E0-444E-8235-148B67E281D5}", "DCounterEvents",
+            "{00020420-0000-0000-C000-000000000046}"},
     };
     for (const Interface& i : interfaces) {
         std::string key = std::string("Interface\\") + i.iid;
         EXPECT_EQ(Values(hive, key), std::string("@=\"") + i.name + "\"\n");
         EXPECT_EQ(Values(hive, key + "\\ProxyStubClsid"), std::string("@=\"") + i.proxy + "\"\n");
         EXPECT_EQ(Values(hive, key + "\\ProxyStubClsid32"), std::string("@=\"") + i.proxy + "\"\n");
-        EXPECT_EQ(Values(hive, key + "\\TypeLib"), std::string("@=\"") + kLibid + "\"\n\"Version\"=\"1.0\"\n");
+        EXPECT_EQ(
+            Values(hive, key + "\\TypeLib"), std::string("@=\"") + kLibid + "\"\n\"Version\"=\"1.0\"\n");
     }
     // A co-class is no interface.
     EXPECT_EQ(Values(hive, "Interface\\{A323EED8-3F60-4FC0-AA85-8BF321D0F618}"), "<absent>");
@@ -123,23 +126,21 @@ TEST_F(TypeLibRegistration, LoadsTheBestRegisteredVersionAndLocale)
     };
     const Case cases[] = {
         {1, 0, 0, S_OK, v12},
-        {1, 1, 0x0409, S_OK, v12},  // no 409 under 1.2: the neutral locale
+        {1, 1, 0x0409, S_OK, v12}, // no 409 under 1.2: the neutral locale
         {1, 2, 0, S_OK, v12},
         {1, 3, 0, TYPE_E_LIBNOTREGISTERED, ""},
         {2, 0, 0, TYPE_E_LIBNOTREGISTERED, ""},
         {3, 0, 0x0409, S_OK, v30},
         {3, 0, 0x0809, TYPE_E_LIBNOTREGISTERED, ""},
-        {3, 0, LOCALE_USER_DEFAULT, S_OK, v30},  // the user's locale is 0x0409
+        {3, 0, LOCALE_USER_DEFAULT, S_OK, v30}, // the user's locale is 0x0409
         {3, 0, LOCALE_SYSTEM_DEFAULT, S_OK, v30},
         {1, 0, LOCALE_USER_DEFAULT, S_OK, v12},
-        {4, 0, 0x0C09, S_OK, v40},  // the primary language, 9
+        {4, 0, 0x0C09, S_OK, v40}, // the primary language, 9
         {4, 0, 0x0407, TYPE_E_LIBNOTREGISTERED, ""},
     };
     for (const Case& c : cases) {
         Bstr path;
-        EXPECT_EQ(QueryPathOfRegTypeLib(LIBID_CounterLib, c.major, c.minor, c.lcid,
-                                        path.put()),
-                  c.expected)
+        EXPECT_EQ(QueryPathOfRegTypeLib(LIBID_CounterLib, c.major, c.minor, c.lcid, path.put()), c.expected)
             << c.major << "." << c.minor << " " << c.lcid;
         EXPECT_EQ(path.str(), c.path);
         ComRef<ITypeLib> lib;
@@ -188,7 +189,7 @@ TEST_F(TypeLibRegistration, LoadingWithRegisterKindRegisters)
     EXPECT_EQ(QueryPathOfRegTypeLib(LIBID_CounterLib, 1, 0, 0, registered.put()), S_OK);
     EXPECT_EQ(registered.str(), path);
     EXPECT_EQ(Values(Hive(), std::string("TypeLib\\") + kLibid + "\\1.0\\HELPDIR"),
-              "@=\"" + Escaped(dir.path() + "/") + "\"\n");
+        "@=\"" + Escaped(dir.path() + "/") + "\"\n");
 }
 
 } // namespace

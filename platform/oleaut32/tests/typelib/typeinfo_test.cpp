@@ -26,7 +26,7 @@ protected:
     static FUNCDESC Func(ITypeInfo* info, UINT index, HRESULT expected = S_OK)
     {
         FUNCDESC* fd = nullptr;
-        FUNCDESC copy{};
+        FUNCDESC copy {};
         EXPECT_EQ(info->GetFuncDesc(index, &fd), expected) << index;
         if (fd) {
             copy = *fd;
@@ -36,7 +36,7 @@ protected:
         return copy;
     }
 
-    ScopedRegistryDir m_registry;  // stdole2 is registered nowhere
+    ScopedRegistryDir m_registry; // stdole2 is registered nowhere
     ComRef<ITypeLib> m_lib;
     ComRef<ITypeLib> m_stdole;
 };
@@ -89,7 +89,7 @@ TEST_F(CounterLibrary, DualInterfaceHasAVtableViewWithItsOwnSlots)
         const char* base;
     };
     const Case cases[] = {{"ICounter", IID_ICounter, 9, 16, "IDispatch"},
-                          {"IResettableCounter", IID_IResettableCounter, 1, 17, "ICounter"}};
+        {"IResettableCounter", IID_IResettableCounter, 1, 17, "ICounter"}};
     for (const Case& c : cases) {
         ComRef<ITypeInfo> view = VtableView(Type(c.name).get());
         TYPEATTR a = AttrOf(view.get());
@@ -152,7 +152,8 @@ TEST_F(CounterLibrary, DispatchViewListsTheInheritedFunctionsFirst)
         UINT index;
         MEMBERID memid;
     };
-    const Case cases[] = {{0, 0x60000000}, {2, 0x60000002}, {3, 0x60010000}, {6, 0x60010003}, {7, 1}, {15, 8}};
+    const Case cases[]
+        = {{0, 0x60000000}, {2, 0x60000002}, {3, 0x60010000}, {6, 0x60010003}, {7, 1}, {15, 8}};
     for (const Case& c : cases) {
         FUNCDESC f = Func(counter.get(), c.index);
         EXPECT_EQ(f.memid, c.memid) << c.index;
@@ -178,7 +179,8 @@ TEST_F(CounterLibrary, AnUnknownNameStaysUnknownWhenTheBasesCannotBeRead)
     EXPECT_EQ(id, MEMBERID_NIL);
     EXPECT_EQ(VtableView(counter.get())->GetIDsOfNames(names, 1, &id), DISP_E_UNKNOWNNAME);
     int object = 0;
-    EXPECT_EQ(counter->Invoke(&object, 99, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(counter->Invoke(&object, 99, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+        DISP_E_MEMBERNOTFOUND);
     Bstr text;
     EXPECT_EQ(counter->GetDocumentation(99, text.put(), nullptr, nullptr, nullptr), TYPE_E_ELEMENTNOTFOUND);
 }
@@ -195,7 +197,8 @@ TEST_F(CounterLibrary, MapsNamesToIdsWithoutRegardToCase)
     const Case cases[] = {
         {"ICounter", {"value"}, S_OK, {1}},
         {"ICounter", {"DESCRIBE", "Loud", "label"}, S_OK, {4, 2, 0}},
-        {"ICounter", {"Describe", "text"}, DISP_E_UNKNOWNNAME, {4, MEMBERID_NIL}},  // the [retval] is no argument
+        {"ICounter", {"Describe", "text"}, DISP_E_UNKNOWNNAME,
+            {4, MEMBERID_NIL}}, // the [retval] is no argument
         {"ICounter", {"Nothing"}, DISP_E_UNKNOWNNAME, {MEMBERID_NIL}},
         {"ICounter", {"queryinterface"}, S_OK, {0x60000000}},
         {"IResettableCounter", {"add", "amount"}, S_OK, {3, 0}},
@@ -211,7 +214,8 @@ TEST_F(CounterLibrary, MapsNamesToIdsWithoutRegardToCase)
         for (std::u16string& w : wide)
             names.push_back(w.data());
         std::vector<MEMBERID> ids(names.size(), 12345);
-        EXPECT_EQ(Type(c.type)->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), ids.data()), c.expected)
+        EXPECT_EQ(Type(c.type)->GetIDsOfNames(names.data(), static_cast<UINT>(names.size()), ids.data()),
+            c.expected)
             << c.type << " " << c.names[0];
         EXPECT_EQ(ids, c.ids) << c.type << " " << c.names[0];
     }
@@ -231,10 +235,10 @@ TEST_F(CounterLibrary, NamesAFunctionAndItsParameters)
         }
         return out;
     };
-    EXPECT_EQ(names(counter.get(), 4), (std::vector<std::string>{"Describe", "label", "scale", "loud"}));
+    EXPECT_EQ(names(counter.get(), 4), (std::vector<std::string> {"Describe", "label", "scale", "loud"}));
     EXPECT_EQ(names(VtableView(counter.get()).get(), 4),
-              (std::vector<std::string>{"Describe", "label", "scale", "loud", "text"}));
-    EXPECT_EQ(names(Type("DCounterEvents").get(), 1), (std::vector<std::string>{"Last"}));
+        (std::vector<std::string> {"Describe", "label", "scale", "loud", "text"}));
+    EXPECT_EQ(names(Type("DCounterEvents").get(), 1), (std::vector<std::string> {"Last"}));
     BSTR one = nullptr;
     UINT count = 9;
     EXPECT_EQ(counter->GetNames(77, &one, 1, &count), TYPE_E_ELEMENTNOTFOUND);
@@ -264,9 +268,11 @@ TEST_F(CounterLibrary, FindsAFunctionsIndexByIdAndKind)
 {
     LoadStdOle();
     ComRef<ITypeInfo2> counter, derived;
-    ASSERT_EQ(Type("ICounter")->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(counter.put())), S_OK);
-    ASSERT_EQ(Type("IResettableCounter")->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(derived.put())),
-              S_OK);
+    ASSERT_EQ(
+        Type("ICounter")->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(counter.put())), S_OK);
+    ASSERT_EQ(
+        Type("IResettableCounter")->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(derived.put())),
+        S_OK);
     struct Case {
         ITypeInfo2* info;
         MEMBERID memid;
@@ -320,7 +326,7 @@ TEST_F(CounterLibrary, CoClassNamesItsInterfacesWithTheirFlags)
     };
     // The only [source] member is the default one.
     const Case cases[] = {{0, "IResettableCounter", IMPLTYPEFLAG_FDEFAULT},
-                          {1, "DCounterEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
+        {1, "DCounterEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
     for (const Case& c : cases) {
         HREFTYPE href = 0;
         INT flags = -1;
@@ -381,7 +387,7 @@ TEST_F(CounterLibrary, CountsReferencesExactly)
     ITypeInfo* first = nullptr;
     ITypeInfo* second = nullptr;
     ASSERT_EQ(lib->GetTypeInfo(0, &first), S_OK);
-    EXPECT_EQ(libRefs(), 2u);  // a live type information holds its library
+    EXPECT_EQ(libRefs(), 2u); // a live type information holds its library
     ASSERT_EQ(lib->GetTypeInfo(0, &second), S_OK);
     EXPECT_EQ(first, second);
     EXPECT_EQ(libRefs(), 2u);

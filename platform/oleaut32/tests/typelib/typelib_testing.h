@@ -15,7 +15,10 @@ namespace kodrin::test {
 class Bstr {
 public:
     Bstr() = default;
-    explicit Bstr(const std::string& text) : m_b(BstrFromAnsi(text)) {}
+    explicit Bstr(const std::string& text)
+        : m_b(BstrFromAnsi(text))
+    {
+    }
     Bstr(const Bstr&) = delete;
     Bstr& operator=(const Bstr&) = delete;
     ~Bstr() { SysFreeString(m_b); }
@@ -47,7 +50,7 @@ inline HRESULT Register(ITypeLib* lib, const std::string& path, const char* help
     std::u16string wide = WideFromAnsi(path);
     std::u16string dir = WideFromAnsi(helpDir ? helpDir : "");
     return RegisterTypeLib(lib, reinterpret_cast<LPCOLESTR>(wide.c_str()),
-                           helpDir ? reinterpret_cast<LPCOLESTR>(dir.c_str()) : nullptr);
+        helpDir ? reinterpret_cast<LPCOLESTR>(dir.c_str()) : nullptr);
 }
 
 inline std::string NameOf(ITypeInfo* info, MEMBERID memid = MEMBERID_NIL)
@@ -83,7 +86,7 @@ inline ComRef<ITypeInfo> VtableView(ITypeInfo* dispatchView)
 inline TYPEATTR AttrOf(ITypeInfo* info)
 {
     TYPEATTR* a = nullptr;
-    TYPEATTR copy{};
+    TYPEATTR copy {};
     EXPECT_EQ(info->GetTypeAttr(&a), S_OK);
     if (a) {
         copy = *a;
@@ -92,6 +95,9 @@ inline TYPEATTR AttrOf(ITypeInfo* info)
     return copy;
 }
 
-inline std::u16string Wide(const std::string& s) { return WideFromAnsi(s); }
+inline std::u16string Wide(const std::string& s)
+{
+    return WideFromAnsi(s);
+}
 
 } // namespace kodrin::test
