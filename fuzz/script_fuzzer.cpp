@@ -30,24 +30,6 @@ int LineCount(std::string_view script)
     return lines;
 }
 
-// TEXT as a script writes it: quoted, so that its own blanks and quotes stay, with its line breaks,
-// tabs and backslashes escaped.
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\\')
-            out += "\\\\";
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
 bool TakesText(Verb verb)
 {
     switch (verb) {
@@ -62,29 +44,6 @@ bool TakesText(Verb verb)
         return true;
     default:
         return false;
-    }
-}
-
-std::string Written(const Command& c)
-{
-    std::string line = studio::script::VerbName(c.verb);
-    switch (c.verb) {
-    case Verb::Key:
-        // A blank after the last chord keeps a carriage return that ends it from reading as a line end.
-        for (const std::string& chord : c.keys)
-            line += " " + chord;
-        return line + " ";
-    case Verb::Select:
-        return line + " #" + std::to_string(c.id) + " " + std::to_string(c.number);
-    case Verb::ExpectCaret:
-        line += " " + std::to_string(c.number);
-        return c.column ? line + ":" + std::to_string(c.column) : line;
-    case Verb::ExpectModified:
-        return line + (c.flag ? " yes" : " no");
-    case Verb::ExpectText:
-        return line + " #" + std::to_string(c.id) + " " + Quoted(c.text);
-    default:
-        return TakesText(c.verb) ? line + " " + Quoted(c.text) : line;
     }
 }
 
@@ -130,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(c.number >= 0);
         if (c.verb == Verb::ExpectCaret)
             Check(c.number >= 1 && c.column >= 0);
-        again += Written(c) + "\n";
+        again += studio::script::WriteLine(c) + "\n";
     }
 
     std::vector<Command> reread;

@@ -242,6 +242,24 @@ private:
     Command m_command;
 };
 
+// TEXT quoted, so that its own blanks and quotes stay, with its line breaks, tabs and backslashes
+// escaped.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
 } // namespace
 
 bool Parse(std::string_view script, std::vector<Command>& commands, ParseError& error)
@@ -312,6 +330,41 @@ const char* VerbName(Verb verb)
         return "quit";
     }
     return "?";
+}
+
+std::string WriteLine(const Command& c)
+{
+    std::string line = VerbName(c.verb);
+    switch (c.verb) {
+    case Verb::New:
+    case Verb::Quit:
+        return line;
+    case Verb::Key:
+        // A blank after the last chord keeps a carriage return that ends it from reading as a line end.
+        for (const std::string& chord : c.keys)
+            line += " " + chord;
+        return line + " ";
+    case Verb::Select:
+        return line + " #" + std::to_string(c.id) + " " + std::to_string(c.number);
+    case Verb::Snapshot:
+        return line + (c.flag ? " window " : " ") + Quoted(c.text);
+    case Verb::ExpectCaret:
+        line += " " + std::to_string(c.number);
+        return c.column ? line + ":" + std::to_string(c.column) : line;
+    case Verb::ExpectModified:
+        return line + (c.flag ? " yes" : " no");
+    case Verb::ExpectText:
+        return line + " #" + std::to_string(c.id) + " " + Quoted(c.text);
+    case Verb::Open:
+    case Verb::Type:
+    case Verb::Click:
+    case Verb::Run:
+    case Verb::Answer:
+    case Verb::ExpectWindow:
+    case Verb::ExpectDocument:
+        return line + " " + Quoted(c.text);
+    }
+    return line;
 }
 
 } // namespace studio::script

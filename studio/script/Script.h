@@ -1,5 +1,5 @@
 // The studio's script language: one command a line, for tests and for people who automate the
-// studio. This library only reads scripts; the studio runs them.
+// studio. This library reads scripts and writes commands back as lines; the studio runs them.
 //
 //   open PATH               open a file            new             a new text document
 //   type TEXT               type the text          key KEYS        press chords: ctrl+s enter f2 …
@@ -63,5 +63,9 @@ bool Parse(std::string_view script, std::vector<Command>& commands, ParseError& 
 
 // The name of a verb as scripts write it ("expect caret").
 const char* VerbName(Verb verb);
+
+// The command as a script line (without its line break) that parses back to the same command: its
+// text quoted and escaped, whatever blanks, quotes or words it begins with.
+std::string WriteLine(const Command& command);
 
 } // namespace studio::script

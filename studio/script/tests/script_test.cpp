@@ -1,5 +1,5 @@
 // Reading scripts: every command with its arguments, comments and blank lines, quoting and
-// escapes, and the line and reason of the first mistake.
+// escapes, the line and reason of the first mistake, and commands written back as lines.
 #include "Script.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@ using studio::script::Command;
 using studio::script::Parse;
 using studio::script::ParseError;
 using studio::script::Verb;
+using studio::script::WriteLine;
 
 Command ParseOne(const std::string& line)
 {
@@ -130,6 +131,51 @@ TEST(Script, RefusesBytesNoScriptHas)
     EXPECT_EQ(error.line, 1);
     EXPECT_FALSE(Parse("new\n" + std::string(70000, 'x'), commands, error));
     EXPECT_EQ(error.line, 2);
+}
+
+TEST(Script, CommandsWrittenBackReadAsTheSameCommands)
+{
+    // Each line parses to a command whose written line must parse to it again: the window form of
+    // snapshot keeps its flag, and a screen snapshot whose file begins with "window " stays one.
+    const char* const lines[] = {
+        "snapshot window od 2wn\tenter",
+        "snapshot window dialog.png",
+        "snapshot window window",
+        "snapshot window",
+        "snapshot \"window od.png\"",
+        "snapshot shot.png",
+        "type \"  padded  \"",
+        "type a\\nb\\tc\\\\d\\x \"quoted\"",
+        "type \"",
+        "open # not a comment.cpp",
+        "click #1001",
+        "click \"#1001\"",
+        "key ctrl+s\tenter",
+        "select #1000 3",
+        "expect caret 12:5",
+        "expect caret 12",
+        "expect modified yes",
+        "expect text #7",
+        "expect text #7 \" a \"",
+        "expect window Save As",
+        "expect document none",
+        "answer Yes",
+        "run KodrinCommand",
+        "new",
+        "quit",
+    };
+    for (const char* line : lines) {
+        Command command = ParseOne(line);
+        std::string written = WriteLine(command);
+        Command again = ParseOne(written);
+        EXPECT_EQ(again.verb, command.verb) << line << " written as " << written;
+        EXPECT_EQ(again.text, command.text) << line << " written as " << written;
+        EXPECT_EQ(again.keys, command.keys) << line << " written as " << written;
+        EXPECT_EQ(again.id, command.id) << line << " written as " << written;
+        EXPECT_EQ(again.number, command.number) << line << " written as " << written;
+        EXPECT_EQ(again.column, command.column) << line << " written as " << written;
+        EXPECT_EQ(again.flag, command.flag) << line << " written as " << written;
+    }
 }
 
 } // namespace
