@@ -106,4 +106,9 @@ private:
 // Case-blind name comparison as type information does it.
 bool SameName(const std::string& stored, const OLECHAR* name);
 
+// A name with its case folded as SameName folds it: two names are the same exactly when their
+// folded forms are equal.
+std::u16string FoldedName(const std::string& stored);
+std::u16string FoldedName(const OLECHAR* name);
+
 } // namespace kodrin::typelib

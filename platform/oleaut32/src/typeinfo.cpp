@@ -298,12 +298,31 @@ const FuncData* TypeInfo::FindOwn(MEMBERID memid, int invKindMask) const
     return nullptr;
 }
 
+const TypeInfo::NameIndex& TypeInfo::Names() const
+{
+    std::call_once(m_namesBuilt, [this] {
+        NameIndex names;
+        for (const FuncData& f : m_type.funcs)
+            names.funcs.emplace(FoldedName(f.name), &f);
+        for (const VarData& v : m_type.vars)
+            names.vars.emplace(FoldedName(v.name), &v);
+        m_names = std::move(names);
+    });
+    return m_names;
+}
+
 const FuncData* TypeInfo::FindOwnByName(const OLECHAR* name) const
 {
-    for (const FuncData& f : m_type.funcs)
-        if (SameName(f.name, name))
-            return &f;
-    return nullptr;
+    const auto& funcs = Names().funcs;
+    auto it = funcs.find(FoldedName(name));
+    return it == funcs.end() ? nullptr : it->second;
+}
+
+const VarData* TypeInfo::FindVarByName(const OLECHAR* name) const
+{
+    const auto& vars = Names().vars;
+    auto it = vars.find(FoldedName(name));
+    return it == vars.end() ? nullptr : it->second;
 }
 
 STDMETHODIMP TypeInfo::GetTypeAttr(TYPEATTR** ppTypeAttr)
@@ -502,14 +521,20 @@ STDMETHODIMP TypeInfo::GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID*
         pMemId[i] = MEMBERID_NIL;
     if (!rgszNames[0])
         return E_INVALIDARG;
-    const FuncData* f = FindOwnByName(rgszNames[0]);
+    const FuncData* f = nullptr;
+    const VarData* v = nullptr;
+    try {
+        f = FindOwnByName(rgszNames[0]);
+        if (!f)
+            v = FindVarByName(rgszNames[0]);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (v) {
+        pMemId[0] = v->memid;
+        return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    }
     if (!f) {
-        for (const VarData& v : m_type.vars) {
-            if (SameName(v.name, rgszNames[0])) {
-                pMemId[0] = v.memid;
-                return cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
-            }
-        }
         ComRef<ITypeInfo> base;
         if (VtableBase(base) != S_OK)
             return DISP_E_UNKNOWNNAME;

@@ -8,6 +8,10 @@
 
 #include "typelib.h"
 
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
 namespace kodrin::typelib {
 
 class TypeInfo final : public ITypeInfo2 {
@@ -74,6 +78,16 @@ private:
     HRESULT BaseChain(std::vector<ComRef<ITypeInfo>>& chain);
     const FuncData* FindOwn(MEMBERID memid, int invKindMask) const;
     const FuncData* FindOwnByName(const OLECHAR* name) const;
+    const VarData* FindVarByName(const OLECHAR* name) const;
+
+    // Each function's and variable's folded name, to the first that has it. Built at the first
+    // lookup by name, so that a client that names every member of a large interface pays once for
+    // the walk, not once a name.
+    struct NameIndex {
+        std::unordered_map<std::u16string, const FuncData*> funcs;
+        std::unordered_map<std::u16string, const VarData*> vars;
+    };
+    const NameIndex& Names() const;
     bool DispatchForm() const;
     HRESULT Documentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* context);
 
@@ -82,6 +96,8 @@ private:
     size_t m_index;
     bool m_vtableView;
     std::atomic<LONG> m_refs {0};
+    mutable std::once_flag m_namesBuilt;
+    mutable NameIndex m_names;
 };
 
 // FUNCDESCs handed out: one allocation each, freed by FreeFuncDesc.

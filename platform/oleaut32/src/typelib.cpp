@@ -50,6 +50,22 @@ bool SameName(const std::string& stored, const OLECHAR* name)
     return name[i] == 0;
 }
 
+std::u16string FoldedName(const std::string& stored)
+{
+    std::u16string folded = WideFromAnsi(stored);
+    for (char16_t& c : folded)
+        c = FoldCase(c);
+    return folded;
+}
+
+std::u16string FoldedName(const OLECHAR* name)
+{
+    std::u16string folded;
+    for (; name && *name; ++name)
+        folded += FoldCase(*name);
+    return folded;
+}
+
 TypeLib::TypeLib(TypeLibData data, std::string cacheKey)
     : m_data(std::move(data))
     , m_cacheKey(std::move(cacheKey))

@@ -1,8 +1,10 @@
 // ITypeLib and ITypeInfo2 over a compiled library: what a dispatch implementation reads.
 #include "counter.h"
 #include "kodrin_test.h"
+#include "typelib.h"
 #include "typelib_testing.h"
 
+#include <string>
 #include <vector>
 
 namespace kodrin::test {
@@ -417,6 +419,66 @@ TEST_F(CounterLibrary, TypeCompIsNotProvided)
     ITypeComp* comp = reinterpret_cast<ITypeComp*>(1);
     EXPECT_EQ(m_lib->GetTypeComp(&comp), E_NOTIMPL);
     EXPECT_EQ(comp, nullptr);
+}
+
+// A library made in memory: an interface of thousands of functions, two of whose names differ
+// only in case, and an enumeration whose names have letters beyond ASCII.
+TEST(TypeInfoNames, EveryMemberOfALargeTypeIsFoundByItsNameInAnyCase)
+{
+    const int kFunctions = 5000;
+    kodrin::typelib::TypeLibData data;
+    kodrin::typelib::TypeData& many = data.types.emplace_back();
+    many.name = "IMany";
+    for (int i = 0; i < kFunctions; ++i) {
+        kodrin::typelib::FuncData& f = many.funcs.emplace_back();
+        f.name = "Method" + std::to_string(i);
+        f.memid = 1000 + i;
+    }
+    many.funcs.push_back({.name = "Twice", .memid = 1});
+    many.funcs.push_back({.name = "TWICE", .memid = 2});
+    kodrin::typelib::TypeData& values = data.types.emplace_back();
+    values.kind = TKIND_ENUM;
+    values.name = "Values";
+    const char16_t* const wideNames[] = {u"Caf\u00e9", u"\u00c6ther", u"Plain"};
+    for (int i = 0; i < 3; ++i)
+        values.vars.push_back({.name = AnsiFromWide(wideNames[i]), .memid = 10 + i});
+    ComRef<ITypeLib> lib;
+    *lib.put() = new kodrin::typelib::TypeLib(std::move(data), "in-memory names");
+    ComRef<ITypeInfo> interfaceInfo, enumInfo;
+    ASSERT_EQ(lib->GetTypeInfo(0, interfaceInfo.put()), S_OK);
+    ASSERT_EQ(lib->GetTypeInfo(1, enumInfo.put()), S_OK);
+
+    auto idOf = [](ITypeInfo* info, std::u16string name, HRESULT expected) {
+        LPOLESTR names[] = {name.data()};
+        MEMBERID id = 12345;
+        EXPECT_EQ(info->GetIDsOfNames(names, 1, &id), expected) << AnsiFromWide(name.c_str());
+        return id;
+    };
+    // Every function, asked for in another case: each finds its own.
+    for (int i = 0; i < kFunctions; ++i) {
+        std::u16string upper = Wide("METHOD" + std::to_string(i));
+        ASSERT_EQ(idOf(interfaceInfo.get(), upper, S_OK), 1000 + i) << i;
+    }
+    struct Case {
+        ITypeInfo* info;
+        std::u16string name;
+        HRESULT expected;
+        MEMBERID id;
+    };
+    const Case cases[] = {
+        {interfaceInfo.get(), u"twice", S_OK, 1}, // the first of the name
+        {interfaceInfo.get(), u"TWICE", S_OK, 1},
+        {interfaceInfo.get(), u"Method", DISP_E_UNKNOWNNAME, MEMBERID_NIL}, // a prefix is no name
+        {interfaceInfo.get(), u"Method49999", DISP_E_UNKNOWNNAME, MEMBERID_NIL},
+        {interfaceInfo.get(), u"", DISP_E_UNKNOWNNAME, MEMBERID_NIL},
+        {enumInfo.get(), u"CAF\u00c9", S_OK, 10},
+        {enumInfo.get(), u"caf\u00e9", S_OK, 10},
+        {enumInfo.get(), u"\u00e6THER", S_OK, 11},
+        {enumInfo.get(), u"plain", S_OK, 12},
+        {enumInfo.get(), u"Cafe", DISP_E_UNKNOWNNAME, MEMBERID_NIL},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(idOf(c.info, c.name, c.expected), c.id) << AnsiFromWide(c.name.c_str());
 }
 
 } // namespace
