@@ -39,7 +39,8 @@ void Session(const uint8_t* data, size_t size)
     if (here < 0 || chdir(g_folder.c_str()) != 0)
         abort();
     {
-        CLanguageServer server(input, output, 1 << 16);
+        // Room for the large sessions' documents of megabytes.
+        CLanguageServer server(input, output, 1 << 24);
         server.Run();
     }
     if (fchdir(here) != 0)

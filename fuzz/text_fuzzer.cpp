@@ -5,6 +5,7 @@
 #include "studio/app/TextLayout.h"
 #include "windows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,8 +38,9 @@ void CheckCodePage(UINT codePage, const std::string& text)
     std::vector<size_t> back;
     for (size_t at = text.size(); at > 0;) {
         at = kodrin::AnsiCharBefore(codePage, text.data(), at);
-        back.insert(back.begin(), at);
+        back.push_back(at);
     }
+    std::reverse(back.begin(), back.end());
     Check(back == starts);
 
     // Up to the first NUL the Char functions take the same steps.
@@ -73,13 +75,20 @@ void CheckCodePage(UINT codePage, const std::string& text)
     std::vector<size_t> lineStarts = Starts(codePage, line);
     layout::ShownLine shown = layout::Shown(line);
     Check(shown.Columns() == static_cast<int>(lineStarts.size()) && shown.text == line);
+    // DisplayColumn and ByteColumnAt count from the line's start, so asking them for every column
+    // of a long line would make this check quadratic: the first columns are all asked for, and
+    // beyond them a few spread over the rest and the last.
+    const size_t kEveryColumn = 2048;
+    const size_t stride = lineStarts.size() <= kEveryColumn ? 1 : lineStarts.size() / 16 + 1;
     for (size_t column = 0; column < lineStarts.size(); ++column) {
         int byte = static_cast<int>(lineStarts[column]);
-        Check(layout::DisplayColumn(line, byte) == static_cast<int>(column));
-        Check(layout::ByteColumnAt(line, static_cast<int>(column)) == byte);
         Check(layout::CharacterStart(line, byte) == byte);
         if (column + 1 < lineStarts.size())
             Check(layout::NextColumn(line, byte) == static_cast<int>(lineStarts[column + 1]));
+        if (column >= kEveryColumn && column % stride != 0 && column + 1 != lineStarts.size())
+            continue;
+        Check(layout::DisplayColumn(line, byte) == static_cast<int>(column));
+        Check(layout::ByteColumnAt(line, static_cast<int>(column)) == byte);
     }
 }
 
