@@ -76,11 +76,11 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kStudioUsage, stdout);
-        return 0;
+        return kodrin::AnsweredStatus("kodrin-studio");
     }
     if (options.version) {
         std::fputs(KODRIN_VERSION_LINE("kodrin-studio"), stdout);
-        return 0;
+        return kodrin::AnsweredStatus("kodrin-studio");
     }
 
     std::vector<studio::script::Command> script;
