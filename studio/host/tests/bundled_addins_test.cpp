@@ -74,6 +74,8 @@ protected:
             + std::to_string(file.st_mtim.tv_nsec);
     }
 
+    // A registry of each test's own: what one test registered must not be met by the next.
+    kodrin::test::ScopedRegistryDir m_registry;
     TempDir m_dir;
     std::string m_folder = m_dir.file("AddIns");
     std::string m_bundled;
