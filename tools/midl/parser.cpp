@@ -6,6 +6,10 @@ namespace kodrin::midl {
 
 namespace {
 
+// No interface needs more; each level is a type description of its own, which the compiler, the
+// writer and every reader of the library walk in turn.
+constexpr int kMaxPointers = 32;
+
 std::string Describe(const Token& t)
 {
     switch (t.kind) {
@@ -412,8 +416,11 @@ private:
             if ((t.base == "long" || t.base == "short") && AtIdentifier("int"))
                 Take();
         }
-        while (AcceptPunct("*"))
-            ++t.pointers;
+        while (AcceptPunct("*")) {
+            if (++t.pointers > kMaxPointers)
+                Fail(
+                    "'" + t.base + "' has more than " + std::to_string(kMaxPointers) + " levels of pointers");
+        }
         return t;
     }
 

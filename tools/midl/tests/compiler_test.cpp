@@ -204,6 +204,11 @@ const ErrorCase kErrors[] = {
         "000000000000)] interface I : IUnknown {};\n};",
         5, "'I' is defined twice"},
     {"unexpected character", "#L\n@\n};", 4, "unexpected character '@'"},
+    {"too many pointers",
+        "#L\n[uuid(22222222-0000-0000-0000-000000000000)] interface I : IUnknown {\nHRESULT F([in] long"
+        "*********************************" // 33
+        " p);\n};\n};",
+        5, "'long' has more than 32 levels of pointers"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out)
