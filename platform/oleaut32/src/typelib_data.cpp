@@ -9,6 +9,9 @@ namespace kodrin::typelib {
 
 namespace {
 
+// The most pointers and arrays one type may nest: midl writes at most 32 pointers.
+constexpr int64_t kMaxTypeDescDepth = 64;
+
 struct ParseError {
     HRESULT hr;
 };
@@ -306,11 +309,13 @@ private:
         }
         for (auto& [array, element] : arrays)
             array->tdescElem = Decode(element);
-        // A chain of pointers or arrays that comes back to itself would never end.
+        // A chain of pointers or arrays that comes back to itself would never end, and one deeper
+        // than any library needs makes every walk of it deep. Following each chain no further than
+        // that keeps the check linear: a chain through every descriptor made it quadratic.
         for (int64_t i = 0; i < m_descCount; ++i) {
             const TYPEDESC* d = &m_out.typeDescs[i];
             for (int64_t steps = 0; d->vt == VT_PTR || d->vt == VT_SAFEARRAY || d->vt == VT_CARRAY; ++steps) {
-                if (steps > m_descCount)
+                if (steps >= kMaxTypeDescDepth)
                     Unsupported();
                 d = d->vt == VT_CARRAY ? &d->lpadesc->tdescElem : d->lptdesc;
             }

@@ -1,13 +1,19 @@
 // Damaged type libraries fail to load with TYPE_E_INVDATAREAD or TYPE_E_UNSUPFORMAT; whatever does
 // load can be walked through every call without reading outside what was parsed.
+#include "compiler.h"
 #include "kodrin_test.h"
 #include "msft_format.h"
+#include "msft_writer.h"
+#include "typelib_data.h"
 #include "typelib_testing.h"
 #include "typelib_walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
+#include <vector>
 
 namespace kodrin::test {
 namespace {
@@ -148,6 +154,68 @@ TEST(DamagedTypeLib, EachBrokenFieldIsRefused)
         ComRef<ITypeLib> lib;
         EXPECT_EQ(LoadBytes(dir, damaged, lib), c.expected) << c.what;
         EXPECT_FALSE(lib) << c.what;
+    }
+}
+
+// A library whose one method takes a long, a short and a double, each behind 32 pointers; the
+// end of one chain may be linked to the head of the next, making chains of 64 and 96 pointers.
+std::string LibraryOfLinkedChains(int chains)
+{
+    const std::string stars(32, '*');
+    std::string source
+        = "[uuid(11111111-0000-0000-0000-000000000000), version(1.0)]\nlibrary Deep\n{\n"
+          "[uuid(00000000-0000-0000-C000-000000000046)]\n"
+          "interface IUnknown { HRESULT QueryInterface([in] void* riid, [out] void** ppv); };\n"
+          "[uuid(22222222-0000-0000-0000-000000000000)]\n"
+          "interface IDeep : IUnknown { HRESULT F([in] long"
+        + stars + " a, [in] short" + stars + " b, [in] double" + stars + " c); };\n};\n";
+    std::vector<uint8_t> tlb = midl::WriteMsft(midl::Compile("deep.odl", source, midl::CompileOptions()));
+    std::string b(tlb.begin(), tlb.end());
+    msft::SegmentEntry descs = Segment(b, msft::kSegTypeDesc);
+    auto entry = [&](int32_t offset) { return static_cast<size_t>(descs.offset + offset); };
+    // Each chain's head is a pointer no other descriptor names; its end names the plain type.
+    std::vector<int32_t> pointers, named;
+    for (int32_t at = 0; at < descs.length; at += 8) {
+        if ((At<int32_t>(b, entry(at)) & 0xFFFF) != VT_PTR)
+            continue;
+        pointers.push_back(at);
+        int32_t target = At<int32_t>(b, entry(at) + 4);
+        if (!msft::IsBaseType(target))
+            named.push_back(target);
+    }
+    struct Chain {
+        int32_t head = -1, end = -1;
+    };
+    std::map<VARTYPE, Chain> byType;
+    for (int32_t head : pointers) {
+        if (std::find(named.begin(), named.end(), head) != named.end())
+            continue;
+        int32_t at = head;
+        while (!msft::IsBaseType(At<int32_t>(b, entry(at) + 4)))
+            at = At<int32_t>(b, entry(at) + 4);
+        byType[msft::BaseTypeOf(At<int32_t>(b, entry(at) + 4))] = Chain {head, at};
+    }
+    const VARTYPE order[] = {VT_I4, VT_I2, VT_R8};
+    for (VARTYPE vt : order)
+        EXPECT_NE(byType[vt].head, -1) << vt;
+    for (int i = 0; i + 1 < chains; ++i)
+        Put<int32_t>(b, entry(byType[order[i]].end) + 4, byType[order[i + 1]].head);
+    return b;
+}
+
+TEST(DamagedTypeLib, AChainOfMorePointersThanAnyTypeHasIsRefused)
+{
+    struct Case {
+        int chains;
+        HRESULT expected;
+    };
+    const Case cases[] = {{1, S_OK}, {2, S_OK}, {3, TYPE_E_UNSUPFORMAT}};
+    for (const Case& c : cases) {
+        std::string bytes = LibraryOfLinkedChains(c.chains);
+        typelib::TypeLibData data;
+        EXPECT_EQ(typelib::ParseTypeLib(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), data),
+            c.expected)
+            << c.chains << " chains";
     }
 }
 
