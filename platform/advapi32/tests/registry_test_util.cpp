@@ -2,12 +2,10 @@
 
 #include "kodrin_test.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,25 +75,10 @@ LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const s
     return status;
 }
 
-std::vector<std::string> ListDirectory(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix)
 {
     std::vector<std::string> found;
-    for (const std::string& name : ListDirectory(dir)) {
+    for (const std::string& name : FolderEntries(dir)) {
         if (name.compare(0, prefix.size(), prefix) == 0)
             found.push_back(name);
     }

@@ -31,9 +31,6 @@ StoredValue QueryValue(HKEY root, const char* path, const char* name);
 // Creates root\path and sets one value; the status of the first call that fails.
 LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const std::string& bytes);
 
-// Names in a directory, sorted, without "." and "..".
-std::vector<std::string> ListDirectory(const std::string& dir);
-
 // The files of dir whose names begin with prefix.
 std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kodrin::test {
 
@@ -44,5 +45,7 @@ std::string SeedNote(unsigned seed);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveTree(const std::string& path);
+// The names in a folder but "." and "..", sorted; none when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& dir);
 
 } // namespace kodrin::test
