@@ -383,12 +383,5 @@ void CLanguageServer::OpenStdAfx(const JsonValue* arguments, JsonWriter& result)
 
 void CLanguageServer::CommandLineCounts(const JsonValue* arguments, JsonWriter& result)
 {
-    COpenDocument& document = DocumentOf(UriArgument(arguments));
-    const CDocumentOutline& outline = CurrentOutline(document);
-    result.StartObject();
-    result.Key("totalLines");
-    result.Int(outline.TotalLines());
-    result.Key("programLines");
-    result.Int(outline.ProgramLines());
-    result.EndObject();
+    WriteLineCounts(DocumentOf(UriArgument(arguments)), result);
 }
