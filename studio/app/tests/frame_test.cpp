@@ -15,6 +15,7 @@
 
 #include "kodrin_test.h"
 #include "kodrin_test_env.h"
+#include "kodrin_test_memory.h"
 #include "unprivileged.h"
 
 #include <commctrl.h>
@@ -31,7 +32,6 @@
 #include <set>
 #include <thread>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -597,15 +597,7 @@ TEST_F(Frame, AKeyThatMemoryCannotServeIsRefusedWithAMessage)
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FILE* statm = fopen("/proc/self/statm", "r");
-        unsigned long pages = 0;
-        if (!statm || fscanf(statm, "%lu", &pages) != 1)
-            _exit(10);
-        fclose(statm);
-        rlimit limit {};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!kodrin::test::LimitAddressSpace(4u << 20))
             _exit(11);
         std::string told;
         kodrin::ui::ScopedIdleHook hook([&] {
