@@ -60,6 +60,16 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string SnapshotPath(const TempDir& dir, const std::string& name)
+{
+    const char* chosen = getenv("KODRIN_SNAPSHOT_DIR");
+    if (chosen && *chosen) {
+        mkdir(chosen, 0755);
+        return std::string(chosen) + "/" + name;
+    }
+    return dir.file(name);
+}
+
 std::vector<std::string> FolderEntries(const std::string& dir)
 {
     std::vector<std::string> names;

@@ -34,6 +34,10 @@ private:
     std::string m_previous;
 };
 
+// Where a test's picture named `name` goes: into $KODRIN_SNAPSHOT_DIR when it is set (made when
+// missing), else into `dir`.
+std::string SnapshotPath(const TempDir& dir, const std::string& name);
+
 // The temporary root of this test program (removed at exit).
 const std::string& TestRoot();
 
