@@ -15,10 +15,6 @@ template <size_t N> std::string Bytes(const char (&literal)[N])
     return std::string(literal, N - 1);
 }
 
-// Runs body in a forked child and returns its exit status (128 + the signal if it was killed).
-// With stderrText, the child's standard error is captured into it.
-int RunInChild(const std::function<int()>& body, std::string* stderrText = nullptr);
-
 struct StoredValue {
     LONG status = ERROR_SUCCESS;
     DWORD type = 0;

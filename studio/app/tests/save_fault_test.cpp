@@ -30,6 +30,7 @@ using kodrin::test::FolderEntries;
 using kodrin::test::RandomSeed;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::RemoveTree;
+using kodrin::test::RunInChild;
 using kodrin::test::SeedNote;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
@@ -43,20 +44,6 @@ std::string Source(const char* word, int lines)
     for (int i = 1; i <= lines; ++i)
         text += "int " + std::string(word) + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
     return text;
-}
-
-// The exit status of `body` run in a child process, or 128 + the signal that ended it.
-int RunInChild(const std::function<int()>& body)
-{
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TEST(SaveFaults, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFile)

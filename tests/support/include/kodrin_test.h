@@ -1,6 +1,7 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ private:
 // Where a test's picture named `name` goes: into $KODRIN_SNAPSHOT_DIR when it is set (made when
 // missing), else into `dir`.
 std::string SnapshotPath(const TempDir& dir, const std::string& name);
+
+// Runs body in a forked child and returns its exit status (128 + the signal if it was killed).
+// With stderrText, the child's standard error is captured into it.
+int RunInChild(const std::function<int()>& body, std::string* stderrText = nullptr);
 
 // The temporary root of this test program (removed at exit).
 const std::string& TestRoot();
