@@ -56,6 +56,12 @@ DWORD ReadKey(const OpenKey& open, Snapshot& snapshot, const Key*& key)
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// The key that holds the key of a path that is not a root's.
+Key* FindParent(Key& root, const KeyPath& path)
+{
+    return root.Find(KeyPath(path.begin(), path.end() - 1));
+}
+
 // The key `sub` names below a handle's key in the newest tree; ERROR_FILE_NOT_FOUND when there is
 // none.
 DWORD ReadSubkey(const OpenKey& open, const KeyPath& sub, Snapshot& snapshot, const Key*& key)
@@ -230,8 +236,7 @@ WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
     return open->hive->Update([&](Key& root, bool& changed) -> DWORD {
         if (!root.Find(open->path))
             return ERROR_KEY_DELETED;
-        KeyPath parentPath(path.begin(), path.end() - 1);
-        Key* parent = root.Find(parentPath);
+        Key* parent = FindParent(root, path);
         const Key* target = parent ? parent->FindSubkey(path.back()) : nullptr;
         if (!target)
             return ERROR_FILE_NOT_FOUND;
@@ -265,8 +270,7 @@ WINEXPORT LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
         if (!target)
             return ERROR_FILE_NOT_FOUND;
         if (!sub.empty()) {
-            KeyPath parentPath(path.begin(), path.end() - 1);
-            root.Find(parentPath)->RemoveSubkey(path.back());
+            FindParent(root, path)->RemoveSubkey(path.back());
             changed = true;
             return ERROR_SUCCESS;
         }
