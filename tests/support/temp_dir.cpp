@@ -85,6 +85,16 @@ std::vector<std::string> FolderEntries(const std::string& dir)
     return names;
 }
 
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : FolderEntries(dir)) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
+
 void RemoveTree(const std::string& path)
 {
     struct stat st;

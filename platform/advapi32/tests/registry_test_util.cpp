@@ -44,14 +44,4 @@ LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const s
     return status;
 }
 
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& name : FolderEntries(dir)) {
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(name);
-    }
-    return found;
-}
-
 } // namespace kodrin::test

@@ -27,7 +27,4 @@ StoredValue QueryValue(HKEY root, const char* path, const char* name);
 // Creates root\path and sets one value; the status of the first call that fails.
 LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const std::string& bytes);
 
-// The files of dir whose names begin with prefix.
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix);
-
 } // namespace kodrin::test

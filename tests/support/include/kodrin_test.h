@@ -56,5 +56,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveTree(const std::string& path);
 // The names in a folder but "." and "..", sorted; none when it cannot be read.
 std::vector<std::string> FolderEntries(const std::string& dir);
+// The names in a folder that begin with `prefix`, sorted.
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix);
 
 } // namespace kodrin::test
