@@ -120,10 +120,10 @@ static int Outline(int argc, char** argv)
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
             fputs(HELP, stdout);
-            return 0;
+            return kodrin::AnsweredStatus("kodrin-outline");
         } else if (argument == "--version") {
             fputs(KODRIN_VERSION_LINE("kodrin-outline"), stdout);
-            return 0;
+            return kodrin::AnsweredStatus("kodrin-outline");
         } else if (argument == "--format" || argument.rfind("--format=", 0) == 0) {
             const char* value = nullptr;
             if (argument == "--format") {

@@ -61,10 +61,11 @@ function(kodrin_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE kodrin_test_main ${T_LIBS})
+  # A test that skips is reported as skipped, not as passed, so that a skip in CI shows.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ${lock})
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${lock})
 endfunction()
 
 # kodrin_resources(TARGET RCFILE [INCLUDES dirs...] [DEPENDS files-or-targets...])

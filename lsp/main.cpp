@@ -50,11 +50,11 @@ int main(int argc, char** argv)
         std::string argument = argv[i];
         if (argument == "--version") {
             fputs(KODRIN_VERSION_LINE("kodrin-lsp"), stdout);
-            return 0;
+            return kodrin::AnsweredStatus("kodrin-lsp");
         }
         if (argument == "--help" || argument == "-h") {
             fputs(HELP, stdout);
-            return 0;
+            return kodrin::AnsweredStatus("kodrin-lsp");
         }
         if (argument == "--max-message-size" || argument.rfind("--max-message-size=", 0) == 0) {
             std::string value;

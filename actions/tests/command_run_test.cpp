@@ -269,7 +269,11 @@ TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
         env.Set("KODRIN_CODEPAGE", c.codePage);
         std::string name = "a" + std::to_string(++run) + ".cpp";
         CFakeDocument* document = m_app->OpenTextDocument(WriteSource(name, "int x;\n"));
+        // Read on both sides of the run, so that a run across midnight matches one of them.
+        SYSTEMTIME before, after;
+        GetLocalTime(&before);
         RunCommand(ClickInOutline(REVISION));
+        GetLocalTime(&after);
         ASSERT_GE(document->m_buffer.LineCount(), 9);
         const std::string revised(document->m_buffer.Line(4));
         EXPECT_EQ(revised.find('?'), std::string::npos) << revised;
@@ -277,17 +281,20 @@ TEST_F(CommandRunTest, RevisionWritesTheDateOfEveryLocale)
         ASSERT_TRUE(
             std::regex_match(revised, parts, std::regex(R"( \* Revised on: )" + c.date + ", " + c.time)))
             << revised;
-        SYSTEMTIME now;
-        GetLocalTime(&now);
-        for (size_t i = 0; c.order[i]; ++i) {
-            int number = std::stoi(parts[i + 1]);
-            if (c.order[i] == 'd')
-                EXPECT_EQ(number, now.wDay);
-            else if (c.order[i] == 'm')
-                EXPECT_EQ(number, now.wMonth);
-            else
-                EXPECT_EQ(number, now.wYear);
-        }
+        auto date = [&](const SYSTEMTIME& t) {
+            std::string numbers;
+            for (size_t i = 0; c.order[i]; ++i)
+                numbers += std::to_string(c.order[i] == 'd' ? t.wDay
+                                   : c.order[i] == 'm'      ? t.wMonth
+                                                            : t.wYear)
+                    + " ";
+            return numbers;
+        };
+        std::string written;
+        for (size_t i = 0; c.order[i]; ++i)
+            written += std::to_string(std::stoi(parts[i + 1])) + " ";
+        EXPECT_TRUE(written == date(before) || written == date(after))
+            << written << "is neither " << date(before) << "nor " << date(after);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "ServerProcess.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_env.h"
+#include "kodrin_test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,48 @@ TEST(LspActions, RevisionEntryInTheUsersLocale)
     ASSERT_TRUE(server.Call("workspace/executeCommand",
         Execute("kodrin.insertRevision", "[\"" + uri + "\",{\"line\":9,\"character\":0}]"), response));
     EXPECT_EQ(ErrorCode(response), -32602);
+}
+
+// The date and time of the user's locale reach the editor as UTF-8 in either code page: in the
+// locale's own words under UTF-8, in its numeric form where Windows-1252 cannot hold them.
+TEST(LspActions, RevisionDateOfEachLocaleInEitherCodePage)
+{
+    kodrin::test::LocaleFolder locales({"de_DE.UTF-8", "ja_JP.UTF-8"});
+    ASSERT_EQ(locales.error(), "");
+    kodrin::test::EnvGuard env;
+    env.Set("LOCPATH", locales.path().c_str());
+    env.Set("LC_TIME", nullptr);
+    env.Set("LANG", nullptr);
+    struct Case {
+        const char* locale;
+        const char* codePage; // unset: the locale's own
+        const char* stamp;
+    } cases[] = {
+        {"de_DE.UTF-8", nullptr, R"(\d{2}\.\d{2}\.\d{4}, \d{2}:\d{2}:\d{2})"},
+        {"ja_JP.UTF-8", nullptr,
+            "\\d{4}\xE5\xB9\xB4\\d{2}\xE6\x9C\x88\\d{2}\xE6\x97\xA5, "
+            "\\d{2}\xE6\x99\x82\\d{2}\xE5\x88\x86\\d{2}\xE7\xA7\x92"},
+        {"ja_JP.UTF-8", "1252", R"(\d{4}/\d{2}/\d{2}, \d{2}:\d{2}:\d{2})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.codePage ? std::string(" in ") + c.codePage : std::string()));
+        env.Set("LC_ALL", c.locale);
+        env.Set("KODRIN_CODEPAGE", c.codePage);
+        CServerProcess server;
+        server.Initialize();
+        const std::string uri = "file:///t/a.cpp";
+        server.Notify("textDocument/didOpen", OpenParams(uri, "int a;\n"));
+        Document response;
+        ASSERT_TRUE(server.Call(
+            "workspace/executeCommand", Execute("kodrin.insertRevision", "[\"" + uri + "\"]"), response));
+        std::vector<Insertion> edit = AppliedEdit(server, uri);
+        ASSERT_EQ(edit.size(), 1u);
+        const std::string& entry = edit[0].text;
+        size_t on = entry.find(" * Revised on: ");
+        ASSERT_NE(on, std::string::npos) << entry;
+        std::string stamp = entry.substr(on + 15, entry.find('\n', on) - on - 15);
+        EXPECT_TRUE(std::regex_match(stamp, std::regex(c.stamp))) << stamp;
+    }
 }
 
 std::string BookmarkBytes(const std::vector<uint32_t>& lines)

@@ -1,5 +1,6 @@
 #include "AddInHost.h"
 
+#include "BundledAddIns.h"
 #include "StudioSettings.h"
 
 #include "kodrin_host.h"
@@ -117,6 +118,14 @@ bool CAddInHost::Connect(const std::string& progId, std::string* why)
             *why = message;
         return false;
     };
+    if (std::string trust
+        = CBundledAddIns::WhyNotLoaded(m_bundledFolder, CBundledAddIns::RegisteredModule(progId));
+        !trust.empty()) {
+        std::string refusal = "The add-in " + progId + " was not loaded: " + trust
+            + ". Whoever can change that could make the studio run their code.";
+        m_refusals.push_back(refusal);
+        return fail(refusal);
+    }
     CLSID clsid {};
     HRESULT hr = CLSIDFromProgID(Wide(progId), &clsid);
     IDSAddIn* addIn = nullptr;

@@ -28,11 +28,15 @@ public:
     // Records the add-in as enabled for this start and the later ones. False with the reason when
     // the settings could not take it.
     static bool EnableAddIn(const std::string& progId, std::string& error);
+    // The folder of the studio's own add-ins (CBundledAddIns): a module of it is judged again each
+    // time it would be loaded, since a registration of an earlier start still names it.
+    void SetBundledFolder(const std::string& folder) { m_bundledFolder = folder; }
 
     // Creates the add-in through its ProgID and connects it: first-time only when it has never
     // been connected before. A refusal is said in the status bar (and in *why) and the add-in
     // released. An add-in whose module is named in a registry that others could have written is not
-    // loaded; why is kept for a message box (TakeRefusals).
+    // loaded, nor a module of the bundled folder that others could have changed; why is kept for a
+    // message box (TakeRefusals).
     bool Connect(const std::string& progId, std::string* why = nullptr);
     // Disconnects one add-in (it is not the last time: it may be enabled again) and takes its
     // commands, and so its buttons, away.
@@ -62,4 +66,5 @@ private:
     CApplicationObject* m_application;
     std::vector<Connected> m_connected;
     std::vector<std::string> m_refusals;
+    std::string m_bundledFolder;
 };

@@ -149,6 +149,24 @@ std::string CBundledAddIns::RegisteredModule(const std::string& progId)
     return ModuleFor(HKEY_CLASSES_ROOT, progId);
 }
 
+std::string CBundledAddIns::WhyNotLoaded(const std::string& folder, const std::string& module)
+{
+    if (folder.empty() || module.empty())
+        return {};
+    const std::string realFolder = RealPath(folder);
+    const std::string real = RealPath(module);
+    if (RealPath(studio::DirectoryPart(module)) != realFolder && studio::DirectoryPart(real) != realFolder)
+        return {};
+    if (std::string why = WhyFolderNotTrusted(realFolder); !why.empty())
+        return why;
+    struct stat file;
+    if (stat(real.c_str(), &file) != 0)
+        return {};
+    if (std::string why = WhyNotTrusted(real, file); !why.empty())
+        return why;
+    return real == module ? std::string() : WhyFolderNotTrusted(studio::DirectoryPart(real));
+}
+
 bool CBundledAddIns::ServedProgIds(
     const std::string& module, std::vector<std::string>& progIds, std::string& error)
 {

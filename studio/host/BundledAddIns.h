@@ -27,4 +27,9 @@ public:
 
     // The module HKEY_CLASSES_ROOT names for the ProgID's class; empty when it names none.
     static std::string RegisteredModule(const std::string& progId);
+
+    // Why `module`, when it is one of `folder`'s, may not be loaded now, judged as Register judges
+    // it: the folder or the module may have been opened to others since it was registered. "" when
+    // it may, or when it is not in the folder.
+    static std::string WhyNotLoaded(const std::string& folder, const std::string& module);
 };

@@ -76,11 +76,11 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(kStudioUsage, stdout);
-        return 0;
+        return kodrin::AnsweredStatus("kodrin-studio");
     }
     if (options.version) {
         std::fputs(KODRIN_VERSION_LINE("kodrin-studio"), stdout);
-        return 0;
+        return kodrin::AnsweredStatus("kodrin-studio");
     }
 
     std::vector<studio::script::Command> script;
@@ -114,7 +114,8 @@ int main(int argc, char** argv)
     // The add-ins that come with the studio, before the modules named on the command line: those
     // are the user's, and their registration wins.
     std::vector<std::string> problems;
-    CBundledAddIns::Register(studio::DirectoryPart(bin) + "/AddIns", problems);
+    const std::string bundled = studio::DirectoryPart(bin) + "/AddIns";
+    CBundledAddIns::Register(bundled, problems);
     for (const std::string& problem : problems)
         std::fprintf(stderr, "kodrin-studio: %s\n", problem.c_str());
     for (const std::string& module : options.modules) {
@@ -149,6 +150,7 @@ int main(int argc, char** argv)
         if (FAILED(hr))
             return Fail("the application object could not be made");
         auto host = std::make_unique<CAddInHost>(studio, application);
+        host->SetBundledFolder(bundled);
         frame.SetCommandRunner(
             [application](const std::string& name) { return application->RunCommand(name); });
         frame.SetShutDown([&host] { host->DisconnectAll(); });

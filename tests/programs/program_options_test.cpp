@@ -36,10 +36,11 @@ struct Result {
 };
 
 // Runs the program without a display and in a folder of its own, so that nothing else answers.
-Result RunProgram(const char* path, const std::vector<std::string>& arguments)
+// Its standard output goes to `outTo` when given (/dev/full: a disk that takes nothing).
+Result RunProgram(const char* path, const std::vector<std::string>& arguments, const char* outTo = nullptr)
 {
     kodrin::test::TempDir dir;
-    std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
+    std::string outPath = outTo ? outTo : dir.file("stdout"), errPath = dir.file("stderr");
     pid_t child = fork();
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -60,7 +61,8 @@ Result RunProgram(const char* path, const std::vector<std::string>& arguments)
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.status = WEXITSTATUS(status);
-    result.out = kodrin::test::ReadFileBytes(outPath);
+    if (!outTo)
+        result.out = kodrin::test::ReadFileBytes(outPath);
     result.err = kodrin::test::ReadFileBytes(errPath);
     return result;
 }
@@ -98,6 +100,21 @@ TEST(ProgramOptions, EveryProgramPrintsItsUsageOnRequest)
         EXPECT_EQ(result.out.rfind(std::string("usage: ") + program.name + " ", 0), 0u) << result.out;
         EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
         EXPECT_EQ(result.err, "");
+    }
+}
+
+// An answer that cannot be written is a failure, said on standard error, never a silent success.
+TEST(ProgramOptions, AnAnswerThatCannotBeWrittenFails)
+{
+    for (const Program& program : kPrograms) {
+        for (const char* option : {"--version", "--help"}) {
+            if (std::string(option) == "--help" && !program.hasHelp)
+                continue;
+            SCOPED_TRACE(std::string(program.name) + " " + option);
+            Result result = RunProgram(program.path, {option}, "/dev/full");
+            EXPECT_EQ(result.status, 1);
+            EXPECT_NE(result.err.find("could not be written"), std::string::npos) << result.err;
+        }
     }
 }
 

@@ -241,11 +241,11 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         PrintUsage(stdout);
-        return 0;
+        return kodrin::AnsweredStatus("dlgview");
     }
     if (options.version) {
         std::fputs(KODRIN_VERSION_LINE("dlgview"), stdout);
-        return 0;
+        return kodrin::AnsweredStatus("dlgview");
     }
     return Run(options);
 }

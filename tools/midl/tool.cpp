@@ -199,6 +199,15 @@ int Dump(const Arguments& a, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+// The status of an answer to --help or --version: 1 when it could not be written.
+int Answered(std::ostream& out, std::ostream& err)
+{
+    if (out.flush())
+        return 0;
+    err << "midl: the answer could not be written\n";
+    return 1;
+}
+
 } // namespace
 
 int RunMidl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -211,11 +220,11 @@ int RunMidl(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (a.help) {
         out << kUsage;
-        return 0;
+        return Answered(out, err);
     }
     if (a.version) {
         out << KODRIN_VERSION_LINE("midl");
-        return 0;
+        return Answered(out, err);
     }
     return a.dump.empty() ? Compile(a, err) : Dump(a, out, err);
 }

@@ -73,11 +73,11 @@ int main(int argc, char** argv)
         };
         if (arg == "-h" || arg == "--help") {
             Usage(stdout);
-            return 0;
+            return kodrin::AnsweredStatus("rc");
         }
         if (arg == "--version") {
             std::fputs(KODRIN_VERSION_LINE("rc"), stdout);
-            return 0;
+            return kodrin::AnsweredStatus("rc");
         }
         if (arg.rfind("-I", 0) == 0) {
             options.includeDirs.push_back(value("-I"));

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     }
     if (options.version) {
         std::fputs(KODRIN_VERSION_LINE("regsvr"), stdout);
-        return 0;
+        return kodrin::AnsweredStatus("regsvr");
     }
     // A server may well use COM while it registers.
     HRESULT init = CoInitialize(nullptr);

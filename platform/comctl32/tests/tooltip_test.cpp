@@ -20,6 +20,9 @@ using namespace kodrin::ui;
 
 namespace {
 
+constexpr int kInitial = 200;
+constexpr int kLongerThanTheWait = 2 * kInitial;
+
 class ToolTips : public UiTest {
 protected:
     void SetUp() override
@@ -30,7 +33,9 @@ protected:
         m_tool = CreateRecorder(WS_CHILD | WS_VISIBLE, {10, 10, 110, 40}, m_frame);
         m_tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", 0, 0, 0, 0, 0, m_frame, nullptr, nullptr, nullptr);
         ASSERT_NE(m_tip, nullptr);
-        SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_INITIAL, 30);
+        // Long enough that a busy machine does not show the tip before a test looks, and the
+        // pauses below longer still, so that a tip that should not come back would have.
+        SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_INITIAL, kInitial);
         SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_RESHOW, 10);
         SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 5000);
         ProcessPending();
@@ -109,7 +114,7 @@ TEST_F(ToolTips, APressEndsTheTipUntilThePointerComesBack)
     MouseUp(CenterOf(m_tool));
     ProcessPending();
     EXPECT_FALSE(Shows());
-    Pause(100);
+    Pause(kLongerThanTheWait);
     EXPECT_FALSE(Shows()) << "still on the tool: no tip again";
     MoveMouse(ClientPoint(m_frame, 400, 300));
     Pause(150);
@@ -130,7 +135,8 @@ TEST_F(ToolTips, RectanglesOfAWindowAskTheirTextAndShowTheirTimeOut)
     // Tools by rectangle, relayed by the window itself.
     ASSERT_TRUE(AddTool(m_tool, 0, 1, RECT {0, 0, 50, 30}, LPSTR_TEXTCALLBACKA));
     ASSERT_TRUE(AddTool(m_tool, 0, 2, RECT {50, 0, 100, 30}, LPSTR_TEXTCALLBACKA));
-    SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 400);
+    // Long enough to see the second tip before it goes, short enough to wait for.
+    SendMessageA(m_tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 1000);
     auto relayMove = [&](int x) {
         POINT screen = ClientPoint(m_tool, x, 15);
         MoveMouse(screen);
@@ -145,7 +151,7 @@ TEST_F(ToolTips, RectanglesOfAWindowAskTheirTextAndShowTheirTimeOut)
     ASSERT_TRUE(WaitFor([&] { return Shows() && Text() == "Right half"; }));
     // Left where it is, the tip goes after its time.
     EXPECT_TRUE(WaitFor([&] { return !Shows(); }));
-    Pause(100);
+    Pause(kLongerThanTheWait);
     EXPECT_FALSE(Shows());
 }
 
@@ -163,13 +169,13 @@ TEST_F(ToolTips, DeletingAToolGivesItsWindowItsProcedureBack)
     EXPECT_EQ(SendMessageA(m_tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     EXPECT_EQ(GetWindowLongPtrA(m_tool, GWLP_WNDPROC), before);
     MoveMouse(CenterOf(m_tool));
-    Pause(100);
+    Pause(kLongerThanTheWait);
     EXPECT_FALSE(Shows());
     // A tool's window destroyed first takes the tooltip's hook with it.
     ASSERT_TRUE(AddTool(m_frame, TTF_IDISHWND | TTF_SUBCLASS, reinterpret_cast<UINT_PTR>(m_tool), {}, text));
     DestroyWindow(m_tool);
     MoveMouse(ClientPoint(m_frame, 60, 25));
-    Pause(100);
+    Pause(kLongerThanTheWait);
     EXPECT_FALSE(Shows());
 }
 

@@ -16,23 +16,11 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 using kodrin::test::XclipPeer;
 using Selection = kodrin::Display::Selection;
-
-std::string Convert(UINT from, UINT to, const std::string& text)
-{
-    int wide = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::vector<WCHAR> buffer(static_cast<size_t>(wide));
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), buffer.data(), wide);
-    int narrow = WideCharToMultiByte(to, 0, buffer.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(narrow), '\0');
-    WideCharToMultiByte(to, 0, buffer.data(), wide, out.data(), narrow, nullptr, nullptr);
-    return out;
-}
 
 // Text of every line length up to a few thousand lines: far more than one request holds.
 std::string LargeText(size_t bytes)
@@ -104,7 +92,8 @@ TEST_F(SystemClipboard, TextCopiedHereIsPastedThereAsUtf8)
     XclipPeer peer({"-o", "-selection", "clipboard"}, "");
     ASSERT_TRUE(peer.Started()) << "xclip is not installed";
     ASSERT_TRUE(peer.Finish(kodrin::ui::ProcessPending, &read));
-    EXPECT_EQ(read, Convert(CP_ACP, CP_UTF8, ansi));
+    // The test main's code page is Windows-1252, where 0xE9 is U+00E9.
+    EXPECT_EQ(read, "int caf\xc3\xa9 = 1;\r\nreturn caf\xc3\xa9;");
 
     XclipPeer targets({"-o", "-selection", "clipboard", "-t", "TARGETS"}, "");
     ASSERT_TRUE(targets.Finish(kodrin::ui::ProcessPending, &read));
@@ -127,7 +116,7 @@ TEST_F(SystemClipboard, TextCopiedThereIsPastedHereAndTheClipboardIsTheirs)
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     std::string pasted;
     ASSERT_TRUE(Get(pasted));
-    EXPECT_EQ(pasted, Convert(CP_UTF8, CP_ACP, utf8));
+    EXPECT_EQ(pasted, "na\xefve text\nsecond line");
     EXPECT_TRUE(peer.Finish(kodrin::ui::ProcessPending)) << "xclip served its one request";
 }
 

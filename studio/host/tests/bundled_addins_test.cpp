@@ -200,6 +200,53 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
     ASSERT_EQ(chmod(m_dir.path().c_str(), 0700), 0);
 }
 
+// A registration of an earlier start still names the module after its folder, or the module, was
+// opened to others: loading it then would run what they put there.
+TEST_F(BundledAddIns, WhatWasRegisteredBeforeOthersCouldChangeItIsNotLoaded)
+{
+    ASSERT_EQ(Register(), std::vector<std::string>());
+    ASSERT_TRUE(Enabled("StudioProbe.AddIn.1"));
+    CStudio studio;
+    CApplicationObject* application = nullptr;
+    ASSERT_EQ(
+        CApplicationObject::Create(studio, CStudioInfo {KODRIN_TYPELIB_DIR, "", "1.0"}, &application), S_OK);
+    {
+        CAddInHost host(studio, application);
+        host.SetBundledFolder(m_folder);
+        struct Case {
+            const char* what;
+            std::string path;
+            mode_t mode;
+            const char* problem;
+        } cases[] = {
+            {"the folder", m_folder, 0775, " may be changed by others (mode 0775)"},
+            {"the module", m_bundled, 0646, " may be changed by others (mode 0646)"},
+            {"a folder above", m_dir.path(), 0757, " may be changed by others (mode 0757)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            struct stat before { };
+            ASSERT_EQ(stat(c.path.c_str(), &before), 0);
+            ASSERT_EQ(chmod(c.path.c_str(), c.mode), 0);
+            std::string why;
+            EXPECT_FALSE(host.Connect("StudioProbe.AddIn.1", &why));
+            EXPECT_EQ(why,
+                "The add-in StudioProbe.AddIn.1 was not loaded: " + c.path + c.problem
+                    + ". Whoever can change that could make the studio run their code.");
+            EXPECT_EQ(host.ConnectedCount(), 0u);
+            EXPECT_EQ(GetModuleHandleA(m_bundled.c_str()), nullptr) << "the module was loaded";
+            ASSERT_EQ(chmod(c.path.c_str(), before.st_mode & 07777), 0);
+        }
+        EXPECT_EQ(host.TakeRefusals().size(), std::size(cases));
+        // Closed to others again, it loads.
+        std::string why;
+        EXPECT_TRUE(host.Connect("StudioProbe.AddIn.1", &why)) << why;
+        EXPECT_EQ(host.ConnectedCount(), 1u);
+    }
+    application->Disconnect();
+    application->Release();
+}
+
 TEST_F(BundledAddIns, WhatIsNoServerIsReportedAndTheRestGoesOn)
 {
     WriteFileBytes(m_folder + "/Broken.so", "not a module\n");
