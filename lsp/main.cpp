@@ -16,7 +16,7 @@
 namespace {
 
 const char HELP[]
-    = "usage: kodrin-lsp [--max-message-size BYTES]\n"
+    = "usage: kodrin-lsp [--stdio] [--max-message-size BYTES]\n"
       "       kodrin-lsp --version | --help\n"
       "\n"
       "A language server for C and C++ sources: speaks the Language Server Protocol 3.17 on standard\n"
@@ -28,6 +28,8 @@ const char HELP[]
       "\n"
       "  --max-message-size BYTES  the largest message read (default 268435456); a larger one is\n"
       "                            answered with an error and skipped\n"
+      "  --stdio                   accepted and ignored: standard input and output are the only way\n"
+      "                            the server speaks, and editors pass it to servers started so\n"
       "\n"
       "Exit status: 0 after shutdown and exit, 1 when the input ended or exit came without shutdown,\n"
       "2 for a usage error.\n";
@@ -36,7 +38,8 @@ const size_t DEFAULT_MAX_MESSAGE = 256u << 20;
 
 int UsageError(const std::string& message)
 {
-    fprintf(stderr, "kodrin-lsp: %s\nusage: kodrin-lsp [--max-message-size BYTES] | --version | --help\n",
+    fprintf(stderr,
+        "kodrin-lsp: %s\nusage: kodrin-lsp [--stdio] [--max-message-size BYTES] | --version | --help\n",
         message.c_str());
     return 2;
 }

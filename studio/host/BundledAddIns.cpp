@@ -3,6 +3,7 @@
 #include "AddInHost.h"
 #include "FileIO.h"
 #include "StudioSettings.h"
+#include "kodrin_registry.h"
 
 #include <winbase.h>
 #include <winreg.h>
@@ -83,14 +84,16 @@ std::string Stamp(const struct stat& file)
 }
 
 // What is wrong with a file or folder whose code the studio would run, or "": anybody but the
-// user and root could have put it there or changed it. A sticky folder (/tmp) lets nobody else
+// user and root could have put it there or changed it (the user's private group is the user). A sticky folder (/tmp) lets nobody else
 // take away or rename what is in it.
 std::string WhyNotTrusted(const std::string& path, const struct stat& file)
 {
     if (file.st_uid != getuid() && file.st_uid != 0)
         return path + " belongs to another user";
     bool sticky = S_ISDIR(file.st_mode) && (file.st_mode & S_ISVTX);
-    if ((file.st_mode & (S_IWGRP | S_IWOTH)) && !sticky) {
+    bool othersMayWrite
+        = (file.st_mode & S_IWOTH) || ((file.st_mode & S_IWGRP) && kodrin::GroupWritableByOthers(file));
+    if (othersMayWrite && !sticky) {
         char mode[8];
         snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
         return path + " may be changed by others (mode " + mode + ")";

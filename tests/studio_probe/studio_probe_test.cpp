@@ -242,10 +242,17 @@ protected:
     }
 };
 
-TEST_F(RefusedProbe, WhenItsHiveIsWritableByItsGroup)
+TEST_F(RefusedProbe, WhenItsHiveIsWritableByAGroupOfOthers)
 {
+    // The user's own private group would be the user; a group with no entry is somebody else's.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the hive to another group takes root, which CI runs as";
     ExpectRefused(
-        [](const std::string& hive) { chmod(hive.c_str(), 0660); }, " is writable by its group (mode 0660)");
+        [](const std::string& hive) {
+            chown(hive.c_str(), static_cast<uid_t>(-1), 12345);
+            chmod(hive.c_str(), 0660);
+        },
+        " is writable by its group (mode 0660)");
 }
 
 TEST_F(RefusedProbe, WhenAnotherUserOwnsItsHive)

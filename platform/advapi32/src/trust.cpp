@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ std::string Judge(const std::string& path, const struct stat& st, bool above)
 {
     if (st.st_uid != geteuid() && st.st_uid != 0)
         return path + " is owned by " + Owner(st.st_uid) + ", not by you or root";
-    if (!(st.st_mode & (S_IWGRP | S_IWOTH)))
+    if (!(st.st_mode & S_IWOTH) && (!(st.st_mode & S_IWGRP) || !kodrin::GroupWritableByOthers(st)))
         return {};
     if (above && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
         return {};
@@ -117,6 +118,21 @@ void WarnIfFolderUntrusted(const std::string& folder)
 } // namespace kodrin::registry
 
 namespace kodrin {
+
+bool GroupWritableByOthers(const struct stat& file)
+{
+    const passwd* owner = getpwuid(file.st_uid);
+    if (!owner || !owner->pw_name || owner->pw_gid != file.st_gid)
+        return true;
+    const std::string name = owner->pw_name;
+    const group* group = getgrgid(file.st_gid);
+    if (!group || !group->gr_name || name != group->gr_name)
+        return true;
+    for (char** member = group->gr_mem; member && *member; ++member)
+        if (name != *member)
+            return true;
+    return false;
+}
 
 std::string RegistryTrustProblem(HKEY key)
 {

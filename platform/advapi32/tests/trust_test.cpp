@@ -84,13 +84,21 @@ std::string Hive(const std::string& base)
     return base + "/registry/HKEY_CLASSES_ROOT.reg";
 }
 
+// A group the user shares with somebody: one that is not theirs alone (a group with no entry).
+void GiveToASharedGroup(const std::string& path)
+{
+    chown(path.c_str(), static_cast<uid_t>(-1), kSomeoneElse);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryTrust,
     testing::Values(
         Setting {"a hive its group may write",
             [](const std::string& b) {
+                GiveToASharedGroup(Hive(b));
                 chmod(Hive(b).c_str(), 0620);
                 return "{base}/registry/HKEY_CLASSES_ROOT.reg is writable by its group (mode 0620)";
-            }},
+            },
+            true},
         Setting {"a hive others may write",
             [](const std::string& b) {
                 chmod(Hive(b).c_str(), 0602);
@@ -98,9 +106,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryTrust,
             }},
         Setting {"a folder its group may write",
             [](const std::string& b) {
+                GiveToASharedGroup(b + "/registry");
                 chmod((b + "/registry").c_str(), 0770);
                 return "{base}/registry is writable by its group (mode 0770)";
-            }},
+            },
+            true},
+        // root's group, as the tests run in CI, holds nobody but root: the case of any user's
+        // private group under a umask of 002.
+        Setting {"a hive and folders the user's private group may write",
+            [](const std::string& b) {
+                chmod(Hive(b).c_str(), 0660);
+                chmod((b + "/registry").c_str(), 0770);
+                chmod(b.c_str(), 0775);
+                return "";
+            },
+            true},
         Setting {"a folder others may write, sticky or not",
             [](const std::string& b) {
                 chmod((b + "/registry").c_str(), 01777);
@@ -151,6 +171,9 @@ TEST(RegistryTrust, AHiveOthersCouldWriteRefusesChangesSoThatItCannotPassForTheU
     ASSERT_EQ(SetValue(HKEY_CLASSES_ROOT, "CLSID\\{x}\\InprocServer32", "", REG_SZ, Bytes("/theirs.so\0")),
         ERROR_SUCCESS);
     const std::string hive = registry.path() + "/HKEY_CLASSES_ROOT.reg";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to a group the user shares takes root (CI runs as root)";
+    GiveToASharedGroup(hive);
     ASSERT_EQ(chmod(hive.c_str(), 0660), 0);
     const std::string before = ReadFileBytes(hive);
     std::string message;

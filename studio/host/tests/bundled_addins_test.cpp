@@ -74,6 +74,8 @@ protected:
             + std::to_string(file.st_mtim.tv_nsec);
     }
 
+    // A registry of each test's own: what one test registered must not be met by the next.
+    kodrin::test::ScopedRegistryDir m_registry;
     TempDir m_dir;
     std::string m_folder = m_dir.file("AddIns");
     std::string m_bundled;
@@ -154,10 +156,10 @@ TEST_F(BundledAddIns, ARegistrationWhoseModuleIsGoneIsTakenBack)
 TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
 {
     // A module others may write is refused, and so is every module of a folder others may write.
-    ASSERT_EQ(chmod(m_bundled.c_str(), 0664), 0);
+    ASSERT_EQ(chmod(m_bundled.c_str(), 0666), 0);
     std::vector<std::string> problems = Register();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(m_bundled + " may be changed by others (mode 0664)"), std::string::npos)
+    EXPECT_NE(problems[0].find(m_bundled + " may be changed by others (mode 0666)"), std::string::npos)
         << problems[0];
     EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), "");
 
@@ -172,10 +174,10 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
 
     // A folder above it that others may write could have the whole folder swapped.
     ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
-    ASSERT_EQ(chmod(m_dir.path().c_str(), 0770), 0);
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0777), 0);
     problems = Register();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(m_dir.path() + " may be changed by others (mode 0770)"), std::string::npos)
+    EXPECT_NE(problems[0].find(m_dir.path() + " may be changed by others (mode 0777)"), std::string::npos)
         << problems[0];
 
     // A link to a module in a folder others may write is no better.
@@ -198,6 +200,22 @@ TEST_F(BundledAddIns, WhatOthersCouldHaveChangedIsNotLoaded)
     EXPECT_EQ(Register(), std::vector<std::string>());
     EXPECT_EQ(CBundledAddIns::RegisteredModule("StudioProbe.AddIn.1"), m_bundled);
     ASSERT_EQ(chmod(m_dir.path().c_str(), 0700), 0);
+
+    // A group that holds the user alone is the user (a umask of 002); one shared with others is not.
+    // root's group holds nobody else, and only root can give a file to another group.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(m_folder.c_str(), 0775), 0);
+        ASSERT_EQ(chmod(m_bundled.c_str(), 0664), 0);
+        EXPECT_EQ(Register(), std::vector<std::string>());
+        ASSERT_EQ(chown(m_bundled.c_str(), static_cast<uid_t>(-1), 12345), 0);
+        problems = Register();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(m_bundled + " may be changed by others (mode 0664)"), std::string::npos)
+            << problems[0];
+        ASSERT_EQ(chown(m_bundled.c_str(), static_cast<uid_t>(-1), getegid()), 0);
+        ASSERT_EQ(chmod(m_bundled.c_str(), 0644), 0);
+        ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
+    }
 }
 
 // A registration of an earlier start still names the module after its folder, or the module, was
@@ -219,7 +237,7 @@ TEST_F(BundledAddIns, WhatWasRegisteredBeforeOthersCouldChangeItIsNotLoaded)
             mode_t mode;
             const char* problem;
         } cases[] = {
-            {"the folder", m_folder, 0775, " may be changed by others (mode 0775)"},
+            {"the folder", m_folder, 0777, " may be changed by others (mode 0777)"},
             {"the module", m_bundled, 0646, " may be changed by others (mode 0646)"},
             {"a folder above", m_dir.path(), 0757, " may be changed by others (mode 0757)"},
         };
