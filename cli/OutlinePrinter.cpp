@@ -130,6 +130,20 @@ bool IsValidUtf8(const char* data, size_t size)
     return true;
 }
 
+// The text with each tab as `tab`.
+std::string ExpandTabs(const char* text, size_t length, const char* tab)
+{
+    std::string expanded;
+    expanded.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\t')
+            expanded += tab;
+        else
+            expanded += text[i];
+    }
+    return expanded;
+}
+
 } // namespace
 
 std::string JsonEscape(const char* data, size_t size, bool utf8)
@@ -213,14 +227,7 @@ void COutlinePrinter::AppendOutlineText(CSpool& spool, const char* text, size_t 
 // Text with its tabs as `tab` and then escaped; for the few lines that need it.
 void COutlinePrinter::AppendEscapedText(CSpool& spool, const char* text, size_t length, const char* tab)
 {
-    std::string expanded;
-    expanded.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\t')
-            expanded += tab;
-        else
-            expanded += text[i];
-    }
+    std::string expanded = ExpandTabs(text, length, tab);
     std::string escaped;
     escaped.reserve(expanded.size() + 16);
     m_escaper.Append(escaped, expanded.data(), expanded.size());
@@ -288,14 +295,7 @@ void COutlinePrinter::AddEntry(const char* text, size_t length, int line, COLORR
         p = PutHtmlColour(p, color);
         p = PutText(p, "\",\"text\":\"");
         spool.Commit(p);
-        std::string expanded;
-        expanded.reserve(length);
-        for (size_t i = 0; i < length; ++i) {
-            if (text[i] == '\t')
-                expanded += OUTLINE_TAB;
-            else
-                expanded += text[i];
-        }
+        std::string expanded = ExpandTabs(text, length, OUTLINE_TAB);
         spool.Append(JsonEscape(expanded.data(), expanded.size(), m_utf8));
         spool.Append("\"}", 2);
         return;

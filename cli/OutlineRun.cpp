@@ -124,6 +124,20 @@ bool COutlineRun::TakeWork(Work& work)
     return false;
 }
 
+template <typename Build> void COutlineRun::Failure::Catch(Build&& build)
+{
+    try {
+        build();
+    } catch (const CSourceFile::ReadError& failure) {
+        error = failure.error;
+    } catch (const COutlineLineTooLong& failure) {
+        longLine = failure.line;
+        longest = failure.longest;
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
+}
+
 // Called and left with the lock held; builds without it, and raises nothing: what fails fails the
 // file or part. The printer builds the file it is to print next straight into its output.
 void COutlineRun::DoWork(
@@ -136,16 +150,8 @@ void COutlineRun::DoWork(
     }
     Part& part = *work.part;
     lock.unlock();
-    try {
-        build.RunPart(work.file->source, part.begin, part.end, part.last, *part.lines, part.counts);
-    } catch (const CSourceFile::ReadError& failure) {
-        part.failure.error = failure.error;
-    } catch (const COutlineLineTooLong& failure) {
-        part.failure.longLine = failure.line;
-        part.failure.longest = failure.longest;
-    } catch (const std::bad_alloc&) {
-        part.failure.error = ENOMEM;
-    }
+    part.failure.Catch(
+        [&] { build.RunPart(work.file->source, part.begin, part.end, part.last, *part.lines, part.counts); });
     lock.lock();
     part.done = true;
     Built();
@@ -208,20 +214,13 @@ void COutlineRun::OpenAndBuild(
 void COutlineRun::BuildWhole(File& file, COutlineBuild& build, COutlinePrinter* printer)
 {
     file.printed = printer != nullptr;
-    try {
+    file.failure.Catch([&] {
         if (printer)
             printer->Begin(*file.path);
         build.Run(file.source, printer ? static_cast<COutlineSink&>(*printer) : *file.lines);
         file.totalLines = build.Total();
         file.programLines = build.ProgramLines();
-    } catch (const CSourceFile::ReadError& failure) {
-        file.failure.error = failure.error;
-    } catch (const COutlineLineTooLong& failure) {
-        file.failure.longLine = failure.line;
-        file.failure.longest = failure.longest;
-    } catch (const std::bad_alloc&) {
-        file.failure.error = ENOMEM;
-    }
+    });
     if (file.failure && printer)
         printer->Discard();
 }

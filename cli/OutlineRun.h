@@ -40,6 +40,9 @@ private:
         unsigned long long longest = 0;
 
         explicit operator bool() const { return error != 0 || longLine != 0; }
+        // Runs `build`, noting here what ended it early: a read error, a line too long, or memory
+        // that ran short.
+        template <typename Build> void Catch(Build&& build);
     };
     struct Part {
         unsigned long long begin = 0, end = 0;

@@ -103,6 +103,15 @@ std::vector<DWORD> BookmarkLines(const JsonValue* value, uint32_t lineCount)
     return lines;
 }
 
+// The answer naming a document found: its URI, or null when there is none.
+void WriteUriOrNull(JsonWriter& result, const std::string& uri)
+{
+    if (uri.empty())
+        result.Null();
+    else
+        WriteString(result, uri);
+}
+
 } // namespace
 
 void CLanguageServer::CodeActions(const JsonValue* params, JsonWriter& result)
@@ -340,11 +349,7 @@ void CLanguageServer::SwitchSourceHeader(const JsonValue* params, JsonWriter& re
     std::string_view uri;
     if (!GetString(Member(params, "uri"), uri))
         throw CRequestError {INVALID_PARAMS, "switchSourceHeader needs the document's uri"};
-    std::string companion = CompanionUri(DocumentOf(uri));
-    if (companion.empty())
-        result.Null();
-    else
-        WriteString(result, companion);
+    WriteUriOrNull(result, CompanionUri(DocumentOf(uri)));
 }
 
 void CLanguageServer::ShowDocument(const std::string& uri)
@@ -365,30 +370,17 @@ void CLanguageServer::OpenCompanion(const JsonValue* arguments, JsonWriter& resu
 {
     std::string companion = CompanionUri(DocumentOf(UriArgument(arguments)));
     ShowDocument(companion);
-    if (companion.empty())
-        result.Null();
-    else
-        WriteString(result, companion);
+    WriteUriOrNull(result, companion);
 }
 
 void CLanguageServer::OpenStdAfx(const JsonValue* arguments, JsonWriter& result)
 {
     std::string stdafx = StdAfxUri(DocumentOf(UriArgument(arguments)));
     ShowDocument(stdafx);
-    if (stdafx.empty())
-        result.Null();
-    else
-        WriteString(result, stdafx);
+    WriteUriOrNull(result, stdafx);
 }
 
 void CLanguageServer::CommandLineCounts(const JsonValue* arguments, JsonWriter& result)
 {
-    COpenDocument& document = DocumentOf(UriArgument(arguments));
-    const CDocumentOutline& outline = CurrentOutline(document);
-    result.StartObject();
-    result.Key("totalLines");
-    result.Int(outline.TotalLines());
-    result.Key("programLines");
-    result.Int(outline.ProgramLines());
-    result.EndObject();
+    WriteLineCounts(DocumentOf(UriArgument(arguments)), result);
 }

@@ -24,6 +24,25 @@ bool IsValidId(const JsonValue& id)
     return id.IsString() || id.IsInt64() || id.IsUint64();
 }
 
+// Opens a message of the protocol: {"jsonrpc": "2.0", then the caller's members.
+void StartMessage(JsonWriter& writer)
+{
+    writer.StartObject();
+    writer.Key("jsonrpc");
+    writer.String("2.0");
+}
+
+// Opens the answer to the request of `id`; null when the request's id could not be read.
+void StartResponse(JsonWriter& writer, const JsonValue* id)
+{
+    StartMessage(writer);
+    writer.Key("id");
+    if (id)
+        id->Accept(writer);
+    else
+        writer.Null();
+}
+
 } // namespace
 
 CLanguageServer::CLanguageServer(int input, int output, size_t maxMessage)
@@ -152,11 +171,7 @@ void CLanguageServer::OnRequest(const JsonValue& id, std::string_view method, co
     try {
         m_out.Clear();
         JsonWriter writer(m_out);
-        writer.StartObject();
-        writer.Key("jsonrpc");
-        writer.String("2.0");
-        writer.Key("id");
-        id.Accept(writer);
+        StartResponse(writer, &id);
         writer.Key("result");
         (this->*found->second)(params, writer);
         writer.EndObject();
@@ -202,14 +217,7 @@ void CLanguageServer::ReplyError(const JsonValue* id, int code, std::string_view
     m_splice = CSplice();
     m_out.Clear();
     JsonWriter writer(m_out);
-    writer.StartObject();
-    writer.Key("jsonrpc");
-    writer.String("2.0");
-    writer.Key("id");
-    if (id)
-        id->Accept(writer);
-    else
-        writer.Null();
+    StartResponse(writer, id);
     writer.Key("error");
     writer.StartObject();
     writer.Key("code");
@@ -247,9 +255,7 @@ void CLanguageServer::LogMessage(int type, std::string_view message)
     fprintf(stderr, "%s: %.*s\n", SERVER_NAME, static_cast<int>(message.size()), message.data());
     m_out.Clear();
     JsonWriter writer(m_out);
-    writer.StartObject();
-    writer.Key("jsonrpc");
-    writer.String("2.0");
+    StartMessage(writer);
     writer.Key("method");
     writer.String("window/logMessage");
     writer.Key("params");
@@ -268,9 +274,7 @@ void CLanguageServer::SendRequest(std::string_view method, const std::function<v
     // Our answer is being written in m_out: the request goes through a buffer of its own.
     JsonBuffer buffer;
     JsonWriter writer(buffer);
-    writer.StartObject();
-    writer.Key("jsonrpc");
-    writer.String("2.0");
+    StartMessage(writer);
     writer.Key("id");
     std::string id = "kodrin/" + std::to_string(m_nextRequest++);
     WriteString(writer, id);

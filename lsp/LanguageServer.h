@@ -75,6 +75,8 @@ private:
     void DocumentLinks(const JsonValue* params, JsonWriter& result);
     void CodeLenses(const JsonValue* params, JsonWriter& result);
     void LineCounts(const JsonValue* params, JsonWriter& result);
+    // {"totalLines", "programLines"} of a document, the answer of the request and of the command.
+    void WriteLineCounts(COpenDocument& document, JsonWriter& result);
 
     // Actions.
     void CodeActions(const JsonValue* params, JsonWriter& result);

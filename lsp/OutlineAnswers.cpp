@@ -219,7 +219,11 @@ void CLanguageServer::CodeLenses(const JsonValue* params, JsonWriter& result)
 
 void CLanguageServer::LineCounts(const JsonValue* params, JsonWriter& result)
 {
-    COpenDocument& document = Document(params);
+    WriteLineCounts(Document(params), result);
+}
+
+void CLanguageServer::WriteLineCounts(COpenDocument& document, JsonWriter& result)
+{
     const CDocumentOutline& outline = CurrentOutline(document);
     result.StartObject();
     result.Key("totalLines");

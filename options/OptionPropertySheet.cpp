@@ -19,21 +19,6 @@ HKEY OpenSettingsKey()
     return key;
 }
 
-// The template pages' OnOK: the edited text becomes the template in memory and its registry value
-// (the characters and the terminating NUL). Nothing is applied when the key cannot be opened.
-bool ApplyTemplate(CPropertyPage& page, const CString& text, CString& target, const char* valueName)
-{
-    HKEY key = OpenSettingsKey();
-    if (!key)
-        return false;
-    page.UpdateData(TRUE);
-    target = text;
-    RegSetValueEx(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCTSTR>(target)),
-        static_cast<DWORD>(target.GetLength() + 1));
-    RegCloseKey(key);
-    return true;
-}
-
 } // namespace
 
 // ---- Page 1: which rules are in force ----------------------------------------------------------
@@ -159,72 +144,66 @@ void COptionPropertyPage2::OnSelectColor()
 
 // ---- Pages 3 and 4: the templates ----------------------------------------------------------------
 
-IMPLEMENT_DYNCREATE(COptionPropertyPage3, CPropertyPage)
+IMPLEMENT_DYNAMIC(COptionTemplatePage, CPropertyPage)
+
+COptionTemplatePage::COptionTemplatePage(UINT templateId, CString& stored, const char* valueName)
+    : CPropertyPage(templateId)
+    , m_stored(stored)
+    , m_valueName(valueName)
+{
+}
+
+BEGIN_MESSAGE_MAP(COptionTemplatePage, CPropertyPage)
+END_MESSAGE_MAP()
+
+void COptionTemplatePage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TEMPLATE_EDIT, m_strText);
+}
+
+BOOL COptionTemplatePage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (!m_stored.IsEmpty())
+        m_strText = m_stored;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+// The edited text becomes the template in memory and its registry value (the characters and the
+// terminating NUL). Nothing is applied when the key cannot be opened.
+void COptionTemplatePage::OnOK()
+{
+    HKEY key = OpenSettingsKey();
+    if (!key)
+        return;
+    UpdateData(TRUE);
+    m_stored = m_strText;
+    RegSetValueEx(key, m_valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<LPCTSTR>(m_stored)),
+        static_cast<DWORD>(m_stored.GetLength() + 1));
+    RegCloseKey(key);
+    CPropertyPage::OnOK();
+}
+
+IMPLEMENT_DYNCREATE(COptionPropertyPage3, COptionTemplatePage)
 
 COptionPropertyPage3::COptionPropertyPage3()
-    : CPropertyPage(IDD_OPTIONS_COMMENT)
-    , m_strText(DefaultCommentTemplate())
+    : COptionTemplatePage(IDD_OPTIONS_COMMENT, CommentTemplate, KODRIN_VALUE_COMMENT)
 {
+    m_strText = DefaultCommentTemplate();
 }
 
 COptionPropertyPage3::~COptionPropertyPage3() = default;
 
-BEGIN_MESSAGE_MAP(COptionPropertyPage3, CPropertyPage)
-END_MESSAGE_MAP()
-
-void COptionPropertyPage3::DoDataExchange(CDataExchange* pDX)
-{
-    CPropertyPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_TEMPLATE_EDIT, m_strText);
-}
-
-BOOL COptionPropertyPage3::OnInitDialog()
-{
-    CPropertyPage::OnInitDialog();
-    if (!CommentTemplate.IsEmpty())
-        m_strText = CommentTemplate;
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void COptionPropertyPage3::OnOK()
-{
-    if (ApplyTemplate(*this, m_strText, CommentTemplate, KODRIN_VALUE_COMMENT))
-        CPropertyPage::OnOK();
-}
-
-IMPLEMENT_DYNCREATE(COptionPropertyPage4, CPropertyPage)
+IMPLEMENT_DYNCREATE(COptionPropertyPage4, COptionTemplatePage)
 
 COptionPropertyPage4::COptionPropertyPage4()
-    : CPropertyPage(IDD_OPTIONS_REVISION)
+    : COptionTemplatePage(IDD_OPTIONS_REVISION, RevisionTemplate, KODRIN_VALUE_REVISION)
 {
 }
 
 COptionPropertyPage4::~COptionPropertyPage4() = default;
-
-BEGIN_MESSAGE_MAP(COptionPropertyPage4, CPropertyPage)
-END_MESSAGE_MAP()
-
-void COptionPropertyPage4::DoDataExchange(CDataExchange* pDX)
-{
-    CPropertyPage::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_TEMPLATE_EDIT, m_strText);
-}
-
-BOOL COptionPropertyPage4::OnInitDialog()
-{
-    CPropertyPage::OnInitDialog();
-    if (!RevisionTemplate.IsEmpty())
-        m_strText = RevisionTemplate;
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void COptionPropertyPage4::OnOK()
-{
-    if (ApplyTemplate(*this, m_strText, RevisionTemplate, KODRIN_VALUE_REVISION))
-        CPropertyPage::OnOK();
-}
 
 // ---- The sheet -------------------------------------------------------------------------------------
 

@@ -48,37 +48,42 @@ private:
     void FillList();
 };
 
+// A page that edits one template: it shows the template in force (its own default text while
+// none is set), and on OK that template and its registry value take the edited text.
+class COptionTemplatePage : public CPropertyPage {
+    DECLARE_DYNAMIC(COptionTemplatePage)
+
+public:
+    CString m_strText;
+
+protected:
+    COptionTemplatePage(UINT templateId, CString& stored, const char* valueName);
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString& m_stored;
+    const char* m_valueName;
+};
+
 // Pages 3 and 4 edit one template each.
-class COptionPropertyPage3 : public CPropertyPage {
+class COptionPropertyPage3 : public COptionTemplatePage {
     DECLARE_DYNCREATE(COptionPropertyPage3)
 
 public:
     COptionPropertyPage3();
     virtual ~COptionPropertyPage3();
-
-    CString m_strText;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    DECLARE_MESSAGE_MAP()
 };
 
-class COptionPropertyPage4 : public CPropertyPage {
+class COptionPropertyPage4 : public COptionTemplatePage {
     DECLARE_DYNCREATE(COptionPropertyPage4)
 
 public:
     COptionPropertyPage4();
     virtual ~COptionPropertyPage4();
-
-    CString m_strText;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    DECLARE_MESSAGE_MAP()
 };
 
 class COptionPropertySheet : public CPropertySheet {

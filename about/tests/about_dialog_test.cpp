@@ -25,21 +25,11 @@
 namespace {
 
 using namespace kodrin::ui;
+using kodrin::test::SnapshotPath;
 
 const COLORREF BLUE = RGB(0, 0, 255);
 const COLORREF PURPLE = RGB(128, 0, 128);
 const COLORREF FACE = RGB(192, 192, 192);
-
-// Where pictures of the box go: $KODRIN_SNAPSHOT_DIR when it is set, else the test's own folder.
-std::string SnapshotPath(const kodrin::test::TempDir& dir, const std::string& name)
-{
-    const char* chosen = getenv("KODRIN_SNAPSHOT_DIR");
-    if (chosen && *chosen) {
-        mkdir(chosen, 0755);
-        return std::string(chosen) + "/" + name;
-    }
-    return dir.file(name);
-}
 
 // The pixels of a control that are not the dialog's face colour: what a picture put there.
 int PicturePixels(HWND control)

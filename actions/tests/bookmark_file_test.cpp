@@ -46,8 +46,8 @@ TEST_F(CommandRunTest, ABookmarkFileStaysInsideTheBookmarkFolder)
         kodrin::test::RemoveTree(m_dir.file("BookMarks"));
         document->m_name = c.name;
         EXPECT_EQ(RunCommand(ClickInOutline(BMKSAVE)), S_OK);
-        EXPECT_EQ(DirectoryEntries(m_dir.path()), (std::vector<std::string> {"BookMarks", "a.cpp"}));
-        EXPECT_EQ(DirectoryEntries(m_dir.file("BookMarks")), c.bookmarkFiles);
+        EXPECT_EQ(FolderEntries(m_dir.path()), (std::vector<std::string> {"BookMarks", "a.cpp"}));
+        EXPECT_EQ(FolderEntries(m_dir.file("BookMarks")), c.bookmarkFiles);
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(CommandRunTest, ASaveWithNoRoomKeepsTheOldBookmarkFile)
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFileBytes(bookmarkFile), before);
-    EXPECT_EQ(DirectoryEntries(m_dir.file("BookMarks")), (std::vector<std::string> {"Main.cpp.bmk"}));
+    EXPECT_EQ(FolderEntries(m_dir.file("BookMarks")), (std::vector<std::string> {"Main.cpp.bmk"}));
 
     // With room again the same save goes through.
     ASSERT_EQ(RunCommand(ClickInOutline(BMKSAVE)), S_OK);
@@ -109,7 +109,7 @@ TEST_F(CommandRunTest, ALinkPlantedAsTheTemporaryIsNotWrittenThrough)
         EXPECT_EQ(ReadFileBytes(victim), "precious");
         EXPECT_NE(access(unmade.c_str(), F_OK), 0);
         EXPECT_EQ(ReadFileBytes(m_dir.file("BookMarks/Main.cpp.bmk")), BookmarkArchive({4}));
-        EXPECT_EQ(DirectoryEntries(m_dir.file("BookMarks")), (std::vector<std::string> {"Main.cpp.bmk"}));
+        EXPECT_EQ(FolderEntries(m_dir.file("BookMarks")), (std::vector<std::string> {"Main.cpp.bmk"}));
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(CommandRunTest, ABookmarkFolderThatIsALinkIsRefusedWithAMessage)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(Contains(messages[0], "Main.cpp.bmk")) << messages[0];
     EXPECT_TRUE(Contains(messages[0], "symbolic link")) << messages[0];
-    EXPECT_TRUE(DirectoryEntries(elsewhere).empty());
+    EXPECT_TRUE(FolderEntries(elsewhere).empty());
     EXPECT_EQ(document->m_selection->m_caret.line, 0);
 }
 

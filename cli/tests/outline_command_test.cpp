@@ -7,6 +7,7 @@
 #include "kodrin_test.h"
 #include "kodrin_test_env.h"
 #include "outline_process.h"
+#include "stored_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -235,17 +236,7 @@ TEST_F(OutlineCommand, FollowsTheRulesStoredInTheRegistry)
 {
     // The class row turned off in the stored table, as the options sheet stores it.
     kodrin::test::ScopedRegistryDir registry;
-    KeywordEntry table[KEYWORD_COUNT];
-    memcpy(table, g_keywordTable, sizeof(table));
-    table[ROW_CLASS].enabled = FALSE;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr,
-                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    ASSERT_EQ(
-        RegSetValueEx(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
-        ERROR_SUCCESS);
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(StoreRulesWithout(g_keywordTable, ROW_CLASS));
 
     OutlineRun run = RunOutline({"--format", "tsv", m_source});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -4,6 +4,7 @@
 
 #include "kodrin_test.h"
 #include "outline_process.h"
+#include "stored_rules.h"
 #include "winreg.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,7 @@ TEST_F(OutlineSettings, RulesInAHiveItMayNotWriteAreFollowed)
 {
     // The class row turned off, in a hive then made read-only.
     ScopedRegistryDir registry;
-    KeywordEntry table[KEYWORD_COUNT];
-    memcpy(table, g_defaultKeywordTable, sizeof(table));
-    table[ROW_CLASS].enabled = FALSE;
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Kodrin", 0, nullptr,
-                  REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-        ERROR_SUCCESS);
-    ASSERT_EQ(
-        RegSetValueExA(key, "Colors", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table), sizeof(table)),
-        ERROR_SUCCESS);
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(StoreRulesWithout(g_defaultKeywordTable, ROW_CLASS));
     const std::string hive = registry.path() + "/HKEY_CURRENT_USER.reg";
     ASSERT_EQ(chmod(hive.c_str(), 0400), 0);
     OutlineRun run = RunOutline({"--format", "tsv", m_source});

@@ -30,6 +30,23 @@ std::vector<std::string> Values(const std::string& results, const std::string& k
     return values;
 }
 
+// Runs `script` of the Lua beside this test in a headless Neovim in `work`, with the server
+// configured, `environment` added to its environment and `arguments` after its own. Gives nvim's
+// exit status, and in `said` what the script wrote to its results file; nvim's own output is in
+// nvim.log.
+int RunNeovim(const TempDir& work, const std::string& environment, const std::string& script,
+    const std::string& arguments, std::string& said)
+{
+    std::string results = work.file("results.txt");
+    std::string command = "cd '" + work.path() + "' && KODRIN_LSP='" + ServerPath() + "' KODRIN_CONFIG='"
+        + KODRIN_NEOVIM_DIR "/kodrin.lua' KODRIN_RESULT='" + results + "'" + environment
+        + " timeout 120 nvim --headless --clean -n -i NONE -c 'luafile " KODRIN_NEOVIM_DIR "/" + script + "'"
+        + arguments + " > nvim.log 2>&1";
+    int status = system(command.c_str());
+    said = ReadFileBytes(results);
+    return status;
+}
+
 // .ci/run installs Neovim where it is missing; only a run by hand may lack it.
 #define REQUIRE_NEOVIM()                                                                                     \
     do {                                                                                                     \
@@ -61,13 +78,8 @@ TEST(LspNeovim, SymbolsCommentCompanionAndLens)
         "}\n");
     WriteFileBytes(work.file("dialog.h"), "class CMyDlg : public CDialog\n{\n};\n");
     WriteFileBytes(work.file("stdafx.h"), "#pragma once\n");
-    std::string results = work.file("results.txt");
-    std::string command = "cd '" + work.path() + "' && KODRIN_LSP='" + ServerPath() + "' KODRIN_CONFIG='"
-        + KODRIN_NEOVIM_DIR "/kodrin.lua' KODRIN_RESULT='" + results
-        + "' timeout 120 nvim --headless --clean -n -i NONE -c 'luafile " KODRIN_NEOVIM_DIR
-          "/session.lua' Dialog.cpp > nvim.log 2>&1";
-    int status = system(command.c_str());
-    std::string said = ReadFileBytes(results);
+    std::string said;
+    int status = RunNeovim(work, "", "session.lua", " Dialog.cpp", said);
     ASSERT_EQ(status, 0) << ReadFileBytes(work.file("nvim.log")) << said;
     EXPECT_TRUE(Values(said, "error").empty()) << said;
     EXPECT_EQ(Values(said, "started"), std::vector<std::string> {"true"}) << said;
@@ -99,14 +111,8 @@ TEST(LspNeovim, Windows1252FileKeepsItsBytes)
     TempDir work;
     const std::string source = "void Caf\xE9(int \x80)\n{\n}\n";
     WriteFileBytes(work.file("menu.cpp"), source);
-    std::string results = work.file("results.txt");
-    std::string command = "cd '" + work.path() + "' && KODRIN_LSP='" + ServerPath() + "' KODRIN_CONFIG='"
-        + KODRIN_NEOVIM_DIR "/kodrin.lua' KODRIN_RESULT='" + results + "' KODRIN_FILE='"
-        + work.file("menu.cpp")
-        + "' timeout 120 nvim --headless --clean -n -i NONE -c 'luafile " KODRIN_NEOVIM_DIR
-          "/windows1252.lua' > nvim.log 2>&1";
-    int status = system(command.c_str());
-    std::string said = ReadFileBytes(results);
+    std::string said;
+    int status = RunNeovim(work, " KODRIN_FILE='" + work.file("menu.cpp") + "'", "windows1252.lua", "", said);
     ASSERT_EQ(status, 0) << ReadFileBytes(work.file("nvim.log")) << said;
     EXPECT_TRUE(Values(said, "error").empty()) << said;
     EXPECT_EQ(Values(said, "symbol"), std::vector<std::string> {"void Caf\xC3\xA9(int \xE2\x82\xAC) 16"})

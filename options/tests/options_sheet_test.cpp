@@ -30,6 +30,7 @@
 namespace {
 
 using namespace kodrin::ui;
+using kodrin::test::SnapshotPath;
 
 const char SOURCE[] = "class CThing\n"
                       "void CThing::Run()\n"
@@ -623,17 +624,6 @@ TEST_F(OptionsSheetTest, PagesWhoseKeyCannotBeOpenedApplyNothingAndSayNothing)
 }
 
 // ---- How it looks -------------------------------------------------------------------------------------
-
-// Where pictures of the windows go: $KODRIN_SNAPSHOT_DIR when it is set, else the test's own folder.
-std::string SnapshotPath(const kodrin::test::TempDir& dir, const std::string& name)
-{
-    const char* chosen = getenv("KODRIN_SNAPSHOT_DIR");
-    if (chosen && *chosen) {
-        mkdir(chosen, 0755);
-        return std::string(chosen) + "/" + name;
-    }
-    return dir.file(name);
-}
 
 int InkOf(HWND control)
 {

@@ -133,18 +133,26 @@ void COutlineDialog::EndWithAction(int action)
     EndDialog(IDOK);
 }
 
+// Entry `index` of a pair of parallel lists: its text goes to `text`, and its line, when it has
+// one, ends the dialog with `action`.
+void COutlineDialog::ChooseEntry(
+    const CStringList& texts, const CList<int, int>& lines, int index, CString& text, int action)
+{
+    if (POSITION pos = texts.FindIndex(index))
+        text = texts.GetAt(pos);
+    if (POSITION pos = lines.FindIndex(index)) {
+        m_nLine = lines.GetAt(pos);
+        EndWithAction(action);
+    }
+}
+
 // A click or a keyboard move in the list chooses that line at once.
 void COutlineDialog::OnSelectOutline()
 {
     int index = m_listOutline.GetCurSel();
     if (index < 0)
         return;
-    if (POSITION pos = m_outlineTexts.FindIndex(index))
-        m_strSelectedText = m_outlineTexts.GetAt(pos);
-    if (POSITION pos = m_outlineLines.FindIndex(index)) {
-        m_nLine = m_outlineLines.GetAt(pos);
-        EndWithAction(OA_GOTO_LINE);
-    }
+    ChooseEntry(m_outlineTexts, m_outlineLines, index, m_strSelectedText, OA_GOTO_LINE);
 }
 
 void COutlineDialog::OnSelectInclude()
@@ -156,12 +164,7 @@ void COutlineDialog::OnSelectInclude()
     int include = selection - 1;
     if (include < 0)
         return;
-    if (POSITION pos = m_includeNames.FindIndex(include))
-        m_strFileName = m_includeNames.GetAt(pos);
-    if (POSITION pos = m_includeLines.FindIndex(include)) {
-        m_nLine = m_includeLines.GetAt(pos);
-        EndWithAction(OA_OPEN_FILE);
-    }
+    ChooseEntry(m_includeNames, m_includeLines, include, m_strFileName, OA_OPEN_FILE);
 }
 
 // From a source file to its header and back. The search runs on an upper-case copy, so any ".CPP"

@@ -73,6 +73,8 @@ private:
     void FillControls();
     void ClearOutline();
     void EndWithAction(int action);
+    void ChooseEntry(
+        const CStringList& texts, const CList<int, int>& lines, int index, CString& text, int action);
     void RestoreWindowPos();
     void ReportFileError(const CString& path, CFileException* error);
     void ReportFileError(const CString& path, const CString& reason);

@@ -6,6 +6,7 @@
 #include "outline/OutlineText.h"
 
 #include "outline_parts.h"
+#include "kodrin_test_memory.h"
 #include "reference_classifier.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,19 +152,6 @@ TEST(LongLines, ALineWithNoEndEndsTheBuild)
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The address space this process has mapped now, in bytes.
-size_t MappedBytes()
-{
-    FILE* statm = fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm) {
-        if (fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        fclose(statm);
-    }
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // A line of 256 MB, outlined in a process that may map only 24 MB more than it has: the line costs
 // what its window does. (The sanitizer's shadow memory does not fit under such a limit.)
 TEST(LongLines, ALineOfHundredsOfMegabytesFitsInAFewMegabytes)
@@ -195,10 +182,7 @@ TEST(LongLines, ALineOfHundredsOfMegabytesFitsInAFewMegabytes)
             void OnOutlineLine(const char* t, size_t n, int, COLORREF, bool) override { text.assign(t, n); }
         } sink;
         COutlineBuild build(g_defaultKeywordTable);
-        rlimit limit {};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = MappedBytes() + (24u << 20);
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!kodrin::test::LimitAddressSpace(24u << 20))
             _exit(3);
         try {
             build.Run(bounded, sink);

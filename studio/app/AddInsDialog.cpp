@@ -1,22 +1,11 @@
 #include "AddInsDialog.h"
 
+#include "MenuText.h"
 #include "resource.h"
 
 #include <algorithm>
 
 namespace {
-
-// "&" in a description is no mnemonic.
-std::string Literal(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += '&';
-        out += c;
-    }
-    return out;
-}
 
 RECT DialogUnits(HWND dialog, int x, int y, int cx, int cy)
 {
@@ -76,7 +65,8 @@ void CAddInsDialog::OnInit(HWND dialog)
         SetDlgItemTextA(dialog, IDC_ADDIN_STATUS, "No add-ins are registered.");
     for (size_t i = 0; i < m_choices.size(); ++i) {
         const CAddInChoice& choice = m_choices[i];
-        std::string text = Literal(choice.description) + (choice.registered ? "" : " (not registered)");
+        std::string text
+            = EscapeMnemonics(choice.description) + (choice.registered ? "" : " (not registered)");
         RECT r = DialogUnits(dialog, 7, 20 + static_cast<int>(i) * kRow, 226, 10);
         HWND box = CreateWindowExA(0, "Button", text.c_str(),
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, r.left, r.top, r.right - r.left,

@@ -1,21 +1,10 @@
 #include "MainMenu.h"
 
+#include "MenuText.h"
 #include "StudioSettings.h"
 #include "resource.h"
 
 namespace {
-
-// Text shown as it is: a "&" in a file or command name is no mnemonic.
-std::string Literal(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += '&';
-        out += c;
-    }
-    return out;
-}
 
 // A long path keeps its start and its file name: "/home/me/.../deep/file.cpp".
 std::string Shortened(const std::string& path)
@@ -101,7 +90,7 @@ void CMainMenu::FillRecentFiles(HMENU file)
         return;
     }
     for (size_t i = 0; i < m_recent.size() && ID_FILE_MRU_FIRST + i <= ID_FILE_MRU_LAST; ++i) {
-        std::string text = "&" + std::to_string(i + 1) + " " + Literal(Shortened(m_recent[i]));
+        std::string text = "&" + std::to_string(i + 1) + " " + EscapeMnemonics(Shortened(m_recent[i]));
         InsertMenuA(file, static_cast<UINT>(at + static_cast<int>(i)), MF_BYPOSITION | MF_STRING,
             ID_FILE_MRU_FIRST + i, text.c_str());
     }
@@ -117,7 +106,7 @@ void CMainMenu::FillTools(HMENU tools)
         if (ID_TOOLS_COMMAND_FIRST + m_commands.size() > ID_TOOLS_COMMAND_LAST)
             break;
         InsertMenuA(tools, static_cast<UINT>(m_commands.size()), MF_BYPOSITION | MF_STRING,
-            ID_TOOLS_COMMAND_FIRST + m_commands.size(), Literal(command.name).c_str());
+            ID_TOOLS_COMMAND_FIRST + m_commands.size(), EscapeMnemonics(command.name).c_str());
         m_commands.push_back(command.name);
     }
     if (!m_commands.empty())
@@ -138,8 +127,8 @@ void CMainMenu::FillWindow(HMENU window)
         if (m_documents.empty())
             AppendMenuA(window, MF_SEPARATOR, 0, nullptr);
         size_t n = m_documents.size() + 1;
-        std::string text
-            = (n < 10 ? "&" + std::to_string(n) : std::to_string(n)) + " " + Literal(document->Name());
+        std::string text = (n < 10 ? "&" + std::to_string(n) : std::to_string(n)) + " "
+            + EscapeMnemonics(document->Name());
         UINT flags = MF_STRING | (document.get() == m_studio.Active() ? MF_CHECKED : 0);
         AppendMenuA(window, flags, ID_WINDOW_DOCUMENT_FIRST + m_documents.size(), text.c_str());
         m_documents.push_back(document.get());

@@ -141,6 +141,14 @@ TextPosition CTextBuffer::Clamp(TextPosition position) const
     return position;
 }
 
+void CTextBuffer::ClampRange(TextPosition& from, TextPosition& to) const
+{
+    from = Clamp(from);
+    to = Clamp(to);
+    if (to < from)
+        std::swap(from, to);
+}
+
 void CTextBuffer::Changed()
 {
     m_modified = true;
@@ -239,10 +247,7 @@ TextPosition CTextBuffer::InsertPieces(TextPosition at, const std::vector<Piece>
 
 void CTextBuffer::Erase(TextPosition from, TextPosition to)
 {
-    from = Clamp(from);
-    to = Clamp(to);
-    if (to < from)
-        std::swap(from, to);
+    ClampRange(from, to);
     if (from == to)
         return;
     if (from.line == to.line) {
@@ -300,10 +305,7 @@ void CTextBuffer::ReserveChangedLines(size_t count)
 
 std::string CTextBuffer::Text(TextPosition from, TextPosition to) const
 {
-    from = Clamp(from);
-    to = Clamp(to);
-    if (to < from)
-        std::swap(from, to);
+    ClampRange(from, to);
     if (from.line == to.line)
         return std::string(Line(from.line).substr(
             static_cast<size_t>(from.column), static_cast<size_t>(to.column - from.column)));
@@ -324,10 +326,7 @@ std::string CTextBuffer::Text(TextPosition from, TextPosition to) const
 
 std::string CTextBuffer::StoredText(TextPosition from, TextPosition to) const
 {
-    from = Clamp(from);
-    to = Clamp(to);
-    if (to < from)
-        std::swap(from, to);
+    ClampRange(from, to);
     if (from.line == to.line)
         return Text(from, to);
     auto endBytes = [](LineEnd end) {

@@ -86,6 +86,9 @@ public:
     size_t ChangedLineCount() const { return m_edited.size() - m_freeEdited.size(); }
 
 private:
+    // Both ends of a range moved inside the text, the earlier first.
+    void ClampRange(TextPosition& from, TextPosition& to) const;
+
     // Where a line's text is: below kEdited, the line of that number in the loaded file; from
     // kEdited on, the edited line of that number less kEdited.
     using LineRef = uint32_t;

@@ -1,5 +1,6 @@
 #include "kodrin_test.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,41 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string SnapshotPath(const TempDir& dir, const std::string& name)
+{
+    const char* chosen = getenv("KODRIN_SNAPSHOT_DIR");
+    if (chosen && *chosen) {
+        mkdir(chosen, 0755);
+        return std::string(chosen) + "/" + name;
+    }
+    return dir.file(name);
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : FolderEntries(dir)) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(name);
+    }
+    return found;
 }
 
 void RemoveTree(const std::string& path)

@@ -159,6 +159,15 @@ void CheckName(const std::string& name, const Location& where)
         throw CompileError(where, "the name '" + name.substr(0, 32) + "...' is longer than 255 characters");
 }
 
+// The helpstring and helpcontext attributes of a type, a member or a property, into its model.
+template <typename Model> void ReadHelp(const AttributeList& attrs, Model& model)
+{
+    if (const Attribute* a = attrs.Find("helpstring"))
+        model.helpString = StringValue(*a);
+    if (const Attribute* a = attrs.Find("helpcontext"))
+        model.helpContext = static_cast<DWORD>(IntegerValue(*a));
+}
+
 struct BaseTypeRule {
     const char* name;
     VARTYPE vt;
@@ -700,10 +709,7 @@ private:
                 v.flags |= VARFLAG_FBINDABLE;
             if (p.attrs.Has("nonbrowsable"))
                 v.flags |= VARFLAG_FNONBROWSABLE;
-            if (const Attribute* a = p.attrs.Find("helpstring"))
-                v.helpString = StringValue(*a);
-            if (const Attribute* a = p.attrs.Find("helpcontext"))
-                v.helpContext = static_cast<DWORD>(IntegerValue(*a));
+            ReadHelp(p.attrs, v);
             t.variables.push_back(std::move(v));
         }
         for (const Method& m : itf.methods) {
@@ -730,10 +736,7 @@ private:
         }
         if (const Attribute* a = attrs.Find("version"))
             std::tie(t.majorVersion, t.minorVersion) = VersionValue(*a);
-        if (const Attribute* a = attrs.Find("helpstring"))
-            t.helpString = StringValue(*a);
-        if (const Attribute* a = attrs.Find("helpcontext"))
-            t.helpContext = static_cast<DWORD>(IntegerValue(*a));
+        ReadHelp(attrs, t);
         if (attrs.Has("hidden"))
             t.flags |= TYPEFLAG_FHIDDEN;
         if (attrs.Has("restricted"))
@@ -790,10 +793,7 @@ private:
         for (const auto& ff : kFuncFlags)
             if (m.attrs.Has(ff.name))
                 f.flags |= ff.flag;
-        if (const Attribute* a = m.attrs.Find("helpstring"))
-            f.helpString = StringValue(*a);
-        if (const Attribute* a = m.attrs.Find("helpcontext"))
-            f.helpContext = static_cast<DWORD>(IntegerValue(*a));
+        ReadHelp(m.attrs, f);
         f.result = ResolveType(m.result);
         if (automation && f.result.vt != VT_HRESULT)
             throw CompileError(m.where,
@@ -923,10 +923,7 @@ private:
             v.type.vt = VT_INT;
             v.value.vt = VT_I4;
             v.value.number = next++;
-            if (const Attribute* h = m.attrs.Find("helpstring"))
-                v.helpString = StringValue(*h);
-            if (const Attribute* h = m.attrs.Find("helpcontext"))
-                v.helpContext = static_cast<DWORD>(IntegerValue(*h));
+            ReadHelp(m.attrs, v);
             t.variables.push_back(std::move(v));
         }
         return t;

@@ -11,12 +11,7 @@ namespace {
 constexpr uint16_t FVIRTKEY = 0x01;
 constexpr uint16_t kLastEntry = 0x80;
 
-struct Option {
-    std::string_view keyword;
-    uint16_t flag;
-};
-
-constexpr Option kOptions[] = {
+constexpr FlagKeyword kOptions[] = {
     {"VIRTKEY", FVIRTKEY},
     {"ASCII", 0},
     {"NOINVERT", 0x02},
@@ -61,15 +56,7 @@ uint16_t KeyOfString(const Token& at, bool virtualKey)
 
 std::vector<uint8_t> ParseAccelerators(TokenCursor& cursor, uint16_t& language)
 {
-    SkipMemoryFlags(cursor);
-    for (;;) {
-        if (cursor.acceptKeyword("LANGUAGE"))
-            language = ParseLanguageArguments(cursor);
-        else if (cursor.acceptKeyword("CHARACTERISTICS") || cursor.acceptKeyword("VERSION"))
-            ParseValue(cursor, "number");
-        else
-            break;
-    }
+    ParseResourceOptions(cursor, language);
     std::vector<Entry> entries;
     cursor.expectBegin();
     while (!cursor.atBlockEnd()) {
@@ -88,20 +75,8 @@ std::vector<uint8_t> ParseAccelerators(TokenCursor& cursor, uint16_t& language)
         Entry entry;
         entry.id = static_cast<uint16_t>(ParseBounded(cursor, "command id", -32768, 0xFFFF));
         bool ascii = false;
-        for (;;) {
-            bool comma = cursor.acceptPunct(",");
-            const Option* found = nullptr;
-            for (const Option& option : kOptions) {
-                if (cursor.atKeyword(option.keyword))
-                    found = &option;
-            }
-            if (!found) {
-                if (comma)
-                    cursor.failExpected("accelerator option");
-                break;
-            }
+        while (const FlagKeyword* found = AcceptFlagKeyword(cursor, kOptions, "accelerator option")) {
             ascii = ascii || found->keyword == "ASCII";
-            cursor.next();
             entry.flags |= found->flag;
         }
         if (ascii && (entry.flags & FVIRTKEY))

@@ -17,12 +17,7 @@ constexpr uint16_t MF_END = 0x0080;
 constexpr uint16_t kExPopup = 0x01;
 constexpr uint16_t kExLast = 0x80;
 
-struct Option {
-    std::string_view keyword;
-    uint16_t flag;
-};
-
-constexpr Option kOptions[] = {
+constexpr FlagKeyword kOptions[] = {
     {"GRAYED", 0x0001},
     {"INACTIVE", 0x0002},
     {"CHECKED", 0x0008},
@@ -106,21 +101,8 @@ private:
     // CHECKED, GRAYED … after commas or blanks.
     void options(MenuItem& item)
     {
-        for (;;) {
-            bool comma = m_cursor.acceptPunct(",");
-            const Option* found = nullptr;
-            for (const Option& option : kOptions) {
-                if (m_cursor.atKeyword(option.keyword))
-                    found = &option;
-            }
-            if (!found) {
-                if (comma)
-                    m_cursor.failExpected("menu item option");
-                return;
-            }
-            m_cursor.next();
+        while (const FlagKeyword* found = AcceptFlagKeyword(m_cursor, kOptions, "menu item option"))
             item.type |= found->flag;
-        }
     }
 
     // ", id, type, state" and, for a pop-up, ", help id": each may be left out from the end, or
@@ -184,15 +166,7 @@ void WriteExtended(ByteWriter& out, const std::vector<MenuItem>& items)
 
 std::vector<uint8_t> ParseMenu(TokenCursor& cursor, bool extended, uint16_t& language)
 {
-    SkipMemoryFlags(cursor);
-    for (;;) {
-        if (cursor.acceptKeyword("LANGUAGE"))
-            language = ParseLanguageArguments(cursor);
-        else if (cursor.acceptKeyword("CHARACTERISTICS") || cursor.acceptKeyword("VERSION"))
-            ParseValue(cursor, "number");
-        else
-            break;
-    }
+    ParseResourceOptions(cursor, language);
     MenuParser parser(cursor, extended);
     std::vector<MenuItem> items = parser.block("the menu");
 

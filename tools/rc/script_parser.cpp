@@ -134,16 +134,8 @@ void ScriptParser::statement()
 void ScriptParser::stringTable()
 {
     m_cursor.next();
-    SkipMemoryFlags(m_cursor);
     uint16_t language = m_language;
-    for (;;) {
-        if (m_cursor.acceptKeyword("LANGUAGE"))
-            language = ParseLanguageArguments(m_cursor);
-        else if (m_cursor.acceptKeyword("CHARACTERISTICS") || m_cursor.acceptKeyword("VERSION"))
-            ParseValue(m_cursor, "number");
-        else
-            break;
-    }
+    ParseResourceOptions(m_cursor, language);
     m_cursor.expectBegin();
     while (!m_cursor.atBlockEnd()) {
         if (m_cursor.atEnd())
@@ -222,16 +214,8 @@ void ScriptParser::iconResource(ResourceId name, const Token& at)
 
 void ScriptParser::rawResource(ResourceId type, ResourceId name, const Token& at)
 {
-    SkipMemoryFlags(m_cursor);
     uint16_t language = m_language;
-    for (;;) {
-        if (m_cursor.acceptKeyword("LANGUAGE"))
-            language = ParseLanguageArguments(m_cursor);
-        else if (m_cursor.acceptKeyword("CHARACTERISTICS") || m_cursor.acceptKeyword("VERSION"))
-            ParseValue(m_cursor, "number");
-        else
-            break;
-    }
+    ParseResourceOptions(m_cursor, language);
     if (m_cursor.atBegin()) {
         add({type, name, language, rawData()}, at);
         return;

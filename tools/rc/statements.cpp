@@ -67,6 +67,34 @@ void SkipMemoryFlags(TokenCursor& cursor)
     }
 }
 
+void ParseResourceOptions(TokenCursor& cursor, uint16_t& language)
+{
+    SkipMemoryFlags(cursor);
+    for (;;) {
+        if (cursor.acceptKeyword("LANGUAGE"))
+            language = ParseLanguageArguments(cursor);
+        else if (cursor.acceptKeyword("CHARACTERISTICS") || cursor.acceptKeyword("VERSION"))
+            ParseValue(cursor, "number");
+        else
+            return;
+    }
+}
+
+const FlagKeyword* AcceptFlagKeyword(
+    TokenCursor& cursor, std::span<const FlagKeyword> keywords, const std::string& what)
+{
+    bool comma = cursor.acceptPunct(",");
+    for (const FlagKeyword& option : keywords) {
+        if (cursor.atKeyword(option.keyword)) {
+            cursor.next();
+            return &option;
+        }
+    }
+    if (comma)
+        cursor.failExpected(what);
+    return nullptr;
+}
+
 int64_t ParseBounded(TokenCursor& cursor, const std::string& what, int64_t min, int64_t max)
 {
     Token at = cursor.peek();

@@ -56,6 +56,23 @@ DWORD ReadKey(const OpenKey& open, Snapshot& snapshot, const Key*& key)
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// The key that holds the key of a path that is not a root's.
+Key* FindParent(Key& root, const KeyPath& path)
+{
+    return root.Find(KeyPath(path.begin(), path.end() - 1));
+}
+
+// The key `sub` names below a handle's key in the newest tree; ERROR_FILE_NOT_FOUND when there is
+// none.
+DWORD ReadSubkey(const OpenKey& open, const KeyPath& sub, Snapshot& snapshot, const Key*& key)
+{
+    const Key* base;
+    if (DWORD error = ReadKey(open, snapshot, base))
+        return error;
+    key = base->Find(sub);
+    return key ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
 // Windows' size rules: with no size nothing is copied; with no buffer the size alone is reported;
 // a buffer that is too small gets nothing and the size it needs.
 DWORD CopyValueOut(const Value& value, LPDWORD type, LPBYTE data, LPDWORD size)
@@ -213,16 +230,13 @@ WINEXPORT LONG WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey)
         return ERROR_ACCESS_DENIED; // a root cannot go
 
     Snapshot snapshot;
-    const Key* base;
-    if (DWORD error = ReadKey(*open, snapshot, base))
+    const Key* key;
+    if (DWORD error = ReadSubkey(*open, sub, snapshot, key))
         return error;
-    if (!base->Find(sub))
-        return ERROR_FILE_NOT_FOUND;
     return open->hive->Update([&](Key& root, bool& changed) -> DWORD {
         if (!root.Find(open->path))
             return ERROR_KEY_DELETED;
-        KeyPath parentPath(path.begin(), path.end() - 1);
-        Key* parent = root.Find(parentPath);
+        Key* parent = FindParent(root, path);
         const Key* target = parent ? parent->FindSubkey(path.back()) : nullptr;
         if (!target)
             return ERROR_FILE_NOT_FOUND;
@@ -245,11 +259,9 @@ WINEXPORT LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
     KeyPath path = Join(open->path, sub);
 
     Snapshot snapshot;
-    const Key* base;
-    if (DWORD error = ReadKey(*open, snapshot, base))
+    const Key* key;
+    if (DWORD error = ReadSubkey(*open, sub, snapshot, key))
         return error;
-    if (!base->Find(sub))
-        return ERROR_FILE_NOT_FOUND;
     // One change of the hive, however large the tree.
     return open->hive->Update([&](Key& root, bool& changed) -> DWORD {
         if (!root.Find(open->path))
@@ -258,8 +270,7 @@ WINEXPORT LONG WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey)
         if (!target)
             return ERROR_FILE_NOT_FOUND;
         if (!sub.empty()) {
-            KeyPath parentPath(path.begin(), path.end() - 1);
-            root.Find(parentPath)->RemoveSubkey(path.back());
+            FindParent(root, path)->RemoveSubkey(path.back());
             changed = true;
             return ERROR_SUCCESS;
         }
@@ -389,12 +400,9 @@ WINEXPORT LONG WINAPI RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, P
     if (sub.empty() && !(open->access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     Snapshot snapshot;
-    const Key* base;
-    if (DWORD error = ReadKey(*open, snapshot, base))
+    const Key* key;
+    if (DWORD error = ReadSubkey(*open, sub, snapshot, key))
         return error;
-    const Key* key = base->Find(sub);
-    if (!key)
-        return ERROR_FILE_NOT_FOUND;
     // Every key had a default string once; one that was never set reads as empty.
     static const Value kEmpty {"", REG_SZ, std::string(1, '\0')};
     const Value* value = key->FindValue("");

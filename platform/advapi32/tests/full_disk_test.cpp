@@ -87,7 +87,7 @@ TEST(FullDisk, AFileSizeLimitFailsTheWriteAndKeepsTheHive)
 
     EXPECT_EQ(ReadFileBytes(hive), before);
     EXPECT_TRUE(ParsesAsTheSettings(ReadFileBytes(hive)));
-    EXPECT_EQ(ListDirectory(registry.path()),
+    EXPECT_EQ(FolderEntries(registry.path()),
         (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 
     // Without the limit the same write goes through.
@@ -119,7 +119,7 @@ int WriteOnAFullFileSystem(const std::string& mountPoint, const std::string& kep
         return 22;
     if (ReadFileBytes(hive) != before)
         return 23;
-    if (ListDirectory(mountPoint + "/registry")
+    if (FolderEntries(mountPoint + "/registry")
         != std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"})
         return 24;
     WriteFileBytes(keptCopy, ReadFileBytes(hive));

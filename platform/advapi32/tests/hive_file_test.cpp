@@ -60,7 +60,7 @@ TEST(RegistryDirectory, IsMadeWithItsParentsAndKeptPrivate)
     EXPECT_EQ(ModeOf(dir), 0700u);
     EXPECT_EQ(ModeOf(dir + "/HKEY_CURRENT_USER.reg"), 0600u);
     EXPECT_EQ(ModeOf(dir + "/HKEY_CURRENT_USER.reg.lock"), 0600u);
-    EXPECT_EQ(ListDirectory(dir),
+    EXPECT_EQ(FolderEntries(dir),
         (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 
@@ -391,9 +391,9 @@ TEST_F(HiveFiles, AHiveThatIsALinkIsWrittenThroughToWhatItNames)
         EXPECT_EQ(written.find("\"old\"") != std::string::npos, c.targetExists) << written;
         EXPECT_EQ(ModeOf(target), 0600u);
         // Nothing is left beside either end of the link but the files themselves and the lock.
-        EXPECT_EQ(ListDirectory(m_registry.path()),
+        EXPECT_EQ(FolderEntries(m_registry.path()),
             (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
-        std::vector<std::string> beside = ListDirectory(dotfiles);
+        std::vector<std::string> beside = FolderEntries(dotfiles);
         std::erase(beside, "current.reg");
         EXPECT_EQ(beside, std::vector<std::string> {"HKEY_CURRENT_USER.reg"});
     }

@@ -124,7 +124,7 @@ TEST_F(RegistryKeys, OpenFailsOnAMissingKeyAndClearsTheResult)
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Missing", &key), ERROR_FILE_NOT_FOUND);
     // Opening does not create.
-    EXPECT_TRUE(ListDirectory(m_registry.path()).empty());
+    EXPECT_TRUE(FolderEntries(m_registry.path()).empty());
     EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Software"));
 }
 
@@ -361,7 +361,7 @@ TEST_F(RegistryKeys, PredefinedRootsNeedNoOpeningOrClosing)
         ASSERT_EQ(RegOpenKeyExA(root, nullptr, 0, KEY_READ, &key), ERROR_SUCCESS);
         EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     }
-    EXPECT_EQ(ListDirectory(m_registry.path()),
+    EXPECT_EQ(FolderEntries(m_registry.path()),
         (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 

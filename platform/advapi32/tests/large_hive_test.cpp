@@ -128,7 +128,7 @@ TEST(LargeHive, AChangeThatWouldWriteAHiveTooLargeFailsAndKeepsTheHive)
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "wide").bytes.size(), size_t(17 << 20) + 1);
     EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "Software", "x").status, ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ReadFileBytes(hive) == text);
-    EXPECT_EQ(ListDirectory(registry.path()),
+    EXPECT_EQ(FolderEntries(registry.path()),
         (std::vector<std::string> {"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
 }
 

@@ -2,48 +2,15 @@
 
 #include "kodrin_test.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace kodrin::test {
-
-int RunInChild(const std::function<int()>& body, std::string* stderrText)
-{
-    std::string capture;
-    if (stderrText)
-        capture = TestRoot() + "/stderr-" + std::to_string(getpid()) + ".txt";
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (stderrText) {
-            int fd = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || dup2(fd, 2) < 0)
-                _exit(120);
-            close(fd);
-        }
-        int code = body();
-        fflush(nullptr);
-        _exit(code);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    if (stderrText) {
-        *stderrText = ReadFileBytes(capture);
-        unlink(capture.c_str());
-    }
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return WEXITSTATUS(status);
-}
 
 StoredValue QueryValue(HKEY root, const char* path, const char* name)
 {
@@ -75,31 +42,6 @@ LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const s
         key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
     return status;
-}
-
-std::vector<std::string> ListDirectory(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* entry = readdir(d)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& name : ListDirectory(dir)) {
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            found.push_back(name);
-    }
-    return found;
 }
 
 } // namespace kodrin::test

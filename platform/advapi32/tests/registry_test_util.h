@@ -15,10 +15,6 @@ template <size_t N> std::string Bytes(const char (&literal)[N])
     return std::string(literal, N - 1);
 }
 
-// Runs body in a forked child and returns its exit status (128 + the signal if it was killed).
-// With stderrText, the child's standard error is captured into it.
-int RunInChild(const std::function<int()>& body, std::string* stderrText = nullptr);
-
 struct StoredValue {
     LONG status = ERROR_SUCCESS;
     DWORD type = 0;
@@ -30,11 +26,5 @@ StoredValue QueryValue(HKEY root, const char* path, const char* name);
 
 // Creates root\path and sets one value; the status of the first call that fails.
 LONG SetValue(HKEY root, const char* path, const char* name, DWORD type, const std::string& bytes);
-
-// Names in a directory, sorted, without "." and "..".
-std::vector<std::string> ListDirectory(const std::string& dir);
-
-// The files of dir whose names begin with prefix.
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix);
 
 } // namespace kodrin::test

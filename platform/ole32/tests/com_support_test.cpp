@@ -3,12 +3,12 @@
 
 #include "comdef.h"
 #include "kodrin_test_env.h"
+#include "kodrin_test_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -117,29 +117,13 @@ TEST(BstrT, FromAVariantConvertsTheValue)
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The address space this process has mapped now, in bytes.
-size_t MappedBytes()
-{
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 TEST(BstrT, ConversionRaisesOutOfMemoryWhenMemoryIsShort)
 {
     EXPECT_EXIT(
         {
             std::string big(16 << 20, 'x');
             // Room for little more than is mapped now: the 32 MB BSTR cannot fit.
-            rlimit limit {};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = MappedBytes() + (8u << 20);
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
+            if (!kodrin::test::LimitAddressSpace(8u << 20))
                 _exit(3);
             try {
                 _bstr_t text(big.c_str());

@@ -11,12 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kodrin_x11_selection.h"
 #include "kodrin_xclip.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -39,11 +38,9 @@ protected:
     void SetUp() override
     {
         std::string error;
-        std::unique_ptr<kodrin::Display> display = kodrin::CreateX11Display(240, 160, &error);
-        if (!display)
+        m_display = kodrin::test::UseX11Display(240, 160, error);
+        if (!m_display)
             GTEST_SKIP() << error;
-        m_display = display.get();
-        kodrin::SetDisplay(std::move(display));
         m_window = CreateWindowExA(0, "Static", "clipboard", WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, nullptr,
             nullptr, nullptr, nullptr);
         ASSERT_NE(m_window, nullptr);
@@ -80,16 +77,7 @@ protected:
         return block != nullptr;
     }
     // Waits until xclip, putting text there, owns the selection.
-    bool TakenByPeer(Selection which)
-    {
-        for (int i = 0; i < 2500; ++i) {
-            kodrin::ui::ProcessPending();
-            if (m_display->SelectionHasOwner(which) && !m_display->OwnsSelection(which))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    bool TakenByPeer(Selection which) { return kodrin::test::TakenByPeer(*m_display, which); }
 
     kodrin::Display* m_display = nullptr;
     HWND m_window = nullptr;

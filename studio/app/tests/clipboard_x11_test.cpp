@@ -6,15 +6,13 @@
 #include "studio/app/resource.h"
 
 #include "kodrin_test.h"
+#include "kodrin_x11_selection.h"
 #include "kodrin_xclip.h"
 
 #include <kodrin_display.h>
 #include <kodrin_ui.h>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -28,11 +26,9 @@ protected:
     void SetUp() override
     {
         std::string error;
-        std::unique_ptr<kodrin::Display> display = kodrin::CreateX11Display(800, 600, &error);
-        if (!display)
+        m_display = kodrin::test::UseX11Display(800, 600, error);
+        if (!m_display)
             GTEST_SKIP() << error;
-        m_display = display.get();
-        kodrin::SetDisplay(std::move(display));
         m_frame = std::make_unique<CMainFrame>(m_studio);
         ASSERT_TRUE(m_frame->Create(RECT {0, 0, 800, 600}));
         ShowWindow(m_frame->Hwnd(), SW_SHOW);
@@ -55,16 +51,8 @@ protected:
         SendMessageA(m_frame->Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
         kodrin::ui::ProcessPending();
     }
-    bool TakenByPeer(Selection which)
-    {
-        for (int i = 0; i < 2500; ++i) {
-            kodrin::ui::ProcessPending();
-            if (m_display->SelectionHasOwner(which) && !m_display->OwnsSelection(which))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    }
+    // Waits until xclip, putting text there, owns the selection.
+    bool TakenByPeer(Selection which) { return kodrin::test::TakenByPeer(*m_display, which); }
     // Where a click on the first line puts the caret at `column`, found by clicking along it.
     LPARAM PointAtColumn(int column)
     {

@@ -15,6 +15,7 @@
 
 #include "kodrin_test.h"
 #include "kodrin_test_env.h"
+#include "kodrin_test_memory.h"
 #include "unprivileged.h"
 
 #include <commctrl.h>
@@ -31,7 +32,6 @@
 #include <set>
 #include <thread>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,8 +136,20 @@ protected:
     }
     bool Grayed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
     bool Checked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+    // Adds a command of a test add-in ("name\nbutton\nstatus\ntip"); the commands the frame runs
+    // are listed in m_ran. Call it within ASSERT_NO_FATAL_FAILURE.
+    void AddTestCommand(const char* command)
+    {
+        m_frame->SetCommandRunner([this](const std::string& name) {
+            m_ran.push_back(name);
+            return S_OK;
+        });
+        LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
+        ASSERT_TRUE(m_studio.Commands().Add(command, "Method", 0, cookie));
+    }
 
     TempDir m_dir;
+    std::vector<std::string> m_ran;
     CStudio m_studio;
     std::unique_ptr<CMainFrame> m_frame;
 };
@@ -401,14 +413,7 @@ TEST_F(Frame, EnableModelessDisablesTheFrameAndGivesTheKeysBack)
 
 TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
 {
-    std::vector<std::string> ran;
-    m_frame->SetCommandRunner([&](const std::string& name) {
-        ran.push_back(name);
-        return S_OK;
-    });
-    LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
-    ASSERT_TRUE(
-        m_studio.Commands().Add("Probe\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    ASSERT_NO_FATAL_FAILURE(AddTestCommand("Probe\nProbe\nRuns the probe\nProbe the studio"));
     m_studio.AddToolbarButton("Probe");
     kodrin::ui::ProcessPending();
 
@@ -427,7 +432,7 @@ TEST_F(Frame, AnAddInButtonHasItsTooltipStatusAndCommand)
 
     kodrin::ui::Click(button);
     kodrin::ui::ProcessPending();
-    EXPECT_EQ(ran, (std::vector<std::string> {"Probe"}));
+    EXPECT_EQ(m_ran, (std::vector<std::string> {"Probe"}));
 
     // Away from the button the status bar says what it said before.
     kodrin::ui::MoveMouse(POINT {500, 500});
@@ -597,15 +602,7 @@ TEST_F(Frame, AKeyThatMemoryCannotServeIsRefusedWithAMessage)
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FILE* statm = fopen("/proc/self/statm", "r");
-        unsigned long pages = 0;
-        if (!statm || fscanf(statm, "%lu", &pages) != 1)
-            _exit(10);
-        fclose(statm);
-        rlimit limit {};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (4u << 20);
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!kodrin::test::LimitAddressSpace(4u << 20))
             _exit(11);
         std::string told;
         kodrin::ui::ScopedIdleHook hook([&] {
@@ -793,14 +790,7 @@ TEST_F(Frame, TheViewMenuShowsAndHidesAndTheChoiceIsKept)
 
 TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
 {
-    std::vector<std::string> ran;
-    m_frame->SetCommandRunner([&](const std::string& name) {
-        ran.push_back(name);
-        return S_OK;
-    });
-    LONG cookie = m_studio.Commands().NewCookie("Test.AddIn");
-    ASSERT_TRUE(m_studio.Commands().Add(
-        "Probe & Check\nProbe\nRuns the probe\nProbe the studio", "Method", 0, cookie));
+    ASSERT_NO_FATAL_FAILURE(AddTestCommand("Probe & Check\nProbe\nRuns the probe\nProbe the studio"));
     OpenText("one.txt", "1\n");
     OpenText("two.txt", "2\n");
     kodrin::ui::ProcessPending();
@@ -814,7 +804,7 @@ TEST_F(Frame, FileToolsAndWindowListWhatTheStudioHas)
     Drive([] { kodrin::ui::PressKeys("alt+t"); },
         {[] { kodrin::ui::PressKeys("down"); }, [] { kodrin::ui::PressKeys("down"); },
             [] { kodrin::ui::PressKeys("enter"); }});
-    EXPECT_EQ(ran, std::vector<std::string> {"Probe & Check"});
+    EXPECT_EQ(m_ran, std::vector<std::string> {"Probe & Check"});
 
     HMENU window = Popup(MENU_WINDOW);
     SendMessageA(m_frame->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), MENU_WINDOW);

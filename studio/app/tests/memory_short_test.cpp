@@ -6,6 +6,7 @@
 #include "studio/app/TextDocument.h"
 
 #include "kodrin_test.h"
+#include "kodrin_test_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <new>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,19 +26,6 @@ namespace {
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
 
-// The address space this process has mapped now, in bytes.
-size_t MappedBytes()
-{
-    FILE* statm = fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm) {
-        if (fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        fclose(statm);
-    }
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // The exit status of body in a child that may map only `room` more bytes than it has when the
 // limit is set (`prepare` runs before, unlimited).
 int WithLittleRoom(size_t room, const std::function<void()>& prepare, const std::function<int()>& body)
@@ -49,10 +36,7 @@ int WithLittleRoom(size_t room, const std::function<void()>& prepare, const std:
         return -1;
     if (child == 0) {
         prepare();
-        rlimit limit {};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = MappedBytes() + room;
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!kodrin::test::LimitAddressSpace(room))
             _exit(100);
         try {
             _exit(body());

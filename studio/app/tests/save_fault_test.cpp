@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,9 +26,11 @@
 
 namespace {
 
+using kodrin::test::FolderEntries;
 using kodrin::test::RandomSeed;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::RemoveTree;
+using kodrin::test::RunInChild;
 using kodrin::test::SeedNote;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
@@ -43,34 +44,6 @@ std::string Source(const char* word, int lines)
     for (int i = 1; i <= lines; ++i)
         text += "int " + std::string(word) + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
     return text;
-}
-
-std::vector<std::string> EntriesOf(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* entry = d ? readdir(d) : nullptr) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (d)
-        closedir(d);
-    return names;
-}
-
-// The exit status of `body` run in a child process, or 128 + the signal that ended it.
-int RunInChild(const std::function<int()>& body)
-{
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TEST(SaveFaults, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFile)
@@ -121,7 +94,7 @@ TEST(SaveFaults, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFile)
         }
         onDiskIsLonger = found == longer;
         // A killed save may leave its temporary beside the file, never anything else.
-        for (const std::string& name : EntriesOf(dir.path())) {
+        for (const std::string& name : FolderEntries(dir.path())) {
             if (name == "main.cpp")
                 continue;
             ASSERT_EQ(name.rfind(".main.cpp.", 0), 0u) << "kill " << i << " left " << name;
@@ -167,7 +140,7 @@ int SaveOnAFullFileSystem(const std::string& mountPoint)
         return 13;
     if (ReadFileBytes(path) != before)
         return 14;
-    std::vector<std::string> entries = EntriesOf(mountPoint);
+    std::vector<std::string> entries = FolderEntries(mountPoint);
     if (entries.size() != 2)
         return 15; // the file and the filler: the temporary is gone
 
@@ -234,7 +207,7 @@ TEST(SaveFaults, TheStudioPastItsFileSizeLimitKeepsTheDocumentUnsaved)
 
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadFileBytes(path), before);
-    EXPECT_EQ(EntriesOf(dir.path()).size(), 2u) << "the file and the script: no temporary is left";
+    EXPECT_EQ(FolderEntries(dir.path()).size(), 2u) << "the file and the script: no temporary is left";
 }
 
 } // namespace

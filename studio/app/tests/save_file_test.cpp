@@ -15,32 +15,17 @@
 #include <csignal>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using kodrin::test::FolderEntries;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::RemoveTree;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
-
-std::vector<std::string> EntriesOf(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* entry = d ? readdir(d) : nullptr) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (d)
-        closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(SaveFile, TheLongestLegalNamesSave)
 {
@@ -59,7 +44,7 @@ TEST(SaveFile, TheLongestLegalNamesSave)
         studio::FileError error = existing.Save();
         EXPECT_FALSE(error) << error.message;
         EXPECT_EQ(ReadFileBytes(path), "replaced");
-        EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> {name}));
+        EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> {name}));
         RemoveTree(path);
     }
 }
@@ -125,7 +110,7 @@ TEST(SaveFile, AFileInAFolderThatTakesNoNewFileCanBeWrittenInPlace)
             return 7;
         if (after.st_ino != before.st_ino || (after.st_mode & 07777) != 0640)
             return 9;
-        return EntriesOf(folder) == std::vector<std::string> {"kept.cpp"} ? 0 : 8;
+        return FolderEntries(folder) == std::vector<std::string> {"kept.cpp"} ? 0 : 8;
     });
     chmod(folder.c_str(), 0755);
     RemoveTree(folder);
@@ -163,7 +148,7 @@ TEST(SaveFile, TemporariesOfSavesThatDiedAreRemovedFromTheirFolder)
         WriteFileBytes(dir.file(dead), "abandoned");
         WriteFileBytes(dir.file(living), "in use");
         act();
-        return EntriesOf(dir.path());
+        return FolderEntries(dir.path());
     };
     std::vector<std::string> expected = others;
     expected.push_back(deadFolder);

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using kodrin::test::FilesStartingWith;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::ScopedRegistryDir;
 using kodrin::test::TempDir;
@@ -35,20 +35,6 @@ std::vector<std::string> AddInsOf(int s)
         progIds.push_back("Studio" + std::to_string(s) + ".AddIn" + std::to_string(i));
     progIds.push_back("Everyone.AddIn");
     return progIds;
-}
-
-std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* entry = d ? readdir(d) : nullptr) {
-        std::string name = entry->d_name;
-        if (name.rfind(prefix, 0) == 0)
-            names.push_back(name);
-    }
-    if (d)
-        closedir(d);
-    return names;
 }
 
 // Starts the studios, each held until all of them exist, then lets them go together. Returns

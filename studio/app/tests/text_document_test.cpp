@@ -7,15 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
+using kodrin::test::FolderEntries;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
@@ -25,21 +24,6 @@ mode_t ModeOf(const std::string& path)
     struct stat st;
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
-}
-
-std::vector<std::string> EntriesOf(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* entry = d ? readdir(d) : nullptr) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (d)
-        closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(TextDocument, ReplacingTheSelectionLeavesTheCaretAfterTheText)
@@ -208,7 +192,7 @@ TEST(TextDocument, SaveWritesTheBytesAndKeepsThePermissions)
     EXPECT_EQ(ModeOf(path), 0640u);
     EXPECT_FALSE(document.IsModified());
     // No temporary file is left beside it.
-    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string> {"kept.cpp"}));
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> {"kept.cpp"}));
 }
 
 TEST(TextDocument, SaveFollowsALinkAndKeepsIt)

@@ -1,7 +1,9 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace kodrin::test {
 
@@ -33,6 +35,14 @@ private:
     std::string m_previous;
 };
 
+// Where a test's picture named `name` goes: into $KODRIN_SNAPSHOT_DIR when it is set (made when
+// missing), else into `dir`.
+std::string SnapshotPath(const TempDir& dir, const std::string& name);
+
+// Runs body in a forked child and returns its exit status (128 + the signal if it was killed).
+// With stderrText, the child's standard error is captured into it.
+int RunInChild(const std::function<int()>& body, std::string* stderrText = nullptr);
+
 // The temporary root of this test program (removed at exit).
 const std::string& TestRoot();
 
@@ -44,5 +54,9 @@ std::string SeedNote(unsigned seed);
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 void RemoveTree(const std::string& path);
+// The names in a folder but "." and "..", sorted; none when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& dir);
+// The names in a folder that begin with `prefix`, sorted.
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix);
 
 } // namespace kodrin::test

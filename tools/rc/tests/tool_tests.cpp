@@ -3,17 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
+using kodrin::test::FolderEntries;
 using kodrin::test::ReadFileBytes;
 using kodrin::test::TempDir;
 using kodrin::test::WriteFileBytes;
@@ -38,20 +37,6 @@ bool Exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> Entries(const std::string& directory)
-{
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(directory.c_str());
-    while (dirent* e = dir ? ::readdir(dir) : nullptr) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (dir)
-        ::closedir(dir);
-    return names;
 }
 
 TEST(RcTool, WritesTheSourceAndADepfileOfEveryFileRead)
@@ -90,9 +75,8 @@ TEST(RcTool, AFailureNamesTheLineAndLeavesNoOutput)
     EXPECT_EQ(run.errors, dir.file("bad.rc") + ":3: error: expected string text, found '2'\n");
     EXPECT_FALSE(Exists(dir.file("bad.cpp")));
     EXPECT_FALSE(Exists(dir.file("bad.d")));
-    std::vector<std::string> left = Entries(dir.path());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string> {"bad.rc", "stderr.txt"})) << "no temporaries either";
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string> {"bad.rc", "stderr.txt"}))
+        << "no temporaries either";
 }
 
 TEST(RcTool, CommandLineMistakes)

@@ -64,16 +64,22 @@ size_t TypeInfoOffset(const std::string& bytes, int index)
     return Segment(bytes, msft::kSegTypeInfo).offset + index * sizeof(msft::TypeInfoBase);
 }
 
-TEST(DamagedTypeLib, EveryTruncationFailsCleanly)
+// Every library cut short of its whole length fails to load, cleanly.
+void ExpectEveryTruncationFailsCleanly(const TempDir& dir, const std::string& whole)
 {
-    TempDir dir;
-    std::string whole = Fixture();
-    ASSERT_GT(whole.size(), 1000u);
     for (size_t length = 0; length < whole.size(); ++length) {
         ComRef<ITypeLib> lib;
         HRESULT hr = LoadBytes(dir, whole.substr(0, length), lib);
         ASSERT_TRUE(IsCleanFailure(hr)) << "length " << length << ": " << std::hex << hr;
     }
+}
+
+TEST(DamagedTypeLib, EveryTruncationFailsCleanly)
+{
+    TempDir dir;
+    std::string whole = Fixture();
+    ASSERT_GT(whole.size(), 1000u);
+    ExpectEveryTruncationFailsCleanly(dir, whole);
     ComRef<ITypeLib> lib;
     EXPECT_EQ(LoadBytes(dir, whole, lib), S_OK);
 }
@@ -273,11 +279,7 @@ TEST(DamagedWidlTypeLib, EveryTruncationFailsCleanly)
     TempDir dir;
     std::string whole = WidlFixture();
     ASSERT_GT(whole.size(), 1000u);
-    for (size_t length = 0; length < whole.size(); ++length) {
-        ComRef<ITypeLib> lib;
-        HRESULT hr = LoadBytes(dir, whole.substr(0, length), lib);
-        ASSERT_TRUE(IsCleanFailure(hr)) << "length " << length << ": " << std::hex << hr;
-    }
+    ExpectEveryTruncationFailsCleanly(dir, whole);
 }
 
 // Each array descriptor of the library, by its offset in the array segment.
