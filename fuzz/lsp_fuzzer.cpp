@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -127,15 +128,27 @@ void Edits(const uint8_t* data, size_t size)
     }
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+void RemoveRunFolder()
+{
+    nftw(g_folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 } // namespace
 
-// A registry and a folder of the run's own: sessions may save bookmarks.
+// A registry and a folder of the run's own: sessions may save bookmarks. It goes when the run ends
+// (a run that crashes leaves it, beside its artifact).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char folder[] = "/tmp/kodrin-lsp-fuzz-XXXXXX";
     if (!mkdtemp(folder))
         abort();
     g_folder = folder;
+    atexit(RemoveRunFolder);
     setenv("KODRIN_REGISTRY_DIR", (g_folder + "/registry").c_str(), 1);
     return 0;
 }
