@@ -91,9 +91,7 @@ std::string WhyNotTrusted(const std::string& path, const struct stat& file)
     if (file.st_uid != getuid() && file.st_uid != 0)
         return path + " belongs to another user";
     bool sticky = S_ISDIR(file.st_mode) && (file.st_mode & S_ISVTX);
-    bool othersMayWrite
-        = (file.st_mode & S_IWOTH) || ((file.st_mode & S_IWGRP) && kodrin::GroupWritableByOthers(file));
-    if (othersMayWrite && !sticky) {
+    if (kodrin::OthersMayWrite(file) && !sticky) {
         char mode[8];
         snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
         return path + " may be changed by others (mode " + mode + ")";

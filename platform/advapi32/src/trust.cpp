@@ -41,7 +41,7 @@ std::string Judge(const std::string& path, const struct stat& st, bool above)
 {
     if (st.st_uid != geteuid() && st.st_uid != 0)
         return path + " is owned by " + Owner(st.st_uid) + ", not by you or root";
-    if (!(st.st_mode & S_IWOTH) && (!(st.st_mode & S_IWGRP) || !kodrin::GroupWritableByOthers(st)))
+    if (!kodrin::OthersMayWrite(st))
         return {};
     if (above && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX))
         return {};
@@ -119,8 +119,12 @@ void WarnIfFolderUntrusted(const std::string& folder)
 
 namespace kodrin {
 
-bool GroupWritableByOthers(const struct stat& file)
+bool OthersMayWrite(const struct stat& file)
 {
+    if (file.st_mode & S_IWOTH)
+        return true;
+    if (!(file.st_mode & S_IWGRP))
+        return false;
     const passwd* owner = getpwuid(file.st_uid);
     if (!owner || !owner->pw_name || owner->pw_gid != file.st_gid)
         return true;
